@@ -1,0 +1,56 @@
+# Set-up, build and test on a fresh Debian machine. Run as root, the missing Debian packages are
+# installed; otherwise the exact apt-get line is printed.
+DEBIAN_PACKAGES := build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libbz2-dev \
+                   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc)
+RUN_ARGS ?= --mode attract
+
+.PHONY: all deps run test bench asan clean FORCE
+
+all: $(BUILD)/build.ninja FORCE
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	@missing=""; \
+	for p in $(DEBIAN_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "missing Debian packages; install them with:"; \
+	    echo "  sudo apt-get install -y$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(ASAN_BUILD)/build.ninja: | deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOOP_SANITIZE=ON
+
+run: all
+	./$(BUILD)/hoopdemo $(RUN_ARGS)
+
+test: all
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: all
+	@if [ -x $(BUILD)/hoop_bench ]; then ./$(BUILD)/hoop_bench; else echo "no benchmarks"; fi
+
+# The tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: $(ASAN_BUILD)/build.ninja FORCE
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)
+
+FORCE:
