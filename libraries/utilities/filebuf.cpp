@@ -196,7 +196,8 @@ bool FileBuf::takeMemory(unsigned int count, const std::string &what) {
     m_size = count;
     return true;
   }
-  size_t room = size_t(SimpleMemAllocator::End() - SimpleMemAllocator::g_pbyHeapCur);
+  unsigned char *top = SimpleMemAllocator::g_pbyHeapCur, *end = SimpleMemAllocator::End();
+  size_t room = top < end ? size_t(end - top) : 0;
   if (count > room) {
     scePrintf("FileBuf: %s needs %u bytes, the memory pool has %u\n", what.c_str(), count, unsigned(room));
     return false;
