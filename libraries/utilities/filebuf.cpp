@@ -28,10 +28,15 @@ const char *text(uintptr_t word) {
   return s ? s : "";
 }
 
-// The file a package locator names (kinds 3 and 4); both 0 when there is none.
-void packageFile(const FilePath &path, char *&data, unsigned int &size) {
+// The bytes a memory or package locator names (kinds 2, 3 and 4); null when there are none.
+void blockOf(const FilePath &path, char *&data, unsigned int &size) {
   data = nullptr;
   size = 0;
+  if (path.m_kind == FilePath::kMemory) {
+    data = reinterpret_cast<char *>(path.m_a);
+    size = unsigned(path.m_b);
+    return;
+  }
   const Package *package = reinterpret_cast<const Package *>(path.m_a);
   if (!package) return;
   if (path.m_kind == FilePath::kPackageName) package->GetFile(text(path.m_b), data, size);
@@ -58,16 +63,12 @@ FileBuf::FileBuf(const FilePath &path) {
       Open(unsigned(GetNewGameFileSector(path.m_a)), unsigned(path.m_b));
       break;
     case FilePath::kMemory:
-      m_data = m_cursor = reinterpret_cast<char *>(path.m_a);
-      m_size = unsigned(path.m_b);
-      declare();
-      break;
     case FilePath::kPackageName:
     case FilePath::kPackageIndex: {
       char *data;
       unsigned int size;
-      packageFile(path, data, size);
-      openPackageFile(data, size);
+      blockOf(path, data, size);
+      openRange(data, size, 0, size);
       break;
     }
     default:
@@ -93,13 +94,11 @@ FileBuf::FileBuf(const FilePath &path, unsigned int offset, unsigned int length)
       break;
     }
     case FilePath::kMemory:
-      openRange(reinterpret_cast<char *>(path.m_a), unsigned(path.m_b), offset, length);
-      break;
     case FilePath::kPackageName:
     case FilePath::kPackageIndex: {
       char *data;
       unsigned int size;
-      packageFile(path, data, size);
+      blockOf(path, data, size);
       openRange(data, size, offset, length);
       break;
     }
@@ -143,12 +142,6 @@ void FileBuf::release() {
 
 void FileBuf::declare() {
   if (m_cursor) Package::Declare(this, m_data, m_size);
-}
-
-void FileBuf::openPackageFile(char *data, unsigned int size) {
-  m_data = m_cursor = data;
-  m_size = data ? size : 0;
-  declare();
 }
 
 void FileBuf::openRange(char *start, unsigned int size, unsigned int offset, unsigned int length) {

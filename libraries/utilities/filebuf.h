@@ -69,7 +69,6 @@ class FileBuf {
   static char s_root[128];
 
  private:
-  void openPackageFile(char *data, unsigned int size);
   void openRange(char *start, unsigned int size, unsigned int offset, unsigned int length);
   void openFile(const std::string &path, bool ranged, unsigned int offset, unsigned int length);
   // Memory for count bytes: the given memory when it is large enough, else (when none is given) a new

@@ -24,26 +24,42 @@ inline std::vector<uint8_t> pattern(size_t n) {
   return b;
 }
 
-class TempDisc {
+// A folder standing for the disc while the object lives, with the faults cleared, the drive idle, the
+// pool empty and the system's data root set.
+class DiscInUse {
  public:
-  TempDisc() : m_oldDisc(host::settings().disc) {
-    char tmpl[] = "/tmp/hoop-disc-XXXXXX";
-    m_root = mkdtemp(tmpl);
-    host::mutableSettings().disc = m_root;
+  explicit DiscInUse(const std::string &root) : m_oldDisc(host::settings().disc) {
+    host::mutableSettings().disc = root;
     host::faults().clear();
     iop::cdReset();
     iop::remountDisc();
     SimpleMemAllocator::Init(ee::arenaBase() + ee::kPoolStartAddr);
     FileBuf::SetFileSysRoot("cdrom0:\\HOOPDEMO\\GAMEDATA\\");
   }
-  ~TempDisc() {
+  ~DiscInUse() {
     host::faults().clear();
     host::mutableSettings().disc = m_oldDisc;
+  }
+  DiscInUse(const DiscInUse &) = delete;
+  DiscInUse &operator=(const DiscInUse &) = delete;
+
+ private:
+  std::string m_oldDisc;
+};
+
+inline std::string makeTempFolder() {
+  char tmpl[] = "/tmp/hoop-disc-XXXXXX";
+  return mkdtemp(tmpl);
+}
+
+// A disc folder of the test's own, removed afterwards.
+class TempDisc {
+ public:
+  TempDisc() : m_root(makeTempFolder()), m_use(m_root) {}
+  ~TempDisc() {
     std::error_code ec;
     std::filesystem::remove_all(m_root, ec);
   }
-  TempDisc(const TempDisc &) = delete;
-  TempDisc &operator=(const TempDisc &) = delete;
 
   const std::string &root() const { return m_root; }
   // Writes a file below the disc root ('/' separators) and mounts the disc again.
@@ -57,8 +73,8 @@ class TempDisc {
   void writeData(const std::string &rel, const std::vector<uint8_t> &bytes) { write("HOOPDEMO/GAMEDATA/" + rel, bytes); }
 
  private:
-  std::string m_oldDisc;
   std::string m_root;
+  DiscInUse m_use;
 };
 
 }  // namespace testdisc

@@ -15,20 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The disc the build wrote, standing for the disc while the object lives.
+// The disc the build wrote.
 class BuiltDisc : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_old = host::settings().disc;
-    host::mutableSettings().disc = HOOP_TEST_DISC;
-    host::faults().clear();
-    iop::cdReset();
-    iop::remountDisc();
-    SimpleMemAllocator::Init(ee::arenaBase() + ee::kPoolStartAddr);
-    FileBuf::SetFileSysRoot("cdrom0:\\HOOPDEMO\\GAMEDATA\\");
-  }
-  void TearDown() override { host::mutableSettings().disc = m_old; }
-  std::string m_old;
+  testdisc::DiscInUse m_use{HOOP_TEST_DISC};
 };
 
 TEST_F(BuiltDisc, VerifiesClean) { EXPECT_EQ(dm::verifyDisc(HOOP_TEST_DISC), std::vector<std::string>{}); }
