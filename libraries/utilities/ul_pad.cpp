@@ -44,9 +44,11 @@ void ulPadMgr::Init(int repeatDelay, int repeatInterval) {
     sceMtapPortOpen(port);
   }
   scePadInit(0);
-  for (int i = 0; i < 8; ++i) m_pad[i].Init(this, i / 4, i % 4);
+  // Stored before the pads start, whose reset loads its repeat delay counter from here (otherwise the
+  // first held key would repeat at once when key repeat is switched on).
   m_repeatDelay = repeatDelay;
   m_repeatInterval = repeatInterval;
+  for (int i = 0; i < 8; ++i) m_pad[i].Init(this, i / 4, i % 4);
   m_keyRepeat = 0;
   m_repeatMask = 0;
   m_newPress = m_held = m_released = 0;
