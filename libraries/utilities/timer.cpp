@@ -1,0 +1,3 @@
+#include "libraries/utilities/timer.h"
+
+t_Timer MasterTimer;
