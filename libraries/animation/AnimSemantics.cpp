@@ -59,26 +59,35 @@ int AnimSemantics::GetHandBallEvent(int frame) const {
     return EventKind(m_handBall[GetHandBallIndex(frame, end)]);
 }
 
-// Both walks step through the run list cyclically: past the frame count (or past the last
-// slot) the running frame sum restarts at 0 with the first event. Each stops after one cycle.
-int AnimSemantics::GetNextHandBallEvent(int frame, int &start) const {
-    int end;
-    const int covering = GetHandBallIndex(frame, end);
+// Calls visit(kind, start, length) for the events after the covering one, cyclically: past the
+// frame count (or past the last slot) the running frame sum restarts at 0 with the first event.
+// Stops after one cycle, or when visit returns true.
+template <class Visit>
+static void WalkAfter(const uint16_t *events, int frameCount, int covering, int end, Visit visit) {
     int i = covering + 1, pos = end;
     for (int step = 0; step < kHandBallEvents; step++) {
-        if (i >= kHandBallEvents || pos >= m_frameCount) {
+        if (i >= kHandBallEvents || pos >= frameCount) {
             i = 0;
             pos = 0;
         }
-        if (i == covering) break;
-        const int kind = EventKind(m_handBall[i]);
-        if (OneHand(kind)) {
-            start = pos;
-            return kind;
-        }
-        pos += EventLength(m_handBall[i]);
+        if (i == covering) return;
+        if (visit(EventKind(events[i]), pos, EventLength(events[i]))) return;
+        pos += EventLength(events[i]);
         i++;
     }
+}
+
+int AnimSemantics::GetNextHandBallEvent(int frame, int &start) const {
+    int end;
+    const int covering = GetHandBallIndex(frame, end);
+    int found = -1;
+    WalkAfter(m_handBall, m_frameCount, covering, end, [&](int kind, int at, int) {
+        if (!OneHand(kind)) return false;
+        found = kind;
+        start = at;
+        return true;
+    });
+    if (found >= 0) return found;
     start = end - EventLength(m_handBall[covering]);
     return EventKind(m_handBall[covering]);
 }
@@ -87,19 +96,11 @@ int AnimSemantics::GetPrevHandBallEvent(int frame, int &start) const {
     int end;
     const int covering = GetHandBallIndex(frame, end);
     int found = EventKind(m_handBall[covering]);
-    int i = covering + 1, pos = end;
     start = m_frameCount;
-    for (int step = 0; step < kHandBallEvents; step++) {
-        if (i >= kHandBallEvents || pos >= m_frameCount) {
-            i = 0;
-            pos = 0;
-        }
-        if (i == covering) break;
-        const int kind = EventKind(m_handBall[i]);
+    WalkAfter(m_handBall, m_frameCount, covering, end, [&](int kind, int at, int length) {
         if (OneHand(kind)) found = kind;
-        pos += EventLength(m_handBall[i]);
-        start = pos;
-        i++;
-    }
+        start = at + length;
+        return false;
+    });
     return found;
 }

@@ -9,22 +9,6 @@ namespace {
 
 using namespace animtest;
 
-// Three curves with keys spaced unevenly and at different frames, so that the key stream
-// interleaves them in an irregular order.
-AniClip ThreeCurveClip() {
-    AniClip c;
-    c.length = 30;
-    c.translateByte = 1;
-    c.posKeys = {{0, 0, 40, 0}, {10, 2, 42, 30}, {30, 4, 40, 90}};
-    c.curves.resize(3);
-    c.curves[0] = {YawKey(0, 0.0f), YawKey(7, 0.6f), YawKey(8, 0.7f), YawKey(20, -0.4f), YawKey(30, 0.2f)};
-    c.curves[1] = {AxisKey(0, 0.3f, 1, 0, 0), AxisKey(15, -1.2f, 1, 0, 0), AxisKey(30, 0.5f, 1, 0, 0)};
-    c.curves[2] = {AxisKey(0, 0.0f, 0, 0, 1), AxisKey(3, 0.9f, 0, 0, 1), AxisKey(5, 1.4f, 0, 0, 1),
-                   AxisKey(6, 1.5f, 0, 0, 1), AxisKey(12, -0.3f, 0, 0, 1), AxisKey(29, 0.1f, 0, 0, 1),
-                   AxisKey(30, 0.0f, 0, 0, 1)};
-    return c;
-}
-
 AniClip Stand(int length = 10) {
     AniClip c;
     c.length = length;
@@ -34,7 +18,7 @@ AniClip Stand(int length = 10) {
 }
 
 TEST(ClipLibrary, WrittenPackageLoadsAndBadIdsGiveNull) {
-    Package p = Write({Stand(10), ThreeCurveClip(), Stand(20)}, {}, 22, 2);
+    Package p = Write({Stand(10), UnevenClip(), Stand(20)}, {}, 22, 2);
     ClipLibrary lib = p.Library();
     ASSERT_TRUE(lib.IsValid());
     EXPECT_EQ(lib.GetModelType(), 2);
@@ -76,7 +60,7 @@ TEST(ClipLibrary, CorruptClipsAreRefusedAndTheRestStillLoad) {
         {"stream key out of order", 20 + 24 + 10 * 6, {2, 0}},
     };
     for (const Case &k : cases) {
-        Package p = Write({Stand(10), ThreeCurveClip(), Stand(20)});
+        Package p = Write({Stand(10), UnevenClip(), Stand(20)});
         uint32_t size;
         char *blob = p.File(1, &size);
         uint32_t offset;
@@ -99,7 +83,7 @@ TEST(ClipLibrary, CorruptClipsAreRefusedAndTheRestStillLoad) {
 }
 
 TEST(AnimClip, KeySearchAndKeyAccess) {
-    Package p = Write({ThreeCurveClip()});
+    Package p = Write({UnevenClip()});
     ClipLibrary lib = p.Library();
     const AnimClip &c = *lib.GetAnimationClip(0);
 
@@ -159,7 +143,7 @@ TEST(AnimClip, KeySearchAndKeyAccess) {
 }
 
 TEST(AnimClip, RotationsAtKeysAndBetween) {
-    Package p = Write({ThreeCurveClip()});
+    Package p = Write({UnevenClip()});
     ClipLibrary lib = p.Library();
     const AnimClip &c = *lib.GetAnimationClip(0);
     Quat q;

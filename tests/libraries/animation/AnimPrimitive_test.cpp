@@ -8,19 +8,6 @@ namespace {
 
 using namespace animtest;
 
-AniClip UnevenClip() {
-    AniClip c;
-    c.length = 30;
-    c.posKeys = {{0, 0, 40, 0}, {4, 1, 41, 12}, {11, 2, 43, 40}, {30, 0, 40, 100}};
-    c.curves.resize(3);
-    c.curves[0] = {YawKey(0, 0.0f), YawKey(7, 0.6f), YawKey(8, 0.7f), YawKey(20, -0.4f), YawKey(30, 0.2f)};
-    c.curves[1] = {AxisKey(0, 0.3f, 1, 0, 0), AxisKey(15, -1.2f, 1, 0, 0), AxisKey(30, 0.5f, 1, 0, 0)};
-    c.curves[2] = {AxisKey(0, 0.0f, 0, 0, 1), AxisKey(3, 0.9f, 0, 0, 1), AxisKey(5, 1.4f, 0, 0, 1),
-                   AxisKey(6, 1.5f, 0, 0, 1), AxisKey(12, -0.3f, 0, 0, 1), AxisKey(29, 0.1f, 0, 0, 1),
-                   AxisKey(30, 0.0f, 0, 0, 1)};
-    return c;
-}
-
 struct Fixture {
     Package package = Write({UnevenClip()});
     ClipLibrary library = package.Library();
@@ -89,7 +76,7 @@ TEST(AnimPrimitive, KeysAreReadOnceAndNotForSmallSteps) {
     EXPECT_LT(QuatDistance(f.pose->Rotation(0), YawQuat(-0.4f)), 1e-3f);
     p.Evaluate(99.0f, *f.pose);
     EXPECT_LT(QuatDistance(f.pose->Rotation(0), YawQuat(0.2f)), 1e-3f);
-    EXPECT_EQ(f.pose->m_translation, Vec3(0, 40, 100));
+    EXPECT_EQ(f.pose->m_translation, Vec3(4, 40, 90));
     // A negative time plays the first frame.
     p.Evaluate(-3.0f, *f.pose);
     EXPECT_LT(QuatDistance(f.pose->Rotation(0), Quat()), 1e-3f);

@@ -35,6 +35,22 @@ inline Quat YawQuat(float radians) { return Quat(0.0f, std::sin(radians / 2), 0.
 // A clip that travels along +z with one position key per given frame.
 inline std::vector<AniPosKey> Track(std::initializer_list<AniPosKey> keys) { return keys; }
 
+// Three curves with keys spaced unevenly and at different frames, so that the key stream
+// interleaves them in an irregular order; the root moves between unevenly spaced keys too.
+inline AniClip UnevenClip() {
+    AniClip c;
+    c.length = 30;
+    c.translateByte = 1;
+    c.posKeys = {{0, 0, 40, 0}, {10, 2, 42, 30}, {30, 4, 40, 90}};
+    c.curves.resize(3);
+    c.curves[0] = {YawKey(0, 0.0f), YawKey(7, 0.6f), YawKey(8, 0.7f), YawKey(20, -0.4f), YawKey(30, 0.2f)};
+    c.curves[1] = {AxisKey(0, 0.3f, 1, 0, 0), AxisKey(15, -1.2f, 1, 0, 0), AxisKey(30, 0.5f, 1, 0, 0)};
+    c.curves[2] = {AxisKey(0, 0.0f, 0, 0, 1), AxisKey(3, 0.9f, 0, 0, 1), AxisKey(5, 1.4f, 0, 0, 1),
+                   AxisKey(6, 1.5f, 0, 0, 1), AxisKey(12, -0.3f, 0, 0, 1), AxisKey(29, 0.1f, 0, 0, 1),
+                   AxisKey(30, 0.0f, 0, 0, 1)};
+    return c;
+}
+
 // A package written by the tool, kept in memory with its two files located.
 struct Package {
     std::vector<uint8_t> bytes;
