@@ -110,6 +110,10 @@ InputState &state() {
 
 }  // namespace
 
+std::unique_ptr<InputSource> scriptInputSource(InputScript script) {
+  return std::make_unique<ScriptInput>(std::move(script));
+}
+
 std::unique_ptr<InputSource> makeInputSource(const std::string &input, std::string &error) {
   const std::string scriptPrefix = "script:";
   if (input.rfind(scriptPrefix, 0) == 0) {
@@ -124,7 +128,7 @@ std::unique_ptr<InputSource> makeInputSource(const std::string &input, std::stri
       error = "input script " + path + " line " + std::to_string(e.line) + ": " + e.message;
       return nullptr;
     }
-    return std::make_unique<ScriptInput>(std::move(*script));
+    return scriptInputSource(std::move(*script));
   }
   if (input != "keyboard" && input != "gamepad") {
     error = "--input expects keyboard, gamepad or script:FILE (got '" + input + "')";
