@@ -98,7 +98,9 @@ struct InputState {
 };
 
 InputState &state() {
-  static InputState s;
+  // Never destroyed: the live source's controllers and SDL are left to the process's end rather than
+  // to the order of static destruction.
+  static InputState &s = *new InputState;
   return s;
 }
 
