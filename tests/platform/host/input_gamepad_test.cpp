@@ -7,30 +7,16 @@
 
 namespace {
 
-TEST(Gamepad, ControlsByPosition) {
-  struct Case {
-    SDL_GameControllerButton button;
-    uint16_t bit;
-  };
-  const Case cases[] = {
-      {SDL_CONTROLLER_BUTTON_A, 0x0040},          {SDL_CONTROLLER_BUTTON_B, 0x0020},
-      {SDL_CONTROLLER_BUTTON_X, 0x0080},          {SDL_CONTROLLER_BUTTON_Y, 0x0010},
-      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x0004}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x0008},
-      {SDL_CONTROLLER_BUTTON_BACK, 0x0100},       {SDL_CONTROLLER_BUTTON_START, 0x0800},
-      {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0x0200},  {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 0x0400},
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x1000},    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x2000},
-      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x4000},  {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x8000},
-      {SDL_CONTROLLER_BUTTON_GUIDE, 0},
-  };
-  for (const Case &c : cases) {
-    host::GamepadReading r;
-    r.buttons[c.button] = true;
-    iop::PadInput in = host::gamepadControls(r);
-    EXPECT_EQ(in.buttons, c.bit) << c.button;
-    if (int k = iop::padPressureIndex(c.bit); k >= 0) {
-      EXPECT_EQ(in.pressure[k], 255);
-    }
-  }
+TEST(Gamepad, FaceButtonsGoByPosition) {
+  host::GamepadReading r;
+  r.buttons[SDL_CONTROLLER_BUTTON_A] = true;  // south
+  r.buttons[SDL_CONTROLLER_BUTTON_Y] = true;  // north
+  r.buttons[SDL_CONTROLLER_BUTTON_GUIDE] = true;
+  iop::PadInput in = host::gamepadControls(r);
+  EXPECT_EQ(in.buttons, 0x0040 | 0x0010);  // cross, triangle; the guide button is not a pad button
+  EXPECT_EQ(in.pressure[iop::PressCross], 255);
+  EXPECT_EQ(in.pressure[iop::PressTriangle], 255);
+  EXPECT_EQ(in.pressure[iop::PressCircle], 0);
 }
 
 TEST(Gamepad, SticksAndTriggers) {

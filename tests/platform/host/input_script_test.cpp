@@ -13,6 +13,7 @@
 #include "platform/host/input.h"
 #include "platform/host/input_keyboard.h"
 #include "platform/host/settings.h"
+#include "tests/platform/iop/pad_test_support.h"
 
 namespace {
 
@@ -115,11 +116,7 @@ TEST(InputScript, HoldAndReleaseSetPressures) {
 class RecordAndPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::mutableSettings().realTime = false;
-    host::faults().clear();
-    iop::padResetAll();
-    iop::enablePadLibrary(true);
-    iop::enableMultitapLibrary(true);
+    resetControllers();
   }
   void TearDown() override {
     host::setInputRecorder(nullptr);
@@ -201,9 +198,7 @@ TEST_F(RecordAndPlay, PlaybackGivesTheSameButtonWordsFrameByFrame) {
   host::InputScriptError err;
   auto script = host::parseInputScript(recorded, err);
   ASSERT_TRUE(script) << err.line << ": " << err.message << "\n" << recorded;
-  iop::padResetAll();
-  iop::enablePadLibrary(true);
-  iop::enableMultitapLibrary(true);
+  resetControllers();
   host::setInputSource(host::scriptInputSource(std::move(*script)));
   std::vector<Snapshot> played = run(40);
   ASSERT_EQ(live.size(), played.size());

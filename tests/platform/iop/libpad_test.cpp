@@ -7,6 +7,7 @@
 #include "platform/host/poll.h"
 #include "platform/iop/libmtap.h"
 #include "platform/iop/paddevices.h"
+#include "tests/platform/iop/pad_test_support.h"
 
 namespace {
 
@@ -15,11 +16,7 @@ using iop::PadType;
 class PadLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::faults().clear();
-    iop::padResetAll();
-    host::setInputSource(nullptr);
-    iop::enablePadLibrary(true);
-    iop::enableMultitapLibrary(true);
+    resetControllers();
     ASSERT_EQ(scePadInit(0), 1);
   }
   void TearDown() override {
