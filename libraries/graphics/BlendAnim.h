@@ -13,7 +13,7 @@ class IeBlendAnim : public IeAction {
  public:
   // The weight buffers of act and halt hold this many channels.
   static constexpr int kMaxChannels = 8;
-  enum PlayMode : int32_t { PlayOnce = 0, PlayLoop = 1 };  // other values: no end handling
+  enum PlayMode : int32_t { PlayOnce = 0, PlayLoop = 1, PlayNoEnd = 2 };  // and any other value
 
   // Channel count (at most 8; more are cut to 8), number of channel targets
   // (zeros until set), keys to reserve.

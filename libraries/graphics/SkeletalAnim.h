@@ -44,7 +44,7 @@ class IeSkeletalAnimation : public IeObject {
 // their world matrices follow at the frame's tree update.
 class IeBasicAnimEngine : public IeAction {
  public:
-  enum PlayMode : int32_t { PlayOnce = 0, PlayLoop = 1 };  // other values: no end handling
+  enum PlayMode : int32_t { PlayOnce = 0, PlayLoop = 1, PlayNoEnd = 2 };  // and any other value
   // 0: horizontal motion relative to the first key, height absolute;
   // 1: absolute positions; 2: height only.
   enum TranslateMode : int32_t { TranslateRelative = 0, TranslateAbsolute = 1, TranslateHeight = 2 };

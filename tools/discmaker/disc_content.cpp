@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tools/discmaker/cdlayout.h"
+#include "tools/discmaker/iea_writer.h"
 #include "tools/discmaker/package_writer.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +45,7 @@ std::vector<DiscItem> discContent() {
   for (const char *m : kModuleFiles) items.push_back({kData + "MODULES/" + m, placeholder(m)});
   items.push_back({kData + "TESTDATA/PATTERN.BIN", patternBytes(5000)});
   items.push_back({kData + "TESTDATA/SAMPLE.PAK", samplePackage()});
+  items.push_back({kData + "TESTDATA/SAMPLE.IEA", encodeIea(sampleIeaRecords())});
   return items;
 }
 
@@ -66,6 +68,11 @@ std::vector<std::string> verifyDisc(const std::string &root) {
       std::vector<PackageItem> files;
       std::string why;
       if (!readPackage(got, files, why)) problems.push_back(it.rel + ": package " + why);
+    }
+    if (it.rel.size() > 4 && it.rel.compare(it.rel.size() - 4, 4, ".IEA") == 0) {
+      std::vector<IeaRecord> records;
+      std::string why;
+      if (!readIea(got, records, why)) problems.push_back(it.rel + ": animation file " + why);
     }
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
   }
