@@ -39,17 +39,19 @@ std::string CheckFrames(const std::vector<int> &frames, int length, const char *
     return {};
 }
 
+// The horizontal travel of the keys as they will be packed.
 float MeasuredDistance(const AniClip &clip) {
     if (clip.posKeys.empty()) return 0.0f;
+    auto packed = [](float v) { return std::trunc(v * 16.0) / 16.0; };
     double x = 0.0, z = 0.0;
     if (clip.translateByte == 3 || clip.translateByte == 4) {
         for (const AniPosKey &k : clip.posKeys) {
-            x += k.x;
-            z += k.z;
+            x += packed(k.x);
+            z += packed(k.z);
         }
     } else {
-        x = clip.posKeys.back().x - clip.posKeys.front().x;
-        z = clip.posKeys.back().z - clip.posKeys.front().z;
+        x = packed(clip.posKeys.back().x) - packed(clip.posKeys.front().x);
+        z = packed(clip.posKeys.back().z) - packed(clip.posKeys.front().z);
     }
     return (float)std::sqrt(x * x + z * z);
 }
