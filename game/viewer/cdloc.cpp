@@ -1,0 +1,3 @@
+#include "game/viewer/cdloc.h"
+
+FilePath pathLoadGm(0, 573728);
