@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr unsigned short kCross = 0x40, kSelect = 0x100;
-
 // Each expected text must be found in the trace line at its place.
 void expectInOrder(const std::vector<std::string> &lines, const std::vector<std::string> &expected) {
   ASSERT_EQ(lines.size(), expected.size());
@@ -140,7 +138,9 @@ TEST_F(FrameLoop, AttractModeOpensNoControllerScreenAndStartsPaused) {
     bool pushed = false;
     for (const std::string &s : steps(cap)) pushed |= s.find("PushScreen") != std::string::npos;
     EXPECT_EQ(pushed, c.pushesControllers) << "attract " << c.attract;
-    if (c.pushesControllers) EXPECT_STREQ(g_menuSystem.TopTitle(), "controllers");
+    if (c.pushesControllers) {
+      EXPECT_STREQ(g_menuSystem.TopTitle(), "controllers");
+    }
     EXPECT_EQ(overlay->m_gameType, c.attract ? 8u : 1u);
     EXPECT_TRUE(GameState.IsGamePaused());
   }
@@ -185,6 +185,7 @@ TEST_F(FrameLoop, AFrameRunsItsStepsWithSixSoundFlushes) {
 
 TEST_F(FrameLoop, FramesTakeTwoFieldsAndCountOnTheMasterTimer) {
   launch(/*attract=*/true);
+  run(1);  // the first frame follows the long start-up at once
   uint64_t field = host::vblankClock().field();
   int master = MasterTimer.GetCount();
   ASSERT_EQ(run(30), 30u);
@@ -198,6 +199,7 @@ TEST_F(FrameLoop, EndReasons) {
     const char *what;
     bool attract;
     int inactivity;
+    const char *input;  // input script
     std::function<void(ShellTest &)> events;
     uint64_t frames;  // frames run before the loop ends (more than the limit: it runs on)
     int code;         // what sceDemoEnd receives at shut-down
@@ -214,32 +216,31 @@ TEST_F(FrameLoop, EndReasons) {
     };
   };
   const Case cases[] = {
-      {"nobody touches a playable demo", false, 60, nullptr, 1800, 2},
-      {"an inactivity time-out of 0", false, 0, nullptr, 1, 2},
-      {"SELECT in playable mode", false, 60, [](ShellTest &t) { t.holdAt(100, 0, kSelect); }, 100, 5},
-      {"a button in attract mode", true, 60, [](ShellTest &t) { t.holdAt(50, 3, kCross); }, 50, 0},
-      {"SELECT in attract mode", true, 60, [](ShellTest &t) { t.holdAt(50, 0, kSelect); }, 50, 0},
-      {"period over, playable", false, 60, periodOverAt(10), 160, 4},
-      {"period over, attract", true, 60, periodOverAt(10), 160, 1},
-      {"period over, then a button", false, 60,
-       [=](ShellTest &t) {
-         periodOverAt(10)(t);
-         t.holdAt(40, 1, kCross);
-       },
-       40, 4},
-      {"quit from the pause menu", false, 60, [](ShellTest &t) { t.at(30, [] { GameState.m_quit = 1; }); }, 30, 5},
-      {"ball in play counts down", false, 60, unpausedIn(t_GameState::InPlay), 1800, 2},
-      {"the pre-game keeps reloading", false, 60, unpausedIn(t_GameState::PreGame), 2500, 4},
-      {"a dead ball holds the time-out", false, 60, unpausedIn(t_GameState::FreeThrow), 2500, 4},
-      {"attract mode never times out", true, 0, nullptr, 2500, 1},
+      {"nobody touches a playable demo", false, 60, "", nullptr, 1800, 2},
+      {"an inactivity time-out of 0", false, 0, "", nullptr, 1, 2},
+      {"SELECT in playable mode", false, 60, "0 0 connect dualshock2\n100 0 hold SELECT\n", nullptr, 100, 5},
+      {"buttons keep a playable demo alive", false, 60,
+       "0 0 connect dualshock2\n1000 0 press CROSS 2\n2000 0 press TRIANGLE 2\n", nullptr, 3801, 2},
+      {"a button in attract mode", true, 60, "0 4 connect digital\n50 4 press CROSS 1\n", nullptr, 50, 0},
+      {"SELECT in attract mode", true, 60, "0 0 connect dualshock2\n50 0 hold SELECT\n", nullptr, 50, 0},
+      {"period over, playable", false, 60, "", periodOverAt(10), 160, 4},
+      {"period over, attract", true, 60, "", periodOverAt(10), 160, 1},
+      {"period over, then a button", false, 60, "0 1 connect analog\n40 1 hold CIRCLE\n", periodOverAt(10), 40, 4},
+      {"quit from the pause menu", false, 60, "", [](ShellTest &t) { t.at(30, [] { GameState.m_quit = 1; }); }, 30,
+       5},
+      {"ball in play counts down", false, 60, "", unpausedIn(t_GameState::InPlay), 1800, 2},
+      {"the pre-game keeps reloading", false, 60, "", unpausedIn(t_GameState::PreGame), 5000, 4},
+      {"a dead ball holds the time-out", false, 60, "", unpausedIn(t_GameState::FreeThrow), 5000, 4},
+      {"attract mode never times out", true, 0, "", nullptr, 5000, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
+    script(c.input);
     launch(c.attract, c.inactivity);
     if (c.events) c.events(*this);
-    EXPECT_EQ(run(2500), c.frames);
+    EXPECT_EQ(run(5000), c.frames);
     EXPECT_EQ(endCode(), c.code);
   }
 }

@@ -1,5 +1,6 @@
 // A fixture that runs the game's start-up and frame loop in the test process, headless and free-
-// running, with per-frame events (held buttons, match-state changes) applied before their frame.
+// running. Controllers are driven by an input script, as a run with --input script:FILE is; other
+// per-frame events (match-state changes) are applied before their frame.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@
 #include "game/ai/gamestate.h"
 #include "game/main/demo.h"
 #include "game/main/gameinit.h"
-#include "libraries/utilities/ul_pad.h"
 #include "platform/demo/libdemo.h"
+#include "platform/host/input.h"
+#include "platform/host/input_script.h"
+#include "platform/iop/paddevices.h"
 #include "platform/host/settings.h"
 #include "platform/host/trace.h"
 
@@ -27,12 +30,23 @@ class ShellTest : public ::testing::Test {
     s.frames.reset();
     demo::resetEndReason();
     m_events.clear();
-    releaseAll();
+    iop::padResetAll();
+    host::setInputSource(nullptr);
     DemoKX::GetInstance()->m_completionTimer.Clear();
   }
   void TearDown() override {
-    releaseAll();
+    iop::padResetAll();
+    host::setInputSource(nullptr);
     host::mutableSettings() = m_saved;
+  }
+
+  // The controllers' input for the run, in the script format; set before the launch, so that the
+  // controllers get through their negotiation during the start-up.
+  void script(const std::string &text) {
+    host::InputScriptError error;
+    std::optional<host::InputScript> parsed = host::parseInputScript(text, error);
+    ASSERT_TRUE(parsed) << "line " << error.line << ": " << error.message;
+    host::setInputSource(std::make_unique<ScriptSource>(std::move(*parsed)));
   }
 
   // Launches with the given launch options (as the core would have parsed them).
@@ -45,16 +59,7 @@ class ShellTest : public ::testing::Test {
     StartGame(1, argv);
   }
 
-  // The controllers' button words, until the controller layer drives them from the pad devices.
-  static void hold(int pad, unsigned short buttons) { ulpadMgr.m_pad[pad].m_held = buttons; }
-  static void releaseAll() {
-    for (ulPad &p : ulpadMgr.m_pad) p.m_newPress = p.m_held = p.m_released = 0;
-  }
-
   void at(uint64_t frame, std::function<void()> event) { m_events.emplace(frame, std::move(event)); }
-  void holdAt(uint64_t frame, int pad, unsigned short buttons) {
-    at(frame, [=] { hold(pad, buttons); });
-  }
 
   // Runs the loop as the program does, at most maxFrames frames; returns the frames run. The loop
   // ended by itself (the quit request) when fewer ran.
@@ -83,6 +88,15 @@ class ShellTest : public ::testing::Test {
   }
 
  private:
+  class ScriptSource : public host::InputSource {
+   public:
+    explicit ScriptSource(host::InputScript s) : m_player(std::move(s)) {}
+    void startRound(uint64_t frame) override { m_player.playTo(frame); }
+
+   private:
+    host::ScriptPlayer m_player;
+  };
+
   host::Settings m_saved;
   std::multimap<uint64_t, std::function<void()>> m_events;
 };

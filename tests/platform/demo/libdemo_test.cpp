@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "platform/host/settings.h"
@@ -50,11 +51,16 @@ TEST(DemoLibraryDeathTest, EndExitsWithTenPlusTheCodeWhenAsked) {
   host::mutableSettings() = saved;
 }
 
-// The program itself: the end reason as its exit status, the frame limit, a bad launch argument.
+// The program itself: the end reason as its exit status, by launch options and input scripts; the
+// frame limit; a bad launch argument.
 TEST(DemoLibrary, ProgramExitStatus) {
-  const std::string program = std::string(HOOP_TEST_DISC).substr(0, std::string(HOOP_TEST_DISC).rfind('/')) + "/hoopdemo";
+  const std::string disc = HOOP_TEST_DISC;
+  const std::string program = disc.substr(0, disc.rfind('/')) + "/hoopdemo";
+  const std::string select = ::testing::TempDir() + "select.script", cross = ::testing::TempDir() + "cross.script";
+  std::ofstream(select) << "0 0 connect dualshock2\n100 0 hold SELECT\n";
+  std::ofstream(cross) << "0 5 connect analog\n50 5 press CROSS 1\n";
   struct Case {
-    const char *args;
+    std::string args;
     int status;
     const char *prints;
   } cases[] = {
@@ -62,6 +68,8 @@ TEST(DemoLibrary, ProgramExitStatus) {
       {"--headless --mode attract --frames 5 --exit-with-reason", 11, "END_REASON 1"},
       {"--headless --mode attract --frames 300", 0, "End reasonWhy: SCE_DEMO_ENDREASON_ATTRACT_COMPLETE"},
       {"--headless --inactivity 70000", 2, ""},
+      {"--headless --exit-with-reason --input script:" + select, 15, "END_REASON 5"},
+      {"--headless --exit-with-reason --mode attract --input script:" + cross, 10, "END_REASON 0"},
   };
   for (const Case &c : cases) {
     std::string cmd = program + " " + c.args + " 2>/dev/null";
