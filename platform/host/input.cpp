@@ -98,7 +98,9 @@ struct InputState {
 };
 
 InputState &state() {
-  static InputState s;
+  // Never destroyed: the live source's controllers and SDL are left to the process's end rather than
+  // to the order of static destruction.
+  static InputState &s = *new InputState;
   return s;
 }
 
@@ -109,6 +111,10 @@ InputState &state() {
 }
 
 }  // namespace
+
+std::unique_ptr<InputSource> scriptInputSource(InputScript script) {
+  return std::make_unique<ScriptInput>(std::move(script));
+}
 
 std::unique_ptr<InputSource> makeInputSource(const std::string &input, std::string &error) {
   const std::string scriptPrefix = "script:";
@@ -124,7 +130,7 @@ std::unique_ptr<InputSource> makeInputSource(const std::string &input, std::stri
       error = "input script " + path + " line " + std::to_string(e.line) + ": " + e.message;
       return nullptr;
     }
-    return std::make_unique<ScriptInput>(std::move(*script));
+    return scriptInputSource(std::move(*script));
   }
   if (input != "keyboard" && input != "gamepad") {
     error = "--input expects keyboard, gamepad or script:FILE (got '" + input + "')";

@@ -38,6 +38,10 @@ void inputStart();
 void inputRound();
 uint64_t inputFrame();
 
+struct InputScript;
+// A source that plays the script.
+std::unique_ptr<InputSource> scriptInputSource(InputScript script);
+
 // The source for an --input value; an empty result and a message when it cannot be had (an unknown
 // value, a missing or malformed script or key map).
 std::unique_ptr<InputSource> makeInputSource(const std::string &input, std::string &error);

@@ -116,6 +116,16 @@ std::string keyMapHelpText() {
   return t;
 }
 
+std::string inputHelpText() {
+  return "\ncontrollers:\n"
+         "  --input keyboard: the keyboard is controller 0 and gamepads take the next ones; --input gamepad:\n"
+         "  gamepads only. Live controllers fill console port 1, port 2, then the multitap slots (a third\n"
+         "  controller brings in a multitap); they are read only with a window. --input script:FILE plays\n"
+         "  a script of \"frame controller event arguments\" lines, the format --record FILE writes.\n"
+         "  Keys (--keymap FILE replaces them, one \"CONTROL key name\" a line; HALF halves the sticks):\n" +
+         keyMapHelpText();
+}
+
 void KeyboardPad::setKey(int scancode, bool down) {
   auto it = std::find(m_down.begin(), m_down.end(), scancode);
   if (down && it == m_down.end()) m_down.push_back(scancode);

@@ -42,8 +42,10 @@ struct KeyMap {
 KeyMap defaultKeyMap();
 // Parses a key map file's text; on error gives "line N: ..." in error.
 std::optional<KeyMap> parseKeyMap(std::string_view text, std::string &error);
-// The default map, for --help and the README.
+// The default map, one control a line with its keys.
 std::string keyMapHelpText();
+// The controllers' part of --help: the sources, the live order and the default keys.
+std::string inputHelpText();
 
 class KeyboardPad {
  public:

@@ -12,6 +12,7 @@
 #include "platform/host/trace.h"
 #include "platform/iop/libpad.h"
 #include "platform/iop/paddevices.h"
+#include "tests/platform/iop/pad_test_support.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ using iop::PadType;
 class PadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::mutableSettings().realTime = false;
-    host::faults().clear();
-    iop::padResetAll();
-    host::setInputSource(nullptr);
-    iop::enablePadLibrary(true);
-    iop::enableMultitapLibrary(true);
+    resetControllers();
   }
   void TearDown() override {
     iop::padResetAll();
@@ -362,9 +358,7 @@ TEST_F(PadTest, RefusedCallsAreRetried) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.faults);
-    iop::padResetAll();
-    iop::enablePadLibrary(true);
-    iop::enableMultitapLibrary(true);
+    resetControllers();
     ASSERT_EQ(host::faults().loadText(c.faults), "");
     host::TraceCapture cap;
     startWith(PadType::DualShock2);
