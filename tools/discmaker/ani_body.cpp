@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace discmaker {
+namespace dm {
 
 namespace {
 
@@ -43,7 +43,7 @@ void SideRotations(const Side &s, Quatf arm[4], Quatf leg[4]) {
 
 }  // namespace
 
-std::array<Quatf, kBodyBones> BodyRotations(const Body &b) {
+std::array<Quatf, kBodyBones> bodyRotations(const Body &b) {
     std::array<Quatf, kBodyBones> q;
     q[0] = Turn(b.pitch, b.yaw, 0);
     q[1] = Turn(b.waist, 0, 0);
@@ -66,12 +66,12 @@ std::array<Quatf, kBodyBones> BodyRotations(const Body &b) {
     return q;
 }
 
-std::array<Quatf, kAnnouncerBones> AnnouncerRotations(const Body &b) {
-    const std::array<Quatf, kBodyBones> full = BodyRotations(b);
+std::array<Quatf, kAnnouncerBones> announcerRotations(const Body &b) {
+    const std::array<Quatf, kBodyBones> full = bodyRotations(b);
     static const int kFrom[kAnnouncerBones] = {0, 3, 5, 7, 8, 9, 11, 12, 13};
     std::array<Quatf, kAnnouncerBones> q;
     for (int i = 0; i < kAnnouncerBones; i++) q[i] = full[kFrom[i]];
     return q;
 }
 
-}  // namespace discmaker
+}  // namespace dm

@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace discmaker {
+namespace dm {
 
 struct Quatf {
     float x = 0, y = 0, z = 0, w = 1;
@@ -37,8 +37,8 @@ constexpr int kAnnouncerBones = 9;
 
 // The joint rotations of a pose: a side's joints are built for the right and reflected through
 // x = 0 for the left, so a pose with equal sides is mirror-symmetric.
-std::array<Quatf, kBodyBones> BodyRotations(const Body &body);
+std::array<Quatf, kBodyBones> bodyRotations(const Body &body);
 // The nine announcer joints (Root1, UpperTorso, Head, the left arm, the right arm) of a pose.
-std::array<Quatf, kAnnouncerBones> AnnouncerRotations(const Body &body);
+std::array<Quatf, kAnnouncerBones> announcerRotations(const Body &body);
 
-}  // namespace discmaker
+}  // namespace dm

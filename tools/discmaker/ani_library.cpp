@@ -1,11 +1,12 @@
 #include "tools/discmaker/ani_library.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "tools/discmaker/ani_body.h"
 
-namespace discmaker {
+namespace dm {
 
 const AniFile kAniFiles[4] = {
     {AniBigPlayers, "PLAYERS/PFPLAYER.ANI"},
@@ -14,7 +15,7 @@ const AniFile kAniFiles[4] = {
     {AniAnnouncer, "DATAGAME/ANNOUNCE.ANI"},
 };
 
-int AniBonesOf(int modelType) { return modelType == AniAnnouncer ? kAnnouncerBones : kBodyBones; }
+int aniBonesOf(int modelType) { return modelType == AniAnnouncer ? kAnnouncerBones : kBodyBones; }
 
 namespace {
 
@@ -171,10 +172,10 @@ AniClip Author(const Move &m, int bones) {
         if (f > p.length) f = p.length;
         const Body body = Pose(m, f);
         if (bones == kBodyBones) {
-            const auto q = BodyRotations(body);
+            const auto q = bodyRotations(body);
             for (int i = 0; i < bones; i++) c.curves[i].push_back({f, q[i].x, q[i].y, q[i].z, q[i].w});
         } else {
-            const auto q = AnnouncerRotations(body);
+            const auto q = announcerRotations(body);
             for (int i = 0; i < bones; i++) c.curves[i].push_back({f, q[i].x, q[i].y, q[i].z, q[i].w});
         }
         if (f == p.length) break;
@@ -545,27 +546,49 @@ std::vector<Move> Moves(int modelType) {
 
 }  // namespace
 
-std::vector<AniPlan> AniCatalogue(int modelType) {
+std::vector<AniPlan> aniCatalogue(int modelType) {
     std::vector<AniPlan> plans;
     for (const Move &m : Moves(modelType)) plans.push_back(m.plan);
     return plans;
 }
 
-bool BuildAniLibrary(int modelType, std::vector<uint8_t> &package, std::string &error) {
-    const int bones = AniBonesOf(modelType);
+bool buildAniLibrary(int modelType, std::vector<uint8_t> &package, std::string &error) {
+    const int bones = aniBonesOf(modelType);
     AniLibraryWriter writer(modelType, bones);
     for (Move m : Moves(modelType)) {
         m.record.loop = m.plan.loop;
-        if (!writer.Add(m.plan.id, Author(m, bones), m.record)) {
-            error = writer.Error();
+        if (!writer.add(m.plan.id, Author(m, bones), m.record)) {
+            error = writer.error();
             return false;
         }
     }
-    if (!writer.Write(package)) {
-        error = writer.Error();
+    if (!writer.write(package)) {
+        error = writer.error();
         return false;
     }
     return true;
 }
 
-}  // namespace discmaker
+void addAniLibraries(std::vector<DiscItem> &items, const std::string &data) {
+    for (const AniFile &f : kAniFiles) {
+        DiscItem item{data + f.path, {}};
+        std::string error;
+        if (!buildAniLibrary(f.modelType, item.bytes, error)) {
+            std::fprintf(stderr, "discmaker: %s: %s\n", f.path, error.c_str());
+            continue;
+        }
+        items.push_back(std::move(item));
+    }
+}
+
+std::vector<std::string> checkAniFile(const std::string &rel, const Bytes &bytes) {
+    std::vector<std::string> problems;
+    for (const AniFile &f : kAniFiles) {
+        const std::string path = f.path;
+        if (rel.size() < path.size() || rel.compare(rel.size() - path.size(), path.size(), path) != 0) continue;
+        for (const std::string &p : validateAniLibrary(f.modelType, bytes)) problems.push_back(rel + ": " + p);
+    }
+    return problems;
+}
+
+}  // namespace dm

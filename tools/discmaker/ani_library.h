@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "tools/discmaker/ani_writer.h"
+#include "tools/discmaker/disc_content.h"
 
-namespace discmaker {
+namespace dm {
 
 // Model sets, as the libraries name them.
 enum AniModelType { AniBigPlayers = 1, AniGuards = 2, AniReferee = 3, AniAnnouncer = 4 };
@@ -26,15 +27,15 @@ struct AniPlan {
 };
 
 // The planned entries of a model set, one per id from 0 up.
-std::vector<AniPlan> AniCatalogue(int modelType);
-int AniBonesOf(int modelType);
+std::vector<AniPlan> aniCatalogue(int modelType);
+int aniBonesOf(int modelType);
 
 // The package of a model set; false with the reason when a clip breaks a rule.
-bool BuildAniLibrary(int modelType, std::vector<uint8_t> &package, std::string &error);
+bool buildAniLibrary(int modelType, std::vector<uint8_t> &package, std::string &error);
 
 // Reads a package back with the tool's own reader and lists every broken rule and every
 // departure from the catalogue (none: a sound library).
-std::vector<std::string> ValidateAniLibrary(int modelType, const std::vector<uint8_t> &package);
+std::vector<std::string> validateAniLibrary(int modelType, const std::vector<uint8_t> &package);
 
 // Disc paths of the four libraries, below the data folder.
 struct AniFile {
@@ -43,4 +44,10 @@ struct AniFile {
 };
 extern const AniFile kAniFiles[4];
 
-}  // namespace discmaker
+// Appends the four libraries, as files below the data folder `data` ("HOOPDEMO/GAMEDATA/"); a
+// library that breaks a rule is reported and left out, so that the disc check finds it missing.
+void addAniLibraries(std::vector<DiscItem> &items, const std::string &data);
+// The broken rules of a disc file when it is one of the libraries; none for any other file.
+std::vector<std::string> checkAniFile(const std::string &rel, const Bytes &bytes);
+
+}  // namespace dm

@@ -6,13 +6,13 @@
 
 #include "tools/discmaker/ani_library.h"
 
-namespace discmaker {
+namespace dm {
 
 namespace {
 
-class Bytes {
+class ByteView {
 public:
-    Bytes(const std::vector<uint8_t> &b, size_t base, size_t size) : m_b(b), m_base(base), m_size(size) {}
+    ByteView(const std::vector<uint8_t> &b, size_t base, size_t size) : m_b(b), m_base(base), m_size(size) {}
     bool Has(size_t off, size_t n) const { return off + n <= m_size && m_base + off + n <= m_b.size(); }
     int I16(size_t off) const { return (int16_t)(m_b[m_base + off] | m_b[m_base + off + 1] << 8); }
     unsigned U16(size_t off) const { return (unsigned)(m_b[m_base + off] | m_b[m_base + off + 1] << 8); }
@@ -41,7 +41,7 @@ struct ClipFacts {
 std::string Where(int id, const std::string &what) { return "animation " + std::to_string(id) + ": " + what; }
 
 // One clip record: every rule the players rely on.
-bool CheckClip(const Bytes &lib, size_t off, int id, int bones, ClipFacts &facts, std::vector<std::string> &out) {
+bool CheckClip(const ByteView &lib, size_t off, int id, int bones, ClipFacts &facts, std::vector<std::string> &out) {
     if (off % 2 || !lib.Has(off, 20)) {
         out.push_back(Where(id, "clip record outside the library or odd"));
         return false;
@@ -124,7 +124,7 @@ bool CheckClip(const Bytes &lib, size_t off, int id, int bones, ClipFacts &facts
     return out.size() == before;
 }
 
-void CheckRecord(const Bytes &rec, int id, const ClipFacts &clip, const AniPlan *plan, std::vector<std::string> &out) {
+void CheckRecord(const ByteView &rec, int id, const ClipFacts &clip, const AniPlan *plan, std::vector<std::string> &out) {
     const size_t off = 50u * id;
     const unsigned flags = rec.U16(off + 4);
     const int count = flags & 0xf;
@@ -181,24 +181,24 @@ void CheckRecord(const Bytes &rec, int id, const ClipFacts &clip, const AniPlan 
 
 }  // namespace
 
-std::vector<std::string> ValidateAniLibrary(int modelType, const std::vector<uint8_t> &package) {
+std::vector<std::string> validateAniLibrary(int modelType, const std::vector<uint8_t> &package) {
     std::vector<std::string> out;
-    const Bytes whole(package, 0, package.size());
+    const ByteView whole(package, 0, package.size());
     if (!whole.Has(0, 4) || whole.U32(0) != 2 || !whole.Has(4, 88)) return {"not a package of two files"};
     const uint32_t recOff = whole.U32(8), recSize = whole.U32(12);
     const uint32_t libOff = whole.U32(4 + 44 + 4), libSize = whole.U32(4 + 44 + 8);
     if (!whole.Has(recOff, recSize) || !whole.Has(libOff, libSize)) return {"a file runs past the package"};
     if (libOff % 2 || recOff % 2) out.push_back("a file is not 2-byte aligned");
-    const Bytes rec(package, recOff, recSize), lib(package, libOff, libSize);
+    const ByteView rec(package, recOff, recSize), lib(package, libOff, libSize);
     if (!lib.Has(0, 8)) return {"clip library cut short"};
     const int type = lib.I16(0), n = lib.I16(2);
     if (type != modelType) out.push_back("clip library is of model type " + std::to_string(type));
     if (n <= 0 || !lib.Has(8, 4u * n)) return {"clip count does not fit the library"};
     if (recSize != 50u * n) out.push_back("records and clips differ in number");
 
-    const std::vector<AniPlan> plans = AniCatalogue(modelType);
+    const std::vector<AniPlan> plans = aniCatalogue(modelType);
     if ((int)plans.size() > n) out.push_back("the catalogue names ids beyond the library's " + std::to_string(n));
-    const int bones = AniBonesOf(modelType);
+    const int bones = aniBonesOf(modelType);
     std::vector<int> groupLength(16, 0);
     for (int id = 0; id < n && 50u * (id + 1) <= recSize; id++) {
         ClipFacts facts;
@@ -214,4 +214,4 @@ std::vector<std::string> ValidateAniLibrary(int modelType, const std::vector<uin
     return out;
 }
 
-}  // namespace discmaker
+}  // namespace dm

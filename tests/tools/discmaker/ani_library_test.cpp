@@ -11,15 +11,18 @@
 #include "libraries/animation/AnimPose.h"
 #include "libraries/animation/AnimPrimitive.h"
 #include "libraries/animation/AnimSemantics.h"
+#include "libraries/utilities/filebuf.h"
+#include "libraries/utilities/package.h"
+#include "tests/support/temp_disc.h"
 
 namespace {
 
-using namespace discmaker;
+using namespace dm;
 
 std::vector<uint8_t> Built(int type) {
     std::vector<uint8_t> package;
     std::string error;
-    EXPECT_TRUE(BuildAniLibrary(type, package, error)) << error;
+    EXPECT_TRUE(buildAniLibrary(type, package, error)) << error;
     return package;
 }
 
@@ -40,13 +43,13 @@ class AniLibraries : public ::testing::TestWithParam<int> {};
 TEST_P(AniLibraries, PassTheirCheckAndLoad) {
     const int type = GetParam();
     std::vector<uint8_t> package = Built(type);
-    EXPECT_EQ(Joined(ValidateAniLibrary(type, package)), "");
+    EXPECT_EQ(Joined(validateAniLibrary(type, package)), "");
 
     ClipLibrary lib(&package[Word(package, 4 + 44 + 4)], Word(package, 4 + 44 + 8));
     ASSERT_TRUE(lib.IsValid());
     EXPECT_EQ(lib.GetModelType(), type);
     const int n = lib.GetNumClips();
-    EXPECT_EQ(n, (int)AniCatalogue(type).size());
+    EXPECT_EQ(n, (int)aniCatalogue(type).size());
     if (type <= AniGuards) {
         EXPECT_GE(n, 362);
     }
@@ -54,6 +57,30 @@ TEST_P(AniLibraries, PassTheirCheckAndLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySet, AniLibraries, ::testing::Values(AniBigPlayers, AniGuards, AniReferee, AniAnnouncer));
+
+// The built disc holds the four libraries where the system looks for them, and they load.
+TEST(AniLibraries, OnTheBuiltDisc) {
+    testdisc::DiscInUse disc(HOOP_TEST_DISC);
+    struct File {
+        const char *name, *folder;
+        int type;
+    };
+    for (const File &f : {File{"PFPLAYER.ANI", "PLAYERS\\", AniBigPlayers}, File{"PGPLAYER.ANI", "PLAYERS\\", AniGuards},
+                          File{"REFEREE.ANI", "REFEREE\\", AniReferee}, File{"ANNOUNCE.ANI", "DATAGAME\\", AniAnnouncer}}) {
+        FileBuf buf(FilePath(f.name, f.folder));
+        ASSERT_TRUE(buf.Opened()) << f.name;
+        const Package *p = reinterpret_cast<const Package *>(buf.m_data);
+        char *blob;
+        unsigned int size;
+        p->GetFile(1, blob, size);
+        ClipLibrary lib(blob, size);
+        EXPECT_EQ(lib.GetModelType(), f.type) << f.name;
+        EXPECT_EQ(lib.GetNumClips(), (int)aniCatalogue(f.type).size()) << f.name;
+        const AnimSemantics *records = reinterpret_cast<const AnimSemantics *>(p->GetFile(0));
+        ASSERT_NE(records, nullptr);
+        EXPECT_EQ(records[2].m_clip, 2);
+    }
+}
 
 // The bodies are mirror-symmetric: a symmetric clip played mirrored is the same pose, so the
 // left-hand twins the system makes of right-hand clips stand where the right-hand ones do.
@@ -136,10 +163,10 @@ TEST(AniLibraries, CheckCatchesBrokenRules) {
     for (const Case &k : cases) {
         std::vector<uint8_t> bad = good;
         std::memcpy(&bad[k.at], k.bytes.data(), k.bytes.size());
-        EXPECT_NE(Joined(ValidateAniLibrary(AniBigPlayers, bad)).find(k.expect), std::string::npos) << k.expect;
+        EXPECT_NE(Joined(validateAniLibrary(AniBigPlayers, bad)).find(k.expect), std::string::npos) << k.expect;
     }
     std::vector<uint8_t> cut(good.begin(), good.begin() + good.size() / 2);
-    EXPECT_FALSE(ValidateAniLibrary(AniBigPlayers, cut).empty());
+    EXPECT_FALSE(validateAniLibrary(AniBigPlayers, cut).empty());
 }
 
 }  // namespace
