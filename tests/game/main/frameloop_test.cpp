@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/ai/ball.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
@@ -191,6 +192,32 @@ TEST_F(FrameLoop, FramesTakeTwoFieldsAndCountOnTheMasterTimer) {
   ASSERT_EQ(run(30), 30u);
   EXPECT_EQ(host::vblankClock().field() - field, 60u);
   EXPECT_EQ(MasterTimer.GetCount() - master, 30);
+}
+
+TEST_F(FrameLoop, BallsUpToTheLastActiveIndexAreUpdatedWhileActive) {
+  struct Case {
+    int maxActive;
+    std::vector<int> active;
+    std::vector<std::string> updated;
+  } cases[] = {
+      {0, {0, 1}, {"ball 0 PreUpdate", "ball 0 PostUpdate"}},
+      {3, {0, 2, 4}, {"ball 0 PreUpdate", "ball 2 PreUpdate", "ball 0 PostUpdate", "ball 2 PostUpdate"}},
+      {2, {1}, {"ball 1 PreUpdate", "ball 1 PostUpdate"}},
+      {40, {9}, {"ball 9 PreUpdate", "ball 9 PostUpdate"}},  // nine extra balls, whatever the count says
+  };
+  launch(/*attract=*/true);
+  for (const Case &c : cases) {
+    t_Ball::g_maxActive = c.maxActive;
+    t_Ball::g_gameBall.m_active = 0;
+    for (t_Ball &b : t_Ball::g_extraBalls) b.m_active = 0;
+    for (int i : c.active) (i == 0 ? t_Ball::g_gameBall : t_Ball::g_extraBalls[i - 1]).m_active = 1;
+    host::TraceCapture cap;
+    ASSERT_EQ(run(1), 1u);
+    EXPECT_EQ(linesOf(cap, "ball "), c.updated) << "max active " << c.maxActive;
+  }
+  t_Ball::g_maxActive = 0;
+  t_Ball::g_gameBall.m_active = 0;
+  for (t_Ball &b : t_Ball::g_extraBalls) b.m_active = 0;
 }
 
 // How the demonstration ends, by launch options and what happens in which frame.
