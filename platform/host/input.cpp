@@ -172,6 +172,12 @@ void setInputRecorder(std::unique_ptr<std::ostream> out) {
   if (s.recordStream) s.recorder = std::make_unique<InputRecorder>(*s.recordStream);
 }
 
+void resetInput() {
+  setInputRecorder(nullptr);
+  setInputSource(nullptr);
+  state().sourceSet = false;
+}
+
 void inputStart() {
   InputState &s = state();
   if (s.sourceSet) return;

@@ -5,6 +5,8 @@
 #include "platform/host/faults.h"
 #include "platform/host/poll.h"
 #include "platform/host/trace.h"
+#include "platform/iop/iopcontrol.h"
+#include "platform/iop/loadfile.h"
 #include "platform/iop/padsocket.h"
 
 namespace iop {
@@ -40,9 +42,19 @@ void pollPads(void *) {
   }
 }
 
-struct PollRegistration {
-  PollRegistration() { host::addPollHook(pollPads, nullptr); }
-} s_pollRegistration;
+// The controller libraries run once their modules are loaded, and stop with a restart of the I/O
+// processor.
+struct Registration {
+  Registration() {
+    host::addPollHook(pollPads, nullptr);
+    iop::onModuleLoad("PADMAN.IRX", [] { enablePadLibrary(true); });
+    iop::onModuleLoad("MTAPMAN.IRX", [] { enableMultitapLibrary(true); });
+    iop::onReboot([] {
+      enablePadLibrary(false);
+      enableMultitapLibrary(false);
+    });
+  }
+} s_registration;
 
 bool validSocket(int socket) { return socket >= 0 && socket < PadSockets; }
 

@@ -60,8 +60,8 @@ PadMotors padMotors(int socket);
 using PadRumbleSink = void (*)(int socket, PadMotors motors, void *context);
 void setPadRumbleSink(PadRumbleSink sink, void *context);
 
-// The module registry's load hooks: PADMAN.IRX enables the controller library, MTAPMAN.IRX the
-// multitap library; a reboot of the I/O processor disables both (every port closes).
+// Loading PADMAN.IRX enables the controller library, MTAPMAN.IRX the multitap library (through the
+// module registry's load hooks); a restart of the I/O processor disables both (every port closes).
 void enablePadLibrary(bool on);
 void enableMultitapLibrary(bool on);
 bool padLibraryEnabled();

@@ -221,23 +221,53 @@ TEST(InputScriptDeathTest, MalformedLineStopsTheRunCleanly) {
   }
   EXPECT_EXIT(
       {
+        host::resetInput();
         host::mutableSettings().input = "script:" + path;
         host::inputStart();
       },
       ::testing::ExitedWithCode(2), "input script .*bad_input_script.txt line 3: unknown event 'wiggle'");
   EXPECT_EXIT(
       {
+        host::resetInput();
         host::mutableSettings().input = "script:/nonexistent/script.txt";
         host::inputStart();
       },
       ::testing::ExitedWithCode(2), "cannot read the input script /nonexistent/script.txt");
   EXPECT_EXIT(
       {
+        host::resetInput();
         host::mutableSettings().input = "joystick";
         host::inputStart();
       },
       ::testing::ExitedWithCode(2), "--input expects keyboard, gamepad or script:FILE");
   std::remove(path.c_str());
+}
+
+TEST(InputScript, SettingsChooseTheScriptAndTheRecording) {
+  std::string script = ::testing::TempDir() + "played_script.txt";
+  std::string recording = ::testing::TempDir() + "recorded_script.txt";
+  {
+    std::ofstream f(script);
+    f << "0 0 connect analog\n3 0 press TRIANGLE 2\n";
+  }
+  host::Settings saved = host::settings();
+  resetControllers();
+  host::resetInput();
+  host::mutableSettings().input = "script:" + script;
+  host::mutableSettings().record = recording;
+  host::inputStart();
+  for (int round = 0; round < host::kStartupRounds + 6; ++round) host::inputRound();
+  EXPECT_EQ(host::inputFrame(), 6u);
+  host::resetInput();
+  host::mutableSettings() = saved;
+  std::ifstream f(recording);
+  std::stringstream text;
+  text << f.rdbuf();
+  EXPECT_EQ(text.str(), "# frame controller event arguments\n0 0 connect analog\n3 0 hold TRIANGLE\n"
+                        "5 0 release TRIANGLE\n");
+  iop::padResetAll();
+  std::remove(script.c_str());
+  std::remove(recording.c_str());
 }
 
 TEST(InputScript, StartUpReadsTheScriptFromTheSettings) {

@@ -5,9 +5,12 @@
 #include "platform/host/faults.h"
 #include "platform/host/input.h"
 #include "platform/host/poll.h"
+#include "platform/iop/iopcontrol.h"
 #include "platform/iop/libmtap.h"
+#include "platform/iop/loadfile.h"
 #include "platform/iop/paddevices.h"
 #include "tests/platform/iop/pad_test_support.h"
+#include "tests/support/temp_disc.h"
 
 namespace {
 
@@ -159,6 +162,28 @@ TEST_F(PadLibrary, ErrorAndRefusalFaults) {
   EXPECT_EQ(scePadInfoAct(0, 0, -1, 0), 0);
   const unsigned char align[6] = {0, 1, 255, 255, 255, 255};
   EXPECT_EQ(scePadSetActAlign(0, 0, align), 0);
+}
+
+TEST(PadModules, LoadingEnablesTheLibrariesAndARestartStopsThem) {
+  testdisc::TempDisc disc;
+  for (const char *m : {"IOPRP243.IMG", "SIO2MAN.IRX", "MTAPMAN.IRX", "PADMAN.IRX"})
+    disc.writeData(std::string("MODULES/") + m, {1});
+  resetControllers();
+  iop::enablePadLibrary(false);
+  iop::enableMultitapLibrary(false);
+  iop::unloadAllModules();
+  for (const char *m : {"SIO2MAN.IRX", "MTAPMAN.IRX", "PADMAN.IRX"})
+    ASSERT_GE(sceSifLoadModule((std::string("cdrom0:\\HOOPDEMO\\GAMEDATA\\MODULES\\") + m + ";1").c_str(), 0, nullptr), 0);
+  EXPECT_TRUE(iop::padLibraryEnabled());
+  EXPECT_EQ(sceMtapInit(), 1);
+  alignas(64) unsigned char buf[iop::PadBufferBytes];
+  ASSERT_EQ(scePadInit(0), 1);
+  ASSERT_EQ(scePadPortOpen(0, 0, buf), 1);
+  ASSERT_NE(sceSifRebootIop("cdrom0:\\HOOPDEMO\\GAMEDATA\\MODULES\\IOPRP243.IMG;1"), 0);
+  EXPECT_FALSE(iop::padLibraryEnabled());
+  EXPECT_EQ(scePadGetState(0, 0), iop::PadStatePortClosed);
+  EXPECT_EQ(sceMtapInit(), 0);
+  iop::padResetAll();
 }
 
 }  // namespace
