@@ -112,13 +112,13 @@ std::string_view padTypeName(PadType type) {
   switch (type) {
     case PadType::Digital: return "digital";
     case PadType::Analog: return "analog";
-    case PadType::DualShock2: return "dualshock2";
+    case PadType::Pressure: return "pressure";
   }
   return "?";
 }
 
 std::optional<PadType> padTypeFromName(std::string_view name) {
-  for (PadType t : {PadType::Digital, PadType::Analog, PadType::DualShock2})
+  for (PadType t : {PadType::Digital, PadType::Analog, PadType::Pressure})
     if (padTypeName(t) == name) return t;
   return std::nullopt;
 }

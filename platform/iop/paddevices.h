@@ -13,9 +13,9 @@ constexpr int PadSockets = 8;
 enum class PadType : uint8_t {
   Digital,     // id 0x41 only: no analog mode, no actuators, no pressure
   Analog,      // modes {digital, analog}: id 0x41, then 0x73; two actuators; no pressure data
-  DualShock2,  // as Analog, plus pressure-sensitive buttons: id 0x79 in pressure mode
+  Pressure,    // as Analog, plus pressure-sensitive buttons: id 0x79 in pressure mode
 };
-std::string_view padTypeName(PadType type);  // "digital", "analog", "dualshock2"
+std::string_view padTypeName(PadType type);  // "digital", "analog", "pressure"
 std::optional<PadType> padTypeFromName(std::string_view name);
 
 // Button pressures in the order the pad reports them (pressure data bytes 8..19).

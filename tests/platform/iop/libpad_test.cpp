@@ -34,7 +34,7 @@ TEST_F(PadLibrary, StatesFromPlugInToStable) {
   EXPECT_EQ(scePadGetState(0, 0), iop::PadStatePortClosed);
   ASSERT_EQ(scePadPortOpen(0, 0, buf), 1);
   EXPECT_EQ(scePadGetState(0, 0), iop::PadStateDisconnected);
-  iop::padConnect(0, PadType::DualShock2);
+  iop::padConnect(0, PadType::Pressure);
   EXPECT_EQ(scePadGetState(0, 0), iop::PadStateFindPad);
   host::pollDevices();
   EXPECT_EQ(scePadGetState(0, 0), iop::PadStateFindPad);
@@ -66,7 +66,7 @@ TEST_F(PadLibrary, ModeTablesActuatorsAndPressureByType) {
     PadType type;
     int modes, actuators, pressure;
   };
-  const Case cases[] = {{PadType::Digital, 1, 0, 0}, {PadType::Analog, 2, 2, 0}, {PadType::DualShock2, 2, 2, 1}};
+  const Case cases[] = {{PadType::Digital, 1, 0, 0}, {PadType::Analog, 2, 2, 0}, {PadType::Pressure, 2, 2, 1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(iop::padTypeName(c.type)));
     iop::padDisconnect(0);
@@ -85,7 +85,7 @@ TEST_F(PadLibrary, ModeTablesActuatorsAndPressureByType) {
 }
 
 TEST_F(PadLibrary, ReadLayout) {
-  iop::padConnect(0, PadType::DualShock2);
+  iop::padConnect(0, PadType::Pressure);
   ASSERT_EQ(scePadPortOpen(0, 0, buf), 1);
   host::pollDevices();
   host::pollDevices();
@@ -118,7 +118,7 @@ TEST_F(PadLibrary, ReadLayout) {
 }
 
 TEST_F(PadLibrary, MultitapSlots) {
-  iop::padConnect(1, PadType::DualShock2);
+  iop::padConnect(1, PadType::Pressure);
   EXPECT_EQ(scePadPortOpen(0, 1, buf), 0);  // the multitap port is not open
   ASSERT_EQ(sceMtapPortOpen(0), 1);
   ASSERT_EQ(scePadPortOpen(0, 1, buf), 1);
@@ -140,7 +140,7 @@ TEST_F(PadLibrary, MultitapSlots) {
 }
 
 TEST_F(PadLibrary, ModulesMustBeLoaded) {
-  iop::padConnect(0, PadType::DualShock2);
+  iop::padConnect(0, PadType::Pressure);
   iop::enablePadLibrary(false);
   iop::enableMultitapLibrary(false);
   EXPECT_EQ(scePadInit(0), 0);
@@ -152,7 +152,7 @@ TEST_F(PadLibrary, ModulesMustBeLoaded) {
 
 TEST_F(PadLibrary, ErrorAndRefusalFaults) {
   ASSERT_EQ(host::faults().loadText("pad 0 error 1\npad 0 refuse PortOpen 1\npad 0 no-actuators\n"), "");
-  iop::padConnect(0, PadType::DualShock2);
+  iop::padConnect(0, PadType::Pressure);
   EXPECT_EQ(scePadPortOpen(0, 0, buf), 0);
   ASSERT_EQ(scePadPortOpen(0, 0, buf), 1);
   host::pollDevices();
