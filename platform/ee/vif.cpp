@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/ee/dma.h"
 #include "platform/ee/hwreg.h"
@@ -18,39 +19,128 @@ constexpr uint32_t kElementBytes[3] = {4, 2, 1};  // by vl (V4-5 is one 16-bit v
 constexpr bool isUnpack(uint32_t cmd) { return (cmd & 0x60) == 0x60; }
 constexpr bool isDirect(uint32_t cmd) { return cmd == VIF_DIRECT || cmd == VIF_DIRECTHL; }
 
-uint32_t element(const uint8_t *p, uint32_t vl, bool usn) {
-  switch (vl) {
-    case 0: {
-      uint32_t v;
-      std::memcpy(&v, p, 4);
-      return v;
-    }
-    case 1: {
-      uint16_t v;
-      std::memcpy(&v, p, 2);
-      return usn ? v : uint32_t(int32_t(int16_t(v)));
-    }
-    default:
-      return usn ? *p : uint32_t(int32_t(int8_t(*p)));
+// One UNPACK, decoded once; the loop over its vectors is specialised by format and mode.
+struct UnpackJob {
+  Vu *vu;
+  const uint8_t *in;
+  uint32_t n, addr, cl, wl;
+  bool filling, usn;
+  uint8_t mask[4][4];  // by write cycle (the last repeats) and element: 0 data, 1 row, 2 column, 3 keep
+  bool allData[4];     // the cycle takes input data in every element
+  // The same mask as bit selections, for a branch-free merge: out = data & take | fixed | old & keep.
+  uint32_t take[4][4], fixed[4][4], keep[4][4];
+  uint32_t *row;
+  const uint32_t *col;
+};
+
+template <uint32_t VL>
+uint32_t element(const uint8_t *p, bool usn) {
+  if constexpr (VL == 0) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  } else if constexpr (VL == 1) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return usn ? v : uint32_t(int32_t(int16_t(v)));
+  } else {
+    return usn ? *p : uint32_t(int32_t(int8_t(*p)));
   }
 }
 
-// One input vector at p into v; returns the bytes it took.
-uint32_t decodeVector(const uint8_t *p, uint32_t vn, uint32_t vl, bool usn, uint32_t v[4]) {
-  if (vl == 3) {  // V4-5: 5:5:5:1 colour, each field to the top of its byte
+template <uint32_t VN, uint32_t VL>
+constexpr uint32_t kInputBytes = VL == 3 ? 2 : (VN + 1) * (4 >> VL);
+
+// Element e of the input vector at p. Elements an S, V2 or V3 vector lacks are 0; an S value fills
+// all four. (Lanes are computed one at a time, in registers: building the vector in memory and
+// reading it back whole stalls on the store forwarding.)
+template <uint32_t VN, uint32_t VL, uint32_t E>
+uint32_t lane(const uint8_t *p, bool usn) {
+  if constexpr (VL == 3) {  // V4-5: 5:5:5:1 colour, each field to the top of its byte
     uint16_t c;
     std::memcpy(&c, p, 2);
-    v[0] = (c & 0x1F) << 3;
-    v[1] = ((c >> 5) & 0x1F) << 3;
-    v[2] = ((c >> 10) & 0x1F) << 3;
-    v[3] = (c >> 15) << 7;
-    return 2;
+    return E == 3 ? uint32_t(c >> 15) << 7 : ((c >> (5 * E)) & 0x1F) << 3;
+  } else if constexpr (VN == 0) {
+    return element<VL>(p, usn);
+  } else if constexpr (E > VN) {
+    return 0;
+  } else {
+    return element<VL>(p + E * (4 >> VL), usn);
   }
-  const uint32_t size = kElementBytes[vl];
-  for (uint32_t e = 0; e < kElements[vn]; ++e) v[e] = element(p + e * size, vl, usn);
-  if (vn == 0) v[1] = v[2] = v[3] = v[0];
-  return kElements[vn] * size;
 }
+
+// Calls f with the lanes 0 to 3 as compile-time constants.
+template <typename F>
+void forLanes(F &&f) {
+  f(std::integral_constant<uint32_t, 0>{});
+  f(std::integral_constant<uint32_t, 1>{});
+  f(std::integral_constant<uint32_t, 2>{});
+  f(std::integral_constant<uint32_t, 3>{});
+}
+
+template <uint32_t MODE>
+uint32_t applyMode(uint32_t x, uint32_t &row) {
+  if constexpr (MODE == 0) return x;
+  x += row;  // offset (1) and difference (2) add the row; difference keeps the sum as the new row
+  if constexpr (MODE == 2) row = x;
+  return x;
+}
+
+template <uint32_t VN, uint32_t VL, uint32_t MODE>
+void unpackVectors(const UnpackJob &j) {
+  // Locals, so that the stores into VU memory do not make the compiler reload the job.
+  const uint8_t *in = j.in;
+  const uint32_t n = j.n, cl = j.cl, wl = j.wl, memMask = j.vu->memQwc() - 1;
+  const bool filling = j.filling, usn = j.usn;
+  Qword *const mem = j.vu->mem();
+  uint32_t *const row = j.row;
+  uint32_t cycle = 0, dest = j.addr;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t *q = mem[dest & memMask].w;
+    const uint32_t c = cycle < 3 ? cycle : 3;
+    if (filling && cycle >= cl) {
+      // No input at this cycle: the row wherever the mask asks for data.
+      for (uint32_t e = 0; e < 4; ++e) {
+        const uint32_t m = j.mask[c][e];
+        if (m <= 1) q[e] = row[e];
+        else if (m == 2) q[e] = j.col[c];
+      }
+    } else {
+      if (j.allData[c]) {
+        forLanes([&](auto e) { q[e] = applyMode<MODE>(lane<VN, VL, e>(in, usn), row[e]); });
+      } else if (MODE != 2) {  // the row does not change: a branch-free merge
+        forLanes([&](auto e) {
+          q[e] = (applyMode<MODE>(lane<VN, VL, e>(in, usn), row[e]) & j.take[c][e]) | j.fixed[c][e] |
+                 (q[e] & j.keep[c][e]);
+        });
+      } else {
+        forLanes([&](auto e) {
+          const uint32_t m = j.mask[c][e];
+          if (m == 0) q[e] = applyMode<MODE>(lane<VN, VL, e>(in, usn), row[e]);
+          else if (m == 1) q[e] = row[e];
+          else if (m == 2) q[e] = j.col[c];
+        });
+      }
+      in += kInputBytes<VN, VL>;
+    }
+    // Skipping write jumps to the next block of CL after WL vectors; filling write never skips.
+    if (++cycle == wl) {
+      cycle = 0;
+      dest += filling ? 1 : cl - wl + 1;
+    } else {
+      ++dest;
+    }
+  }
+}
+
+using UnpackFn = void (*)(const UnpackJob &);
+template <uint32_t F>
+constexpr UnpackFn kModes[3] = {unpackVectors<(F >> 2), (F & 3), 0>, unpackVectors<(F >> 2), (F & 3), 1>,
+                                unpackVectors<(F >> 2), (F & 3), 2>};
+// By format (vn << 2 | vl) and mode; the vl = 3 entries other than V4-5 are never reached.
+constexpr const UnpackFn (*kUnpack[16])[3] = {
+    &kModes<0>, &kModes<1>, &kModes<2>,  &kModes<3>,  &kModes<4>,  &kModes<5>,  &kModes<6>,  &kModes<7>,
+    &kModes<8>, &kModes<9>, &kModes<10>, &kModes<11>, &kModes<12>, &kModes<13>, &kModes<14>, &kModes<15>};
 
 }  // namespace
 
@@ -182,52 +272,35 @@ void Vif::runCode(const uint32_t *data) {
 
 void Vif::unpack(const uint32_t *data) {
   const uint32_t cmd = (m_r.code >> 24) & 0x7F, imm = m_r.code & 0xFFFF;
-  const uint32_t vn = (cmd >> 2) & 3, vl = cmd & 3;
-  const bool masked = cmd & 0x10, usn = imm & UNPACK_USN;
-  uint32_t addr = imm & 0x3FF;
-  if (m_unit == 1 && (imm & UNPACK_FLG)) addr += m_r.tops;
-  const uint32_t n = m_r.num;
-  uint32_t cl, wl;
-  writeCycle(cl, wl);
-  const bool filling = wl > cl;
+  const bool masked = cmd & 0x10;
+  UnpackJob j;
+  j.vu = &m_vu;
+  j.in = reinterpret_cast<const uint8_t *>(data);
+  j.n = m_r.num;
+  j.addr = imm & 0x3FF;
+  if (m_unit == 1 && (imm & UNPACK_FLG)) j.addr += m_r.tops;
+  writeCycle(j.cl, j.wl);
+  j.filling = j.wl > j.cl;
+  j.usn = imm & UNPACK_USN;
+  j.row = m_r.row;
+  j.col = m_r.col;
   m_r.num = 0;
-
-  if (!masked && m_r.mode == 0 && cl == wl && cmd == (VIF_UNPACK | UNPACK_V4_32)) {
-    for (uint32_t i = 0; i < n; ++i) std::memcpy(m_vu.at(addr + i).w, data + 4 * i, 16);
+  if (!masked && m_r.mode == 0 && j.cl == j.wl && (cmd & 0xF) == UNPACK_V4_32) {
+    for (uint32_t i = 0; i < j.n; ++i) std::memcpy(m_vu.at(j.addr + i).w, data + 4 * i, 16);
     return;
   }
-
-  const uint8_t *in = reinterpret_cast<const uint8_t *>(data);
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t cycle = i % wl;
-    const bool hasInput = !filling || cycle < cl;
-    const uint32_t dest = filling ? addr + i : addr + (i / wl) * cl + cycle;
-    uint32_t v[4] = {0, 0, 0, 0};
-    if (hasInput) in += decodeVector(in, vn, vl, usn, v);
-    Qword &q = m_vu.at(dest);
-    const uint32_t c = std::min(cycle, 3u);
+  for (uint32_t c = 0; c < 4; ++c) {
+    j.allData[c] = true;
     for (uint32_t e = 0; e < 4; ++e) {
-      uint32_t m = masked ? (m_r.mask >> ((c * 4 + e) * 2)) & 3 : 0;
-      if (m == 0 && !hasInput) m = 1;
-      switch (m) {
-        case 0: {
-          uint32_t x = v[e];
-          if (m_r.mode != 0) x += m_r.row[e];
-          if (m_r.mode == 2) m_r.row[e] = x;
-          q.w[e] = x;
-          break;
-        }
-        case 1:
-          q.w[e] = m_r.row[e];
-          break;
-        case 2:
-          q.w[e] = m_r.col[c];
-          break;
-        default:  // write-protected
-          break;
-      }
+      const uint32_t m = masked ? (m_r.mask >> ((c * 4 + e) * 2)) & 3 : 0;
+      j.mask[c][e] = uint8_t(m);
+      j.allData[c] &= m == 0;
+      j.take[c][e] = m == 0 ? ~0u : 0;
+      j.keep[c][e] = m == 3 ? ~0u : 0;
+      j.fixed[c][e] = m == 1 ? m_r.row[e] : m == 2 ? m_r.col[c] : 0;
     }
   }
+  (*kUnpack[cmd & 0xF])[m_r.mode](j);
 }
 
 void Vif::direct(const uint32_t *w, uint32_t count) {
