@@ -5,9 +5,7 @@
 static constexpr float kEpsilon = 1.1920929e-7f;  // 2^-23
 
 Plane::Plane(const Vec3 &a, const Vec3 &b, const Vec3 &c) {
-  Vec3 n = (b - a).cross(c - a);
-  float len = n.length();
-  normal = len > 1e-6f ? n * (1.0f / len) : Vec3::ZERO;
+  normal = (b - a).cross(c - a).normalizedOrZero(1e-6f);
   d = normal.dot(a);
 }
 

@@ -60,6 +60,11 @@ struct Vec3 {
     Vec3 v = *this;
     return v.normalize();
   }
+  // v / |v| when |v| is above minLength, else the zero vector.
+  Vec3 normalizedOrZero(float minLength = 1e-6f) const {
+    float l = length();
+    return l > minLength ? *this * (1.0f / l) : Vec3();
+  }
 
   static const Vec3 ZERO, ONES, UNIT_X, UNIT_Y, UNIT_Z;
 };

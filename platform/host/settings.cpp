@@ -8,6 +8,8 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/host/input_keyboard.h"
+
 extern "C" {
 __attribute__((weak)) int hoop_program_reads_command_line = 0;
 }
@@ -282,8 +284,9 @@ std::string usageText() {
     else left += "\n" + std::string(34, ' ');
     t += left + o.help + "\n";
   }
-  t += "  --help                          this text\n"
-       "\nEvery option can also be set by an environment variable: HOOP_ and the option's name in\n"
+  t += "  --help                          this text\n";
+  t += inputHelpText();
+  t += "\nEvery option can also be set by an environment variable: HOOP_ and the option's name in\n"
        "capitals with underscores (HOOP_DISC, HOOP_CAPTURE_EVERY, HOOP_HEADLESS=1).\n";
   return t;
 }

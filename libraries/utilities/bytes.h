@@ -1,0 +1,28 @@
+// Little-endian field access in file and message images, safe at any alignment.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+inline uint32_t ulGetU32(const void *p) {
+  uint8_t b[4];
+  std::memcpy(b, p, 4);
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+inline int32_t ulGetS32(const void *p) { return int32_t(ulGetU32(p)); }
+
+inline uint16_t ulGetU16(const void *p) {
+  uint8_t b[2];
+  std::memcpy(b, p, 2);
+  return uint16_t(b[0] | b[1] << 8);
+}
+
+inline void ulPutU32(void *p, uint32_t v) {
+  uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+  std::memcpy(p, b, 4);
+}
+
+inline void ulPutU16(void *p, uint16_t v) {
+  uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+  std::memcpy(p, b, 2);
+}

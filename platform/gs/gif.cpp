@@ -1,0 +1,216 @@
+// GIF tag decoding for the three paths.
+#include "platform/gs/gif.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/gs/gs.h"
+#include "platform/gs/regs.h"
+
+namespace gs {
+namespace {
+
+// Where one path stands inside its current packet.
+struct PathState {
+  GifTag tag{};
+  bool inTag = false;      // a tag's data is being consumed
+  bool inPacket = false;   // a tag without EOP has finished; the packet goes on with the next tag
+  uint32_t loopsLeft = 0;
+  uint32_t regIndex = 0;   // next register descriptor
+  uint64_t wordsLeft = 0;  // REGLIST: 64-bit words still to come in this tag
+};
+
+PathState s_path[4];
+bool s_maskPath3 = false;
+uint32_t s_packedQ = 0x3F800000;   // Q from the last PACKED ST, used by the next PACKED RGBAQ (1.0)
+GifObserver* s_observer = nullptr;
+
+void gsWrite(uint8_t reg, uint64_t value) {
+  if (s_observer) s_observer->gsWrite(reg, value);
+  writeRegister(reg, value);
+}
+
+uint64_t lo64(const ee::Qword& q) { return uint64_t(q.w[0]) | (uint64_t(q.w[1]) << 32); }
+uint64_t hi64(const ee::Qword& q) { return uint64_t(q.w[2]) | (uint64_t(q.w[3]) << 32); }
+
+// One PACKED quadword for register descriptor `desc`.
+void packedWrite(uint32_t desc, const ee::Qword& q) {
+  const uint32_t* w = q.w;
+  switch (desc) {
+    case GIF_REG_PRIM:
+      gsWrite(PRIM, w[0] & 0x7FF);
+      break;
+    case GIF_REG_RGBAQ:
+      gsWrite(RGBAQ, uint64_t(w[0] & 0xFF) | uint64_t(w[1] & 0xFF) << 8 | uint64_t(w[2] & 0xFF) << 16 |
+                         uint64_t(w[3] & 0xFF) << 24 | uint64_t(s_packedQ) << 32);
+      break;
+    case GIF_REG_ST:
+      s_packedQ = w[2];
+      gsWrite(ST, uint64_t(w[0]) | uint64_t(w[1]) << 32);
+      break;
+    case GIF_REG_UV:
+      gsWrite(UV, uint64_t(w[0] & 0x3FFF) | uint64_t(w[1] & 0x3FFF) << 16);
+      break;
+    case GIF_REG_XYZF2: {
+      // Bit 111 (ADC) turns the write into XYZF3: the vertex is queued without a drawing kick.
+      uint64_t v = uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 | uint64_t((w[2] >> 4) & 0xFFFFFF) << 32 |
+                   uint64_t((w[3] >> 4) & 0xFF) << 56;
+      gsWrite((w[3] & 0x8000) ? XYZF3 : XYZF2, v);
+      break;
+    }
+    case GIF_REG_XYZ2: {
+      uint64_t v = uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 | uint64_t(w[2]) << 32;
+      gsWrite((w[3] & 0x8000) ? XYZ3 : XYZ2, v);
+      break;
+    }
+    case GIF_REG_FOG:
+      gsWrite(FOG, uint64_t((w[3] >> 4) & 0xFF) << 56);
+      break;
+    case GIF_REG_XYZF3:
+      gsWrite(XYZF3, uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 |
+                         uint64_t((w[2] >> 4) & 0xFFFFFF) << 32 | uint64_t((w[3] >> 4) & 0xFF) << 56);
+      break;
+    case GIF_REG_XYZ3:
+      gsWrite(XYZ3, uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 | uint64_t(w[2]) << 32);
+      break;
+    case GIF_REG_AD:
+      gsWrite(uint8_t(w[2] & 0xFF), lo64(q));
+      break;
+    case GIF_REG_NOP:
+    case 0xB:
+      break;
+    default:   // TEX0_1/2, CLAMP_1/2: the low 64 bits as they are
+      gsWrite(uint8_t(desc), lo64(q));
+      break;
+  }
+}
+
+uint32_t descriptor(const GifTag& tag, uint32_t index) { return uint32_t(tag.regs >> (4 * index)) & 0xF; }
+
+// Starts the tag in `q`; returns false when it carries no data (the tag is then complete).
+bool beginTag(PathState& p, const ee::Qword& q) {
+  p.tag = decodeGifTag(q);
+  p.loopsLeft = p.tag.nloop;
+  p.regIndex = 0;
+  p.wordsLeft = uint64_t(p.tag.nloop) * p.tag.nreg;
+  if (p.tag.pre && p.tag.flg != GIF_IMAGE && p.tag.flg != 3) gsWrite(PRIM, p.tag.prim);
+  p.inTag = p.tag.nloop != 0;
+  return p.inTag;
+}
+
+void endTag(PathState& p) {
+  p.inTag = false;
+  p.inPacket = !p.tag.eop;
+}
+
+// Feeds quadwords to path `p`. With `stopAtPacketEnd`, returns right after a packet's last tag
+// completes. With `maskable`, refuses to start a new packet while PATH3 is masked.
+uint32_t feed(PathState& p, const ee::Qword* data, uint32_t qwc, bool stopAtPacketEnd, bool maskable,
+              bool* packetEnded) {
+  uint32_t i = 0;
+  while (i < qwc) {
+    if (!p.inTag) {
+      if (!p.inPacket && maskable && s_maskPath3) break;
+      if (!beginTag(p, data[i++])) {
+        endTag(p);
+        if (!p.inPacket && (stopAtPacketEnd || (maskable && s_maskPath3))) {
+          if (packetEnded) *packetEnded = true;
+          return i;
+        }
+      }
+      continue;
+    }
+    switch (p.tag.flg) {
+      case GIF_PACKED:
+        packedWrite(descriptor(p.tag, p.regIndex), data[i++]);
+        if (++p.regIndex == p.tag.nreg) {
+          p.regIndex = 0;
+          --p.loopsLeft;
+        }
+        break;
+      case GIF_REGLIST: {
+        const ee::Qword& q = data[i++];
+        for (int half = 0; half < 2 && p.wordsLeft; ++half) {
+          uint32_t desc = descriptor(p.tag, p.regIndex);
+          // A+D and NOP have no register of their own in this mode.
+          if (desc != GIF_REG_AD && desc != GIF_REG_NOP) gsWrite(uint8_t(desc), half ? hi64(q) : lo64(q));
+          p.regIndex = (p.regIndex + 1) % p.tag.nreg;
+          --p.wordsLeft;
+        }
+        p.loopsLeft = p.wordsLeft ? 1 : 0;
+        break;
+      }
+      default: {   // IMAGE (FLG 3 behaves as IMAGE)
+        uint32_t n = std::min(p.loopsLeft, qwc - i);
+        if (s_observer) s_observer->gsImage(data + i, n);
+        writeImage(data + i, n);
+        i += n;
+        p.loopsLeft -= n;
+        break;
+      }
+    }
+    if (p.loopsLeft == 0) {
+      endTag(p);
+      if (!p.inPacket && (stopAtPacketEnd || (maskable && s_maskPath3))) {
+        if (packetEnded) *packetEnded = true;
+        return i;
+      }
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
+GifTag decodeGifTag(const ee::Qword& q) {
+  uint64_t lo = lo64(q);
+  GifTag t;
+  t.nloop = uint32_t(lo & 0x7FFF);
+  t.eop = (lo >> 15) & 1;
+  t.pre = (lo >> 46) & 1;
+  t.prim = uint32_t((lo >> 47) & 0x7FF);
+  t.flg = uint32_t((lo >> 58) & 3);
+  t.nreg = uint32_t(lo >> 60);
+  if (t.nreg == 0) t.nreg = 16;
+  t.regs = hi64(q);
+  return t;
+}
+
+uint32_t gifTransfer(GifPath path, const ee::Qword* data, uint32_t qwc) {
+  int index = int(path);
+  if (index < 1 || index > 3 || (!data && qwc)) return 0;
+  return feed(s_path[index], data, qwc, false, path == GifPath::Path3, nullptr);
+}
+
+uint32_t gifKick(const ee::Qword* vu1Mem, uint32_t memQwc, uint32_t addr) {
+  if (!vu1Mem || memQwc == 0) return 0;
+  PathState& p = s_path[1];
+  p = PathState{};   // a kick always starts a packet
+  addr %= memQwc;
+  uint32_t total = 0;
+  bool ended = false;
+  // A packet never needs more than the whole memory; stop there rather than loop on a missing EOP.
+  while (!ended && total < memQwc) {
+    uint32_t run = std::min(memQwc - addr, memQwc - total);
+    uint32_t n = feed(p, vu1Mem + addr, run, true, false, &ended);
+    total += n;
+    addr = (addr + n) % memQwc;
+  }
+  if (!ended) {
+    std::fprintf(stderr, "gs: XGKICK packet without EOP within %u quadwords of VU1 memory\n", memQwc);
+    p = PathState{};
+  }
+  return total;
+}
+
+void gifSetMaskPath3(bool masked) { s_maskPath3 = masked; }
+bool gifPath3Masked() { return s_maskPath3; }
+
+void gifReset() {
+  for (PathState& p : s_path) p = PathState{};
+  s_packedQ = 0x3F800000;
+}
+
+void setGifObserver(GifObserver* observer) { s_observer = observer; }
+
+}  // namespace gs

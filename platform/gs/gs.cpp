@@ -1,0 +1,334 @@
+// GS registers, the vertex queue and the drawing state handed to the rasteriser.
+#include "platform/gs/gs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/gs/raster.h"
+#include "platform/gs/regs.h"
+#include "platform/gs/texture.h"
+#include "platform/gs/transfer.h"
+
+namespace gs {
+namespace {
+
+uint64_t s_reg[256];
+std::map<uint32_t, uint64_t> s_priv;
+
+// The vertex queue: vertices waiting for the rest of their primitive.
+Vertex s_vq[3];
+int s_vn = 0;
+
+// Drawing state, rebuilt when a register it depends on changes.
+DrawState s_state;
+bool s_stateDirty = true;
+bool s_stateSent = false;        // s_state has been handed to the rasteriser
+uint64_t s_texRegs[7] = {};      // the registers s_state.tex was decoded from
+uint64_t s_texGeneration = 0;    // memory generation at that decoding
+PageSet s_texPages;
+
+bool isVertexReg(uint8_t r) {
+  return r == RGBAQ || r == ST || r == UV || r == FOG || r == XYZF2 || r == XYZ2 || r == XYZF3 || r == XYZ3;
+}
+bool isTransferReg(uint8_t r) { return r >= BITBLTBUF && r <= HWREG; }
+
+// PRIM attributes in effect: from PRIM itself, or from PRMODE when PRMODECONT.AC is 0.
+uint64_t attributes() { return (s_reg[PRMODECONT] & 1) ? s_reg[PRIM] : s_reg[PRMODE]; }
+unsigned context() { return field(attributes(), 9, 1); }
+
+int32_t signExtend3(uint32_t v) { return (v & 4) ? int32_t(v) - 8 : int32_t(v); }
+
+void buildState() {
+  DrawState& st = s_state;
+  const uint64_t attr = attributes();
+  const unsigned c = context();
+  const uint64_t frame = s_reg[FRAME_1 + c], zbuf = s_reg[ZBUF_1 + c], test = s_reg[TEST_1 + c];
+  const uint64_t scissor = s_reg[SCISSOR_1 + c], alpha = s_reg[ALPHA_1 + c];
+  st.fbp = field(frame, 0, 9) * 32;   // blocks
+  st.fbw = field(frame, 16, 6);
+  st.fpsm = field(frame, 24, 6);
+  st.fbmsk = uint32_t(frame >> 32);
+  st.zbp = field(zbuf, 0, 9) * 32;
+  st.zpsm = 0x30 | field(zbuf, 24, 4);
+  st.zmsk = field(zbuf, 32, 1);
+  st.ate = field(test, 0, 1);
+  st.atst = field(test, 1, 3);
+  st.aref = field(test, 4, 8);
+  st.afail = field(test, 12, 2);
+  st.zte = field(test, 16, 1);
+  st.ztst = field(test, 17, 2);
+  st.scx0 = int32_t(field(scissor, 0, 11));
+  st.scx1 = int32_t(field(scissor, 16, 11));
+  st.scy0 = int32_t(field(scissor, 32, 11));
+  st.scy1 = int32_t(field(scissor, 48, 11));
+  st.iip = field(attr, 3, 1);
+  st.tme = field(attr, 4, 1);
+  st.fge = field(attr, 5, 1);
+  st.abe = field(attr, 6, 1);
+  st.blendA = field(alpha, 0, 2);
+  st.blendB = field(alpha, 2, 2);
+  st.blendC = field(alpha, 4, 2);
+  st.blendD = field(alpha, 6, 2);
+  st.fix = field(alpha, 32, 8);
+  st.pabe = s_reg[PABE] & 1;
+  st.colclamp = s_reg[COLCLAMP] & 1;
+  st.fba = s_reg[FBA_1 + c] & 1;
+  st.dthe = s_reg[DTHE] & 1;
+  for (int i = 0; i < 16; ++i) st.dimx[i] = signExtend3(field(s_reg[DIMX], unsigned(4 * i), 3));
+  st.fogr = field(s_reg[FOGCOL], 0, 8);
+  st.fogg = field(s_reg[FOGCOL], 8, 8);
+  st.fogb = field(s_reg[FOGCOL], 16, 8);
+  st.tex.fst = field(attr, 8, 1);
+}
+
+// Decodes the texture levels the current registers name (and notes which pages they came from).
+void buildTexture(const uint64_t (&regs)[7]) {
+  TextureState& t = s_state.tex;
+  const uint64_t tex0 = regs[0], tex1 = regs[1], clamp = regs[2], mip1 = regs[3], mip2 = regs[4], texa = regs[5];
+  const uint32_t psm = field(tex0, 20, 6);
+  t.tw = std::min(field(tex0, 26, 4), 10u);
+  t.th = std::min(field(tex0, 30, 4), 10u);
+  t.tcc = field(tex0, 34, 1);
+  t.tfx = field(tex0, 35, 2);
+  t.lcm = field(tex1, 0, 1);
+  t.mmag = field(tex1, 5, 1);
+  t.mmin = field(tex1, 6, 3);
+  if (t.mmin > 5) t.mmin = 1;
+  t.l = field(tex1, 19, 2);
+  t.k = int32_t(field(tex1, 32, 12) << 20) >> 20;
+  t.wms = field(clamp, 0, 2);
+  t.wmt = field(clamp, 2, 2);
+  t.minu = field(clamp, 4, 10);
+  t.maxu = field(clamp, 14, 10);
+  t.minv = field(clamp, 24, 10);
+  t.maxv = field(clamp, 34, 10);
+  t.levels = t.mmin >= 2 ? std::min(field(tex1, 2, 3), 6u) + 1 : 1;
+  uint32_t tbp[7] = {field(tex0, 0, 14), field(mip1, 0, 14), field(mip1, 20, 14), field(mip1, 40, 14),
+                     field(mip2, 0, 14), field(mip2, 20, 14), field(mip2, 40, 14)};
+  uint32_t tbw[7] = {field(tex0, 14, 6), field(mip1, 14, 6), field(mip1, 34, 6), field(mip1, 54, 6),
+                     field(mip2, 14, 6), field(mip2, 34, 6), field(mip2, 54, 6)};
+  s_texPages.clear();
+  for (uint32_t l = 0; l < t.levels; ++l) {
+    uint32_t w = std::max(1u, (1u << t.tw) >> l), h = std::max(1u, (1u << t.th) >> l);
+    addRectPages(s_texPages, psm, tbp[l], tbw[l], 0, 0, w, h);
+  }
+  rasterFlushIfWrites(s_texPages);
+  for (uint32_t l = 0; l < 7; ++l) {
+    if (l < t.levels) {
+      uint32_t w = std::max(1u, (1u << t.tw) >> l), h = std::max(1u, (1u << t.th) >> l);
+      t.level[l] = textureLevel(tbp[l], tbw[l], psm, w, h, tex0, texa);
+    } else {
+      t.level[l].reset();
+    }
+  }
+  s_texGeneration = memoryGeneration();
+}
+
+// The state for the primitive being kicked; `changed` tells whether it differs from the last one.
+const DrawState& currentState(bool& changed) {
+  changed = false;
+  if (s_stateDirty) {
+    buildState();
+    s_stateDirty = false;
+    changed = true;
+  }
+  if (s_state.tme) {
+    const unsigned c = context();
+    const uint64_t regs[7] = {s_reg[TEX0_1 + c], s_reg[TEX1_1 + c], s_reg[CLAMP_1 + c], s_reg[MIPTBP1_1 + c],
+                              s_reg[MIPTBP2_1 + c], s_reg[TEXA], 0};
+    bool stale = std::memcmp(regs, s_texRegs, sizeof regs) != 0 || !s_state.tex.level[0];
+    // Memory may have changed under the decoded levels: check them again (cheap when unchanged).
+    if (!stale && (s_texGeneration != memoryGeneration() || rasterWrites(s_texPages))) stale = true;
+    if (stale) {
+      std::shared_ptr<const TexLevel> before = s_state.tex.level[0];
+      buildTexture(regs);
+      std::memcpy(s_texRegs, regs, sizeof regs);
+      changed = changed || before != s_state.tex.level[0] || s_state.tex.levels > 1;
+    }
+  }
+  if (!s_stateSent) changed = true;
+  s_stateSent = true;
+  return s_state;
+}
+
+void draw(PrimKind kind, const Vertex* v) {
+  bool changed;
+  const DrawState& st = currentState(changed);
+  rasterAdd(kind, v, st, changed);
+}
+
+void pushVertex(uint64_t xyz, bool withFog, bool kick) {
+  const unsigned c = context();
+  const uint64_t off = s_reg[XYOFFSET_1 + c];
+  Vertex v;
+  v.x = int32_t(field(xyz, 0, 16)) - int32_t(field(off, 0, 16));
+  v.y = int32_t(field(xyz, 16, 16)) - int32_t(field(off, 32, 16));
+  v.z = withFog ? field(xyz, 32, 24) : uint32_t(xyz >> 32);
+  v.f = withFog ? field(xyz, 56, 8) : field(s_reg[FOG], 56, 8);
+  const uint64_t rgbaq = s_reg[RGBAQ], stv = s_reg[ST], uv = s_reg[UV];
+  v.r = field(rgbaq, 0, 8);
+  v.g = field(rgbaq, 8, 8);
+  v.b = field(rgbaq, 16, 8);
+  v.a = field(rgbaq, 24, 8);
+  v.q = asFloat(uint32_t(rgbaq >> 32));
+  v.s = asFloat(uint32_t(stv));
+  v.t = asFloat(uint32_t(stv >> 32));
+  v.u = field(uv, 0, 14);
+  v.v = field(uv, 16, 14);
+
+  // The queue advances the same way whether or not the vertex kicks a primitive.
+  s_vq[s_vn++] = v;
+  switch (field(s_reg[PRIM], 0, 3)) {
+    case PRIM_POINT:
+      if (kick) draw(PrimKind::Point, s_vq);
+      s_vn = 0;
+      break;
+    case PRIM_LINE:
+    case PRIM_SPRITE:
+      if (s_vn == 2) {
+        if (kick) draw(field(s_reg[PRIM], 0, 3) == PRIM_LINE ? PrimKind::Line : PrimKind::Sprite, s_vq);
+        s_vn = 0;
+      }
+      break;
+    case PRIM_LINE_STRIP:
+      if (s_vn == 2) {
+        if (kick) draw(PrimKind::Line, s_vq);
+        s_vq[0] = s_vq[1];
+        s_vn = 1;
+      }
+      break;
+    case PRIM_TRIANGLE:
+      if (s_vn == 3) {
+        if (kick) draw(PrimKind::Triangle, s_vq);
+        s_vn = 0;
+      }
+      break;
+    case PRIM_TRIANGLE_STRIP:
+      if (s_vn == 3) {
+        if (kick) draw(PrimKind::Triangle, s_vq);
+        s_vq[0] = s_vq[1];
+        s_vq[1] = s_vq[2];
+        s_vn = 2;
+      }
+      break;
+    case PRIM_TRIANGLE_FAN:
+      if (s_vn == 3) {
+        if (kick) draw(PrimKind::Triangle, s_vq);
+        s_vq[1] = s_vq[2];
+        s_vn = 2;
+      }
+      break;
+    default:   // reserved type: vertices are dropped
+      s_vn = 0;
+      break;
+  }
+}
+
+// TEX0 (or TEX2 merged into TEX0) written: the CLUT buffer may load.
+void texture0Written(unsigned c) {
+  const uint64_t tex0 = s_reg[TEX0_1 + c];
+  uint32_t cld = field(tex0, 61, 3);
+  if (cld == 0 || cld > 5) return;
+  PageSet pages;
+  uint32_t cpsm = field(tex0, 51, 4) == PSMCT16 || field(tex0, 51, 4) == PSMCT16S ? field(tex0, 51, 4) : uint32_t(PSMCT32);
+  if (field(tex0, 55, 1)) {
+    const uint64_t tc = s_reg[TEXCLUT];
+    addRectPages(pages, cpsm, field(tex0, 37, 14), field(tc, 0, 6), field(tc, 6, 6) * 16, field(tc, 12, 10),
+                 field(tc, 6, 6) * 16 + 256, field(tc, 12, 10) + 1);
+  } else {
+    addRectPages(pages, cpsm, field(tex0, 37, 14), 1, 0, 0, 16, 16);
+  }
+  rasterFlushIfWrites(pages);
+  clutWrite(tex0, s_reg[TEXCLUT]);
+}
+
+}  // namespace
+
+void writeRegister(uint8_t reg, uint64_t value) {
+  switch (reg) {
+    case XYZF2: pushVertex(value, true, true); s_reg[reg] = value; return;
+    case XYZ2: pushVertex(value, false, true); s_reg[reg] = value; return;
+    case XYZF3: pushVertex(value, true, false); s_reg[reg] = value; return;
+    case XYZ3: pushVertex(value, false, false); s_reg[reg] = value; return;
+    case PRIM:
+      s_reg[PRIM] = value & 0x7FF;
+      s_vn = 0;
+      s_stateDirty = true;
+      return;
+    case TEX0_1:
+    case TEX0_2:
+      s_reg[reg] = value;
+      s_stateDirty = true;
+      texture0Written(reg - TEX0_1);
+      return;
+    case TEX2_1:
+    case TEX2_2: {
+      // TEX2 replaces TEX0's format and CLUT fields only.
+      const uint64_t mask = (uint64_t(0x3F) << 20) | (~uint64_t(0) << 37);
+      uint8_t t0 = uint8_t(TEX0_1 + (reg - TEX2_1));
+      s_reg[reg] = value;
+      s_reg[t0] = (s_reg[t0] & ~mask) | (value & mask);
+      s_stateDirty = true;
+      texture0Written(reg - TEX2_1);
+      return;
+    }
+    case TRXDIR:
+      s_reg[reg] = value;
+      transferStart(field(value, 0, 2), s_reg[BITBLTBUF], s_reg[TRXPOS], s_reg[TRXREG]);
+      return;
+    case HWREG: {
+      uint8_t bytes[8];
+      std::memcpy(bytes, &value, 8);
+      transferWrite(bytes, 8);
+      return;
+    }
+    case TEXFLUSH:
+    case SIGNAL:
+    case FINISH:
+    case LABEL:
+    case NOPREG:
+      return;
+    default:
+      s_reg[reg] = value;
+      if (!isVertexReg(reg) && !isTransferReg(reg)) s_stateDirty = true;
+      return;
+  }
+}
+
+uint64_t readRegister(uint8_t reg) { return s_reg[reg]; }
+
+void writeImage(const ee::Qword* data, uint32_t qwc) {
+  transferWrite(reinterpret_cast<const uint8_t*>(data), size_t(qwc) * 16);
+}
+
+uint32_t readImage(ee::Qword* dst, uint32_t qwc) {
+  size_t n = transferRead(reinterpret_cast<uint8_t*>(dst), size_t(qwc) * 16);
+  if (n % 16) std::memset(reinterpret_cast<uint8_t*>(dst) + n, 0, 16 - n % 16);
+  return uint32_t((n + 15) / 16);
+}
+
+void writePrivileged(uint32_t addr, uint64_t value) { s_priv[addr & 0x1FFFFFF0u] = value; }
+uint64_t readPrivileged(uint32_t addr) {
+  auto it = s_priv.find(addr & 0x1FFFFFF0u);
+  return it == s_priv.end() ? 0 : it->second;
+}
+
+void finish() { rasterFlush(); }
+
+void reset() {
+  rasterFlush();
+  std::memset(s_reg, 0, sizeof s_reg);
+  s_vn = 0;
+  s_state = DrawState{};
+  s_stateDirty = true;
+  s_stateSent = false;
+  std::memset(s_texRegs, 0, sizeof s_texRegs);
+  clutBuffer() = ClutBuffer{};
+  transferReset();
+}
+
+void setRasterThreads(unsigned n) { rasterSetThreads(n); }
+unsigned rasterThreads() { return rasterThreadCount(); }
+
+}  // namespace gs

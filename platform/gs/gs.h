@@ -1,0 +1,41 @@
+// The GS stand-in: general and privileged registers, the vertex queue and the entry points that the
+// GIF, the graphics library and tests use.
+//
+// Drawing is deferred: primitives are set up as they are kicked and rasterised in batches, on worker
+// threads, with results identical to drawing them one by one. Everything that reads or writes local
+// memory from outside the rasteriser (transfers, CLUT loads, texture reads, scan-out, `finish`) first
+// completes the primitives it depends on.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ee/types.h"
+
+namespace gs {
+
+// A general register write (what the GIF produces).
+void writeRegister(uint8_t reg, uint64_t value);
+// The current value of a general register (as last written).
+uint64_t readRegister(uint8_t reg);
+
+// Image data of the active host-to-local transfer (GIF IMAGE mode, or HWREG).
+void writeImage(const ee::Qword* data, uint32_t qwc);
+// Takes up to `qwc` quadwords of the active local-to-host transfer; returns the quadwords produced.
+uint32_t readImage(ee::Qword* dst, uint32_t qwc);
+
+// Privileged registers, by console address (GS_PMODE...).
+void writePrivileged(uint32_t addr, uint64_t value);
+uint64_t readPrivileged(uint32_t addr);
+
+// Completes every pending primitive, so that local memory is current.
+void finish();
+
+// Resets the general registers, the vertex queue, the transfer and the CLUT buffer; local memory and
+// the privileged registers are kept.
+void reset();
+
+// Rasteriser threads: 1 draws on the calling thread; 0 picks one per core (the default).
+void setRasterThreads(unsigned n);
+unsigned rasterThreads();
+
+}  // namespace gs

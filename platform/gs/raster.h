@@ -1,0 +1,86 @@
+// The rasteriser: primitive set-up, batching, tiles and the per-pixel pipeline.
+//
+// Coverage: window coordinates are 12.4 fixed point (after XYOFFSET). Pixel (x, y) is the square
+// [x, x + 1) x [y, y + 1) and is sampled at its centre (x + 0.5, y + 0.5). A triangle draws the pixels
+// whose centres lie inside it; a centre exactly on an edge is drawn for left edges and for top edges
+// (horizontal, interior below) only, so triangles sharing an edge never draw a pixel twice. A sprite
+// draws the centres in [x0, x1) x [y0, y1). A line draws one pixel per column (or row, for steep
+// lines) whose centre lies in [start, end) along its major axis. A point draws the pixel it lies in.
+// Attributes are evaluated at the pixel centres.
+//
+// Primitives collect in a batch that shares one frame and depth buffer; a batch is drawn tile by
+// tile (64 x 32 pixels), each tile by one thread taking its primitives in order, so any number of
+// threads gives the same pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/gs/memory.h"
+#include "platform/gs/texture.h"
+
+namespace gs {
+
+struct Vertex {
+  int32_t x = 0, y = 0;   // window coordinates, 12.4, XYOFFSET already subtracted
+  uint32_t z = 0;
+  uint32_t f = 0;         // fog coefficient 0..255
+  uint32_t r = 0, g = 0, b = 0, a = 0;
+  float s = 0, t = 0, q = 1;
+  uint32_t u = 0, v = 0;  // 10.4 texel coordinates
+};
+
+struct TextureState {
+  std::shared_ptr<const TexLevel> level[7];
+  uint32_t levels = 1;          // levels usable (MXL + 1, at most 7)
+  uint32_t tw = 0, th = 0;      // log2 of level 0's size
+  uint32_t tfx = 0, tcc = 0;
+  bool fst = false;
+  uint32_t lcm = 0, mmag = 0, mmin = 0, l = 0;
+  int32_t k = 0;                // 1/16 levels
+  uint32_t wms = 0, wmt = 0, minu = 0, maxu = 0, minv = 0, maxv = 0;
+};
+
+// Everything a primitive's pixels depend on besides its vertices.
+struct DrawState {
+  // Frame and depth buffers.
+  uint32_t fbp = 0, fbw = 1, fpsm = 0, fbmsk = 0;
+  uint32_t zbp = 0, zpsm = 0x30;
+  bool zte = false, zmsk = true;
+  uint32_t ztst = 1;
+  // Scissor, in pixels, inclusive.
+  int32_t scx0 = 0, scx1 = 0, scy0 = 0, scy1 = 0;
+  // Alpha test.
+  bool ate = false;
+  uint32_t atst = 1, aref = 0, afail = 0;
+  // Blending.
+  bool abe = false, pabe = false, colclamp = true, fba = false;
+  uint32_t blendA = 0, blendB = 0, blendC = 0, blendD = 0, fix = 0;
+  // Dithering (16-bit frames only).
+  bool dthe = false;
+  int32_t dimx[16] = {};
+  // Fog.
+  bool fge = false;
+  uint32_t fogr = 0, fogg = 0, fogb = 0;
+  // Shading and texturing.
+  bool iip = false, tme = false;
+  TextureState tex;
+};
+
+enum class PrimKind : uint8_t { Point, Line, Triangle, Sprite };
+
+// Adds a primitive to the pending batch. `v` holds 1 (point), 2 (line, sprite) or 3 vertices; the
+// last one is the one whose colour a flat primitive takes.
+void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged);
+
+// Draws every pending primitive.
+void rasterFlush();
+// Whether a pending primitive may write one of `pages`.
+bool rasterWrites(const PageSet& pages);
+// Draws the pending primitives when any of them may write one of `pages`.
+void rasterFlushIfWrites(const PageSet& pages);
+
+void rasterSetThreads(unsigned n);
+unsigned rasterThreadCount();
+
+}  // namespace gs

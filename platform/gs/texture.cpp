@@ -1,0 +1,246 @@
+// CLUT loading and decoded texture levels.
+#include "platform/gs/texture.h"
+
+#include <cstring>
+#include <list>
+#include <unordered_map>
+
+#include "platform/gs/memory.h"
+#include "platform/gs/regs.h"
+
+namespace gs {
+namespace {
+
+ClutBuffer s_clut;
+
+bool isIndexed(uint32_t psm) {
+  return psm == PSMT8 || psm == PSMT4 || psm == PSMT8H || psm == PSMT4HL || psm == PSMT4HH;
+}
+bool is8Bit(uint32_t psm) { return psm == PSMT8 || psm == PSMT8H; }
+// CLUT formats: 16-bit ones are PSMCT16 and PSMCT16S; anything else reads as 32-bit.
+bool clut16(uint32_t cpsm) { return cpsm == PSMCT16 || cpsm == PSMCT16S; }
+
+// CSM1 keeps a 256-entry CLUT in memory with index bits 3 and 4 exchanged.
+uint32_t csm1Position(uint32_t i) { return (i & ~0x18u) | ((i & 8) << 1) | ((i & 16) >> 1); }
+
+// The 256 resolved colours that indices of `psm` select under `tex0`'s CLUT fields.
+void resolvePalette(uint32_t (&pal)[256], uint32_t psm, uint64_t tex0, uint64_t texa) {
+  uint32_t cpsm = field(tex0, 51, 4), csa = field(tex0, 56, 5);
+  uint32_t count = is8Bit(psm) ? 256 : 16;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (clut16(cpsm)) {
+      uint32_t idx = is8Bit(psm) ? i : (csa * 16 + i) & 511;
+      pal[i] = expand16(s_clut.half[idx], texa);
+    } else {
+      uint32_t idx = is8Bit(psm) ? i : ((csa & 15) * 16 + i) & 255;
+      pal[i] = uint32_t(s_clut.half[idx]) | uint32_t(s_clut.half[256 + idx]) << 16;
+    }
+  }
+  for (uint32_t i = count; i < 256; ++i) pal[i] = 0;
+}
+
+struct Key {
+  uint32_t tbp, tbw, psm, width, height;
+  uint64_t texa;             // only when the format's alpha depends on it
+  uint32_t palette[256];     // only for indexed formats
+  bool operator==(const Key& o) const { return std::memcmp(this, &o, sizeof(Key)) == 0; }
+};
+struct KeyHash {
+  size_t operator()(const Key& k) const {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&k);
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < sizeof(Key); i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      h = (h ^ w) * 1099511628211ull;
+    }
+    return size_t(h ^ (h >> 29));
+  }
+};
+static_assert(sizeof(Key) % 8 == 0);
+
+struct Entry {
+  std::shared_ptr<const TexLevel> level;
+  std::vector<uint16_t> pages;
+  std::vector<uint64_t> generations;
+  uint64_t validatedAt = 0;
+  std::list<Key>::iterator lru;
+};
+
+std::unordered_map<Key, Entry, KeyHash> s_cache;
+std::list<Key> s_lru;   // most recent first
+size_t s_cacheBytes = 0;
+constexpr size_t kCacheBudget = 96u << 20;
+
+template <Unit U>
+void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const uint32_t* pal, uint64_t texa) {
+  const uint32_t psm = l.psm;
+  uint32_t* out = t.texels.data();
+  for (uint32_t y = 0; y < t.height; ++y) {
+    for (uint32_t x = 0; x < t.width; ++x) {
+      uint32_t raw = readUnit(l, l.address(tbp, tbw, x, y));
+      uint32_t c;
+      if constexpr (U == Unit::Word) c = raw;
+      else if constexpr (U == Unit::Word24) c = expand24(raw, texa);
+      else if constexpr (U == Unit::Half) c = expand16(raw, texa);
+      else c = pal[raw];
+      (void)psm;
+      *out++ = c;
+    }
+  }
+}
+
+void decode(TexLevel& t, uint32_t tbp, uint32_t tbw, uint32_t psm, const uint32_t* pal, uint64_t texa) {
+  const Layout* l = layoutFor(psm);
+  if (!l) {   // an unknown format samples as black
+    std::fill(t.texels.begin(), t.texels.end(), 0u);
+    return;
+  }
+  switch (l->unit) {
+    case Unit::Word: decodeRows<Unit::Word>(t, *l, tbp, tbw, pal, texa); break;
+    case Unit::Word24: decodeRows<Unit::Word24>(t, *l, tbp, tbw, pal, texa); break;
+    case Unit::Half: decodeRows<Unit::Half>(t, *l, tbp, tbw, pal, texa); break;
+    case Unit::Byte: decodeRows<Unit::Byte>(t, *l, tbp, tbw, pal, texa); break;
+    case Unit::Nibble: decodeRows<Unit::Nibble>(t, *l, tbp, tbw, pal, texa); break;
+    case Unit::HiByte: decodeRows<Unit::HiByte>(t, *l, tbp, tbw, pal, texa); break;
+    case Unit::HiNibbleLo: decodeRows<Unit::HiNibbleLo>(t, *l, tbp, tbw, pal, texa); break;
+    case Unit::HiNibbleHi: decodeRows<Unit::HiNibbleHi>(t, *l, tbp, tbw, pal, texa); break;
+  }
+}
+
+void evict() {
+  while (s_cacheBytes > kCacheBudget && !s_lru.empty()) {
+    auto it = s_cache.find(s_lru.back());
+    s_cacheBytes -= it->second.level->texels.size() * 4;
+    s_cache.erase(it);
+    s_lru.pop_back();
+  }
+}
+
+}  // namespace
+
+ClutBuffer& clutBuffer() { return s_clut; }
+
+uint32_t expand16(uint32_t c, uint64_t texa) {
+  uint32_t r = (c & 0x1F) << 3, g = ((c >> 5) & 0x1F) << 3, b = ((c >> 10) & 0x1F) << 3;
+  uint32_t a;
+  if (c & 0x8000) a = field(texa, 32, 8);
+  else a = (field(texa, 15, 1) && (c & 0x7FFF) == 0) ? 0 : field(texa, 0, 8);
+  return r | g << 8 | b << 16 | a << 24;
+}
+
+uint32_t expand24(uint32_t c, uint64_t texa) {
+  c &= 0xFFFFFF;
+  uint32_t a = (field(texa, 15, 1) && c == 0) ? 0 : field(texa, 0, 8);
+  return c | a << 24;
+}
+
+void clutWrite(uint64_t tex0, uint64_t texclut) {
+  uint32_t psm = field(tex0, 20, 6);
+  if (!isIndexed(psm)) return;
+  uint32_t cbp = field(tex0, 37, 14), cpsm = field(tex0, 51, 4), csm = field(tex0, 55, 1);
+  uint32_t csa = field(tex0, 56, 5), cld = field(tex0, 61, 3);
+  switch (cld) {
+    case 1: break;
+    case 2: s_clut.cbp0 = cbp; break;
+    case 3: s_clut.cbp1 = cbp; break;
+    case 4:
+      if (cbp == s_clut.cbp0) return;
+      s_clut.cbp0 = cbp;
+      break;
+    case 5:
+      if (cbp == s_clut.cbp1) return;
+      s_clut.cbp1 = cbp;
+      break;
+    default: return;
+  }
+  bool c16 = clut16(cpsm);
+  const Layout* l = layoutFor(c16 ? cpsm : uint32_t(PSMCT32));
+  uint32_t count = is8Bit(psm) ? 256 : 16;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t x, y, bw = 1;
+    if (csm == 0) {
+      uint32_t p = count == 256 ? csm1Position(i) : i;
+      x = count == 256 ? p & 15 : p & 7;
+      y = count == 256 ? p >> 4 : p >> 3;
+    } else {   // CSM2: one line of entries at (COU * 16, COV)
+      bw = field(texclut, 0, 6);
+      x = field(texclut, 6, 6) * 16 + i;
+      y = field(texclut, 12, 10);
+    }
+    uint32_t v = readUnit(*l, l->address(cbp, bw, x, y));
+    if (c16) {
+      s_clut.half[count == 256 ? i : (csa * 16 + i) & 511] = uint16_t(v);
+    } else {
+      uint32_t idx = count == 256 ? i : ((csa & 15) * 16 + i) & 255;
+      s_clut.half[idx] = uint16_t(v);
+      s_clut.half[256 + idx] = uint16_t(v >> 16);
+    }
+  }
+}
+
+std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
+                                             uint32_t height, uint64_t tex0, uint64_t texa) {
+  Key key;
+  std::memset(&key, 0, sizeof key);
+  key.tbp = tbp;
+  key.tbw = tbw;
+  key.psm = psm;
+  key.width = width;
+  key.height = height;
+  bool indexed = isIndexed(psm);
+  bool alphaFromTexa = psm == PSMCT24 || psm == PSMCT16 || psm == PSMCT16S ||
+                       (indexed && clut16(field(tex0, 51, 4)));
+  if (alphaFromTexa) key.texa = texa & 0x000000FF000080FFull;
+  if (indexed) resolvePalette(key.palette, psm, tex0, key.texa);
+
+  auto it = s_cache.find(key);
+  uint64_t now = memoryGeneration();
+  if (it != s_cache.end()) {
+    Entry& e = it->second;
+    bool current = e.validatedAt == now;
+    if (!current) {
+      current = true;
+      for (size_t i = 0; i < e.pages.size() && current; ++i) current = pageGeneration(e.pages[i]) == e.generations[i];
+      if (current) e.validatedAt = now;
+    }
+    if (current) {
+      s_lru.splice(s_lru.begin(), s_lru, e.lru);
+      return e.level;
+    }
+    s_cacheBytes -= e.level->texels.size() * 4;
+    s_lru.erase(e.lru);
+    s_cache.erase(it);
+  }
+
+  auto level = std::make_shared<TexLevel>();
+  level->width = width;
+  level->height = height;
+  level->texels.resize(size_t(width) * height);
+  decode(*level, tbp, tbw, psm, key.palette, key.texa);
+
+  Entry e;
+  e.level = level;
+  PageSet pages;
+  addRectPages(pages, psm, tbp, tbw, 0, 0, width, height);
+  for (uint32_t p = 0; p < kPages; ++p)
+    if (pages.test(p)) {
+      e.pages.push_back(uint16_t(p));
+      e.generations.push_back(pageGeneration(p));
+    }
+  e.validatedAt = now;
+  s_lru.push_front(key);
+  e.lru = s_lru.begin();
+  s_cacheBytes += level->texels.size() * 4;
+  s_cache.emplace(key, std::move(e));
+  evict();
+  return level;
+}
+
+void textureCacheClear() {
+  s_cache.clear();
+  s_lru.clear();
+  s_cacheBytes = 0;
+}
+
+}  // namespace gs

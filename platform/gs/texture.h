@@ -1,0 +1,44 @@
+// Texture reads: the CLUT buffer and decoded texture levels.
+//
+// A texture level is decoded from local memory once into linear 32-bit texels (R in the low byte, A
+// in the high byte, GS alpha range), with the CLUT and TEXA already applied, and kept while the
+// memory pages it came from are unchanged. Primitives hold their levels for as long as they are
+// pending, so a later write to the same memory never changes what an earlier primitive samples.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gs {
+
+struct TexLevel {
+  uint32_t width = 0, height = 0;     // texels
+  std::vector<uint32_t> texels;       // width * height, row by row
+};
+
+// The GS's CLUT buffer: 512 halfwords. A 32-bit entry keeps its low half in the first 256 halfwords
+// and its high half in the second 256.
+struct ClutBuffer {
+  uint16_t half[512] = {};
+  uint32_t cbp0 = 0, cbp1 = 0;        // last loaded CLUT addresses (CLD 2 to 5)
+};
+ClutBuffer& clutBuffer();
+
+// Handles a TEX0 (or TEX2) write: loads the CLUT buffer from memory as CLD asks.
+// `texclut` is the TEXCLUT register (for CSM2).
+void clutWrite(uint64_t tex0, uint64_t texclut);
+
+// Expands a 16-bit or 24-bit colour to 32 bits with TEXA's alpha rules.
+uint32_t expand16(uint32_t c, uint64_t texa);
+uint32_t expand24(uint32_t c, uint64_t texa);
+
+// The decoded level (tbp, tbw, psm, 2^tw x 2^th shifted by `level`) with the current CLUT buffer,
+// `tex0`'s CLUT fields and `texa`. Never null.
+std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
+                                             uint32_t height, uint64_t tex0, uint64_t texa);
+
+// Drops every decoded level (memory reset).
+void textureCacheClear();
+
+}  // namespace gs

@@ -1,0 +1,148 @@
+// Host-to-local, local-to-host and local-to-local transfers.
+//
+// Pixels travel row by row from (x, y) of the rectangle, packed at the format's transfer size: 32,
+// 24, 16, 8 or 4 bits, low bits first (two 4-bit pixels to a byte, the first in the low nibble).
+// Coordinates wrap at 2048.
+#include "platform/gs/transfer.h"
+
+#include "platform/gs/memory.h"
+#include "platform/gs/raster.h"
+#include "platform/gs/regs.h"
+
+namespace gs {
+namespace {
+
+uint32_t transferBits(uint32_t psm) {
+  switch (psm) {
+    case PSMCT32: case PSMZ32: return 32;
+    case PSMCT24: case PSMZ24: return 24;
+    case PSMCT16: case PSMCT16S: case PSMZ16: case PSMZ16S: return 16;
+    case PSMT8: case PSMT8H: return 8;
+    case PSMT4: case PSMT4HL: case PSMT4HH: return 4;
+    default: return 0;
+  }
+}
+
+struct Rect {
+  const Layout* layout = nullptr;
+  uint32_t bp = 0, bw = 0, x = 0, y = 0;
+};
+
+struct Transfer {
+  uint32_t dir = 3;                // 3: none active
+  Rect r;
+  uint32_t w = 0, h = 0, bits = 0;
+  uint32_t cx = 0, cy = 0;         // next pixel, relative to the rectangle
+  uint64_t acc = 0;                // bits carried between calls
+  uint32_t accBits = 0;
+  PageSet pages;
+  bool done() const { return cy >= h; }
+  uint32_t address() const { return r.layout->address(r.bp, r.bw, (r.x + cx) & 2047, (r.y + cy) & 2047); }
+  void advance() {
+    if (++cx == w) cx = 0, ++cy;
+  }
+};
+
+Transfer s_xfer;
+
+void rectPages(PageSet& set, const Rect& r, uint32_t w, uint32_t h) {
+  if (r.x + w > 2048 || r.y + h > 2048) {   // wraps around the coordinate space
+    for (uint64_t& b : set.bits) b = ~uint64_t(0);
+    return;
+  }
+  addRectPages(set, r.layout->psm, r.bp, r.bw, r.x, r.y, r.x + w, r.y + h);
+}
+
+// Local-to-local copy, in the order TRXPOS.DIR gives (so overlapping copies behave as the hardware's).
+void copyLocal(const Rect& src, const Rect& dst, uint32_t w, uint32_t h, uint32_t dir) {
+  PageSet pages;
+  rectPages(pages, src, w, h);
+  rectPages(pages, dst, w, h);
+  rasterFlushIfWrites(pages);
+  bool rightToLeft = dir == 2 || dir == 3, bottomUp = dir == 1 || dir == 3;
+  for (uint32_t j = 0; j < h; ++j) {
+    uint32_t y = bottomUp ? h - 1 - j : j;
+    for (uint32_t i = 0; i < w; ++i) {
+      uint32_t x = rightToLeft ? w - 1 - i : i;
+      uint32_t v = readUnit(*src.layout, src.layout->address(src.bp, src.bw, (src.x + x) & 2047, (src.y + y) & 2047));
+      writeUnit(*dst.layout, dst.layout->address(dst.bp, dst.bw, (dst.x + x) & 2047, (dst.y + y) & 2047), v);
+    }
+  }
+  PageSet written;
+  rectPages(written, dst, w, h);
+  notePagesWritten(written);
+}
+
+}  // namespace
+
+uint64_t transferBytes(uint32_t psm, uint32_t w, uint32_t h) {
+  return (uint64_t(w) * h * transferBits(psm) + 7) / 8;
+}
+
+void transferStart(uint32_t xdir, uint64_t bitbltbuf, uint64_t trxpos, uint64_t trxreg) {
+  s_xfer = Transfer{};
+  xdir &= 3;
+  uint32_t w = field(trxreg, 0, 12), h = field(trxreg, 32, 12);
+  Rect src{layoutFor(field(bitbltbuf, 24, 6)), field(bitbltbuf, 0, 14), field(bitbltbuf, 16, 6),
+           field(trxpos, 0, 11), field(trxpos, 16, 11)};
+  Rect dst{layoutFor(field(bitbltbuf, 56, 6)), field(bitbltbuf, 32, 14), field(bitbltbuf, 48, 6),
+           field(trxpos, 32, 11), field(trxpos, 48, 11)};
+  if (xdir == 3 || w == 0 || h == 0) return;
+  if (xdir == 2) {
+    if (src.layout && dst.layout) copyLocal(src, dst, w, h, field(trxpos, 59, 2));
+    return;
+  }
+  const Rect& r = xdir == 0 ? dst : src;
+  if (!r.layout) return;   // a format the GS does not know moves nothing
+  s_xfer.dir = xdir;
+  s_xfer.r = r;
+  s_xfer.w = w;
+  s_xfer.h = h;
+  s_xfer.bits = transferBits(r.layout->psm);
+  rectPages(s_xfer.pages, r, w, h);
+  if (xdir == 1) rasterFlushIfWrites(s_xfer.pages);
+}
+
+void transferWrite(const uint8_t* data, size_t bytes) {
+  Transfer& t = s_xfer;
+  if (t.dir != 0 || t.done()) return;
+  rasterFlushIfWrites(t.pages);
+  const Layout& l = *t.r.layout;
+  const uint32_t bits = t.bits;
+  const uint64_t mask = (uint64_t(1) << bits) - 1;
+  for (size_t i = 0; i < bytes && !t.done(); ++i) {
+    t.acc |= uint64_t(data[i]) << t.accBits;
+    t.accBits += 8;
+    while (t.accBits >= bits && !t.done()) {
+      writeUnit(l, t.address(), uint32_t(t.acc & mask));
+      t.acc >>= bits;
+      t.accBits -= bits;
+      t.advance();
+    }
+  }
+  notePagesWritten(t.pages);
+}
+
+size_t transferRead(uint8_t* dst, size_t bytes) {
+  Transfer& t = s_xfer;
+  if (t.dir != 1) return 0;
+  rasterFlushIfWrites(t.pages);
+  const Layout& l = *t.r.layout;
+  size_t n = 0;
+  while (n < bytes) {
+    while (t.accBits < 8 && !t.done()) {
+      t.acc |= uint64_t(readUnit(l, t.address())) << t.accBits;
+      t.accBits += t.bits;
+      t.advance();
+    }
+    if (t.accBits == 0) break;
+    dst[n++] = uint8_t(t.acc);
+    t.acc >>= 8;
+    t.accBits = t.accBits >= 8 ? t.accBits - 8 : 0;
+  }
+  return n;
+}
+
+void transferReset() { s_xfer = Transfer{}; }
+
+}  // namespace gs

@@ -1,0 +1,199 @@
+// GIF tag decoding: PACKED conversions, REGLIST, IMAGE, packets across transfers, PATH3 masking and
+// PATH1 kicks from VU1 memory.
+#include "platform/gs/gif.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/gs/gs.h"
+#include "platform/gs/regs.h"
+
+namespace {
+
+using gs::GifPath;
+using gs::makeAd;
+using gs::makeGifTag;
+
+struct Recorder : gs::GifObserver {
+  std::vector<std::pair<uint8_t, uint64_t>> writes;
+  std::vector<uint32_t> imageWords;   // first word of every IMAGE quadword
+  void gsWrite(uint8_t reg, uint64_t value) override { writes.emplace_back(reg, value); }
+  void gsImage(const ee::Qword* q, uint32_t qwc) override {
+    for (uint32_t i = 0; i < qwc; ++i) imageWords.push_back(q[i].w[0]);
+  }
+};
+
+class GifTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gs::reset();
+    gs::gifReset();
+    gs::gifSetMaskPath3(false);
+    gs::setGifObserver(&rec);
+  }
+  void TearDown() override {
+    gs::setGifObserver(nullptr);
+    gs::gifSetMaskPath3(false);
+    gs::gifReset();
+  }
+  uint32_t send(GifPath path, const std::vector<ee::Qword>& q) {
+    return gs::gifTransfer(path, q.data(), uint32_t(q.size()));
+  }
+  Recorder rec;
+};
+
+ee::Qword qw(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return ee::Qword{{a, b, c, d}}; }
+using Writes = std::vector<std::pair<uint8_t, uint64_t>>;
+
+TEST_F(GifTest, PackedConvertsEachRegisterToItsValue) {
+  struct Case {
+    const char* name;
+    uint32_t desc;
+    ee::Qword data;
+    Writes expected;
+  };
+  const std::vector<Case> cases = {
+      {"PRIM keeps 11 bits", 0x0, qw(0xFFFF, 1, 2, 3), {{gs::PRIM, 0x7FF}}},
+      {"RGBAQ takes the low bytes and the saved Q (1.0 after reset)", 0x1, qw(0x1FF, 0x22, 0x333, 0x44),
+       {{gs::RGBAQ, 0x3F800000'443322FFull}}},
+      {"UV keeps 14 bits", 0x3, qw(0xFFFFF, 0x12345, 0, 0), {{gs::UV, 0x2345'3FFFull}}},
+      {"XYZF2: Z from bits 4-27, F from bits 4-11 of the last word", 0x4,
+       qw(0x18000, 0x28000, 0xABCDEF1, 0x00000AB0), {{gs::XYZF2, 0xAB'ABCDEF'8000'8000ull}}},
+      {"XYZF2 with bit 111 becomes XYZF3", 0x4, qw(0x10, 0x20, 0x30, 0x8000), {{gs::XYZF3, 0x00'000003'0020'0010ull}}},
+      {"XYZ2: Z is the whole third word", 0x5, qw(0x10, 0x20, 0xFFFFFFFF, 0), {{gs::XYZ2, 0xFFFFFFFF'0020'0010ull}}},
+      {"XYZ2 with bit 111 becomes XYZ3", 0x5, qw(0x10, 0x20, 5, 0x8000), {{gs::XYZ3, 0x00000005'0020'0010ull}}},
+      {"TEX0_1 takes the low 64 bits", 0x6, qw(0x11111111, 0x22222222, 0x33, 0x44), {{gs::TEX0_1, 0x22222222'11111111ull}}},
+      {"CLAMP_2 takes the low 64 bits", 0x9, qw(5, 6, 7, 8), {{gs::CLAMP_2, 0x6'00000005ull}}},
+      {"FOG from bits 4-11 of the last word", 0xA, qw(0, 0, 0, 0x7F0), {{gs::FOG, uint64_t(0x7F) << 56}}},
+      {"XYZF3 descriptor", 0xC, qw(1, 2, 0x10, 0x10), {{gs::XYZF3, 0x01'000001'0002'0001ull}}},
+      {"A+D names its register in the third word", 0xE, qw(0xAAAA, 0xBBBB, 0x4C, 0xFFFF), {{0x4C, 0xBBBB'0000AAAAull}}},
+      {"NOP writes nothing", 0xF, qw(1, 2, 3, 4), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rec.writes.clear();
+    gs::gifReset();
+    EXPECT_EQ(send(GifPath::Path2, {makeGifTag(1, true, false, 0, gs::GIF_PACKED, 1, c.desc), c.data}), 2u);
+    EXPECT_EQ(rec.writes, c.expected);
+  }
+}
+
+TEST_F(GifTest, PackedStSavesQForTheNextRgbaq) {
+  float q = 0.25f;
+  send(GifPath::Path2, {makeGifTag(1, true, false, 0, gs::GIF_PACKED, 2, 0x12),
+                        qw(gs::floatBits(1.5f), gs::floatBits(2.5f), gs::floatBits(q), 0), qw(1, 2, 3, 4)});
+  ASSERT_EQ(rec.writes.size(), 2u);
+  EXPECT_EQ(rec.writes[0], std::make_pair(uint8_t(gs::ST), gs::makeSt(1.5f, 2.5f)));
+  EXPECT_EQ(rec.writes[1], std::make_pair(uint8_t(gs::RGBAQ), gs::makeRgbaq(1, 2, 3, 4, q)));
+}
+
+TEST_F(GifTest, PreWritesPrimBeforeTheDataAndNregZeroMeansSixteen) {
+  // 16 NOP descriptors but one A+D at the end: only the last quadword of the loop writes.
+  uint64_t regs = 0xEFFFFFFFFFFFFFFFull;
+  std::vector<ee::Qword> packet = {makeGifTag(1, true, true, 0x5C, gs::GIF_PACKED, 0, regs)};
+  for (int i = 0; i < 15; ++i) packet.push_back(qw(0, 0, 0, 0));
+  packet.push_back(makeAd(gs::TEST_1, 0x30000));
+  EXPECT_EQ(send(GifPath::Path3, packet), 17u);
+  EXPECT_EQ(rec.writes, (Writes{{gs::PRIM, 0x5C}, {gs::TEST_1, 0x30000}}));
+}
+
+TEST_F(GifTest, ReglistWritesWordsAsGivenAndSkipsThePadding) {
+  // Three loops of one register: three 64-bit words, the fourth half is padding.
+  send(GifPath::Path2, {makeGifTag(3, true, true, 6, gs::GIF_REGLIST, 1, gs::RGBAQ),
+                        qw(1, 0, 2, 0), qw(3, 0, 0xDEAD, 0xBEEF)});
+  EXPECT_EQ(rec.writes, (Writes{{gs::PRIM, 6}, {gs::RGBAQ, 1}, {gs::RGBAQ, 2}, {gs::RGBAQ, 3}}));
+  // A packet after it starts on the next quadword.
+  rec.writes.clear();
+  send(GifPath::Path2, {makeGifTag(1, true, false, 0, gs::GIF_REGLIST, 2, 0xE5), qw(7, 0, 9, 0)});
+  EXPECT_EQ(rec.writes, (Writes{{gs::XYZ2, 7}}));   // A+D has no meaning in REGLIST
+}
+
+TEST_F(GifTest, ImageDataGoesToTheObserverAndPrimIsNotWritten) {
+  send(GifPath::Path3, {makeGifTag(3, true, true, 6, gs::GIF_IMAGE, 0, 0), qw(10, 0, 0, 0), qw(11, 0, 0, 0),
+                        qw(12, 0, 0, 0)});
+  EXPECT_TRUE(rec.writes.empty());
+  EXPECT_EQ(rec.imageWords, (std::vector<uint32_t>{10, 11, 12}));
+}
+
+TEST_F(GifTest, PacketSpansTransfersAndTags) {
+  // A+D tag without EOP, then an IMAGE tag with EOP, cut at odd places.
+  std::vector<ee::Qword> packet = {makeGifTag(2, false, false, 0, gs::GIF_PACKED, 1, 0xE),
+                                   makeAd(gs::BITBLTBUF, 1), makeAd(gs::TRXPOS, 2),
+                                   makeGifTag(2, true, false, 0, gs::GIF_IMAGE, 0, 0), qw(20, 0, 0, 0),
+                                   qw(21, 0, 0, 0), makeGifTag(1, true, false, 0, gs::GIF_PACKED, 1, 0xE),
+                                   makeAd(gs::TRXREG, 3)};
+  for (size_t cut : {1u, 2u, 4u, 5u, 7u}) {
+    SCOPED_TRACE(cut);
+    rec.writes.clear();
+    rec.imageWords.clear();
+    gs::gifReset();
+    EXPECT_EQ(gs::gifTransfer(GifPath::Path3, packet.data(), uint32_t(cut)), cut);
+    EXPECT_EQ(gs::gifTransfer(GifPath::Path3, packet.data() + cut, uint32_t(packet.size() - cut)), packet.size() - cut);
+    EXPECT_EQ(rec.writes, (Writes{{gs::BITBLTBUF, 1}, {gs::TRXPOS, 2}, {gs::TRXREG, 3}}));
+    EXPECT_EQ(rec.imageWords, (std::vector<uint32_t>{20, 21}));
+  }
+}
+
+TEST_F(GifTest, MaskedPath3StopsAtThePacketEnd) {
+  std::vector<ee::Qword> two = {makeGifTag(1, false, false, 0, gs::GIF_PACKED, 1, 0xE), makeAd(gs::FOGCOL, 1),
+                                makeGifTag(1, true, false, 0, gs::GIF_PACKED, 1, 0xE), makeAd(gs::FOGCOL, 2),
+                                makeGifTag(1, true, false, 0, gs::GIF_PACKED, 1, 0xE), makeAd(gs::FOGCOL, 3)};
+  // Masked between packets: nothing is taken.
+  gs::gifSetMaskPath3(true);
+  EXPECT_TRUE(gs::gifPath3Masked());
+  EXPECT_EQ(send(GifPath::Path3, two), 0u);
+  // PATH2 is never masked.
+  EXPECT_EQ(send(GifPath::Path2, {makeGifTag(1, true, false, 0, gs::GIF_PACKED, 1, 0xE), makeAd(gs::FOGCOL, 9)}), 2u);
+  EXPECT_EQ(rec.writes, (Writes{{gs::FOGCOL, 9}}));
+  rec.writes.clear();
+  // Unmasked: the first packet goes; masked in its middle, the packet still completes, then it stops.
+  gs::gifSetMaskPath3(false);
+  EXPECT_EQ(gs::gifTransfer(GifPath::Path3, two.data(), 2), 2u);
+  gs::gifSetMaskPath3(true);
+  EXPECT_EQ(gs::gifTransfer(GifPath::Path3, two.data() + 2, 4), 2u);
+  EXPECT_EQ(rec.writes, (Writes{{gs::FOGCOL, 1}, {gs::FOGCOL, 2}}));
+  gs::gifSetMaskPath3(false);
+  EXPECT_EQ(gs::gifTransfer(GifPath::Path3, two.data() + 4, 2), 2u);
+  EXPECT_EQ(rec.writes.back(), std::make_pair(uint8_t(gs::FOGCOL), uint64_t(3)));
+}
+
+TEST_F(GifTest, KickReadsOnePacketWrappingAroundVu1Memory) {
+  std::vector<ee::Qword> mem(16, qw(0, 0, 0, 0));
+  // A two-tag packet starting at 13: tag, A+D, tag(EOP), A+D wraps to 0, followed by a packet never read.
+  mem[13] = makeGifTag(1, false, false, 0, gs::GIF_PACKED, 1, 0xE);
+  mem[14] = makeAd(gs::FOGCOL, 5);
+  mem[15] = makeGifTag(2, true, false, 0, gs::GIF_PACKED, 1, 0xE);
+  mem[0] = makeAd(gs::FOGCOL, 6);
+  mem[1] = makeAd(gs::FOGCOL, 7);
+  mem[2] = makeGifTag(1, true, false, 0, gs::GIF_PACKED, 1, 0xE);
+  mem[3] = makeAd(gs::FOGCOL, 8);
+  EXPECT_EQ(gs::gifKick(mem.data(), 16, 13), 5u);
+  EXPECT_EQ(rec.writes, (Writes{{gs::FOGCOL, 5}, {gs::FOGCOL, 6}, {gs::FOGCOL, 7}}));
+  // PATH1 ignores the PATH3 mask.
+  rec.writes.clear();
+  gs::gifSetMaskPath3(true);
+  EXPECT_EQ(gs::gifKick(mem.data(), 16, 2), 2u);
+  EXPECT_EQ(rec.writes, (Writes{{gs::FOGCOL, 8}}));
+}
+
+TEST_F(GifTest, KickWithoutEopStopsAfterTheWholeMemory) {
+  std::vector<ee::Qword> mem(8, makeGifTag(0, false, false, 0, gs::GIF_PACKED, 1, 0xE));
+  EXPECT_EQ(gs::gifKick(mem.data(), 8, 3), 8u);
+  // The next kick starts clean.
+  mem[0] = makeGifTag(1, true, false, 0, gs::GIF_PACKED, 1, 0xE);
+  mem[1] = makeAd(gs::FOGCOL, 4);
+  EXPECT_EQ(gs::gifKick(mem.data(), 8, 0), 2u);
+  EXPECT_EQ(rec.writes.back(), std::make_pair(uint8_t(gs::FOGCOL), uint64_t(4)));
+}
+
+TEST_F(GifTest, ZeroLoopTagsEndPacketsWithoutData) {
+  EXPECT_EQ(send(GifPath::Path3, {makeGifTag(0, true, true, 3, gs::GIF_PACKED, 1, 0xE)}), 1u);
+  EXPECT_EQ(rec.writes, (Writes{{gs::PRIM, 3}}));
+  // Masked after an empty packet, the next one waits.
+  gs::gifSetMaskPath3(true);
+  EXPECT_EQ(send(GifPath::Path3, {makeGifTag(0, true, false, 0, gs::GIF_PACKED, 1, 0xE)}), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include "tools/discmaker/ani_writer.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace discmaker {
+
+namespace {
+
+void Put16(std::vector<uint8_t> &out, int v) {
+    out.push_back((uint8_t)(v & 0xff));
+    out.push_back((uint8_t)((v >> 8) & 0xff));
+}
+
+void Put32(std::vector<uint8_t> &out, uint32_t v) {
+    for (int i = 0; i < 4; i++) out.push_back((uint8_t)(v >> (8 * i)));
+}
+
+void Set32(std::vector<uint8_t> &out, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) out[at + i] = (uint8_t)(v >> (8 * i));
+}
+
+// value * scale truncated toward zero; false when it does not fit 16 bits.
+bool Fixed(float value, float scale, int &out) {
+    const double v = std::trunc((double)value * scale);
+    if (!std::isfinite(v) || v < -32768.0 || v > 32767.0) return false;
+    out = (int)v;
+    return true;
+}
+
+std::string Describe(const char *what, int index) { return std::string(what) + " " + std::to_string(index); }
+
+std::string CheckFrames(const std::vector<int> &frames, int length, const char *what, int index) {
+    if (frames.size() < 2) return Describe(what, index) + " has fewer than two keys";
+    if (frames.front() != 0) return Describe(what, index) + " does not start at frame 0";
+    if (frames.back() != length) return Describe(what, index) + " does not end at the clip's last frame";
+    for (size_t i = 1; i < frames.size(); i++)
+        if (frames[i] <= frames[i - 1]) return Describe(what, index) + " has frames out of order";
+    return {};
+}
+
+float MeasuredDistance(const AniClip &clip) {
+    if (clip.posKeys.empty()) return 0.0f;
+    double x = 0.0, z = 0.0;
+    if (clip.translateByte == 3 || clip.translateByte == 4) {
+        for (const AniPosKey &k : clip.posKeys) {
+            x += k.x;
+            z += k.z;
+        }
+    } else {
+        x = clip.posKeys.back().x - clip.posKeys.front().x;
+        z = clip.posKeys.back().z - clip.posKeys.front().z;
+    }
+    return (float)std::sqrt(x * x + z * z);
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> RotationStreamOrder(const std::vector<std::vector<AniRotKey>> &curves) {
+    std::vector<const std::vector<AniRotKey> *> used;
+    for (const auto &c : curves)
+        if (!c.empty()) used.push_back(&c);
+    const int K = (int)used.size();
+    std::vector<std::pair<int, int>> order;
+    std::vector<size_t> next(K, 2);
+    std::vector<int> latest(K);
+    for (int c = 0; c < K; c++) {
+        order.push_back({c, 0});
+        order.push_back({c, 1});
+        latest[c] = (*used[c])[1].frame;
+    }
+    for (;;) {
+        int owner = -1;
+        for (int c = 0; c < K; c++)
+            if (owner < 0 || latest[c] < latest[owner]) owner = c;
+        if (owner < 0 || next[owner] >= used[owner]->size()) break;  // every curve has ended
+        order.push_back({owner, (int)next[owner]});
+        latest[owner] = (*used[owner])[next[owner]++].frame;
+    }
+    return order;
+}
+
+std::string EncodeClip(const AniClip &clip, int bones, std::vector<uint8_t> &out) {
+    const int L = clip.length;
+    if (L <= 0 || L > 32767) return "length out of range";
+    if (clip.translateByte < 1 || clip.translateByte > 5) return "translate byte out of range";
+    if ((int)clip.curves.size() > bones) {
+        for (size_t b = bones; b < clip.curves.size(); b++)
+            if (!clip.curves[b].empty()) return Describe("curve of bone", (int)b) + " is past the skeleton";
+    }
+    uint64_t mask = 0;
+    int K = 0;
+    size_t R = 0;
+    for (size_t b = 0; b < clip.curves.size() && (int)b < bones; b++) {
+        const auto &curve = clip.curves[b];
+        if (curve.empty()) continue;
+        std::vector<int> frames;
+        for (const AniRotKey &k : curve) {
+            frames.push_back(k.frame);
+            const float len = std::sqrt(k.x * k.x + k.y * k.y + k.z * k.z + k.w * k.w);
+            if (std::fabs(len - 1.0f) > 1e-3f) return Describe("curve of bone", (int)b) + " has a rotation that is not unit length";
+        }
+        if (std::string e = CheckFrames(frames, L, "curve of bone", (int)b); !e.empty()) return e;
+        mask |= uint64_t(1) << b;
+        K++;
+        R += curve.size();
+    }
+    const bool root = mask & 1;
+    const size_t P = clip.posKeys.size();
+    if (root && P == 0) return "a root curve needs position keys";
+    if (P) {
+        std::vector<int> frames;
+        for (const AniPosKey &k : clip.posKeys) frames.push_back(k.frame);
+        if (std::string e = CheckFrames(frames, L, "position keys of clip", 0); !e.empty()) return e;
+    }
+    if (P > 32767 || R > 32767) return "too many keys";
+
+    int distance;
+    if (!Fixed(clip.distance < 0.0f ? MeasuredDistance(clip) : clip.distance, 16.0f, distance))
+        return "root travel distance out of range";
+
+    out.clear();
+    for (int i = 0; i < 8; i++) out.push_back((uint8_t)(mask >> (8 * i)));
+    out.push_back((uint8_t)K);
+    out.push_back((uint8_t)clip.translateByte);
+    Put16(out, 0);
+    Put16(out, L);
+    Put16(out, distance);
+    Put16(out, (int)P);
+    Put16(out, (int)R);
+    for (const AniPosKey &k : clip.posKeys) {
+        int x, y, z;
+        if (!Fixed(k.x, 16.0f, x) || !Fixed(k.y, 16.0f, y) || !Fixed(k.z, 16.0f, z))
+            return Describe("position key at frame", k.frame) + " out of range";
+        Put16(out, k.frame);
+        Put16(out, x);
+        Put16(out, y);
+        Put16(out, z);
+    }
+    std::vector<const std::vector<AniRotKey> *> used;
+    for (size_t b = 0; b < clip.curves.size() && (int)b < bones; b++)
+        if (!clip.curves[b].empty()) used.push_back(&clip.curves[b]);
+    for (const auto &[c, i] : RotationStreamOrder(clip.curves)) {
+        const AniRotKey &k = (*used[c])[i];
+        int v[4];
+        if (!Fixed(k.x, 4096.0f, v[0]) || !Fixed(k.y, 4096.0f, v[1]) || !Fixed(k.z, 4096.0f, v[2]) ||
+            !Fixed(k.w, 4096.0f, v[3]))
+            return Describe("rotation key at frame", k.frame) + " out of range";
+        Put16(out, k.frame);
+        for (int j = 0; j < 4; j++) Put16(out, v[j]);
+    }
+    return {};
+}
+
+int RecordRangeCount(const AniRecord &record) {
+    for (int c = (int)record.ranges.size(); c <= 4; c++)
+        if ((c & 1) == (record.loop ? 1 : 0) && ((c >> 2) & 1) == (record.ballHandled ? 1 : 0)) return c;
+    return -1;
+}
+
+std::string EncodeRecord(int id, const AniRecord &record, int clipLength, std::vector<uint8_t> &out) {
+    const int frameCount = clipLength + 1;
+    const int count = RecordRangeCount(record);
+    if (record.ranges.size() > 4) return "more than four event ranges";
+    if (count < 0)
+        return record.loop && record.ballHandled ? "a looping animation cannot be ball-handled (its range count would be 5)"
+                                                 : "no range count fits the loop and ball flags";
+    for (const AniRange &r : record.ranges) {
+        if (r.type < 0 || r.type > 7 || r.type == 5 || r.type == 6) return "event range of unknown type";
+        if (r.first < 0 || r.first > r.last || r.last > clipLength) return "event range outside the clip";
+    }
+    const bool noBall = record.firstBallFrame == -1 && record.lastBallFrame == -1;
+    if (!noBall && (record.firstBallFrame < 0 || record.firstBallFrame > record.lastBallFrame ||
+                    record.lastBallFrame > clipLength))
+        return "ball frames outside the clip";
+
+    std::vector<AniHandBall> runs;
+    for (const AniHandBall &h : record.handBall) {
+        if (h.kind < 0 || h.kind > 3) return "hand-ball event of unknown kind";
+        if (h.length <= 0) return "hand-ball event without frames";
+        for (int left = h.length; left > 0; left -= 255) runs.push_back({h.kind, left > 255 ? 255 : left});
+    }
+    if (record.handBall.empty())
+        for (int left = frameCount; left > 0; left -= 255) runs.push_back({AniBallDribbled, left > 255 ? 255 : left});
+    if (runs.size() > 10) return "more than ten hand-ball events";
+    int sum = 0;
+    for (const AniHandBall &h : runs) sum += h.length;
+    if (sum != frameCount) return "hand-ball lengths do not add up to the frame count";
+
+    uint16_t types = 0;
+    for (size_t i = 0; i < record.ranges.size(); i++) types |= (uint16_t)(record.ranges[i].type << (4 * i));
+    out.clear();
+    Put16(out, id);
+    Put16(out, 0);
+    Put16(out, count);
+    Put16(out, types);
+    Put16(out, frameCount);
+    for (int i = 0; i < 4; i++) {
+        const bool used = i < (int)record.ranges.size();
+        Put16(out, used ? record.ranges[i].first : 0);
+        Put16(out, used ? record.ranges[i].last : 0);
+    }
+    Put16(out, record.firstBallFrame);
+    Put16(out, record.lastBallFrame);
+    for (int i = 0; i < 10; i++) {
+        const bool used = i < (int)runs.size();
+        Put16(out, used ? (runs[i].kind << 8 | runs[i].length) : 0);
+    }
+    return {};
+}
+
+bool AniLibraryWriter::Add(int id, const AniClip &clip, const AniRecord &record) {
+    if (id < 0 || id > 32767) {
+        m_error = Describe("animation id", id) + " out of range";
+        return false;
+    }
+    Entry entry;
+    std::string e = EncodeClip(clip, m_bones, entry.clip);
+    if (e.empty()) e = EncodeRecord(id, record, clip.length, entry.record);
+    if (!e.empty()) {
+        m_error = Describe("animation", id) + ": " + e;
+        return false;
+    }
+    if ((int)m_entries.size() <= id) m_entries.resize(id + 1);
+    if (m_entries[id].present) {
+        m_error = Describe("animation", id) + " added twice";
+        return false;
+    }
+    entry.present = true;
+    m_entries[id] = std::move(entry);
+    return true;
+}
+
+bool AniLibraryWriter::Write(std::vector<uint8_t> &package) {
+    const int n = (int)m_entries.size();
+    std::vector<uint8_t> records, clips;
+    Put16(clips, m_modelType);
+    Put16(clips, n);
+    Put32(clips, 0);
+    for (int i = 0; i < n; i++) Put32(clips, 0);
+    for (int i = 0; i < n; i++) {
+        const Entry &e = m_entries[i];
+        if (!e.present) {
+            m_error = Describe("animation", i) + " is missing";
+            return false;
+        }
+        records.insert(records.end(), e.record.begin(), e.record.end());
+        Set32(clips, 8 + 4 * i, (uint32_t)clips.size());
+        clips.insert(clips.end(), e.clip.begin(), e.clip.end());
+    }
+    package = WriteAniPackage({{"SEMANTICS", records}, {"CLIPS", clips}});
+    return true;
+}
+
+std::vector<uint8_t> WriteAniPackage(const std::vector<std::pair<std::string, std::vector<uint8_t>>> &files) {
+    std::vector<uint8_t> out;
+    Put32(out, (uint32_t)files.size());
+    out.resize(4 + 44 * files.size(), 0);
+    for (size_t i = 0; i < files.size(); i++) {
+        while (out.size() % 16) out.push_back(0);  // every file on a 16-byte boundary
+        const size_t entry = 4 + 44 * i;
+        Set32(out, entry + 4, (uint32_t)out.size());
+        Set32(out, entry + 8, (uint32_t)files[i].second.size());
+        std::strncpy(reinterpret_cast<char *>(&out[entry + 16]), files[i].first.c_str(), 27);
+        out.insert(out.end(), files[i].second.begin(), files[i].second.end());
+    }
+    return out;
+}
+
+}  // namespace discmaker

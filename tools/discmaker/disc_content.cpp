@@ -1,0 +1,78 @@
+#include "tools/discmaker/disc_content.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/discmaker/cdlayout.h"
+#include "tools/discmaker/package_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace dm {
+namespace {
+
+const std::string kData = std::string(kDataFolder) + "/";
+
+// The kernel image and the driver modules only have to exist: the stand-in I/O processor runs its own
+// services in their place.
+const char *const kModuleFiles[] = {"IOPRP243.IMG", "SIO2MAN.IRX", "MTAPMAN.IRX", "PADMAN.IRX",
+                                    "LIBSD.IRX",    "KYVSND.IRX"};
+
+Bytes placeholder(const std::string &name) {
+  std::string text = "Placeholder for " + name + ": the stand-in I/O processor provides its services.\n";
+  return Bytes(text.begin(), text.end());
+}
+
+Bytes textBytes(const std::string &s) { return Bytes(s.begin(), s.end()); }
+
+}  // namespace
+
+Bytes patternBytes(size_t n) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i % 251);
+  return b;
+}
+
+Bytes samplePackage() {
+  Bytes out;
+  writePackage({{"a", patternBytes(300)}, {"b", textBytes("the second file\n")}, {"a", patternBytes(5000)}}, out);
+  return out;
+}
+
+std::vector<DiscItem> discContent() {
+  std::vector<DiscItem> items;
+  for (const char *m : kModuleFiles) items.push_back({kData + "MODULES/" + m, placeholder(m)});
+  items.push_back({kData + "TESTDATA/PATTERN.BIN", patternBytes(5000)});
+  items.push_back({kData + "TESTDATA/SAMPLE.PAK", samplePackage()});
+  return items;
+}
+
+bool buildDisc(const std::string &root) {
+  bool ok = true;
+  for (const DiscItem &it : discContent()) ok = writeFile(root, it.rel, it.bytes) && ok;
+  return ok;
+}
+
+std::vector<std::string> verifyDisc(const std::string &root) {
+  std::vector<std::string> problems;
+  for (const DiscItem &it : discContent()) {
+    Bytes got;
+    std::string path = (fs::path(root) / it.rel).string();
+    if (!readFile(path, got)) {
+      problems.push_back(it.rel + ": missing");
+      continue;
+    }
+    if (it.rel.size() > 4 && it.rel.compare(it.rel.size() - 4, 4, ".PAK") == 0) {
+      std::vector<PackageItem> files;
+      std::string why;
+      if (!readPackage(got, files, why)) problems.push_back(it.rel + ": package " + why);
+    }
+    if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
+  }
+  // The map files that are on the disc must have a size the layout can hold.
+  for (const LayoutFile &f : layoutFromDisc(root))
+    if (f.present && f.size == 0) problems.push_back(f.path + ": empty");
+  return problems;
+}
+
+}  // namespace dm

@@ -1,0 +1,26 @@
+// The disc tool's file output: the disc tree is written file by file, each write deterministic (the
+// same bytes on every build), and a file whose bytes are already there is left untouched so that
+// rebuilding changes nothing.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dm {
+
+using Bytes = std::vector<uint8_t>;
+
+// Little-endian appends.
+void put32(Bytes &b, uint32_t v);
+void put16(Bytes &b, uint16_t v);
+void putText(Bytes &b, const std::string &s, size_t width);  // NUL-padded to width
+void padTo(Bytes &b, size_t multiple);
+
+// Writes bytes to root/rel (rel uses '/'), creating folders; false with a message on failure.
+bool writeFile(const std::string &root, const std::string &rel, const Bytes &bytes);
+// Writes text the same way.
+bool writeText(const std::string &path, const std::string &text);
+// Reads a whole file; false when it cannot.
+bool readFile(const std::string &path, Bytes &out);
+
+}  // namespace dm
