@@ -135,25 +135,23 @@ void IeDmaChannel::dumpState(int what) {
               ee::hwRead32(ee::GIF_TAG0 + 0x10), ee::hwRead32(ee::GIF_TAG0 + 0x20), ee::hwRead32(ee::GIF_TAG0 + 0x30));
     ee::hwWrite32(ee::GIF_CTRL, 0);
   }
-  const uint32_t tadr = reg(ee::Dn_TADR), madr = reg(ee::Dn_MADR);
-  const uint32_t asr0 = reg(ee::Dn_ASR0), asr1 = reg(ee::Dn_ASR1);
-  scePrintf("chcr=%08x madr=%08x tadr=%08x asr0=%08x qwc=%d\n", reg(ee::Dn_CHCR), madr, tadr, asr0,
-            int(reg(ee::Dn_QWC)));
-  if (what & 1) {
-    scePrintf("- TADR Buffer ------\n");
-    printConsoleMemory(tadr - 32, 16);
-  }
-  if (what & 2) {
-    scePrintf("- MADR Buffer ------\n");
-    printConsoleMemory(madr - 32, 16);
-  }
-  if (what & 4) {
-    scePrintf("- ASR0 Buffer ------\n");
-    printConsoleMemory(asr0 - 128, 24);
-  }
-  if (what & 8) {
-    scePrintf("- ASR1 Buffer ------\n");
-    printConsoleMemory(asr1 - 128, 24);
+  scePrintf("chcr=%08x madr=%08x tadr=%08x asr0=%08x qwc=%d\n", reg(ee::Dn_CHCR), reg(ee::Dn_MADR), reg(ee::Dn_TADR),
+            reg(ee::Dn_ASR0), int(reg(ee::Dn_QWC)));
+  // The buffers around the channel's addresses, by the bits of what.
+  static const struct {
+    int bit;
+    const char *title;
+    uint32_t offset;
+    uint32_t before;
+    int qwc;
+  } kBuffers[] = {{1, "- TADR Buffer ------\n", ee::Dn_TADR, 32, 16},
+                  {2, "- MADR Buffer ------\n", ee::Dn_MADR, 32, 16},
+                  {4, "- ASR0 Buffer ------\n", ee::Dn_ASR0, 128, 24},
+                  {8, "- ASR1 Buffer ------\n", ee::Dn_ASR1, 128, 24}};
+  for (const auto &b : kBuffers) {
+    if (!(what & b.bit)) continue;
+    scePrintf("%s", b.title);
+    printConsoleMemory(reg(b.offset) - b.before, b.qwc);
   }
 }
 
