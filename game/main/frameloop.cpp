@@ -46,20 +46,22 @@ uint64_t s_framesRun = 0;
 // Balls 0 (the game ball) to g_maxActive, each while active. There are only nine extra balls, so
 // the walk stops at the last one whatever g_maxActive says.
 template <typename Step>
-void forEachActiveBall(Step step) {
+void forEachActiveBall(const char *what, Step step) {
   int last = t_Ball::g_maxActive < t_Ball::kExtraBalls ? t_Ball::g_maxActive : t_Ball::kExtraBalls;
   for (int i = 0; i <= last; ++i) {
     t_Ball &ball = i == 0 ? t_Ball::g_gameBall : t_Ball::g_extraBalls[i - 1];
-    if (ball.m_active) step(ball);
+    if (!ball.m_active) continue;
+    if (host::traceEnabled()) host::trace("ball %d %s", i, what);
+    step(ball);
   }
 }
 
 void preUpdateBalls() {
-  forEachActiveBall([](t_Ball &ball) { ball.PreUpdate(); });
+  forEachActiveBall("PreUpdate", [](t_Ball &ball) { ball.PreUpdate(); });
 }
 
 void postUpdateBalls() {
-  forEachActiveBall([](t_Ball &ball) { ball.PostUpdate(); });
+  forEachActiveBall("PostUpdate", [](t_Ball &ball) { ball.PostUpdate(); });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tools/discmaker/ani_library.h"
 #include "tools/discmaker/cdlayout.h"
 #include "tools/discmaker/package_writer.h"
 
@@ -44,6 +45,7 @@ std::vector<DiscItem> discContent() {
   for (const char *m : kModuleFiles) items.push_back({kData + "MODULES/" + m, placeholder(m)});
   items.push_back({kData + "TESTDATA/PATTERN.BIN", patternBytes(5000)});
   items.push_back({kData + "TESTDATA/SAMPLE.PAK", samplePackage()});
+  addAniLibraries(items, kData);
   return items;
 }
 
@@ -67,6 +69,7 @@ std::vector<std::string> verifyDisc(const std::string &root) {
       std::string why;
       if (!readPackage(got, files, why)) problems.push_back(it.rel + ": package " + why);
     }
+    for (const std::string &p : checkAniFile(it.rel, got)) problems.push_back(p);
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
   }
   // The map files that are on the disc must have a size the layout can hold.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/ai/ball.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
@@ -193,6 +194,32 @@ TEST_F(FrameLoop, FramesTakeTwoFieldsAndCountOnTheMasterTimer) {
   EXPECT_EQ(MasterTimer.GetCount() - master, 30);
 }
 
+TEST_F(FrameLoop, BallsUpToTheLastActiveIndexAreUpdatedWhileActive) {
+  struct Case {
+    int maxActive;
+    std::vector<int> active;
+    std::vector<std::string> updated;
+  } cases[] = {
+      {0, {0, 1}, {"ball 0 PreUpdate", "ball 0 PostUpdate"}},
+      {3, {0, 2, 4}, {"ball 0 PreUpdate", "ball 2 PreUpdate", "ball 0 PostUpdate", "ball 2 PostUpdate"}},
+      {2, {1}, {"ball 1 PreUpdate", "ball 1 PostUpdate"}},
+      {40, {9}, {"ball 9 PreUpdate", "ball 9 PostUpdate"}},  // nine extra balls, whatever the count says
+  };
+  launch(/*attract=*/true);
+  for (const Case &c : cases) {
+    t_Ball::g_maxActive = c.maxActive;
+    t_Ball::g_gameBall.m_active = 0;
+    for (t_Ball &b : t_Ball::g_extraBalls) b.m_active = 0;
+    for (int i : c.active) (i == 0 ? t_Ball::g_gameBall : t_Ball::g_extraBalls[i - 1]).m_active = 1;
+    host::TraceCapture cap;
+    ASSERT_EQ(run(1), 1u);
+    EXPECT_EQ(linesOf(cap, "ball "), c.updated) << "max active " << c.maxActive;
+  }
+  t_Ball::g_maxActive = 0;
+  t_Ball::g_gameBall.m_active = 0;
+  for (t_Ball &b : t_Ball::g_extraBalls) b.m_active = 0;
+}
+
 // How the demonstration ends, by launch options and what happens in which frame.
 TEST_F(FrameLoop, EndReasons) {
   struct Case {
@@ -218,11 +245,11 @@ TEST_F(FrameLoop, EndReasons) {
   const Case cases[] = {
       {"nobody touches a playable demo", false, 60, "", nullptr, 1800, 2},
       {"an inactivity time-out of 0", false, 0, "", nullptr, 1, 2},
-      {"SELECT in playable mode", false, 60, "0 0 connect dualshock2\n100 0 hold SELECT\n", nullptr, 100, 5},
+      {"SELECT in playable mode", false, 60, "0 0 connect pressure\n100 0 hold SELECT\n", nullptr, 100, 5},
       {"buttons keep a playable demo alive", false, 60,
-       "0 0 connect dualshock2\n1000 0 press CROSS 2\n2000 0 press TRIANGLE 2\n", nullptr, 3801, 2},
+       "0 0 connect pressure\n1000 0 press CROSS 2\n2000 0 press TRIANGLE 2\n", nullptr, 3801, 2},
       {"a button in attract mode", true, 60, "0 4 connect digital\n50 4 press CROSS 1\n", nullptr, 50, 0},
-      {"SELECT in attract mode", true, 60, "0 0 connect dualshock2\n50 0 hold SELECT\n", nullptr, 50, 0},
+      {"SELECT in attract mode", true, 60, "0 0 connect pressure\n50 0 hold SELECT\n", nullptr, 50, 0},
       {"period over, playable", false, 60, "", periodOverAt(10), 160, 4},
       {"period over, attract", true, 60, "", periodOverAt(10), 160, 1},
       {"period over, then a button", false, 60, "0 1 connect analog\n40 1 hold CIRCLE\n", periodOverAt(10), 40, 4},

@@ -57,7 +57,7 @@ TEST(DemoLibrary, ProgramExitStatus) {
   const std::string disc = HOOP_TEST_DISC;
   const std::string program = disc.substr(0, disc.rfind('/')) + "/hoopdemo";
   const std::string select = ::testing::TempDir() + "select.script", cross = ::testing::TempDir() + "cross.script";
-  std::ofstream(select) << "0 0 connect dualshock2\n100 0 hold SELECT\n";
+  std::ofstream(select) << "0 0 connect pressure\n100 0 hold SELECT\n";
   std::ofstream(cross) << "0 5 connect analog\n50 5 press CROSS 1\n";
   struct Case {
     std::string args;
