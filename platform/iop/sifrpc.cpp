@@ -95,7 +95,9 @@ void sceSifInitRpc(unsigned int mode) { host::trace("sceSifInitRpc(%u)", mode); 
 
 int sceSifBindRpc(sceSifClientData *client, unsigned int id, int mode) {
   Sif &s = sif();
-  if (host::faults().take("sif", {"bind-fail", hex(id)})) {
+  // "bind-fail ID": the id is the directive's number.
+  const host::FaultDirective *bindFail = host::faults().find("sif", {"bind-fail"});
+  if (bindFail && bindFail->number == id) {
     host::trace("sceSifBindRpc(0x%x) -> -1 (fault)", id);
     return -1;
   }

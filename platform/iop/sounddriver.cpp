@@ -145,7 +145,7 @@ int32_t execute(int id, const uint32_t *w) {
       m.setVolumePan(w[0], int32_t(w[1]), int32_t(w[2]));
       return 0;
     case 42:
-      d.streaming = !host::faults().find("snd", {"stream-init", "0"});
+      d.streaming = host::faults().value("snd", {"stream-init"}, 1) != 0;
       return d.streaming ? 1 : 0;
     case 53:
       d.streaming = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tools/discmaker/bank_writer.h"
 #include "tools/discmaker/cdlayout.h"
 #include "tools/discmaker/package_writer.h"
 
@@ -42,6 +43,8 @@ Bytes samplePackage() {
 std::vector<DiscItem> discContent() {
   std::vector<DiscItem> items;
   for (const char *m : kModuleFiles) items.push_back({kData + "MODULES/" + m, placeholder(m)});
+  items.push_back({kData + "SOUND/CROWD1.BNK", crowdBank()});
+  items.push_back({kData + "SOUND/GENERAL1.BNK", generalBank()});
   items.push_back({kData + "TESTDATA/PATTERN.BIN", patternBytes(5000)});
   items.push_back({kData + "TESTDATA/SAMPLE.PAK", samplePackage()});
   return items;
@@ -66,6 +69,10 @@ std::vector<std::string> verifyDisc(const std::string &root) {
       std::vector<PackageItem> files;
       std::string why;
       if (!readPackage(got, files, why)) problems.push_back(it.rel + ": package " + why);
+    }
+    if (it.rel.size() > 4 && it.rel.compare(it.rel.size() - 4, 4, ".BNK") == 0) {
+      std::string why = checkBank(got);
+      if (!why.empty()) problems.push_back(it.rel + ": bank " + why);
     }
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
   }
