@@ -273,6 +273,13 @@ uint32_t loadBank(uint32_t sector, uint32_t offset) {
     refuse("bank at sector %u offset %u: no bank header (size %u)", sector, offset, size);
     return 0;
   }
+  // The bank must lie inside the file it starts in.
+  const DiscFile *file = vd.fileAt(first);
+  uint64_t into = file ? uint64_t(first - file->lsn) * 2048 + skip : 0;
+  if (!file || into + size > file->size) {
+    refuse("bank at sector %u offset %u: its %u bytes pass the end of its file", sector, offset, size);
+    return 0;
+  }
   uint32_t sectors = uint32_t((uint64_t(skip) + size + 2047) / 2048);
   std::vector<uint8_t> image(size_t(sectors) * 2048);
   if (!vd.readSectors(first, sectors, image.data())) {
