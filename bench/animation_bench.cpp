@@ -19,13 +19,13 @@ constexpr int kBones = 22;
 const BonePair kPairs[] = {{6, 10}, {7, 11}, {8, 12}, {9, 13}, {14, 18}, {15, 19}, {16, 20}, {17, 21}};
 
 // A gait-like clip: every bone swings on its own phase, with a key every `step` frames.
-discmaker::AniClip Swing(int length, int step, float amplitude) {
-    discmaker::AniClip c;
+dm::AniClip Swing(int length, int step, float amplitude) {
+    dm::AniClip c;
     c.length = length;
     c.translateByte = 3;
     for (int f = 0; f <= length; f++) c.posKeys.push_back({f, 0.0f, 40.0f, f == length ? 0.0f : 7.0f});
     for (int b = 0; b < kBones; b++) {
-        std::vector<discmaker::AniRotKey> keys;
+        std::vector<dm::AniRotKey> keys;
         for (int f = 0;; f += step) {
             if (f > length) f = length;
             const float a = amplitude * std::sin(6.2831853f * f / length + 0.3f * b) / 2;
@@ -38,11 +38,11 @@ discmaker::AniClip Swing(int length, int step, float amplitude) {
 }
 
 void BM_BlendTwoMirroredClips(benchmark::State &state) {
-    discmaker::AniLibraryWriter writer(1, kBones);
-    writer.Add(0, Swing(30, 3, 0.8f), {});
-    writer.Add(1, Swing(36, 2, 0.5f), {});
+    dm::AniLibraryWriter writer(1, kBones);
+    writer.add(0, Swing(30, 3, 0.8f), {});
+    writer.add(1, Swing(36, 2, 0.5f), {});
     std::vector<uint8_t> package;
-    writer.Write(package);
+    writer.write(package);
     uint32_t offset, size;
     std::memcpy(&offset, &package[4 + 44 + 4], 4);
     std::memcpy(&size, &package[4 + 44 + 8], 4);

@@ -43,7 +43,7 @@ class LiveInput : public InputSource {
     if (keys) {
       m_keyboard.emplace(std::move(*keys));
       m_keyboardSocket = m_slots.take();
-      iop::padConnect(m_keyboardSocket, iop::PadType::DualShock2);
+      iop::padConnect(m_keyboardSocket, iop::PadType::Pressure);
     }
     // SDL counts its subsystem users, so the window's own start-up of SDL is not disturbed.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) m_gamepads.emplace(m_slots);
@@ -170,6 +170,12 @@ void setInputRecorder(std::unique_ptr<std::ostream> out) {
   s.recorder.reset();
   s.recordStream = std::move(out);
   if (s.recordStream) s.recorder = std::make_unique<InputRecorder>(*s.recordStream);
+}
+
+void resetInput() {
+  setInputRecorder(nullptr);
+  setInputSource(nullptr);
+  state().sourceSet = false;
 }
 
 void inputStart() {

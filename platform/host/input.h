@@ -31,6 +31,9 @@ class InputSource {
 void setInputSource(std::unique_ptr<InputSource> source);
 // From now on writes what the sockets do into the stream (nullptr stops recording).
 void setInputRecorder(std::unique_ptr<std::ostream> out);
+// Back to before the first initialisation: no source, no recorder; the next inputStart reads the
+// settings again.
+void resetInput();
 
 // The controller library's hooks: the first initialisation (the source and recorder the settings
 // ask for, unless a source was set), and the start of each round of reads.

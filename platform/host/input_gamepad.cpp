@@ -84,7 +84,7 @@ void Gamepads::handleEvent(const SDL_Event &e) {
       return;
     }
     m_pads.push_back({c, id, socket});
-    iop::padConnect(socket, iop::PadType::DualShock2);
+    iop::padConnect(socket, iop::PadType::Pressure);
     host::trace("gamepad \"%s\" is controller %d", SDL_GameControllerName(c), socket);
   } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
     auto it = std::find_if(m_pads.begin(), m_pads.end(), [&](const Pad &p) { return p.instance == e.cdevice.which; });

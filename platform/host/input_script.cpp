@@ -154,7 +154,7 @@ struct LineParser {
         std::string name(words[3]);
         for (char &c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
         auto type = iop::padTypeFromName(name);
-        if (!type) return fail("unknown controller type '" + std::string(words[3]) + "' (digital, analog, dualshock2)");
+        if (!type) return fail("unknown controller type '" + std::string(words[3]) + "' (digital, analog, pressure)");
         e.type = *type;
         break;
       }

@@ -3,7 +3,7 @@
 // be played back (--input script:FILE) frame by frame.
 //
 //   # frame  controller  event      arguments
-//   0        0           connect    dualshock2       # digital | analog | dualshock2
+//   0        0           connect    pressure         # digital | analog | pressure
 //   100      0           hold       SELECT CROSS     # held until released
 //   101      0           release    SELECT CROSS
 //   120      0           press      CROSS 3          # held for 3 frames (released at frame 123)
@@ -35,7 +35,7 @@ struct InputEvent {
   uint64_t frame = 0;
   int pad = 0;                       // controller 0..7; the port 0..1 for Multitap
   Kind kind = Connect;
-  iop::PadType type = iop::PadType::DualShock2;        // Connect, Retype
+  iop::PadType type = iop::PadType::Pressure;        // Connect, Retype
   uint16_t buttons = 0;              // Hold, Release; the one button of Pressure
   bool right = false;                // Stick: the right stick
   uint8_t x = 128, y = 128;          // Stick
@@ -64,7 +64,7 @@ uint16_t buttonFromName(std::string_view name);
 // What a script does to one controller, for the player and for the recorder's model of the player.
 struct PadModel {
   bool present = false;
-  iop::PadType type = iop::PadType::DualShock2;
+  iop::PadType type = iop::PadType::Pressure;
   iop::PadInput input;
   bool operator==(const PadModel &) const = default;
 };

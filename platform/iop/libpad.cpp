@@ -51,7 +51,7 @@ int actuatorCount(int port, int slot, const PadSocket &s) {
 
 bool hasPressureMode(int port, int slot, const PadSocket &s) {
   std::string n = std::to_string(indexOf(port, slot));
-  return s.type == PadType::DualShock2 && !host::faults().find("pad", {n, "no-pressure"});
+  return s.type == PadType::Pressure && !host::faults().find("pad", {n, "no-pressure"});
 }
 
 std::string bytes(const unsigned char *d, int n) {

@@ -5,6 +5,8 @@
 #include "platform/host/faults.h"
 #include "platform/host/poll.h"
 #include "platform/host/trace.h"
+#include "platform/iop/iopcontrol.h"
+#include "platform/iop/loadfile.h"
 #include "platform/iop/padsocket.h"
 
 namespace iop {
@@ -40,9 +42,19 @@ void pollPads(void *) {
   }
 }
 
-struct PollRegistration {
-  PollRegistration() { host::addPollHook(pollPads, nullptr); }
-} s_pollRegistration;
+// The controller libraries run once their modules are loaded, and stop with a restart of the I/O
+// processor.
+struct Registration {
+  Registration() {
+    host::addPollHook(pollPads, nullptr);
+    iop::onModuleLoad("PADMAN.IRX", [] { enablePadLibrary(true); });
+    iop::onModuleLoad("MTAPMAN.IRX", [] { enableMultitapLibrary(true); });
+    iop::onReboot([] {
+      enablePadLibrary(false);
+      enableMultitapLibrary(false);
+    });
+  }
+} s_registration;
 
 bool validSocket(int socket) { return socket >= 0 && socket < PadSockets; }
 
@@ -100,13 +112,13 @@ std::string_view padTypeName(PadType type) {
   switch (type) {
     case PadType::Digital: return "digital";
     case PadType::Analog: return "analog";
-    case PadType::DualShock2: return "dualshock2";
+    case PadType::Pressure: return "pressure";
   }
   return "?";
 }
 
 std::optional<PadType> padTypeFromName(std::string_view name) {
-  for (PadType t : {PadType::Digital, PadType::Analog, PadType::DualShock2})
+  for (PadType t : {PadType::Digital, PadType::Analog, PadType::Pressure})
     if (padTypeName(t) == name) return t;
   return std::nullopt;
 }

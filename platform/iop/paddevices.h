@@ -13,9 +13,9 @@ constexpr int PadSockets = 8;
 enum class PadType : uint8_t {
   Digital,     // id 0x41 only: no analog mode, no actuators, no pressure
   Analog,      // modes {digital, analog}: id 0x41, then 0x73; two actuators; no pressure data
-  DualShock2,  // as Analog, plus pressure-sensitive buttons: id 0x79 in pressure mode
+  Pressure,    // as Analog, plus pressure-sensitive buttons: id 0x79 in pressure mode
 };
-std::string_view padTypeName(PadType type);  // "digital", "analog", "dualshock2"
+std::string_view padTypeName(PadType type);  // "digital", "analog", "pressure"
 std::optional<PadType> padTypeFromName(std::string_view name);
 
 // Button pressures in the order the pad reports them (pressure data bytes 8..19).
@@ -60,8 +60,8 @@ PadMotors padMotors(int socket);
 using PadRumbleSink = void (*)(int socket, PadMotors motors, void *context);
 void setPadRumbleSink(PadRumbleSink sink, void *context);
 
-// The module registry's load hooks: PADMAN.IRX enables the controller library, MTAPMAN.IRX the
-// multitap library; a reboot of the I/O processor disables both (every port closes).
+// Loading PADMAN.IRX enables the controller library, MTAPMAN.IRX the multitap library (through the
+// module registry's load hooks); a restart of the I/O processor disables both (every port closes).
 void enablePadLibrary(bool on);
 void enableMultitapLibrary(bool on);
 bool padLibraryEnabled();

@@ -12,7 +12,7 @@ enum class PadRequest : uint8_t { None, MainMode, ActAlign, PressMode };
 struct PadSocket {
   // The device.
   bool present = false;
-  PadType type = PadType::DualShock2;
+  PadType type = PadType::Pressure;
   PadInput input;
   int mode = 4;            // current main mode: 4 digital, 7 analog
   bool pressMode = false;  // pressure data on (analog mode only)

@@ -1,20 +1,15 @@
 #include "tools/discmaker/ani_writer.h"
 
-#include <cmath>
-#include <cstring>
+#include "tools/discmaker/disc_writer.h"
+#include "tools/discmaker/package_writer.h"
 
-namespace discmaker {
+#include <cmath>
+
+namespace dm {
 
 namespace {
 
-void Put16(std::vector<uint8_t> &out, int v) {
-    out.push_back((uint8_t)(v & 0xff));
-    out.push_back((uint8_t)((v >> 8) & 0xff));
-}
-
-void Put32(std::vector<uint8_t> &out, uint32_t v) {
-    for (int i = 0; i < 4; i++) out.push_back((uint8_t)(v >> (8 * i)));
-}
+void Put16(Bytes &out, int v) { put16(out, (uint16_t)v); }
 
 void Set32(std::vector<uint8_t> &out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; i++) out[at + i] = (uint8_t)(v >> (8 * i));
@@ -39,24 +34,26 @@ std::string CheckFrames(const std::vector<int> &frames, int length, const char *
     return {};
 }
 
+// The horizontal travel of the keys as they will be packed.
 float MeasuredDistance(const AniClip &clip) {
     if (clip.posKeys.empty()) return 0.0f;
+    auto packed = [](float v) { return std::trunc(v * 16.0) / 16.0; };
     double x = 0.0, z = 0.0;
     if (clip.translateByte == 3 || clip.translateByte == 4) {
         for (const AniPosKey &k : clip.posKeys) {
-            x += k.x;
-            z += k.z;
+            x += packed(k.x);
+            z += packed(k.z);
         }
     } else {
-        x = clip.posKeys.back().x - clip.posKeys.front().x;
-        z = clip.posKeys.back().z - clip.posKeys.front().z;
+        x = packed(clip.posKeys.back().x) - packed(clip.posKeys.front().x);
+        z = packed(clip.posKeys.back().z) - packed(clip.posKeys.front().z);
     }
     return (float)std::sqrt(x * x + z * z);
 }
 
 }  // namespace
 
-std::vector<std::pair<int, int>> RotationStreamOrder(const std::vector<std::vector<AniRotKey>> &curves) {
+std::vector<std::pair<int, int>> rotationStreamOrder(const std::vector<std::vector<AniRotKey>> &curves) {
     std::vector<const std::vector<AniRotKey> *> used;
     for (const auto &c : curves)
         if (!c.empty()) used.push_back(&c);
@@ -80,7 +77,7 @@ std::vector<std::pair<int, int>> RotationStreamOrder(const std::vector<std::vect
     return order;
 }
 
-std::string EncodeClip(const AniClip &clip, int bones, std::vector<uint8_t> &out) {
+std::string encodeClip(const AniClip &clip, int bones, std::vector<uint8_t> &out) {
     const int L = clip.length;
     if (L <= 0 || L > 32767) return "length out of range";
     if (clip.translateByte < 1 || clip.translateByte > 5) return "translate byte out of range";
@@ -140,7 +137,7 @@ std::string EncodeClip(const AniClip &clip, int bones, std::vector<uint8_t> &out
     std::vector<const std::vector<AniRotKey> *> used;
     for (size_t b = 0; b < clip.curves.size() && (int)b < bones; b++)
         if (!clip.curves[b].empty()) used.push_back(&clip.curves[b]);
-    for (const auto &[c, i] : RotationStreamOrder(clip.curves)) {
+    for (const auto &[c, i] : rotationStreamOrder(clip.curves)) {
         const AniRotKey &k = (*used[c])[i];
         int v[4];
         if (!Fixed(k.x, 4096.0f, v[0]) || !Fixed(k.y, 4096.0f, v[1]) || !Fixed(k.z, 4096.0f, v[2]) ||
@@ -152,15 +149,15 @@ std::string EncodeClip(const AniClip &clip, int bones, std::vector<uint8_t> &out
     return {};
 }
 
-int RecordRangeCount(const AniRecord &record) {
+int recordRangeCount(const AniRecord &record) {
     for (int c = (int)record.ranges.size(); c <= 4; c++)
         if ((c & 1) == (record.loop ? 1 : 0) && ((c >> 2) & 1) == (record.ballHandled ? 1 : 0)) return c;
     return -1;
 }
 
-std::string EncodeRecord(int id, const AniRecord &record, int clipLength, std::vector<uint8_t> &out) {
+std::string encodeRecord(int id, const AniRecord &record, int clipLength, std::vector<uint8_t> &out) {
     const int frameCount = clipLength + 1;
-    const int count = RecordRangeCount(record);
+    const int count = recordRangeCount(record);
     if (record.ranges.size() > 4) return "more than four event ranges";
     if (count < 0)
         return record.loop && record.ballHandled ? "a looping animation cannot be ball-handled (its range count would be 5)"
@@ -209,14 +206,14 @@ std::string EncodeRecord(int id, const AniRecord &record, int clipLength, std::v
     return {};
 }
 
-bool AniLibraryWriter::Add(int id, const AniClip &clip, const AniRecord &record) {
+bool AniLibraryWriter::add(int id, const AniClip &clip, const AniRecord &record) {
     if (id < 0 || id > 32767) {
         m_error = Describe("animation id", id) + " out of range";
         return false;
     }
     Entry entry;
-    std::string e = EncodeClip(clip, m_bones, entry.clip);
-    if (e.empty()) e = EncodeRecord(id, record, clip.length, entry.record);
+    std::string e = encodeClip(clip, m_bones, entry.clip);
+    if (e.empty()) e = encodeRecord(id, record, clip.length, entry.record);
     if (!e.empty()) {
         m_error = Describe("animation", id) + ": " + e;
         return false;
@@ -231,13 +228,13 @@ bool AniLibraryWriter::Add(int id, const AniClip &clip, const AniRecord &record)
     return true;
 }
 
-bool AniLibraryWriter::Write(std::vector<uint8_t> &package) {
+bool AniLibraryWriter::write(std::vector<uint8_t> &package) {
     const int n = (int)m_entries.size();
     std::vector<uint8_t> records, clips;
     Put16(clips, m_modelType);
     Put16(clips, n);
-    Put32(clips, 0);
-    for (int i = 0; i < n; i++) Put32(clips, 0);
+    put32(clips, 0);
+    for (int i = 0; i < n; i++) put32(clips, 0);
     for (int i = 0; i < n; i++) {
         const Entry &e = m_entries[i];
         if (!e.present) {
@@ -248,23 +245,11 @@ bool AniLibraryWriter::Write(std::vector<uint8_t> &package) {
         Set32(clips, 8 + 4 * i, (uint32_t)clips.size());
         clips.insert(clips.end(), e.clip.begin(), e.clip.end());
     }
-    package = WriteAniPackage({{"SEMANTICS", records}, {"CLIPS", clips}});
+    if (!writePackage({{"SEMANTICS", records}, {"CLIPS", clips}}, package)) {
+        m_error = "package not written";
+        return false;
+    }
     return true;
 }
 
-std::vector<uint8_t> WriteAniPackage(const std::vector<std::pair<std::string, std::vector<uint8_t>>> &files) {
-    std::vector<uint8_t> out;
-    Put32(out, (uint32_t)files.size());
-    out.resize(4 + 44 * files.size(), 0);
-    for (size_t i = 0; i < files.size(); i++) {
-        while (out.size() % 16) out.push_back(0);  // every file on a 16-byte boundary
-        const size_t entry = 4 + 44 * i;
-        Set32(out, entry + 4, (uint32_t)out.size());
-        Set32(out, entry + 8, (uint32_t)files[i].second.size());
-        std::strncpy(reinterpret_cast<char *>(&out[entry + 16]), files[i].first.c_str(), 27);
-        out.insert(out.end(), files[i].second.begin(), files[i].second.end());
-    }
-    return out;
-}
-
-}  // namespace discmaker
+}  // namespace dm

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace discmaker {
+namespace dm {
 
 struct AniPosKey {
     int frame;
@@ -54,23 +54,23 @@ struct AniRecord {
 };
 
 // Packed forms. Each returns an empty string on success, else what rule was broken.
-std::string EncodeClip(const AniClip &clip, int bones, std::vector<uint8_t> &out);
-std::string EncodeRecord(int id, const AniRecord &record, int clipLength, std::vector<uint8_t> &out);
+std::string encodeClip(const AniClip &clip, int bones, std::vector<uint8_t> &out);
+std::string encodeRecord(int id, const AniRecord &record, int clipLength, std::vector<uint8_t> &out);
 // The stream order of rotation keys: for each output key, {curve, key index within the curve}.
-std::vector<std::pair<int, int>> RotationStreamOrder(const std::vector<std::vector<AniRotKey>> &curves);
+std::vector<std::pair<int, int>> rotationStreamOrder(const std::vector<std::vector<AniRotKey>> &curves);
 // The range count a record gets (see AniRecord); -1 when none fits.
-int RecordRangeCount(const AniRecord &record);
+int recordRangeCount(const AniRecord &record);
 
 class AniLibraryWriter {
 public:
     AniLibraryWriter(int modelType, int bones) : m_modelType(modelType), m_bones(bones) {}
 
-    // Checks and packs one animation id; false with Error() set when a rule is broken.
-    bool Add(int id, const AniClip &clip, const AniRecord &record);
+    // Checks and packs one animation id; false with error() set when a rule is broken.
+    bool add(int id, const AniClip &clip, const AniRecord &record);
     // The package bytes; every id below the highest added one must be present.
-    bool Write(std::vector<uint8_t> &package);
-    const std::string &Error() const { return m_error; }
-    int GetBones() const { return m_bones; }
+    bool write(std::vector<uint8_t> &package);
+    const std::string &error() const { return m_error; }
+    int bones() const { return m_bones; }
 
 private:
     struct Entry {
@@ -84,7 +84,4 @@ private:
     std::string m_error;
 };
 
-// An indexed package of named files (the format every package of the disc uses).
-std::vector<uint8_t> WriteAniPackage(const std::vector<std::pair<std::string, std::vector<uint8_t>>> &files);
-
-}  // namespace discmaker
+}  // namespace dm

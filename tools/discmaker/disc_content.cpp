@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tools/discmaker/ani_library.h"
 #include "tools/discmaker/bank_writer.h"
 #include "tools/discmaker/cdlayout.h"
 #include "tools/discmaker/package_writer.h"
@@ -47,6 +48,7 @@ std::vector<DiscItem> discContent() {
   items.push_back({kData + "SOUND/GENERAL1.BNK", generalBank()});
   items.push_back({kData + "TESTDATA/PATTERN.BIN", patternBytes(5000)});
   items.push_back({kData + "TESTDATA/SAMPLE.PAK", samplePackage()});
+  addAniLibraries(items, kData);
   return items;
 }
 
@@ -74,6 +76,7 @@ std::vector<std::string> verifyDisc(const std::string &root) {
       std::string why = checkBank(got);
       if (!why.empty()) problems.push_back(it.rel + ": bank " + why);
     }
+    for (const std::string &p : checkAniFile(it.rel, got)) problems.push_back(p);
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
   }
   // The map files that are on the disc must have a size the layout can hold.

@@ -18,7 +18,7 @@ AniClip Stand(int length = 10) {
 }
 
 TEST(ClipLibrary, WrittenPackageLoadsAndBadIdsGiveNull) {
-    Package p = Write({Stand(10), UnevenClip(), Stand(20)}, {}, 22, 2);
+    WrittenPackage p = Write({Stand(10), UnevenClip(), Stand(20)}, {}, 22, 2);
     ClipLibrary lib = p.Library();
     ASSERT_TRUE(lib.IsValid());
     EXPECT_EQ(lib.GetModelType(), 2);
@@ -60,7 +60,7 @@ TEST(ClipLibrary, CorruptClipsAreRefusedAndTheRestStillLoad) {
         {"stream key out of order", 20 + 24 + 10 * 6, {2, 0}},
     };
     for (const Case &k : cases) {
-        Package p = Write({Stand(10), UnevenClip(), Stand(20)});
+        WrittenPackage p = Write({Stand(10), UnevenClip(), Stand(20)});
         uint32_t size;
         char *blob = p.File(1, &size);
         uint32_t offset;
@@ -72,7 +72,7 @@ TEST(ClipLibrary, CorruptClipsAreRefusedAndTheRestStillLoad) {
         EXPECT_NE(lib.GetAnimationClip(2), nullptr) << k.what;
     }
 
-    Package p = Write({Stand(10), Stand(12)});
+    WrittenPackage p = Write({Stand(10), Stand(12)});
     uint32_t size;
     char *blob = p.File(1, &size);
     std::memcpy(blob + 8 + 4, "\xff\xff\x00\x00", 4);  // clip 1 outside the blob
@@ -83,7 +83,7 @@ TEST(ClipLibrary, CorruptClipsAreRefusedAndTheRestStillLoad) {
 }
 
 TEST(AnimClip, KeySearchAndKeyAccess) {
-    Package p = Write({UnevenClip()});
+    WrittenPackage p = Write({UnevenClip()});
     ClipLibrary lib = p.Library();
     const AnimClip &c = *lib.GetAnimationClip(0);
 
@@ -143,7 +143,7 @@ TEST(AnimClip, KeySearchAndKeyAccess) {
 }
 
 TEST(AnimClip, RotationsAtKeysAndBetween) {
-    Package p = Write({UnevenClip()});
+    WrittenPackage p = Write({UnevenClip()});
     ClipLibrary lib = p.Library();
     const AnimClip &c = *lib.GetAnimationClip(0);
     Quat q;
@@ -172,7 +172,7 @@ TEST(AnimClip, GappyMaskLeavesNoRotationUnwritten) {
     gappy.curves.resize(6);
     gappy.curves[0] = {YawKey(0, 0.2f), YawKey(10, 0.2f)};
     gappy.curves[5] = {YawKey(0, 1.0f), YawKey(10, 1.0f)};
-    Package p = Write({gappy});
+    WrittenPackage p = Write({gappy});
     ClipLibrary lib = p.Library();
     const AnimClip &c = *lib.GetAnimationClip(0);
     EXPECT_EQ(c.GetNumCurves(), 2);
@@ -224,7 +224,7 @@ TEST(AnimClip, CalcTranslationByTranslateByte) {
         clip.translateByte = k.translateByte;
         clip.posKeys = k.keys;
         clip.distance = 120.0f;
-        Package p = Write({clip});
+        WrittenPackage p = Write({clip});
         ClipLibrary lib = p.Library();
         const AnimClip &c = *lib.GetAnimationClip(0);
         const Vec3 expect = k.expect;
@@ -239,7 +239,7 @@ TEST(AnimClip, CalcTranslationByTranslateByte) {
     AniClip clip = Stand(30);
     clip.translateByte = 3;
     clip.posKeys = velocity;
-    Package p = Write({clip});
+    WrittenPackage p = Write({clip});
     ClipLibrary lib = p.Library();
     const AnimClip &c = *lib.GetAnimationClip(0);
     const Vec3 fixed = c.CalcTranslation(0, 30 * 4096);

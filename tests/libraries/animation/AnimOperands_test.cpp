@@ -110,7 +110,7 @@ TEST_F(Operands, BlendOfOppositeTurnsMeetOnTheShortArc) {
 }
 
 TEST_F(Operands, BlendPartsTimesAndRange) {
-    Package p = Write({Ramp(30, 1.0f), Ramp(60, -1.0f)});
+    WrittenPackage p = Write({Ramp(30, 1.0f), Ramp(60, -1.0f)});
     ClipLibrary lib = p.Library();
     AnimPrimitive a(22), b(22);
     a.SetClip(lib.GetAnimationClip(0), 22);
@@ -164,7 +164,7 @@ TEST_F(Operands, MixerAveragesWeightedChannels) {
 }
 
 TEST_F(Operands, MixerNormalisesClipLengthsAndPicksTheTranslateMode) {
-    Package p = Write({Ramp(30, 1.0f, 1), Ramp(60, 1.0f, 4), Ramp(30, 1.0f, 3)});
+    WrittenPackage p = Write({Ramp(30, 1.0f, 1), Ramp(60, 1.0f, 4), Ramp(30, 1.0f, 3)});
     ClipLibrary lib = p.Library();
     AnimPrimitive shortClip(22), longClip(22), velocity(22);
     shortClip.SetClip(lib.GetAnimationClip(0), 22);
@@ -249,7 +249,7 @@ TEST_F(Operands, CompositeLayersByPercentAndTime) {
     for (int i = 0; i < 22; i++) EXPECT_NEAR(YawOf(pose->Rotation(i)), 0.5f, 3e-3f) << i;
 
     // A negative layer time follows the composite's time; a fixed one holds.
-    Package p = Write({Ramp(30, 1.0f)});
+    WrittenPackage p = Write({Ramp(30, 1.0f)});
     ClipLibrary lib = p.Library();
     AnimPrimitive legs(22), arms(22);
     legs.SetClip(lib.GetAnimationClip(0), 22);

@@ -9,7 +9,7 @@ namespace {
 using namespace animtest;
 
 struct Fixture {
-    Package package = Write({UnevenClip()});
+    WrittenPackage package = Write({UnevenClip()});
     ClipLibrary library = package.Library();
     AnimClip *clip = library.GetAnimationClip(0);
     AnimPose *pose = AnimPose::Create(22);
@@ -94,7 +94,7 @@ TEST(AnimPrimitive, TranslateModesAndVelocityKeys) {
     jog.curves = {{YawKey(0, 0), YawKey(30, 0)}};
     for (const Case &k : {Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{4, 2}, Case{5, 3}}) {
         jog.translateByte = k.translateByte;
-        Package p = Write({jog});
+        WrittenPackage p = Write({jog});
         ClipLibrary lib = p.Library();
         AnimPrimitive prim(22);
         EXPECT_EQ(prim.GetTranslateMode(), 0);
@@ -123,7 +123,7 @@ TEST(AnimPrimitive, ClipWiderThanThePose) {
     wide.curves.resize(12);
     for (int b = 0; b < 12; b++)
         wide.curves[b] = {YawKey(0, 0.1f * b), YawKey(5 + b, 0.2f * b), YawKey(20, 0.3f * b)};
-    Package p = Write({wide});
+    WrittenPackage p = Write({wide});
     ClipLibrary lib = p.Library();
     AnimPrimitive prim(9);
     prim.SetClip(lib.GetAnimationClip(0), 9);

@@ -7,8 +7,8 @@
 namespace {
 
 using namespace animtest;
-using discmaker::AniHandBall;
-using discmaker::AniRange;
+using dm::AniHandBall;
+using dm::AniRange;
 
 // Written by the tool and read back in place.
 AnimSemantics Written(const AniRecord &record, int length) {
@@ -16,14 +16,14 @@ AnimSemantics Written(const AniRecord &record, int length) {
     clip.length = length;
     clip.posKeys = {{0, 0, 0, 0}, {length, 0, 0, 0}};
     clip.curves = {{YawKey(0, 0), YawKey(length, 0)}};
-    Package p = Write({clip}, {record});
+    WrittenPackage p = Write({clip}, {record});
     return p.Records()[0];
 }
 
 TEST(AnimSemantics, HandBallRunsWrapAroundTheAnimation) {
     AniRecord r;
-    r.handBall = {{discmaker::AniBallDribbled, 10}, {discmaker::AniBallRight, 12}, {discmaker::AniBallTransfer, 4},
-                  {discmaker::AniBallLeft, 14}};
+    r.handBall = {{dm::AniBallDribbled, 10}, {dm::AniBallRight, 12}, {dm::AniBallTransfer, 4},
+                  {dm::AniBallLeft, 14}};
     const AnimSemantics s = Written(r, 39);
     ASSERT_EQ(s.GetFrameCount(), 40);
 
@@ -48,7 +48,7 @@ TEST(AnimSemantics, HandBallRunsWrapAroundTheAnimation) {
 
 TEST(AnimSemantics, EventRangesAndTheirCountFlags) {
     AniRecord jump;
-    jump.ranges = {{discmaker::AniEventJump, 10, 32}, {discmaker::AniEventCritical, 5, 40}};
+    jump.ranges = {{dm::AniEventJump, 10, 32}, {dm::AniEventCritical, 5, 40}};
     jump.firstBallFrame = 0;
     jump.lastBallFrame = 22;
     const AnimSemantics s = Written(jump, 45);
@@ -92,9 +92,9 @@ TEST(AniWriter, RangeCountCarriesTheLoopAndBallFlags) {
         AniRecord r;
         r.loop = k.loop;
         r.ballHandled = k.ball;
-        for (int i = 0; i < k.ranges; i++) r.ranges.push_back({discmaker::AniEventJump, 1, 2});
+        for (int i = 0; i < k.ranges; i++) r.ranges.push_back({dm::AniEventJump, 1, 2});
         const int expect = k.loop == false && k.ball == false && k.ranges == 3 ? -1 : k.count;
-        EXPECT_EQ(discmaker::RecordRangeCount(r), expect) << k.loop << k.ball << k.ranges;
+        EXPECT_EQ(dm::recordRangeCount(r), expect) << k.loop << k.ball << k.ranges;
         if (expect < 0) continue;
         const AnimSemantics s = Written(r, 20);
         EXPECT_EQ(s.m_flags, expect);
@@ -131,9 +131,9 @@ TEST(AniWriter, RefusesRecordsAndClipsThatBreakTheRules) {
     for (const ClipCase &k : clipCases) {
         AniClip c = good;
         k.spoil(c);
-        discmaker::AniLibraryWriter w(1, 22);
-        EXPECT_FALSE(w.Add(0, c, AniRecord{})) << k.what;
-        EXPECT_FALSE(w.Error().empty()) << k.what;
+        dm::AniLibraryWriter w(1, 22);
+        EXPECT_FALSE(w.add(0, c, AniRecord{})) << k.what;
+        EXPECT_FALSE(w.error().empty()) << k.what;
     }
 
     struct RecordCase {
@@ -152,8 +152,8 @@ TEST(AniWriter, RefusesRecordsAndClipsThatBreakTheRules) {
     for (const RecordCase &k : recordCases) {
         AniRecord r;
         k.spoil(r);
-        discmaker::AniLibraryWriter w(1, 22);
-        EXPECT_FALSE(w.Add(0, good, r)) << k.what;
+        dm::AniLibraryWriter w(1, 22);
+        EXPECT_FALSE(w.add(0, good, r)) << k.what;
     }
 
     // Long runs are split into events of at most 255 frames.
@@ -169,11 +169,11 @@ TEST(AniWriter, RefusesRecordsAndClipsThatBreakTheRules) {
     EXPECT_EQ(s.m_handBall[1], 0x200 | 46);
 
     // Every id below the highest must be present.
-    discmaker::AniLibraryWriter w(1, 22);
-    EXPECT_TRUE(w.Add(2, good, AniRecord{}));
-    EXPECT_FALSE(w.Add(2, good, AniRecord{}));
+    dm::AniLibraryWriter w(1, 22);
+    EXPECT_TRUE(w.add(2, good, AniRecord{}));
+    EXPECT_FALSE(w.add(2, good, AniRecord{}));
     std::vector<uint8_t> bytes;
-    EXPECT_FALSE(w.Write(bytes));
+    EXPECT_FALSE(w.write(bytes));
 }
 
 TEST(AniWriter, StreamOrderInterleavesByLatestFrame) {
@@ -181,7 +181,7 @@ TEST(AniWriter, StreamOrderInterleavesByLatestFrame) {
     curves[0] = {YawKey(0, 0), YawKey(4, 0), YawKey(10, 0)};
     curves[2] = {YawKey(0, 0), YawKey(2, 0), YawKey(4, 0), YawKey(10, 0)};  // bone 2 is curve 1
     const std::vector<std::pair<int, int>> expect = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}, {0, 2}, {1, 3}};
-    EXPECT_EQ(discmaker::RotationStreamOrder(curves), expect);
+    EXPECT_EQ(dm::rotationStreamOrder(curves), expect);
 }
 
 }  // namespace

@@ -6,20 +6,23 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "libraries/animation/AnimClip.h"
 #include "libraries/animation/AnimPose.h"
 #include "libraries/animation/AnimSemantics.h"
 #include "libraries/math/Quat.h"
+#include "libraries/utilities/filebuf.h"
+#include "libraries/utilities/package.h"
 #include "tools/discmaker/ani_writer.h"
 
 namespace animtest {
 
-using discmaker::AniClip;
-using discmaker::AniPosKey;
-using discmaker::AniRecord;
-using discmaker::AniRotKey;
+using dm::AniClip;
+using dm::AniPosKey;
+using dm::AniRecord;
+using dm::AniRotKey;
 
 inline AniRotKey YawKey(int frame, float radians) {
     return {frame, 0.0f, std::sin(radians / 2), 0.0f, std::cos(radians / 2)};
@@ -51,16 +54,22 @@ inline AniClip UnevenClip() {
     return c;
 }
 
-// A package written by the tool, kept in memory with its two files located.
-struct Package {
+// A package written by the tool, opened as the system opens a loaded file (a FileBuf over the
+// bytes) and read through Package.
+struct WrittenPackage {
     std::vector<uint8_t> bytes;
+    std::unique_ptr<FileBuf> buf;
 
+    const ::Package *Opened() {
+        if (!buf) buf = std::make_unique<FileBuf>(reinterpret_cast<char *>(bytes.data()), (unsigned)bytes.size());
+        return reinterpret_cast<const ::Package *>(buf->m_data);
+    }
     char *File(int i, uint32_t *size = nullptr) {
-        uint32_t offset, n;
-        std::memcpy(&offset, &bytes[4 + 44 * i + 4], 4);
-        std::memcpy(&n, &bytes[4 + 44 * i + 8], 4);
+        char *data;
+        unsigned int n;
+        Opened()->GetFile(i, data, n);
         if (size) *size = n;
-        return reinterpret_cast<char *>(bytes.data()) + offset;
+        return data;
     }
     AnimSemantics *Records() { return reinterpret_cast<AnimSemantics *>(File(0)); }
     ClipLibrary Library() {
@@ -71,15 +80,15 @@ struct Package {
 };
 
 // One library of the given clips (ids 0 ..), each with a plain record unless given.
-inline Package Write(const std::vector<AniClip> &clips, const std::vector<AniRecord> &records = {},
+inline WrittenPackage Write(const std::vector<AniClip> &clips, const std::vector<AniRecord> &records = {},
                      int bones = 22, int modelType = 1) {
-    discmaker::AniLibraryWriter writer(modelType, bones);
+    dm::AniLibraryWriter writer(modelType, bones);
     for (size_t i = 0; i < clips.size(); i++) {
         const AniRecord record = i < records.size() ? records[i] : AniRecord{};
-        EXPECT_TRUE(writer.Add((int)i, clips[i], record)) << writer.Error();
+        EXPECT_TRUE(writer.add((int)i, clips[i], record)) << writer.error();
     }
-    Package p;
-    EXPECT_TRUE(writer.Write(p.bytes)) << writer.Error();
+    WrittenPackage p;
+    EXPECT_TRUE(writer.write(p.bytes)) << writer.error();
     return p;
 }
 

@@ -55,9 +55,9 @@ std::vector<std::string> callsOf(const host::TraceCapture &cap, const std::vecto
   return out;
 }
 
-TEST_F(PadTest, DualShockNegotiatesToReadingDuringInit) {
+TEST_F(PadTest, PressurePadNegotiatesToReadingDuringInit) {
   host::TraceCapture cap;
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   EXPECT_EQ(pad().m_phase, ulPad::PHASE_READ);
   EXPECT_TRUE(pad().IsConnected());
   EXPECT_EQ(pad().m_termId, 0x79);
@@ -84,7 +84,7 @@ TEST_F(PadTest, PhasesFrameByFrameForEachKindOfPad) {
     int termId;
   };
   const Case cases[] = {
-      {PadType::DualShock2, {2, 4, 6, 7}, 0x79},
+      {PadType::Pressure, {2, 4, 6, 7}, 0x79},
       {PadType::Analog, {2, 4, 7, 7}, 0x73},  // no pressure mode: read as it is
       {PadType::Digital, {7, 7, 7, 7}, 0x41},  // no analog mode: read at once
   };
@@ -132,7 +132,7 @@ TEST_F(PadTest, DigitalPadSkipsAheadAndRampsItsLeftMagnitude) {
 }
 
 TEST_F(PadTest, LeftStickPressesDirectionButtonsPastItsThresholds) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   struct Case {
     uint8_t x, y;
     uint16_t held;
@@ -157,7 +157,7 @@ TEST_F(PadTest, LeftStickPressesDirectionButtonsPastItsThresholds) {
 }
 
 TEST_F(PadTest, SticksGiveDirectionsAndMagnitudes) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   struct Case {
     uint8_t x, y;
     float dir, mag;
@@ -192,7 +192,7 @@ TEST_F(PadTest, SoftAnalogCurve) {
 }
 
 TEST_F(PadTest, MagnitudeHistoryAndAverage) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   input().leftY = 0;  // full up: magnitude 1
   frame(2);
   input().leftY = 128;
@@ -206,7 +206,7 @@ TEST_F(PadTest, MagnitudeHistoryAndAverage) {
 }
 
 TEST_F(PadTest, TapOfCrossWithinFiveFrames) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   for (int held = 1; held <= 7; ++held) {
     SCOPED_TRACE(held);
     hold(0);
@@ -223,7 +223,7 @@ TEST_F(PadTest, TapOfCrossWithinFiveFrames) {
 }
 
 TEST_F(PadTest, HoldNeedsEveryOneOfTheLastFramesUpToFifteen) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   EXPECT_EQ(pad().GetButtonHold(PAD_START, 0), PAD_START);
   hold(PAD_START);
   frame(14);
@@ -238,7 +238,7 @@ TEST_F(PadTest, HoldNeedsEveryOneOfTheLastFramesUpToFifteen) {
 }
 
 TEST_F(PadTest, RumbleRunsItsTimeThenStops) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   host::TraceCapture cap;
   pad().SetRumble(true, 200, 30);
   EXPECT_EQ(iop::padMotors(0), (iop::PadMotors{1, 200}));
@@ -262,7 +262,7 @@ TEST_F(PadTest, RumbleNeedsAPadWithMotors) {
 }
 
 TEST_F(PadTest, PullingOutResetsAndPluggingInNegotiatesAgain) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   hold(PAD_CROSS);
   pad().SetRumble(true, 200, 30);
   frame();
@@ -273,7 +273,7 @@ TEST_F(PadTest, PullingOutResetsAndPluggingInNegotiatesAgain) {
   EXPECT_EQ(pad().m_held, 0);
   EXPECT_EQ(pad().m_termId, 0);
 
-  iop::padConnect(0, PadType::DualShock2);
+  iop::padConnect(0, PadType::Pressure);
   frame(6);
   EXPECT_EQ(pad().m_phase, ulPad::PHASE_READ);
   EXPECT_EQ(pad().m_termId, 0x79);
@@ -285,7 +285,7 @@ TEST_F(PadTest, PullingOutResetsAndPluggingInNegotiatesAgain) {
 }
 
 TEST_F(PadTest, AnotherKindOfPadRenegotiatesActuatorsAndPressure) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   host::TraceCapture cap;
   iop::padRetype(0, PadType::Digital);
   frame();
@@ -294,7 +294,7 @@ TEST_F(PadTest, AnotherKindOfPadRenegotiatesActuatorsAndPressure) {
   frame();
   EXPECT_EQ(pad().m_phase, ulPad::PHASE_READ);  // no actuators on a digital pad
 
-  iop::padRetype(0, PadType::DualShock2);  // comes up analog (0x73)
+  iop::padRetype(0, PadType::Pressure);  // comes up analog (0x73)
   hold(PAD_CIRCLE);
   frame();
   EXPECT_EQ(pad().m_phase, ulPad::PHASE_ACTUATORS);
@@ -307,7 +307,7 @@ TEST_F(PadTest, AnotherKindOfPadRenegotiatesActuatorsAndPressure) {
 }
 
 TEST_F(PadTest, WithoutMultitapsOnlyTheTwoPortsConnect) {
-  for (int i = 0; i < 8; ++i) iop::padConnect(i, PadType::DualShock2);
+  for (int i = 0; i < 8; ++i) iop::padConnect(i, PadType::Pressure);
   iop::padSetMultitap(0, iop::MultitapSetting::Off);
   iop::padSetMultitap(1, iop::MultitapSetting::Off);
   mgr.Init(14, 2);
@@ -323,7 +323,7 @@ TEST_F(PadTest, WithoutMultitapsOnlyTheTwoPortsConnect) {
 }
 
 TEST_F(PadTest, EightPadsOnTwoMultitaps) {
-  for (int i = 0; i < 8; ++i) iop::padConnect(i, i % 2 ? PadType::Digital : PadType::DualShock2);
+  for (int i = 0; i < 8; ++i) iop::padConnect(i, i % 2 ? PadType::Digital : PadType::Pressure);
   mgr.Init(14, 2);
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(mgr.m_pad[i].m_phase, ulPad::PHASE_READ) << i;
@@ -361,7 +361,7 @@ TEST_F(PadTest, RefusedCallsAreRetried) {
     resetControllers();
     ASSERT_EQ(host::faults().loadText(c.faults), "");
     host::TraceCapture cap;
-    startWith(PadType::DualShock2);
+    startWith(PadType::Pressure);
     EXPECT_EQ(pad().m_phase, ulPad::PHASE_READ);
     EXPECT_EQ(pad().m_termId, c.termId);
     std::vector<std::string> calls = callsOf(cap, {c.call});
@@ -373,7 +373,7 @@ TEST_F(PadTest, RefusedCallsAreRetried) {
 
 TEST_F(PadTest, BusyAndErrorStatesWait) {
   ASSERT_EQ(host::faults().loadText("pad 0 request-latency 3\npad 0 error 2\n"), "");
-  iop::padConnect(0, PadType::DualShock2);
+  iop::padConnect(0, PadType::Pressure);
   scePadInit(0);
   ulPad p;
   p.Init(&mgr, 0, 0);
@@ -388,7 +388,7 @@ TEST_F(PadTest, BusyAndErrorStatesWait) {
 }
 
 TEST_F(PadTest, RightStickGestures) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   input().rightY = 0;
   frame();
   EXPECT_EQ(pad().m_rightGestureNew, 0);  // not asked for
@@ -407,7 +407,7 @@ TEST_F(PadTest, RightStickGestures) {
 }
 
 TEST_F(PadTest, DirectionButtonsOverrideAnAnalogLeftStick) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   input().leftX = 200;
   input().rightX = 40;
   hold(PAD_DOWN);
@@ -422,7 +422,7 @@ TEST_F(PadTest, DirectionButtonsOverrideAnAnalogLeftStick) {
 }
 
 TEST_F(PadTest, PressureBytesOfAPressureSensitivePad) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   input().pressure[iop::PressCross] = 128;
   input().pressure[iop::PressR2] = 7;
   frame();
@@ -431,7 +431,7 @@ TEST_F(PadTest, PressureBytesOfAPressureSensitivePad) {
 }
 
 TEST_F(PadTest, KeyRepeatAddsPressesAfterTheDelay) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   mgr.m_keyRepeat = 1;
   mgr.m_repeatMask = PAD_CROSS;
   hold(PAD_CROSS | PAD_SQUARE);
@@ -447,7 +447,7 @@ TEST_F(PadTest, KeyRepeatAddsPressesAfterTheDelay) {
 }
 
 TEST_F(PadTest, TermClosesEverything) {
-  startWith(PadType::DualShock2);
+  startWith(PadType::Pressure);
   host::TraceCapture cap;
   mgr.Term();
   EXPECT_EQ(callsOf(cap, {"scePadPortClose"}).size(), 8u);
@@ -459,7 +459,7 @@ TEST_F(PadTest, TermClosesEverything) {
 
 TEST_F(PadTest, WithoutThePadModuleNothingConnects) {
   iop::enablePadLibrary(false);
-  iop::padConnect(0, PadType::DualShock2);
+  iop::padConnect(0, PadType::Pressure);
   mgr.Init(14, 2);
   EXPECT_FALSE(pad().IsConnected());
 }

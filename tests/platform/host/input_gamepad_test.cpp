@@ -101,7 +101,7 @@ TEST_F(VirtualGamepad, HotPlugButtonsAndRumble) {
   ASSERT_GE(index, 0) << SDL_GetError();
   ASSERT_EQ(pads->count(), 1);
   EXPECT_TRUE(iop::padPresent(0));
-  EXPECT_EQ(iop::padType(0), iop::PadType::DualShock2);
+  EXPECT_EQ(iop::padType(0), iop::PadType::Pressure);
 
   SDL_Joystick *j = SDL_JoystickOpen(index);
   ASSERT_NE(j, nullptr);

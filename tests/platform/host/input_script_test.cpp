@@ -29,7 +29,7 @@ TEST(InputScript, ParsesEveryEventInFrameOrder) {
   host::InputScriptError err;
   auto script = host::parseInputScript(
       "# frame pad event args\n"
-      "0 0 connect dualshock2   # a comment\n"
+      "0 0 connect pressure   # a comment\n"
       "0 - multitap 0 on\n"
       "\n"
       "120 0 press cross square 3\n"
@@ -43,7 +43,7 @@ TEST(InputScript, ParsesEveryEventInFrameOrder) {
       err);
   ASSERT_TRUE(script) << err.line << ": " << err.message;
   EXPECT_EQ(formatted(*script), (std::vector<std::string>{
-                                    "0 0 connect dualshock2",
+                                    "0 0 connect pressure",
                                     "0 - multitap 0 on",
                                     "100 0 hold SELECT",
                                     "101 0 release SELECT",
@@ -64,7 +64,7 @@ TEST(InputScript, MalformedLinesGiveTheirNumber) {
     const char *message;
   };
   const Case cases[] = {
-      {"0 0 connect dualshock2\n0 0 jump\n", 2, "unknown event 'jump'"},
+      {"0 0 connect pressure\n0 0 jump\n", 2, "unknown event 'jump'"},
       {"x 0 hold CROSS\n", 1, "bad frame number 'x'"},
       {"-1 0 hold CROSS\n", 1, "bad frame number '-1'"},
       {"5 8 hold CROSS\n", 1, "controller must be 0..7, not '8'"},
@@ -76,7 +76,7 @@ TEST(InputScript, MalformedLinesGiveTheirNumber) {
       {"5 0 stick M 1 2\n", 1, "stick must be L or R, not 'M'"},
       {"5 0 stick L 1\n", 1, "'stick' takes 3 arguments, not 2"},
       {"5 0 pressure START 9\n", 1, "'START' is not a pressure-sensitive button"},
-      {"5 0 connect joystick\n", 1, "unknown controller type 'joystick' (digital, analog, dualshock2)"},
+      {"5 0 connect joystick\n", 1, "unknown controller type 'joystick' (digital, analog, pressure)"},
       {"5 0 disconnect now\n", 1, "'disconnect' takes 0 arguments, not 1"},
       {"5 0 multitap 0 on\n", 1, "a multitap line has '-' for its controller"},
       {"5 - multitap 2 on\n", 1, "multitap port must be 0 or 1, not '2'"},
@@ -165,7 +165,7 @@ class ScriptedHands : public host::InputSource {
     bool down;
   };
   explicit ScriptedHands(std::vector<Key> keys) : m_keyboard(host::defaultKeyMap()), m_keys(std::move(keys)) {
-    iop::padConnect(0, iop::PadType::DualShock2);
+    iop::padConnect(0, iop::PadType::Pressure);
   }
   void startRound(uint64_t frame) override {
     for (const Key &k : m_keys)
@@ -217,27 +217,57 @@ TEST(InputScriptDeathTest, MalformedLineStopsTheRunCleanly) {
   std::string path = ::testing::TempDir() + "bad_input_script.txt";
   {
     std::ofstream f(path);
-    f << "0 0 connect dualshock2\n10 0 hold CROSS\n12 0 wiggle\n";
+    f << "0 0 connect pressure\n10 0 hold CROSS\n12 0 wiggle\n";
   }
   EXPECT_EXIT(
       {
+        host::resetInput();
         host::mutableSettings().input = "script:" + path;
         host::inputStart();
       },
       ::testing::ExitedWithCode(2), "input script .*bad_input_script.txt line 3: unknown event 'wiggle'");
   EXPECT_EXIT(
       {
+        host::resetInput();
         host::mutableSettings().input = "script:/nonexistent/script.txt";
         host::inputStart();
       },
       ::testing::ExitedWithCode(2), "cannot read the input script /nonexistent/script.txt");
   EXPECT_EXIT(
       {
+        host::resetInput();
         host::mutableSettings().input = "joystick";
         host::inputStart();
       },
       ::testing::ExitedWithCode(2), "--input expects keyboard, gamepad or script:FILE");
   std::remove(path.c_str());
+}
+
+TEST(InputScript, SettingsChooseTheScriptAndTheRecording) {
+  std::string script = ::testing::TempDir() + "played_script.txt";
+  std::string recording = ::testing::TempDir() + "recorded_script.txt";
+  {
+    std::ofstream f(script);
+    f << "0 0 connect analog\n3 0 press TRIANGLE 2\n";
+  }
+  host::Settings saved = host::settings();
+  resetControllers();
+  host::resetInput();
+  host::mutableSettings().input = "script:" + script;
+  host::mutableSettings().record = recording;
+  host::inputStart();
+  for (int round = 0; round < host::kStartupRounds + 6; ++round) host::inputRound();
+  EXPECT_EQ(host::inputFrame(), 6u);
+  host::resetInput();
+  host::mutableSettings() = saved;
+  std::ifstream f(recording);
+  std::stringstream text;
+  text << f.rdbuf();
+  EXPECT_EQ(text.str(), "# frame controller event arguments\n0 0 connect analog\n3 0 hold TRIANGLE\n"
+                        "5 0 release TRIANGLE\n");
+  iop::padResetAll();
+  std::remove(script.c_str());
+  std::remove(recording.c_str());
 }
 
 TEST(InputScript, StartUpReadsTheScriptFromTheSettings) {

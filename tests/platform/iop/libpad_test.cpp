@@ -5,9 +5,12 @@
 #include "platform/host/faults.h"
 #include "platform/host/input.h"
 #include "platform/host/poll.h"
+#include "platform/iop/iopcontrol.h"
 #include "platform/iop/libmtap.h"
+#include "platform/iop/loadfile.h"
 #include "platform/iop/paddevices.h"
 #include "tests/platform/iop/pad_test_support.h"
+#include "tests/support/temp_disc.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ TEST_F(PadLibrary, StatesFromPlugInToStable) {
   EXPECT_EQ(scePadGetState(0, 0), iop::PadStatePortClosed);
   ASSERT_EQ(scePadPortOpen(0, 0, buf), 1);
   EXPECT_EQ(scePadGetState(0, 0), iop::PadStateDisconnected);
-  iop::padConnect(0, PadType::DualShock2);
+  iop::padConnect(0, PadType::Pressure);
   EXPECT_EQ(scePadGetState(0, 0), iop::PadStateFindPad);
   host::pollDevices();
   EXPECT_EQ(scePadGetState(0, 0), iop::PadStateFindPad);
@@ -63,7 +66,7 @@ TEST_F(PadLibrary, ModeTablesActuatorsAndPressureByType) {
     PadType type;
     int modes, actuators, pressure;
   };
-  const Case cases[] = {{PadType::Digital, 1, 0, 0}, {PadType::Analog, 2, 2, 0}, {PadType::DualShock2, 2, 2, 1}};
+  const Case cases[] = {{PadType::Digital, 1, 0, 0}, {PadType::Analog, 2, 2, 0}, {PadType::Pressure, 2, 2, 1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(iop::padTypeName(c.type)));
     iop::padDisconnect(0);
@@ -82,7 +85,7 @@ TEST_F(PadLibrary, ModeTablesActuatorsAndPressureByType) {
 }
 
 TEST_F(PadLibrary, ReadLayout) {
-  iop::padConnect(0, PadType::DualShock2);
+  iop::padConnect(0, PadType::Pressure);
   ASSERT_EQ(scePadPortOpen(0, 0, buf), 1);
   host::pollDevices();
   host::pollDevices();
@@ -115,7 +118,7 @@ TEST_F(PadLibrary, ReadLayout) {
 }
 
 TEST_F(PadLibrary, MultitapSlots) {
-  iop::padConnect(1, PadType::DualShock2);
+  iop::padConnect(1, PadType::Pressure);
   EXPECT_EQ(scePadPortOpen(0, 1, buf), 0);  // the multitap port is not open
   ASSERT_EQ(sceMtapPortOpen(0), 1);
   ASSERT_EQ(scePadPortOpen(0, 1, buf), 1);
@@ -137,7 +140,7 @@ TEST_F(PadLibrary, MultitapSlots) {
 }
 
 TEST_F(PadLibrary, ModulesMustBeLoaded) {
-  iop::padConnect(0, PadType::DualShock2);
+  iop::padConnect(0, PadType::Pressure);
   iop::enablePadLibrary(false);
   iop::enableMultitapLibrary(false);
   EXPECT_EQ(scePadInit(0), 0);
@@ -149,7 +152,7 @@ TEST_F(PadLibrary, ModulesMustBeLoaded) {
 
 TEST_F(PadLibrary, ErrorAndRefusalFaults) {
   ASSERT_EQ(host::faults().loadText("pad 0 error 1\npad 0 refuse PortOpen 1\npad 0 no-actuators\n"), "");
-  iop::padConnect(0, PadType::DualShock2);
+  iop::padConnect(0, PadType::Pressure);
   EXPECT_EQ(scePadPortOpen(0, 0, buf), 0);
   ASSERT_EQ(scePadPortOpen(0, 0, buf), 1);
   host::pollDevices();
@@ -159,6 +162,28 @@ TEST_F(PadLibrary, ErrorAndRefusalFaults) {
   EXPECT_EQ(scePadInfoAct(0, 0, -1, 0), 0);
   const unsigned char align[6] = {0, 1, 255, 255, 255, 255};
   EXPECT_EQ(scePadSetActAlign(0, 0, align), 0);
+}
+
+TEST(PadModules, LoadingEnablesTheLibrariesAndARestartStopsThem) {
+  testdisc::TempDisc disc;
+  for (const char *m : {"IOPRP243.IMG", "SIO2MAN.IRX", "MTAPMAN.IRX", "PADMAN.IRX"})
+    disc.writeData(std::string("MODULES/") + m, {1});
+  resetControllers();
+  iop::enablePadLibrary(false);
+  iop::enableMultitapLibrary(false);
+  iop::unloadAllModules();
+  for (const char *m : {"SIO2MAN.IRX", "MTAPMAN.IRX", "PADMAN.IRX"})
+    ASSERT_GE(sceSifLoadModule((std::string("cdrom0:\\HOOPDEMO\\GAMEDATA\\MODULES\\") + m + ";1").c_str(), 0, nullptr), 0);
+  EXPECT_TRUE(iop::padLibraryEnabled());
+  EXPECT_EQ(sceMtapInit(), 1);
+  alignas(64) unsigned char buf[iop::PadBufferBytes];
+  ASSERT_EQ(scePadInit(0), 1);
+  ASSERT_EQ(scePadPortOpen(0, 0, buf), 1);
+  ASSERT_NE(sceSifRebootIop("cdrom0:\\HOOPDEMO\\GAMEDATA\\MODULES\\IOPRP243.IMG;1"), 0);
+  EXPECT_FALSE(iop::padLibraryEnabled());
+  EXPECT_EQ(scePadGetState(0, 0), iop::PadStatePortClosed);
+  EXPECT_EQ(sceMtapInit(), 0);
+  iop::padResetAll();
 }
 
 }  // namespace

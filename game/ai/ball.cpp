@@ -1,0 +1,5 @@
+#include "game/ai/ball.h"
+
+t_Ball t_Ball::g_gameBall;
+t_Ball t_Ball::g_extraBalls[t_Ball::kExtraBalls];
+int32_t t_Ball::g_maxActive = 0;

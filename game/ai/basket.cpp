@@ -1,0 +1,3 @@
+#include "game/ai/basket.h"
+
+t_Basket Basket;

@@ -1,0 +1,3 @@
+#include "game/ai/cammgr.h"
+
+CamMgr CameraMgr;

@@ -1,0 +1,3 @@
+#include "game/ai/collision.h"
+
+CollisionDetection g_collisionDetection;

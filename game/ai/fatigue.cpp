@@ -1,0 +1,3 @@
+#include "game/ai/fatigue.h"
+
+t_Fatigue Fatigue;

@@ -1,0 +1,3 @@
+#include "game/ai/fouls.h"
+
+t_Fouls Fouls;

@@ -1,0 +1,3 @@
+#include "game/ai/freethrow.h"
+
+CFreeThrowManager FreeThrowManager;

@@ -1,0 +1,6 @@
+#include "game/ai/offense.h"
+
+OffenseManager *GetOffenseManager() {
+  static OffenseManager s_manager;
+  return &s_manager;
+}

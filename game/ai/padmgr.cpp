@@ -1,0 +1,3 @@
+#include "game/ai/padmgr.h"
+
+soPadMgr Controller;

@@ -1,0 +1,3 @@
+#include "game/ai/passcoach.h"
+
+t_PassingCoach PassingCoach;

@@ -1,0 +1,3 @@
+#include "game/ai/person.h"
+
+Person *g_PersonArray[kPersons];

@@ -1,0 +1,3 @@
+#include "game/ai/playcoach.h"
+
+t_PlayCoach PlayCoach;

@@ -1,0 +1,3 @@
+#include "game/ai/player.h"
+
+t_Player Player[kPlayers];

@@ -1,0 +1,3 @@
+#include "game/ai/ranking.h"
+
+t_RankingManager RankingManager;

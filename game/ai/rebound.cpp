@@ -1,0 +1,3 @@
+#include "game/ai/rebound.h"
+
+t_ReboundManager ReboundManager;

@@ -1,0 +1,3 @@
+#include "game/ai/referee.h"
+
+t_Referee RefereeMgr::Referee[RefereeMgr::kReferees];

@@ -1,0 +1,3 @@
+#include "game/ai/roster.h"
+
+t_RosterSelect RosterSelect;

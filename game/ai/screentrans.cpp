@@ -1,0 +1,3 @@
+#include "game/ai/screentrans.h"
+
+ScreenTransition transition;

@@ -1,0 +1,7 @@
+// The shot meter.
+#pragma once
+
+class t_ShootingManager {
+ public:
+  static void Reset() {}
+};

@@ -1,0 +1,3 @@
+#include "game/ai/shothistory.h"
+
+t_ShotHistory ShotHistory;

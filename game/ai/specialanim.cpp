@@ -1,0 +1,3 @@
+#include "game/ai/specialanim.h"
+
+t_SpecialAnim SpecialAnim;

@@ -1,0 +1,7 @@
+// The steal tables.
+#pragma once
+
+class t_StealCoach {
+ public:
+  static void Init() {}
+};

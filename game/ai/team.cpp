@@ -1,0 +1,3 @@
+#include "game/ai/team.h"
+
+t_Team Team[2];

@@ -1,0 +1,3 @@
+#include "game/ai/zonemgr.h"
+
+t_ZoneManager ZoneManager;

@@ -1,0 +1,194 @@
+#include <chrono>
+#include <cstdio>
+
+#include "game/ai/ball.h"
+#include "game/ai/basket.h"
+#include "game/ai/cammgr.h"
+#include "game/ai/collision.h"
+#include "game/ai/crowdai.h"
+#include "game/ai/gamestate.h"
+#include "game/ai/lowmemdemo.h"
+#include "game/ai/padmgr.h"
+#include "game/ai/player.h"
+#include "game/ai/announcer.h"
+#include "game/ai/referee.h"
+#include "game/ai/replayaction.h"
+#include "game/ai/roster.h"
+#include "game/ai/rules.h"
+#include "game/ai/screentrans.h"
+#include "game/ai/soundai.h"
+#include "game/ai/team.h"
+#include "game/main/demo.h"
+#include "game/main/gameinit.h"
+#include "game/main/model.h"
+#include "game/main/onscreen.h"
+#include "game/main/shelltrace.h"
+#include "game/sound/AmbientFX.h"
+#include "game/sound/vlSoundMgr.h"
+#include "game/viewer/GameViewer.h"
+#include "game/viewer/LoadScreen.h"
+#include "game/viewer/cdloc.h"
+#include "game/viewer/mash/MenuSystem.h"
+#include "libraries/stats/lowmem.h"
+#include "libraries/utilities/filebuf.h"
+#include "libraries/utilities/loadutil.h"
+#include "libraries/utilities/memalloc.h"
+#include "libraries/utilities/timer.h"
+#include "libraries/utilities/ul_pad.h"
+#include "platform/ee/arena.h"
+#include "platform/ee/kernel.h"
+#include "platform/host/settings.h"
+
+namespace {
+
+uint64_t s_framesRun = 0;
+
+// Balls 0 (the game ball) to g_maxActive, each while active. There are only nine extra balls, so
+// the walk stops at the last one whatever g_maxActive says.
+template <typename Step>
+void forEachActiveBall(const char *what, Step step) {
+  int last = t_Ball::g_maxActive < t_Ball::kExtraBalls ? t_Ball::g_maxActive : t_Ball::kExtraBalls;
+  for (int i = 0; i <= last; ++i) {
+    t_Ball &ball = i == 0 ? t_Ball::g_gameBall : t_Ball::g_extraBalls[i - 1];
+    if (!ball.m_active) continue;
+    if (host::traceEnabled()) host::trace("ball %d %s", i, what);
+    step(ball);
+  }
+}
+
+void preUpdateBalls() {
+  forEachActiveBall("PreUpdate", [](t_Ball &ball) { ball.PreUpdate(); });
+}
+
+void postUpdateBalls() {
+  forEachActiveBall("PostUpdate", [](t_Ball &ball) { ball.PostUpdate(); });
+}
+
+}  // namespace
+
+void StartGame(int argc, char **argv) {
+  SHELL_STEP(DemoKX::GetInstance()->Start(argc, argv));
+  SHELL_STEP(FileBuf::SetFileSysRoot("cdrom0:\\HOOPDEMO\\GAMEDATA\\"));
+  SHELL_STEP(SetMediaType(DemoKX::GetInstance()->GetMediaType()));
+  SHELL_STEP(LoadSystem(true, false));
+  SHELL_STEP(FileBuf::SetupGameFileSectors());
+  SHELL_STEP(SimpleMemAllocator::Init(static_cast<unsigned char *>(ee::hostPtr(ee::kPoolStartAddr))));
+  SHELL_STEP(g_gameViewer.InitDisplay(true));
+  SHELL_STEP(loadScreen.Load(BaseViewer::s_display, pathLoadGm));
+  SHELL_STEP(loadScreen.Start());
+  SHELL_STEP(LoadModules());
+  SHELL_STEP(BuildLowMemKXDemo());
+  SHELL_STEP(UpdateLoadingBar(5));
+  SHELL_STEP(g_gameViewer.Init());
+  SHELL_STEP(UpdateLoadingBar(10));
+  SHELL_STEP(vlsoundMgr.InitKyvsnd(true));
+  SHELL_STEP(ulpadMgr.Init(14, 2));
+  SHELL_STEP(ulpadMgr.m_keyRepeat = 0);
+  SHELL_STEP(vlsoundMgr.Init());
+  for (int i = 0; i < kPlayers; ++i) g_PersonArray[i] = &Player[i];
+  for (int i = 0; i < RefereeMgr::kReferees; ++i) g_PersonArray[kPlayers + i] = &RefereeMgr::Referee[i];
+  SHELL_STEP(InitializeGame());
+  SHELL_STEP(UpdateLoadingBar(94));
+  SHELL_STEP(transition.Init());
+  SHELL_STEP(UpdateLoadingBar(95));
+  SHELL_STEP(UpdateLoadingBar(100));
+  SHELL_STEP(vlsoundMgr.SetAllGroupVolumes(Options));
+  SHELL_STEP(loadScreen.Finish());
+  SHELL_STEP(GameState.SetGamePause(true));
+  // Attract mode goes straight into the match; otherwise the players take their controllers first.
+  if (overlay->m_gameType != GameTypeAttract) SHELL_STEP(g_menuSystem.PushScreen("controllers"));
+  SHELL_STEP(g_gameViewer.InitDone());
+  SHELL_STEP(t_Player::AddToCollision());
+  SHELL_STEP(RefereeMgr::AddToCollision());
+}
+
+void RunFrame() {
+  host::setTraceFrame(s_framesRun + 1);
+  SHELL_STEP(g_gameViewer.StartFrame());
+  SHELL_STEP(MasterTimer.Increment());
+  SHELL_STEP(CameraMgr.Update());
+  SHELL_STEP(g_gameViewer.DrawStatic());
+  SHELL_STEP(ReplayAction::Update());
+  SHELL_STEP(CrowdAI::Update());
+  SHELL_STEP(ambientFX.Update());
+  SHELL_STEP(vlsoundMgr.UpdateGame());
+  SHELL_STEP(vlsoundMgr.FlushSounds());
+  SHELL_STEP(UpdateModels());
+  SHELL_STEP(UpdateGameEggs());
+  SHELL_STEP(vlsoundMgr.FlushSounds());
+  SHELL_STEP(g_gameViewer.Draw());
+  SHELL_STEP(ReplayRecord());
+  SHELL_STEP(transition.Update());
+  SHELL_STEP(UpdateOSD());
+  SHELL_STEP(vlsoundMgr.FlushSounds());
+  SHELL_STEP(GameState.Update());
+  // The controllers are read after the match state and before the teams and players act on them.
+  SHELL_STEP(ulpadMgr.Update());
+  SHELL_STEP(Controller.Update());
+  SHELL_STEP(Team[0].Update());
+  SHELL_STEP(Team[1].Update());
+  SHELL_STEP(t_Player::ProcessPlayers(true));
+  SHELL_STEP(RefereeMgr::ProcessReferees(true));
+  SHELL_STEP(g_collisionDetection.TestCollision());
+  SHELL_STEP(t_Player::ProcessPlayers(false));
+  SHELL_STEP(RefereeMgr::ProcessReferees(false));
+  if (gameHasAnnouncers()) SHELL_STEP(AnnMgr::ProcessAnns(false));
+  SHELL_STEP(vlsoundMgr.FlushSounds());
+  SHELL_STEP(preUpdateBalls());
+  SHELL_STEP(GameRules.Update());
+  SHELL_STEP(vlsoundMgr.FlushSounds());
+  SHELL_STEP(postUpdateBalls());
+  SHELL_STEP(Basket.Update());
+  SHELL_STEP(DemoKX::GetInstance()->Update());
+  SHELL_STEP(vlsoundMgr.FlushSounds());
+  SHELL_STEP(SoundAI::Update());
+  SHELL_STEP(g_gameViewer.EndFrame());
+  ++s_framesRun;
+}
+
+bool ServeRequests() {
+  for (;;) {
+    if (GameState.m_restart) {
+      // A new match clears both requests, so a quit raised together with the restart is dropped.
+      SHELL_STEP(ReInitGame(false));
+      scePrintf("mem heap  %x\n", ee::consoleAddr(SimpleMemAllocator::g_pbyHeapCur));
+      continue;
+    }
+    return !GameState.m_quit;
+  }
+}
+
+uint64_t RunFrameLoop(std::optional<uint64_t> frameLimit) {
+  uint64_t frames = 0;
+  while (ServeRequests()) {
+    if (frameLimit && frames >= *frameLimit) break;
+    RunFrame();
+    ++frames;
+  }
+  return frames;
+}
+
+void ShutdownGame() {
+  SHELL_STEP(RosterSelect.RevertBack());
+  SHELL_STEP(RosterSelect.RecordMinutes());
+  SHELL_STEP(vlsoundMgr.Term());
+  SHELL_STEP(ulpadMgr.Term());
+  SHELL_STEP(vlsoundMgr.TermKyvsnd());
+  SHELL_STEP(DemoKX::GetInstance()->End(DemoKX::EndNone));
+}
+
+int GameMain(int argc, char **argv) {
+  using Clock = std::chrono::steady_clock;
+  const auto begin = Clock::now();
+  StartGame(argc, argv);
+  const auto loopStart = Clock::now();
+  const uint64_t frames = RunFrameLoop(host::settings().frames);
+  const auto loopEnd = Clock::now();
+  // The timing report goes to the PC's error stream, apart from the game's own output.
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  std::fprintf(stderr, "hoopdemo: start-up %.3f s, %llu frames in %.3f s (%.0f frames a second)\n",
+               seconds(loopStart - begin), (unsigned long long)frames, seconds(loopEnd - loopStart),
+               frames ? double(frames) / seconds(loopEnd - loopStart) : 0.0);
+  ShutdownGame();
+  return 0;
+}

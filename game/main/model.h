@@ -1,0 +1,17 @@
+// The glue between the game objects and the character models: loading, placing and advancing every
+// animated model.
+#pragma once
+
+void LoadGraphics();
+void LoadAnimations();
+// Called at start-up and on every restart.
+void InitModels();
+void PaintPlayers();
+// Positions is a bit mask of court positions; -1 all.
+void SubstitutePlayers(int team, int positions);
+void SetPlayerPause(bool pause);
+// The frame's model step.
+void UpdateModels();
+// Records the frame for the replay, once per frame after drawing.
+void ReplayRecord();
+void LoadWarmups();

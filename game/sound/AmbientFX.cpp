@@ -1,0 +1,3 @@
+#include "game/sound/AmbientFX.h"
+
+AmbientFX ambientFX;

@@ -1,0 +1,3 @@
+#include "game/sound/Voices.h"
+
+Voices voices;

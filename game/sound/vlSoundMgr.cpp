@@ -1,0 +1,3 @@
+#include "game/sound/vlSoundMgr.h"
+
+vlSoundMgr vlsoundMgr;

@@ -1,0 +1,6 @@
+#include "game/viewer/BaseViewer.h"
+
+IeDisplay *BaseViewer::s_display = nullptr;
+int BaseViewer::s_frameRate = 30;
+float BaseViewer::s_deltaTime = 1.0f / 30.0f;
+uint64_t BaseViewer::s_stateFlags = 0;

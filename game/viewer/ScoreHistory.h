@@ -1,0 +1,7 @@
+// The score of the match over time.
+#pragma once
+
+class ScoreHistory {
+ public:
+  static void StaticInit() {}
+};

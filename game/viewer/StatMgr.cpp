@@ -1,0 +1,3 @@
+#include "game/viewer/StatMgr.h"
+
+StatMgr g_statMgr;

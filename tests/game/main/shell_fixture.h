@@ -1,0 +1,102 @@
+// A fixture that runs the game's start-up and frame loop in the test process, headless and free-
+// running. Controllers are driven by an input script, as a run with --input script:FILE is; other
+// per-frame events (match-state changes) are applied before their frame.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/ai/gamestate.h"
+#include "game/main/demo.h"
+#include "game/main/gameinit.h"
+#include "platform/demo/libdemo.h"
+#include "platform/host/input.h"
+#include "platform/host/input_script.h"
+#include "platform/iop/paddevices.h"
+#include "platform/host/settings.h"
+#include "platform/host/trace.h"
+
+class ShellTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    m_saved = host::mutableSettings();
+    host::Settings &s = host::mutableSettings();
+    s.headless = true;
+    s.realTime = false;
+    s.exitWithReason = false;
+    s.frames.reset();
+    demo::resetEndReason();
+    m_events.clear();
+    iop::padResetAll();
+    host::setInputSource(nullptr);
+    DemoKX::GetInstance()->m_completionTimer.Clear();
+  }
+  void TearDown() override {
+    iop::padResetAll();
+    host::setInputSource(nullptr);
+    host::mutableSettings() = m_saved;
+  }
+
+  // The controllers' input for the run, in the script format; set before the launch, so that the
+  // controllers get through their negotiation during the start-up.
+  void script(const std::string &text) {
+    host::InputScriptError error;
+    std::optional<host::InputScript> parsed = host::parseInputScript(text, error);
+    ASSERT_TRUE(parsed) << "line " << error.line << ": " << error.message;
+    host::setInputSource(std::make_unique<ScriptSource>(std::move(*parsed)));
+  }
+
+  // Launches with the given launch options (as the core would have parsed them).
+  void launch(bool attract, int inactivitySeconds = 60) {
+    host::Settings &s = host::mutableSettings();
+    s.playMode = attract ? 1 : 0;
+    s.inactivity = uint16_t(inactivitySeconds);
+    static char prog[] = "hoopdemo";
+    char *argv[] = {prog, nullptr};
+    StartGame(1, argv);
+  }
+
+  void at(uint64_t frame, std::function<void()> event) { m_events.emplace(frame, std::move(event)); }
+
+  // Runs the loop as the program does, at most maxFrames frames; returns the frames run. The loop
+  // ended by itself (the quit request) when fewer ran.
+  uint64_t run(uint64_t maxFrames) {
+    uint64_t frames = 0;
+    while (ServeRequests() && frames < maxFrames) {
+      auto [first, last] = m_events.equal_range(frames + 1);
+      for (auto it = first; it != last; ++it) it->second();
+      RunFrame();
+      ++frames;
+    }
+    return frames;
+  }
+
+  // The code sceDemoEnd receives at shut-down.
+  int endCode() {
+    ShutdownGame();
+    return demo::lastEndReason();
+  }
+
+  // The shell's steps in a trace, without the "shell " prefix.
+  static std::vector<std::string> steps(const host::TraceCapture &cap) {
+    std::vector<std::string> out;
+    for (const std::string &l : cap.linesStartingWith("shell ")) out.push_back(l.substr(6));
+    return out;
+  }
+
+ private:
+  class ScriptSource : public host::InputSource {
+   public:
+    explicit ScriptSource(host::InputScript s) : m_player(std::move(s)) {}
+    void startRound(uint64_t frame) override { m_player.playTo(frame); }
+
+   private:
+    host::ScriptPlayer m_player;
+  };
+
+  host::Settings m_saved;
+  std::multimap<uint64_t, std::function<void()>> m_events;
+};

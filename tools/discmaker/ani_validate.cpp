@@ -1,0 +1,217 @@
+// The tool's own reading of an animation package, holding it to the format's rules and to the
+// catalogue. It shares nothing with the system's readers.
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "tools/discmaker/ani_library.h"
+
+namespace dm {
+
+namespace {
+
+class ByteView {
+public:
+    ByteView(const std::vector<uint8_t> &b, size_t base, size_t size) : m_b(b), m_base(base), m_size(size) {}
+    bool Has(size_t off, size_t n) const { return off + n <= m_size && m_base + off + n <= m_b.size(); }
+    int I16(size_t off) const { return (int16_t)(m_b[m_base + off] | m_b[m_base + off + 1] << 8); }
+    unsigned U16(size_t off) const { return (unsigned)(m_b[m_base + off] | m_b[m_base + off + 1] << 8); }
+    uint32_t U32(size_t off) const {
+        uint32_t v;
+        std::memcpy(&v, &m_b[m_base + off], 4);
+        return v;
+    }
+    uint64_t U64(size_t off) const {
+        uint64_t v;
+        std::memcpy(&v, &m_b[m_base + off], 8);
+        return v;
+    }
+    size_t Size() const { return m_size; }
+
+private:
+    const std::vector<uint8_t> &m_b;
+    size_t m_base, m_size;
+};
+
+struct ClipFacts {
+    int length = 0, translateByte = 0, numPos = 0;
+    float distance = 0, travel = 0;  // header distance and the key-measured horizontal travel
+};
+
+std::string Where(int id, const std::string &what) { return "animation " + std::to_string(id) + ": " + what; }
+
+// One clip record: every rule the players rely on.
+bool CheckClip(const ByteView &lib, size_t off, int id, int bones, ClipFacts &facts, std::vector<std::string> &out) {
+    if (off % 2 || !lib.Has(off, 20)) {
+        out.push_back(Where(id, "clip record outside the library or odd"));
+        return false;
+    }
+    const uint64_t mask = lib.U64(off);
+    const int K = (int8_t)(lib.U16(off + 8) & 0xff);
+    const int byte = lib.U16(off + 8) >> 8;
+    const int L = lib.I16(off + 12), P = lib.I16(off + 16), R = lib.I16(off + 18);
+    facts.length = L;
+    facts.translateByte = byte;
+    facts.numPos = P;
+    facts.distance = lib.I16(off + 14) / 16.0f;
+    const size_t before = out.size();
+    const uint64_t all = bones >= 64 ? ~uint64_t(0) : (uint64_t(1) << bones) - 1;
+    if (mask != all) out.push_back(Where(id, "bone mask does not cover exactly the skeleton's bones"));
+    if (K != std::popcount(mask)) out.push_back(Where(id, "curve count differs from the mask"));
+    if (byte < 1 || byte > 5) out.push_back(Where(id, "translate byte out of range"));
+    if (L <= 0) out.push_back(Where(id, "length not positive"));
+    if (P < 2 || R < 2 * K || !lib.Has(off + 20, 8u * P + 10u * R)) {
+        out.push_back(Where(id, "key counts do not fit the record"));
+        return false;
+    }
+    if (out.size() != before) return false;
+
+    const size_t pos = off + 20, rot = pos + 8u * P;
+    double tx = 0, tz = 0;
+    for (int i = 0; i < P; i++) {
+        const int f = lib.I16(pos + 8u * i);
+        if ((i == 0 && f != 0) || (i > 0 && f <= lib.I16(pos + 8u * (i - 1))) || (i == P - 1 && f != L))
+            out.push_back(Where(id, "position keys do not run from frame 0 to the end in order"));
+        if (byte == 3 || byte == 4) {
+            tx += lib.I16(pos + 8u * i + 2) / 16.0;
+            tz += lib.I16(pos + 8u * i + 6) / 16.0;
+        }
+    }
+    if (byte == 3 || byte == 4) {
+        if (lib.I16(pos + 8u * (P - 1) + 2) || lib.I16(pos + 8u * (P - 1) + 6))
+            out.push_back(Where(id, "the last velocity key moves"));
+    } else {
+        tx = (lib.I16(pos + 8u * (P - 1) + 2) - lib.I16(pos + 2)) / 16.0;
+        tz = (lib.I16(pos + 8u * (P - 1) + 6) - lib.I16(pos + 6)) / 16.0;
+    }
+    facts.travel = (float)std::sqrt(tx * tx + tz * tz);
+
+    // The rotation stream: first two keys per curve, then always the curve whose latest key is
+    // lowest (lowest index on ties).
+    std::vector<int> latest(K);
+    auto unit = [&](size_t k) {
+        double n = 0;
+        for (int j = 0; j < 4; j++) n += std::pow(lib.I16(rot + 10 * k + 2 + 2 * j) / 4096.0, 2);
+        return std::fabs(std::sqrt(n) - 1.0) < 0.01;
+    };
+    for (int c = 0; c < K; c++) {
+        if (lib.I16(rot + 20u * c) != 0) out.push_back(Where(id, "a curve does not start at frame 0"));
+        latest[c] = lib.I16(rot + 20u * c + 10);
+        if (latest[c] <= 0 || latest[c] > L) out.push_back(Where(id, "a curve's second key is out of order"));
+    }
+    for (int k = 0; k < R; k++) {
+        if (!unit(k)) {
+            out.push_back(Where(id, "a rotation key is not unit length"));
+            break;
+        }
+    }
+    for (int k = 2 * K; k < R; k++) {
+        int owner = 0;
+        for (int c = 1; c < K; c++)
+            if (latest[c] < latest[owner]) owner = c;
+        const int f = lib.I16(rot + 10u * k);
+        if (latest[owner] >= L || f <= latest[owner] || f > L) {
+            out.push_back(Where(id, "rotation keys out of stream order"));
+            return false;
+        }
+        latest[owner] = f;
+    }
+    for (int c = 0; c < K; c++)
+        if (latest[c] != L) {
+            out.push_back(Where(id, "a curve does not end at the clip's end"));
+            break;
+        }
+    return out.size() == before;
+}
+
+void CheckRecord(const ByteView &rec, int id, const ClipFacts &clip, const AniPlan *plan, std::vector<std::string> &out) {
+    const size_t off = 50u * id;
+    const unsigned flags = rec.U16(off + 4);
+    const int count = flags & 0xf;
+    const int fc = rec.U16(off + 8);
+    if (rec.I16(off) != id) out.push_back(Where(id, "record does not name its own clip"));
+    if (flags & ~0xfu) out.push_back(Where(id, "flag word has bits beyond the range count"));
+    if (count > 4) out.push_back(Where(id, "more than four event ranges"));
+    if (fc != clip.length + 1) out.push_back(Where(id, "frame count is not the clip length + 1"));
+    for (int i = 0; i < count && i < 4; i++) {
+        const int type = rec.U16(off + 6) >> (4 * i) & 0xf;
+        const int first = rec.I16(off + 10 + 4 * i), last = rec.I16(off + 12 + 4 * i);
+        if (type == 5 || type == 6 || type > 7) out.push_back(Where(id, "event range of unknown type"));
+        if (first < 0 || first > last || last > clip.length) out.push_back(Where(id, "event range outside the clip"));
+    }
+    const int firstBall = rec.I16(off + 26), lastBall = rec.I16(off + 28);
+    if (!(firstBall == -1 && lastBall == -1) && (firstBall < 0 || firstBall > lastBall || lastBall > clip.length))
+        out.push_back(Where(id, "ball frames outside the clip"));
+    int sum = 0, runs = 0;
+    for (int i = 0; i < 10; i++) {
+        const unsigned e = rec.U16(off + 30 + 2 * i);
+        if (!e) continue;
+        if (i > runs) out.push_back(Where(id, "a gap in the hand-ball events"));
+        if ((e >> 8) > 3) out.push_back(Where(id, "hand-ball event of unknown kind"));
+        sum += e & 0xff;
+        runs = i + 1;
+    }
+    if (sum != fc) out.push_back(Where(id, "hand-ball lengths do not add up to the frame count"));
+
+    if (!plan) return;
+    if ((count & 1) != (plan->loop ? 1 : 0))
+        out.push_back(Where(id, plan->loop ? "loops, so its range count must be odd" : "does not loop, so its range count must be even"));
+    if (plan->ballPredicted && count != 4) out.push_back(Where(id, "its ball is predicted, so it needs exactly four ranges"));
+    if (clip.length != plan->length) out.push_back(Where(id, "length differs from the catalogue"));
+    if (clip.translateByte != plan->translateByte) out.push_back(Where(id, "translate byte differs from the catalogue"));
+    if (plan->speed >= 0) {
+        const float duration = clip.length / 30.0f;
+        if (std::fabs(clip.distance / duration - plan->speed) > 1.0f)
+            out.push_back(Where(id, "gait speed is more than 1 in/s from the plan"));
+        if (std::fabs(clip.travel / duration - plan->speed) > 1.0f)
+            out.push_back(Where(id, "gait travel is more than 1 in/s from its header speed"));
+    }
+    if (plan->shot) {
+        int fjf = -1, ljf = -1;
+        for (int i = 0; i < count && i < 4; i++)
+            if ((rec.U16(off + 6) >> (4 * i) & 0xf) == AniEventJump) {
+                fjf = rec.I16(off + 10 + 4 * i);
+                ljf = rec.I16(off + 12 + 4 * i);
+                break;
+            }
+        if (!(fjf >= 0 && fjf < lastBall && lastBall < ljf))
+            out.push_back(Where(id, "a shot releases the ball between its first and last jump frames"));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> validateAniLibrary(int modelType, const std::vector<uint8_t> &package) {
+    std::vector<std::string> out;
+    const ByteView whole(package, 0, package.size());
+    if (!whole.Has(0, 4) || whole.U32(0) != 2 || !whole.Has(4, 88)) return {"not a package of two files"};
+    const uint32_t recOff = whole.U32(8), recSize = whole.U32(12);
+    const uint32_t libOff = whole.U32(4 + 44 + 4), libSize = whole.U32(4 + 44 + 8);
+    if (!whole.Has(recOff, recSize) || !whole.Has(libOff, libSize)) return {"a file runs past the package"};
+    if (libOff % 2 || recOff % 2) out.push_back("a file is not 2-byte aligned");
+    const ByteView rec(package, recOff, recSize), lib(package, libOff, libSize);
+    if (!lib.Has(0, 8)) return {"clip library cut short"};
+    const int type = lib.I16(0), n = lib.I16(2);
+    if (type != modelType) out.push_back("clip library is of model type " + std::to_string(type));
+    if (n <= 0 || !lib.Has(8, 4u * n)) return {"clip count does not fit the library"};
+    if (recSize != 50u * n) out.push_back("records and clips differ in number");
+
+    const std::vector<AniPlan> plans = aniCatalogue(modelType);
+    if ((int)plans.size() > n) out.push_back("the catalogue names ids beyond the library's " + std::to_string(n));
+    const int bones = aniBonesOf(modelType);
+    std::vector<int> groupLength(16, 0);
+    for (int id = 0; id < n && 50u * (id + 1) <= recSize; id++) {
+        ClipFacts facts;
+        if (!CheckClip(lib, lib.U32(8 + 4 * id), id, bones, facts, out)) continue;
+        const AniPlan *plan = id < (int)plans.size() ? &plans[id] : nullptr;
+        CheckRecord(rec, id, facts, plan, out);
+        if (plan && plan->gaitGroup > 0 && plan->gaitGroup < 16) {
+            int &len = groupLength[plan->gaitGroup];
+            if (len && len != facts.length) out.push_back(Where(id, "differs in length from the other clips it is blended with"));
+            len = facts.length;
+        }
+    }
+    return out;
+}
+
+}  // namespace dm
