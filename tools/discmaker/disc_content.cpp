@@ -5,6 +5,7 @@
 
 #include "tools/discmaker/ani_library.h"
 #include "tools/discmaker/cdlayout.h"
+#include "tools/discmaker/iea_writer.h"
 #include "tools/discmaker/package_writer.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +46,7 @@ std::vector<DiscItem> discContent() {
   for (const char *m : kModuleFiles) items.push_back({kData + "MODULES/" + m, placeholder(m)});
   items.push_back({kData + "TESTDATA/PATTERN.BIN", patternBytes(5000)});
   items.push_back({kData + "TESTDATA/SAMPLE.PAK", samplePackage()});
+  items.push_back({kData + "TESTDATA/SAMPLE.IEA", encodeIea(sampleIeaRecords())});
   addAniLibraries(items, kData);
   return items;
 }
@@ -68,6 +70,11 @@ std::vector<std::string> verifyDisc(const std::string &root) {
       std::vector<PackageItem> files;
       std::string why;
       if (!readPackage(got, files, why)) problems.push_back(it.rel + ": package " + why);
+    }
+    if (it.rel.size() > 4 && it.rel.compare(it.rel.size() - 4, 4, ".IEA") == 0) {
+      std::vector<IeaRecord> records;
+      std::string why;
+      if (!readIea(got, records, why)) problems.push_back(it.rel + ": animation file " + why);
     }
     for (const std::string &p : checkAniFile(it.rel, got)) problems.push_back(p);
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
