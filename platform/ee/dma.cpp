@@ -239,8 +239,6 @@ bool readTag(int c) {
   if ((tag.w[0] & 0x80000000u) && (ch.chcr & CHCR_TIE)) ch.lastPacket = true;
   ch.chcr = (ch.chcr & ~CHCR_ASP_MASK) | (asp << CHCR_ASP_SHIFT);
   ch.inPacket = true;
-  if (host::traceEnabled())
-    host::trace("DMA %s tag %08x %08x at %08x", kChannelName[c], tag.w[0], tag.w[1], at);
 
   if (ch.chcr & CHCR_TTE) {
     if (Vif *vif = vifOf(c); vif && !vif->feedTag(&tag.w[2])) {
