@@ -110,6 +110,8 @@ class IeSkeleton : public IeNodeSet {
   IeJoint *findJoint(int number) const;
   // The table slot (null when empty or out of range).
   IeJoint *jointAt(int number) const;
+  // The skeleton node's first child.
+  IeNode *rootJoint() const { return childAt(0); }
 
   // Takes the parent's world matrix (the skeleton has no local transform of
   // its own), then updates the joint tree.

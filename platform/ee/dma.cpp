@@ -239,8 +239,6 @@ bool readTag(int c) {
   if ((tag.w[0] & 0x80000000u) && (ch.chcr & CHCR_TIE)) ch.lastPacket = true;
   ch.chcr = (ch.chcr & ~CHCR_ASP_MASK) | (asp << CHCR_ASP_SHIFT);
   ch.inPacket = true;
-  if (host::traceEnabled())
-    host::trace("DMA %s tag %08x %08x at %08x", kChannelName[c], tag.w[0], tag.w[1], at);
 
   if (ch.chcr & CHCR_TTE) {
     if (Vif *vif = vifOf(c); vif && !vif->feedTag(&tag.w[2])) {
@@ -354,9 +352,8 @@ void start(int c) {
   if (host::traceEnabled())
     host::trace("DMA %s start chcr=%08x madr=%08x qwc=%u tadr=%08x sadr=%04x", kChannelName[c], ch.chcr, ch.madr,
                 ch.qwc, ch.tadr, ch.sadr);
-  char number[4];
-  std::snprintf(number, sizeof number, "%d", c);
-  ch.busyPolls = host::faults().value("dma", {"busy", number}, 0);
+  static const char *const kNumber[kDmaChannels] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  ch.busyPolls = host::faults().value("dma", {"busy", kNumber[c]}, 0);
   ch.waitingPath3 = false;
   if (!checkStart(c)) return;
   if (!ch.inPacket) {

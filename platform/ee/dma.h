@@ -14,6 +14,8 @@
 // follow, or runs through more than a million tags without an end stops with a message naming the
 // channel; the channel then reads as ended and D_STAT.BEIS is set.
 //
+// With a trace, each start and each end of a transfer is one line ("DMA <channel> start ...", "end").
+//
 // Faults ("dma" area of the fault file):
 //   dma busy <channel> <polls>   after each start, the channel still reads as running (CHCR.STR set,
 //                                its D_STAT bit clear) for that many reads.

@@ -79,6 +79,56 @@ TEST_F(DmaTest, HandBuiltVif1ChainReachesTheGsAndVu1Memory) {
   EXPECT_EQ(ee::vu1().microAt(kSetupAddr / 8 + 31), 0x8000033C000002FFull);
 }
 
+// A GIF packet that writes FOGCOL = k.
+void addFog(Packet &p, uint64_t k) {
+  p.add(adTag(1));
+  p.add(gs::makeAd(0x3D, k));
+}
+
+TEST_F(DmaTest, EachTagKindTakesItsDataAndGoesOnWhereItShould) {
+  Packet m, sub, sub2, d;
+  for (uint64_t k : {3, 4, 9}) addFog(d, k);  // REF, REFS and REFE data at d0, d2, d4
+  m.add(dmaTagQword(ee::DMA_CNT, 2));
+  addFog(m, 1);
+  m.add(dmaTagQword(ee::DMA_NEXT, 2, m.addr(8)));  // m3
+  addFog(m, 2);
+  addFog(m, 99);  // m6, m7: skipped by the NEXT
+  m.add(dmaTagQword(ee::DMA_REF, 2, d.addr(0)));   // m8
+  m.add(dmaTagQword(ee::DMA_REFS, 2, d.addr(2)));  // m9
+  m.add(dmaTagQword(ee::DMA_CALL, 2, sub.addr()));  // m10
+  addFog(m, 5);
+  m.add(dmaTagQword(ee::DMA_REFE, 2, d.addr(4)));  // m13: returned to here; the chain ends
+  m.add(dmaTagQword(ee::DMA_CNT, 2));
+  addFog(m, 99);
+  sub.add(dmaTagQword(ee::DMA_CALL, 2, sub2.addr()));  // two deep
+  addFog(sub, 6);
+  sub.add(dmaTagQword(ee::DMA_RET, 2));
+  addFog(sub, 8);
+  sub2.add(dmaTagQword(ee::DMA_RET, 2));
+  addFog(sub2, 7);
+
+  GsLog log;
+  startChain(ee::DMA_GIF, m.addr(), false);
+  std::vector<uint64_t> fog;
+  for (const auto &w : log.writes) fog.push_back(w.second);
+  EXPECT_EQ(fog, (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ((readChannel(ee::DMA_GIF, ee::Dn_CHCR) & ee::CHCR_ASP_MASK), 0u);
+  EXPECT_FALSE(ee::hwRead32(ee::D_STAT) & ee::D_STAT_BEIS);
+
+  // With TIE set, a tag's IRQ bit ends the chain after its data.
+  log.writes.clear();
+  Packet irq;
+  irq.add(ee::Qword{{uint32_t(ee::dmaTag(ee::DMA_CNT, 2, 0, true)), 0, 0, 0}});
+  addFog(irq, 1);
+  irq.add(dmaTagQword(ee::DMA_END, 2));
+  addFog(irq, 99);
+  writeChannel(ee::DMA_GIF, ee::Dn_QWC, 0);
+  writeChannel(ee::DMA_GIF, ee::Dn_TADR, irq.addr());
+  writeChannel(ee::DMA_GIF, ee::Dn_CHCR, ee::CHCR_STR | ee::CHCR_MOD_CHAIN | ee::CHCR_DIR | ee::CHCR_TIE);
+  ASSERT_EQ(log.writes.size(), 1u);
+  EXPECT_FALSE(readChannel(ee::DMA_GIF, ee::Dn_CHCR) & ee::CHCR_STR);
+}
+
 struct ChainFault {
   const char *name;
   int channel;
