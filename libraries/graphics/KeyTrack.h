@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "libraries/math/Quat.h"
@@ -44,85 +45,112 @@ IeKeySegment ieFindTimedSegment(int n, int &cursor, float t, TimeAt timeAt) {
 // 0 count as 0.
 IeKeySegment ieFindFixedSegment(int n, float interval, int &cursor, float t);
 
-class IePosAnim {
- public:
-  struct Key {
-    float time;
-    Vec3 position;
-  };
+// The blends of the two kinds of value.
+inline Vec3 ieBlendKeys(const Vec3 &a, const Vec3 &b, float f) { return a + (b - a) * f; }
+inline Quat ieBlendKeys(const Quat &a, const Quat &b, float f) { return a.slerp(f, b); }
 
-  explicit IePosAnim(int reserve);
+// Keys of one kind of value at given times. Key is {float time; Value v;}
+// where valueOf names the value.
+template <class Key, class Value, Value Key::*valueOf>
+class IeTimedTrack {
+ public:
+  int numKeys() const { return int(m_keys.size()); }
+  const Key &key(int i) const { return m_keys[size_t(i)]; }
+  float endTime() const { return m_endTime; }
+
+ protected:
+  explicit IeTimedTrack(int reserve) { m_keys.reserve(size_t(std::max(reserve, 0))); }
+  void append(const Key &k) {
+    m_keys.push_back(k);
+    m_endTime = k.time;
+  }
+  Value at(float t) {
+    if (m_keys.empty()) return Value();
+    IeKeySegment s = ieFindTimedSegment(numKeys(), m_cursor, t, [this](int i) { return m_keys[size_t(i)].time; });
+    return s.blend ? between(s.index, s.index + 1, s.fraction) : m_keys[size_t(s.index)].*valueOf;
+  }
+  // Indices outside the track name its nearest key.
+  Value between(int a, int b, float f) const {
+    if (m_keys.empty()) return Value();
+    int last = numKeys() - 1;
+    return ieBlendKeys(m_keys[size_t(std::clamp(a, 0, last))].*valueOf, m_keys[size_t(std::clamp(b, 0, last))].*valueOf, f);
+  }
+
+ private:
+  std::vector<Key> m_keys;
+  int m_cursor = 0;
+  float m_endTime = 0.0f;
+};
+
+// Keys of one kind of value every interval seconds, key k at time k x interval.
+template <class Value>
+class IeFixedTrack {
+ public:
+  int numKeys() const { return int(m_keys.size()); }
+  const Value &key(int i) const { return m_keys[size_t(i)]; }
+  float interval() const { return m_interval; }
+
+ protected:
+  IeFixedTrack(float interval, int reserve) : m_interval(interval) { m_keys.reserve(size_t(std::max(reserve, 0))); }
+  void append(const Value &v) { m_keys.push_back(v); }
+  Value at(float t) {
+    if (m_keys.empty()) return Value();
+    IeKeySegment s = ieFindFixedSegment(numKeys(), m_interval, m_cursor, t);
+    const Value &v = m_keys[size_t(s.index)];
+    return s.blend ? ieBlendKeys(v, m_keys[size_t(s.index) + 1], s.fraction) : v;
+  }
+
+ private:
+  std::vector<Value> m_keys;
+  float m_interval;
+  int m_cursor = 0;
+};
+
+struct IePosAnimKey {
+  float time;
+  Vec3 position;
+};
+
+struct IeRotAnimKey {
+  float time;
+  Quat rotation;
+};
+
+class IePosAnim : public IeTimedTrack<IePosAnimKey, Vec3, &IePosAnimKey::position> {
+ public:
+  using Key = IePosAnimKey;
+
+  explicit IePosAnim(int reserve) : IeTimedTrack(reserve) {}
 
   // Keys must come in increasing time order.
-  void addPosKey(float time, const Vec3 &position);
-  Vec3 lerp(float t);
-  // Key a + f x (key b - key a). Indices outside the track name its nearest key.
-  Vec3 lerp(int a, int b, float f) const;
-
-  int numKeys() const { return int(m_keys.size()); }
-  const Key &key(int i) const { return m_keys[size_t(i)]; }
-  float endTime() const { return m_endTime; }
-
- private:
-  std::vector<Key> m_keys;
-  int m_cursor = 0;
-  float m_endTime = 0.0f;
+  void addPosKey(float time, const Vec3 &position) { append({time, position}); }
+  Vec3 lerp(float t) { return at(t); }
+  // Key a + f x (key b - key a); indices outside the track name its nearest key.
+  Vec3 lerp(int a, int b, float f) const { return between(a, b, f); }
 };
 
-class IeRotAnim {
+class IeRotAnim : public IeTimedTrack<IeRotAnimKey, Quat, &IeRotAnimKey::rotation> {
  public:
-  struct Key {
-    float time;
-    Quat rotation;
-  };
+  using Key = IeRotAnimKey;
 
-  explicit IeRotAnim(int reserve);
+  explicit IeRotAnim(int reserve) : IeTimedTrack(reserve) {}
 
-  void addRotKey(float time, const Quat &rotation);
-  Quat slerp(float t);
+  void addRotKey(float time, const Quat &rotation) { append({time, rotation}); }
+  Quat slerp(float t) { return at(t); }
   // Quat::slerp from key a towards key b; indices are clamped as for positions.
-  Quat slerp(int a, int b, float f) const;
-
-  int numKeys() const { return int(m_keys.size()); }
-  const Key &key(int i) const { return m_keys[size_t(i)]; }
-  float endTime() const { return m_endTime; }
-
- private:
-  std::vector<Key> m_keys;
-  int m_cursor = 0;
-  float m_endTime = 0.0f;
+  Quat slerp(int a, int b, float f) const { return between(a, b, f); }
 };
 
-class IePosAnimFixed {
+class IePosAnimFixed : public IeFixedTrack<Vec3> {
  public:
-  IePosAnimFixed(float interval, int reserve);
-
-  void addPosKey(const Vec3 &position);
-  Vec3 lerp(float t);
-
-  int numKeys() const { return int(m_keys.size()); }
-  const Vec3 &key(int i) const { return m_keys[size_t(i)]; }
-  float interval() const { return m_interval; }
-
- private:
-  std::vector<Vec3> m_keys;
-  float m_interval;
-  int m_cursor = 0;
+  IePosAnimFixed(float interval, int reserve) : IeFixedTrack(interval, reserve) {}
+  void addPosKey(const Vec3 &position) { append(position); }
+  Vec3 lerp(float t) { return at(t); }
 };
 
-class IeRotAnimFixed {
+class IeRotAnimFixed : public IeFixedTrack<Quat> {
  public:
-  IeRotAnimFixed(float interval, int reserve);
-
-  void addRotKey(const Quat &rotation);
-  Quat slerp(float t);
-
-  int numKeys() const { return int(m_keys.size()); }
-  const Quat &key(int i) const { return m_keys[size_t(i)]; }
-  float interval() const { return m_interval; }
-
- private:
-  std::vector<Quat> m_keys;
-  float m_interval;
-  int m_cursor = 0;
+  IeRotAnimFixed(float interval, int reserve) : IeFixedTrack(interval, reserve) {}
+  void addRotKey(const Quat &rotation) { append(rotation); }
+  Quat slerp(float t) { return at(t); }
 };
