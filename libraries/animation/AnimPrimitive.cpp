@@ -56,7 +56,12 @@ void AnimPrimitive::ResetCache(int bones) {
         m_cache = new CacheEntry[need];
         m_cacheBones = need;
     }
-    if (m_rotKeys.end - m_rotKeys.cursor < 2 * std::popcount(mask)) return;
+    if (m_rotKeys.end - m_rotKeys.cursor < 2 * std::popcount(mask)) {
+        // A stream too short for its curves (never one the clip library let through): play nothing.
+        m_clip = nullptr;
+        m_parts = 0;
+        return;
+    }
     for (uint64_t m = mask; m; m &= m - 1) {
         CacheEntry &c = m_cache[std::countr_zero(m)];
         NextRotKey(c.k0);
