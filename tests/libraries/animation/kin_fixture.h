@@ -77,14 +77,15 @@ inline AniClip Still(int frames, float height = 40.0f, int bones = 22) {
     return c;
 }
 
-// A velocity-key clip (one key a frame) travelling at `speed` inches a second toward `dirDeg`
-// degrees from the facing (0 ahead, 90 to the body's right).
-inline AniClip Velocity(float speed, int frames, float dirDeg = 0.0f, float height = 40.0f) {
+// A velocity-key clip travelling at `speed` inches a second toward `dirDeg` degrees from the
+// facing (0 ahead, 90 to the body's right), with a key every `every` frames (each holds the
+// displacement to the next).
+inline AniClip Velocity(float speed, int frames, float dirDeg = 0.0f, int every = 1, float height = 40.0f) {
     AniClip c = Still(frames, height);
     c.translateByte = 3;
     c.posKeys.clear();
-    const float a = dirDeg * 3.14159265f / 180.0f, step = speed / 30.0f;
-    for (int f = 0; f <= frames; f++) {
+    const float a = dirDeg * 3.14159265f / 180.0f, step = speed * every / 30.0f;
+    for (int f = 0; f <= frames; f += every) {
         const float s = f < frames ? step : 0.0f;
         c.posKeys.push_back({f, s * std::sin(a), height, s * std::cos(a)});
     }
