@@ -1,5 +1,6 @@
 // Little-endian field access in file and message images, safe at any alignment.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +11,8 @@ inline uint32_t ulGetU32(const void *p) {
 }
 
 inline int32_t ulGetS32(const void *p) { return int32_t(ulGetU32(p)); }
+
+inline float ulGetF32(const void *p) { return std::bit_cast<float>(ulGetU32(p)); }
 
 inline uint16_t ulGetU16(const void *p) {
   uint8_t b[2];

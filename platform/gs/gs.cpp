@@ -302,10 +302,15 @@ void writeImage(const ee::Qword* data, uint32_t qwc) {
   transferWrite(reinterpret_cast<const uint8_t*>(data), size_t(qwc) * 16);
 }
 
+size_t readImageBytes(void* dst, size_t bytes) {
+  uint8_t* out = static_cast<uint8_t*>(dst);
+  size_t n = transferRead(out, bytes);
+  std::memset(out + n, 0, bytes - n);
+  return n;
+}
+
 uint32_t readImage(ee::Qword* dst, uint32_t qwc) {
-  size_t n = transferRead(reinterpret_cast<uint8_t*>(dst), size_t(qwc) * 16);
-  if (n % 16) std::memset(reinterpret_cast<uint8_t*>(dst) + n, 0, 16 - n % 16);
-  return uint32_t((n + 15) / 16);
+  return uint32_t((readImageBytes(dst, size_t(qwc) * 16) + 15) / 16);
 }
 
 void writePrivileged(uint32_t addr, uint64_t value) { s_priv[addr & 0x1FFFFFF0u] = value; }

@@ -7,6 +7,7 @@
 // completes the primitives it depends on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/ee/types.h"
@@ -22,6 +23,9 @@ uint64_t readRegister(uint8_t reg);
 void writeImage(const ee::Qword* data, uint32_t qwc);
 // Takes up to `qwc` quadwords of the active local-to-host transfer; returns the quadwords produced.
 uint32_t readImage(ee::Qword* dst, uint32_t qwc);
+// The same into any buffer: fills `bytes`, with zeros past the end of the transfer; returns the bytes
+// the transfer produced.
+size_t readImageBytes(void* dst, size_t bytes);
 
 // Privileged registers, by console address (GS_PMODE...).
 void writePrivileged(uint32_t addr, uint64_t value);

@@ -785,6 +785,7 @@ struct Batch {
   uint64_t area = 0;
 };
 Batch s_batch;
+RasterStats s_stats;
 
 void drawTile(Work& w, const Batch& b, uint32_t tile) {
   int32_t tx = int32_t(tile % kTilesX), ty = int32_t(tile / kTilesX);
@@ -937,8 +938,11 @@ void rasterFlush() {
       } else {
         pool().resize(threads - 1);
         pool().run(b);
+        ++s_stats.parallelBatches;
       }
     }
+    ++s_stats.batches;
+    s_stats.prims += b.prims.size();
     PageSet written = b.framePages;
     written.merge(b.depthPages);
     notePagesWritten(written);
@@ -963,6 +967,8 @@ bool rasterWrites(const PageSet& pages) {
 void rasterFlushIfWrites(const PageSet& pages) {
   if (rasterWrites(pages)) rasterFlush();
 }
+
+const RasterStats& rasterStats() { return s_stats; }
 
 void rasterSetThreads(unsigned n) {
   rasterFlush();

@@ -80,6 +80,12 @@ bool rasterWrites(const PageSet& pages);
 // Draws the pending primitives when any of them may write one of `pages`.
 void rasterFlushIfWrites(const PageSet& pages);
 
+// Counts since start, for tests and timing reports.
+struct RasterStats {
+  uint64_t batches = 0, parallelBatches = 0, prims = 0;
+};
+const RasterStats& rasterStats();
+
 void rasterSetThreads(unsigned n);
 unsigned rasterThreadCount();
 

@@ -32,7 +32,7 @@ Quatf Reflect(const Quatf &q) { return {q.x, -q.y, -q.z, q.w}; }
 // One side's chain, right-handed: arm bones 10..13, leg bones 18..21 (left: 6..9, 14..17).
 void SideRotations(const Side &s, Quatf arm[4], Quatf leg[4]) {
     arm[0] = Turn(0, 0, -s.clav);
-    arm[1] = Turn(s.shoulderSwing, 0, -s.shoulderRaise);
+    arm[1] = Turn(-s.shoulderSwing, 0, -s.shoulderRaise);  // a positive swing takes the arm forward
     arm[2] = Turn(-s.elbow, 0, 0);
     arm[3] = Turn(s.wrist, 0, 0);
     leg[0] = Turn(s.hip, 0, 0);

@@ -12,6 +12,8 @@ struct Quatf {
 };
 
 // Joint angles of one side of the body (radians; x swings forward and back, z raises outward).
+// The body faces +z: a positive shoulder swing takes the arm forward, a positive hip swing takes the
+// thigh back and a positive knee bends the shin back.
 struct Side {
     float clav = 0;
     float shoulderSwing = 0, shoulderRaise = 0;

@@ -71,8 +71,9 @@ Body Pose(const Move &m, int frame) {
         b.left.hip += stride * std::sin(wave + kPi);
         b.right.knee += stride * (1 - std::cos(wave)) * 0.6f;
         b.left.knee += stride * (1 + std::cos(wave)) * 0.6f;
-        b.right.shoulderSwing = -0.8f * stride * std::sin(wave);
-        b.left.shoulderSwing = -0.8f * stride * std::sin(wave + kPi);
+        // Each arm swings forward as its own leg swings back.
+        b.right.shoulderSwing = 0.8f * stride * std::sin(wave);
+        b.left.shoulderSwing = 0.8f * stride * std::sin(wave + kPi);
         b.height += 1.2f * stride * std::cos(2 * wave);
         b.chest = 0.05f + 0.1f * stride;
     } else {
@@ -485,6 +486,9 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     // The created-dunk reserve: room for the keys a created dunk is rebuilt from.
     Move reserve = Once(255);
     reserve.keyStep = 2;  // 256 position keys and 22 x 129 rotation keys
+    // The assembler rewrites the ranges but keeps the flag word, whose range count must leave room
+    // for the jump and the critical window.
+    reserve.record.ranges = {{AniEventJump, 0, 0}, {AniEventCritical, 0, 0}};
     put({188}, reserve);
 }
 
@@ -550,6 +554,15 @@ std::vector<AniPlan> aniCatalogue(int modelType) {
     std::vector<AniPlan> plans;
     for (const Move &m : Moves(modelType)) plans.push_back(m.plan);
     return plans;
+}
+
+bool authorAniClip(int modelType, int id, AniClip &clip) {
+    for (const Move &m : Moves(modelType)) {
+        if (m.plan.id != id) continue;
+        clip = Author(m, aniBonesOf(modelType));
+        return true;
+    }
+    return false;
 }
 
 bool buildAniLibrary(int modelType, std::vector<uint8_t> &package, std::string &error) {

@@ -30,6 +30,10 @@ struct AniPlan {
 std::vector<AniPlan> aniCatalogue(int modelType);
 int aniBonesOf(int modelType);
 
+// The clip of one animation id as authored (the keys the package is written from); false when the
+// model set has no such id.
+bool authorAniClip(int modelType, int id, AniClip &clip);
+
 // The package of a model set; false with the reason when a clip breaks a rule.
 bool buildAniLibrary(int modelType, std::vector<uint8_t> &package, std::string &error);
 

@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "tools/discmaker/ani_library.h"
+#include "tools/discmaker/bank_writer.h"
 #include "tools/discmaker/cdlayout.h"
+#include "tools/discmaker/iea_writer.h"
 #include "tools/discmaker/package_writer.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +28,10 @@ Bytes placeholder(const std::string &name) {
 
 Bytes textBytes(const std::string &s) { return Bytes(s.begin(), s.end()); }
 
+bool endsWith(const std::string &s, const std::string &tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 }  // namespace
 
 Bytes patternBytes(size_t n) {
@@ -43,8 +49,11 @@ Bytes samplePackage() {
 std::vector<DiscItem> discContent() {
   std::vector<DiscItem> items;
   for (const char *m : kModuleFiles) items.push_back({kData + "MODULES/" + m, placeholder(m)});
+  items.push_back({kData + "SOUND/CROWD1.BNK", crowdBank()});
+  items.push_back({kData + "SOUND/GENERAL1.BNK", generalBank()});
   items.push_back({kData + "TESTDATA/PATTERN.BIN", patternBytes(5000)});
   items.push_back({kData + "TESTDATA/SAMPLE.PAK", samplePackage()});
+  items.push_back({kData + "TESTDATA/SAMPLE.IEA", encodeIea(sampleIeaRecords())});
   addAniLibraries(items, kData);
   return items;
 }
@@ -64,10 +73,19 @@ std::vector<std::string> verifyDisc(const std::string &root) {
       problems.push_back(it.rel + ": missing");
       continue;
     }
-    if (it.rel.size() > 4 && it.rel.compare(it.rel.size() - 4, 4, ".PAK") == 0) {
+    if (endsWith(it.rel, ".PAK")) {
       std::vector<PackageItem> files;
       std::string why;
       if (!readPackage(got, files, why)) problems.push_back(it.rel + ": package " + why);
+    }
+    if (endsWith(it.rel, ".BNK")) {
+      std::string why = checkBank(got);
+      if (!why.empty()) problems.push_back(it.rel + ": bank " + why);
+    }
+    if (endsWith(it.rel, ".IEA")) {
+      std::vector<IeaRecord> records;
+      std::string why;
+      if (!readIea(got, records, why)) problems.push_back(it.rel + ": animation file " + why);
     }
     for (const std::string &p : checkAniFile(it.rel, got)) problems.push_back(p);
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");

@@ -1,5 +1,6 @@
 #include "tools/discmaker/disc_writer.h"
 
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,14 @@ void put16(Bytes &b, uint16_t v) {
   b.push_back(uint8_t(v));
   b.push_back(uint8_t(v >> 8));
 }
+
+void putFloat(Bytes &b, float v) { put32(b, std::bit_cast<uint32_t>(v)); }
+
+uint32_t get32(const Bytes &b, size_t at) {
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+float getFloat(const Bytes &b, size_t at) { return std::bit_cast<float>(get32(b, at)); }
 
 void putText(Bytes &b, const std::string &s, size_t width) {
   for (size_t i = 0; i < width; ++i) b.push_back(i < s.size() ? uint8_t(s[i]) : 0);

@@ -13,8 +13,12 @@ using Bytes = std::vector<uint8_t>;
 // Little-endian appends.
 void put32(Bytes &b, uint32_t v);
 void put16(Bytes &b, uint16_t v);
+void putFloat(Bytes &b, float v);
 void putText(Bytes &b, const std::string &s, size_t width);  // NUL-padded to width
 void padTo(Bytes &b, size_t multiple);
+// Little-endian reads for the tool's own checks; the caller keeps at + 4 within b.
+uint32_t get32(const Bytes &b, size_t at);
+float getFloat(const Bytes &b, size_t at);
 
 // Writes bytes to root/rel (rel uses '/'), creating folders; false with a message on failure.
 bool writeFile(const std::string &root, const std::string &rel, const Bytes &bytes);

@@ -3,10 +3,13 @@
 //   discmaker --out DIR                  writes the disc tree DIR/HOOPDEMO/GAMEDATA/...
 //   discmaker --verify DIR               reads a disc tree back and reports what is missing or wrong
 //   discmaker --tables FILE --disc DIR   writes the disc file map and data-file table of that disc
+//   discmaker --view TYPE:ID --into DIR  draws animation ID of model set TYPE (1 big players,
+//                                        2 guards, 3 referees, 4 announcers) as PNG frames
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "tools/discmaker/ani_view.h"
 #include "tools/discmaker/cdlayout.h"
 #include "tools/discmaker/disc_content.h"
 
@@ -16,18 +19,19 @@ int usage() {
   std::fprintf(stderr,
                "usage: discmaker --out DIR\n"
                "       discmaker --verify DIR\n"
-               "       discmaker --tables FILE --disc DIR\n");
+               "       discmaker --tables FILE --disc DIR\n"
+               "       discmaker --view TYPE:ID --into DIR\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string out, verify, tables, disc;
+  std::string out, verify, tables, disc, view, into;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     std::string *target = a == "--out" ? &out : a == "--verify" ? &verify : a == "--tables" ? &tables
-                        : a == "--disc" ? &disc : nullptr;
+                        : a == "--disc" ? &disc : a == "--view" ? &view : a == "--into" ? &into : nullptr;
     if (!target || i + 1 >= argc) return usage();
     *target = argv[++i];
   }
@@ -47,6 +51,16 @@ int main(int argc, char **argv) {
     if (disc.empty()) return usage();
     if (!dm::writeText(tables, dm::cdlocTables(dm::layoutFromDisc(disc)))) return 1;
   }
-  if (out.empty() && verify.empty() && tables.empty()) return usage();
+  if (!view.empty()) {
+    int type = 0, id = -1;
+    char extra = 0;
+    if (into.empty() || std::sscanf(view.c_str(), "%d:%d%c", &type, &id, &extra) != 2) return usage();
+    std::string error;
+    if (!dm::viewClip(type, id, into, error)) {
+      std::fprintf(stderr, "discmaker: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (out.empty() && verify.empty() && tables.empty() && view.empty()) return usage();
   return 0;
 }

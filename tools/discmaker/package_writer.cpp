@@ -30,10 +30,6 @@ bool writePackage(const std::vector<PackageItem> &items, Bytes &out) {
   return true;
 }
 
-static uint32_t get32(const Bytes &b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-
 bool readPackage(const Bytes &image, std::vector<PackageItem> &items, std::string &problem) {
   items.clear();
   if (image.size() < 4) {

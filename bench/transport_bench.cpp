@@ -1,0 +1,101 @@
+// Throughput of the graphics transport, in quadwords a second: DMA chains, VIF UNPACK and the GIF's
+// PACKED decoding on PATH3.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/ee/arena.h"
+#include "platform/ee/dma.h"
+#include "platform/ee/heap.h"
+#include "platform/ee/hwreg.h"
+#include "platform/ee/vif.h"
+#include "platform/ee/vu.h"
+#include "platform/gs/gif.h"
+
+namespace {
+
+// A chain of `packets` CNT packets of `qwc` quadwords each, then END; the data quadwords are left to
+// the caller (filled with `fill`).
+struct Chain {
+  ee::Qword *q;
+  uint32_t packets, qwc;
+  Chain(uint32_t packets_, uint32_t qwc_, uint32_t code0, uint32_t code1, ee::Qword fill)
+      : packets(packets_), qwc(qwc_) {
+    q = static_cast<ee::Qword *>(ee::eeMemalign(64, size_t(packets) * (qwc + 1) * 16 + 16));
+    for (uint32_t p = 0; p < packets; ++p) {
+      ee::Qword *t = q + p * (qwc + 1);
+      *t = ee::dmaTagQword(ee::DMA_CNT, qwc, 0, code0, code1);
+      for (uint32_t i = 1; i <= qwc; ++i) t[i] = fill;
+    }
+    q[packets * (qwc + 1)] = ee::dmaTagQword(ee::DMA_END, 0);
+  }
+  ~Chain() { ee::eeFree(q); }
+  uint32_t dataQwc() const { return packets * qwc; }
+};
+
+void run(int channel, const Chain &c, bool tagTransfer) {
+  const uint32_t base = ee::kDmaChannelBase[channel];
+  ee::hwWrite32(base + ee::Dn_QWC, 0);
+  ee::hwWrite32(base + ee::Dn_TADR, ee::consoleAddr(c.q));
+  ee::hwWrite32(base + ee::Dn_CHCR,
+                ee::CHCR_STR | ee::CHCR_MOD_CHAIN | ee::CHCR_DIR | (tagTransfer ? ee::CHCR_TTE : 0));
+}
+
+void reset() {
+  ee::dmacReset();
+  ee::vif1().reset();
+  gs::gifReset();
+  gs::gifSetMaskPath3(false);
+}
+
+// DMA alone: a chain into the scratchpad (64 packets of 200 quadwords).
+void BM_DmaChainToScratchpad(benchmark::State &state) {
+  reset();
+  Chain c(64, 200, 0, 0, ee::Qword{{1, 2, 3, 4}});
+  for (auto _ : state) {
+    ee::hwWrite32(ee::kDmaChannelBase[ee::DMA_TO_SPR] + ee::Dn_SADR, 0);
+    run(ee::DMA_TO_SPR, c, false);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * c.dataQwc());
+  state.SetBytesProcessed(int64_t(state.iterations()) * c.dataQwc() * 16);
+}
+BENCHMARK(BM_DmaChainToScratchpad);
+
+// VIF1 UNPACK through DMA: packets of one UNPACK of 256 vectors (the argument selects the format).
+void BM_VifUnpack(benchmark::State &state) {
+  reset();
+  const uint32_t format = uint32_t(state.range(0));
+  const bool masked = state.range(1) != 0;
+  const uint32_t words = 256 * ((format >> 2) + 1) * (4 >> (format & 3)) / 4;  // 32- and 16-bit formats
+  const uint32_t qwc = (words + 3) / 4;
+  Chain c(32, qwc, ee::vifCode(ee::VIF_STCYCL, 0, 0x0404), ee::vifUnpack(format, 0, 0, masked), ee::Qword{{0x3F800000, 0x40000000, 0x40400000, 0x3F800000}});
+  std::vector<uint32_t> setup = {ee::vifCode(ee::VIF_STMASK), 0x40404040, ee::vifCode(ee::VIF_STROW), 0, 0, 0x3F800000, 0x3F800000};
+  ee::vif1().feed(setup.data(), uint32_t(setup.size()));
+  for (auto _ : state) run(ee::DMA_VIF1, c, true);
+  // Quadwords written to VU1 memory.
+  state.SetItemsProcessed(int64_t(state.iterations()) * 32 * 256);
+  state.SetBytesProcessed(int64_t(state.iterations()) * c.dataQwc() * 16);
+}
+BENCHMARK(BM_VifUnpack)
+    ->ArgNames({"format", "masked"})
+    ->Args({int(ee::UNPACK_V4_32), 0})
+    ->Args({int(ee::UNPACK_V3_32), 1})
+    ->Args({int(ee::UNPACK_V2_32), 1})
+    ->Args({int(ee::UNPACK_V4_16), 0});
+
+// The GIF channel with PACKED packets of ST, RGBAQ and UV (register writes that start no drawing):
+// each DMA packet is one GIF packet of 100 loops.
+void BM_GifPackedPath3(benchmark::State &state) {
+  reset();
+  const uint32_t loops = 100, qwc = 1 + 3 * loops;
+  Chain c(16, qwc, 0, 0, ee::Qword{{0x3F000000, 0x3F000000, 0x3F800000, 0}});
+  const uint64_t regs = uint64_t(gs::GIF_REG_ST) | uint64_t(gs::GIF_REG_RGBAQ) << 4 | uint64_t(gs::GIF_REG_UV) << 8;
+  for (uint32_t p = 0; p < c.packets; ++p) c.q[p * (qwc + 1) + 1] = gs::makeGifTag(loops, true, false, 0, gs::GIF_PACKED, 3, regs);
+  for (auto _ : state) run(ee::DMA_GIF, c, false);
+  state.SetItemsProcessed(int64_t(state.iterations()) * c.dataQwc());
+  state.SetBytesProcessed(int64_t(state.iterations()) * c.dataQwc() * 16);
+}
+BENCHMARK(BM_GifPackedPath3);
+
+}  // namespace

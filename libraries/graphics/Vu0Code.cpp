@@ -1,0 +1,79 @@
+#include "libraries/graphics/Vu0Code.h"
+
+#include <cstring>
+
+#include "platform/ee/dma.h"
+#include "platform/ee/heap.h"
+#include "platform/ee/vif.h"
+#include "platform/ee/vu.h"
+
+namespace {
+
+constexpr uint32_t kImageInstrs = 85;
+constexpr uint32_t kImageQwc = 43;  // 85 instructions of 64 bits, padded to a quadword
+
+// p x M for the 4-quadword matrix at qwAddr, all four components.
+inline void transformPoint(ee::Vu &vu, uint32_t qwAddr, const float p[4], float out[4]) {
+  const float *r0 = vu.floats(qwAddr), *r1 = vu.floats(qwAddr + 1), *r2 = vu.floats(qwAddr + 2),
+              *r3 = vu.floats(qwAddr + 3);
+  for (int c = 0; c < 4; ++c) out[c] = p[0] * r0[c] + p[1] * r1[c] + p[2] * r2[c] + p[3] * r3[c];
+}
+
+// n x R for the 3x3 part of the matrix at qwAddr.
+inline void rotateVector(ee::Vu &vu, uint32_t qwAddr, const float n[4], float out[3]) {
+  const float *r0 = vu.floats(qwAddr), *r1 = vu.floats(qwAddr + 1), *r2 = vu.floats(qwAddr + 2);
+  for (int c = 0; c < 3; ++c) out[c] = n[0] * r0[c] + n[1] * r1[c] + n[2] * r2[c];
+}
+
+}  // namespace
+
+const qwordU *IeVu0Code() {
+  static qwordU *s_image = [] {
+    auto *q = static_cast<qwordU *>(ee::eeMemalign(64, (1 + kImageQwc) * sizeof(qwordU)));
+    std::memset(q, 0, (1 + kImageQwc) * sizeof(qwordU));
+    q[0] = ee::dmaTagQword(ee::DMA_END, kImageQwc, 0, ee::vifCode(ee::VIF_NOP),
+                           ee::vifCode(ee::VIF_MPG, kImageInstrs, 0));
+    return q;
+  }();
+  return s_image;
+}
+
+void IeVu0MulMatrixArray(ee::Vu &vu) {
+  const uint32_t first = vu.vi[1], second = vu.vi[2], out = vu.vi[3];
+  for (uint32_t i = 0, n = vu.vi[10]; i < n; ++i) {
+    float product[4][4];
+    for (uint32_t r = 0; r < 4; ++r) transformPoint(vu, second + 4 * i, vu.floats(first + 4 * i + r), product[r]);
+    for (uint32_t r = 0; r < 4; ++r) std::memcpy(vu.floats(out + 4 * i + r), product[r], sizeof product[r]);
+  }
+}
+
+void IeVu0SkinDeform(ee::Vu &vu) {
+  const float *p = vu.vf[1], *n = vu.vf[2], *w = vu.vf[3];
+  float *pos = vu.vf[4], *nrm = vu.vf[5];
+  transformPoint(vu, vu.vi[1], p, pos);
+  if (vu.vi[2] != kVu0NoBone) {
+    for (int c = 0; c < 4; ++c) pos[c] *= w[0];
+    for (int k = 1; k < 4 && vu.vi[k + 1] != kVu0NoBone; ++k) {
+      float q[4];
+      transformPoint(vu, vu.vi[k + 1], p, q);
+      for (int c = 0; c < 4; ++c) pos[c] += w[k] * q[c];
+    }
+  }
+  rotateVector(vu, vu.vi[1], n, nrm);
+  nrm[3] = 1.0f;
+}
+
+void IeVu0ClusterDeform(ee::Vu &vu) {
+  const float *p = vu.vf[1], *n = vu.vf[2];
+  const float w = vu.vf[3][0], rest = 1.0f - w;
+  float q[4], r[3];
+  transformPoint(vu, vu.vi[1], p, q);
+  rotateVector(vu, vu.vi[1], n, r);
+  for (int c = 0; c < 4; ++c) vu.vf[4][c] = w * q[c] + rest * p[c];
+  for (int c = 0; c < 3; ++c) vu.vf[5][c] = w * r[c] + rest * n[c];
+  vu.vf[5][3] = n[3];
+}
+
+static ee::MicroProgramEntry s_mulMatrixArray(0, kVu0MulMatrixArrayAddr, &IeVu0MulMatrixArray);
+static ee::MicroProgramEntry s_skinDeform(0, kVu0SkinDeformAddr, &IeVu0SkinDeform);
+static ee::MicroProgramEntry s_clusterDeform(0, kVu0ClusterDeformAddr, &IeVu0ClusterDeform);

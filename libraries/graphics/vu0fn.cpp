@@ -1,0 +1,13 @@
+#include "libraries/graphics/vu0fn.h"
+
+#include "libraries/graphics/Vu0Code.h"
+#include "platform/ee/vu.h"
+
+void vu0MulMatrixArray(int first, int second, int count) {
+  ee::Vu &vu = ee::vu0();
+  vu.vi[1] = uint16_t(first);
+  vu.vi[2] = uint16_t(second);
+  vu.vi[3] = uint16_t(first);  // the products overwrite the first array
+  vu.vi[10] = uint16_t(count);
+  vu.start(kVu0MulMatrixArrayAddr / 8);
+}

@@ -1,0 +1,100 @@
+#include "libraries/graphics/Vu0Code.h"
+#include "libraries/graphics/vu0fn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/libraries/graphics/deform_fixtures.h"
+
+using namespace deform_test;
+
+namespace {
+
+// Four bone matrices at vector-unit-0 addresses 0, 4, 8 and 12.
+const Mat4 kBones[4] = {
+    Mat4(Mat4::ZRotate, 1.5707963f) * Mat4(Mat4::Translate, 1, 0, 0),
+    Mat4(Mat4::Translate, 0, 2, 0),
+    Mat4(Mat4::Scale, 2, 2, 2),
+    Mat4(Mat4::XRotate, 0.5f) * Mat4(Mat4::Translate, 0, 0, 3),
+};
+
+class Vu0Programs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loadVu0Programs();
+    for (uint32_t b = 0; b < 4; ++b)
+      for (uint32_t r = 0; r < 4; ++r) std::memcpy(ee::vu0().floats(4 * b + r), &kBones[b].m[4 * r], 16);
+  }
+  void TearDown() override { transport_test::resetTransport(); }
+
+  static void setVf(int reg, const Vec4 &v) { std::memcpy(ee::vu0().vf[reg], &v, 16); }
+  static Vec4 vf(int reg) {
+    Vec4 v;
+    std::memcpy(&v, ee::vu0().vf[reg], 16);
+    return v;
+  }
+};
+
+void expectVec4Near(const Vec4 &a, const Vec4 &b, const char *what) {
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], b[i], 1e-5f) << what << " component " << i;
+}
+
+TEST_F(Vu0Programs, SkinDeformBlendsTheBonesBeforeTheFirstEmptyByte) {
+  const Vec4 p(1, 2, 3, 1), n(0, 1, 0, 1);
+  struct Case {
+    const char *what;
+    uint16_t bytes[4];
+    Vec4 weights;
+    int bones[4];  // the matrices that take part (-1: none); the weight is ignored for one
+  } cases[] = {
+      {"one bone, weight not applied", {0, 0xFF, 0xFF, 0xFF}, Vec4(0.3f, 0, 0, 0), {0, -1, -1, -1}},
+      {"two halves", {4, 0, 0xFF, 0xFF}, Vec4(0.5f, 0.5f, 0, 0), {1, 0, -1, -1}},
+      {"three bones", {0, 4, 8, 0xFF}, Vec4(0.5f, 0.3f, 0.2f, 0), {0, 1, 2, -1}},
+      {"four bones", {12, 8, 4, 0}, Vec4(0.4f, 0.3f, 0.2f, 0.1f), {3, 2, 1, 0}},
+      {"an empty second byte ends the list", {8, 0xFF, 0, 4}, Vec4(0.6f, 0.2f, 0.1f, 0.1f), {2, -1, -1, -1}},
+      {"an empty third byte", {0, 12, 0xFF, 4}, Vec4(0.7f, 0.3f, 0, 0.5f), {0, 3, -1, -1}},
+  };
+  for (const Case &c : cases) {
+    ee::Vu &vu = ee::vu0();
+    for (int k = 0; k < 4; ++k) vu.vi[k + 1] = c.bytes[k];
+    setVf(1, p);
+    setVf(2, n);
+    setVf(3, c.weights);
+    vu.start(kVu0SkinDeformAddr / 8);
+
+    Vec4 expected = p * kBones[c.bones[0]];
+    if (c.bones[1] >= 0) {
+      expected = expected * c.weights[0];
+      for (int k = 1; k < 4 && c.bones[k] >= 0; ++k) expected += (p * kBones[c.bones[k]]) * c.weights[k];
+    }
+    expectVec4Near(vf(4), expected, c.what);
+    const Vec3 rotated = transformVector(Vec3(n.x, n.y, n.z), kBones[c.bones[0]]);
+    expectVec4Near(vf(5), Vec4(rotated.x, rotated.y, rotated.z, 1.0f), c.what);
+  }
+}
+
+TEST_F(Vu0Programs, ClusterDeformMovesByTheWeightOfTheWay) {
+  const Vec4 p(1, 2, 3, 1), n(0, 0, 1, 1);
+  for (float w : {0.0f, 0.25f, 1.0f}) {
+    ee::Vu &vu = ee::vu0();
+    vu.vi[1] = 12;
+    setVf(1, p);
+    setVf(2, n);
+    setVf(3, Vec4(w, 0, 0, 0));
+    vu.start(kVu0ClusterDeformAddr / 8);
+    const Vec4 moved = p * kBones[3];
+    const Vec3 turned = transformVector(Vec3(0, 0, 1), kBones[3]);
+    expectVec4Near(vf(4), moved * w + p * (1 - w), "position");
+    expectVec4Near(vf(5), Vec4(turned.x, turned.y, turned.z, 1) * w + n * (1 - w), "normal");
+  }
+}
+
+TEST_F(Vu0Programs, MatrixArrayMultipliesPairsInPlace) {
+  vu0MulMatrixArray(0, 8, 2);  // 0 x 8 into 0, 4 x 12 into 4
+  expectMatNear(vu0Matrix(0), kBones[0] * kBones[2]);
+  expectMatNear(vu0Matrix(4), kBones[1] * kBones[3]);
+  expectMatNear(vu0Matrix(8), kBones[2]);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// A busy scene drawn on one thread and on many gives the same local memory, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/gs/raster.h"
+#include "tests/platform/gs/gs_fixture.h"
+
+namespace {
+
+using namespace gstest;
+
+// Textures at page 300 (64 x 64 PSMCT32, with mips 32 and 16) and page 320 (PSMT8 with its palette).
+void uploadTextures(std::mt19937& rng) {
+  for (uint32_t level = 0, size = 64; level < 3; ++level, size /= 2) {
+    std::vector<uint32_t> t(size * size);
+    for (auto& c : t) c = rng() & 0x80FFFFFFu;
+    upload(300 * 32 + level * 64, 1, gs::PSMCT32, 0, 0, size, size, t.data(), t.size() * 4);
+  }
+  std::vector<uint8_t> idx(64 * 64);
+  for (auto& i : idx) i = uint8_t(rng());
+  upload(320 * 32, 2, gs::PSMT8, 0, 0, 64, 64, idx.data(), idx.size());
+  std::vector<uint32_t> pal(256);
+  for (auto& c : pal) c = rng() & 0x80FFFFFFu;
+  upload(330 * 32, 1, gs::PSMCT32, 0, 0, 16, 16, pal.data(), pal.size() * 4);
+}
+
+std::vector<ee::Qword> scene(std::mt19937& rng) {
+  const int dm[4][4] = {{-2, 0, -1, 1}, {2, -4, 3, -3}, {-1, 1, -2, 0}, {3, -3, 2, -4}};
+  Packet p;
+  p.ad(gs::FRAME_1, gs::makeFrame(0, 10, gs::PSMCT16, 0))
+      .ad(gs::ZBUF_1, gs::makeZbuf(140, gs::PSMZ16, false))
+      .ad(gs::XYOFFSET_1, gs::makeXyoffset((2048 - 320) * 16, (2048 - 224) * 16))
+      .ad(gs::SCISSOR_1, gs::makeScissor(0, 639, 0, 447))
+      .ad(gs::PRMODECONT, 1)
+      .ad(gs::COLCLAMP, 1)
+      .ad(gs::DTHE, 1)
+      .ad(gs::DIMX, gs::makeDimx(dm))
+      .ad(gs::TEXA, gs::makeTexa(0, false, 0x80))
+      .ad(gs::FOGCOL, gs::makeFogcol(40, 80, 120))
+      .ad(gs::MIPTBP1_1, gs::makeMiptbp(300 * 32 + 64, 1, 300 * 32 + 128, 1, 0, 0));
+  auto coord = [&](int range, int centre) { return uint32_t((centre + int(rng() % uint32_t(range)) - range / 2) * 16 + int(rng() % 16)); };
+  for (int i = 0; i < 3000; ++i) {
+    uint32_t kind = rng() % 8;
+    if (i % 50 == 0) {
+      p.ad(gs::TEST_1, gs::makeTest(rng() % 2, 5, 0x20, rng() % 4, false, false, true, 2 + rng() % 2))
+          .ad(gs::ALPHA_1, gs::makeAlpha(rng() % 3, rng() % 3, rng() % 3, rng() % 3, rng() % 256));
+      if (rng() % 2)
+        p.ad(gs::TEX0_1, gs::makeTex0(300 * 32, 1, gs::PSMCT32, 6, 6, rng() % 2, rng() % 4))
+            .ad(gs::TEX1_1, gs::makeTex1(0, 2, rng() % 2, rng() % 6, 0, 0, int(rng() % 32) - 16));
+      else
+        p.ad(gs::TEX0_1, gs::makeTex0(320 * 32, 2, gs::PSMT8, 6, 6, 1, rng() % 4, 330 * 32, gs::PSMCT32, 0, 0, 4))
+            .ad(gs::TEX1_1, gs::makeTex1(1, 0, 1, 1, 0, 0, 0));
+      p.ad(gs::CLAMP_1, gs::makeClamp(rng() % 2, rng() % 2));
+    }
+    uint64_t attr = uint64_t(rng() & 0x6F) << 3;   // IIP, TME, FGE, ABE, FST
+    int size = 8 + int(rng() % (kind == 0 ? 300 : 60));
+    int cx = 2048 + int(rng() % 700) - 350, cy = 2048 + int(rng() % 500) - 250;
+    auto vertex = [&](bool sprite) {
+      p.ad(gs::RGBAQ, (rng() & 0xFFFFFFFFu) | uint64_t(gs::floatBits(0.25f + float(rng() % 100) / 50.0f)) << 32)
+          .ad(gs::ST, gs::makeSt(float(rng() % 100) / 50.0f, float(rng() % 100) / 50.0f))
+          .ad(gs::UV, gs::makeUv(rng() % 2048, rng() % 2048))
+          .ad(gs::FOG, uint64_t(rng() & 255) << 56)
+          .ad(gs::XYZ2, gs::makeXyz(coord(size, cx), coord(size, cy), sprite ? 0x8000 : rng() & 0xFFFF));
+    };
+    if (kind <= 4) {
+      p.ad(gs::PRIM, gs::PRIM_TRIANGLE | attr);
+      for (int v = 0; v < 3; ++v) vertex(false);
+    } else if (kind == 5) {
+      p.ad(gs::PRIM, gs::PRIM_TRIANGLE_STRIP | attr);
+      for (int v = 0; v < 6; ++v) vertex(false);
+    } else if (kind == 6) {
+      p.ad(gs::PRIM, gs::PRIM_SPRITE | attr);
+      for (int v = 0; v < 2; ++v) vertex(true);
+    } else {
+      p.ad(gs::PRIM, gs::PRIM_LINE_STRIP | attr);
+      for (int v = 0; v < 4; ++v) vertex(false);
+    }
+    if (i == 1500) {   // a render target in the middle, sampled afterwards
+      p.ad(gs::FRAME_1, gs::makeFrame(200, 4, gs::PSMCT32, 0)).ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1));
+      p.ad(gs::PRIM, gs::PRIM_SPRITE).ad(gs::RGBAQ, 0x80204080).ad(gs::XYZ2, gs::makeXyz(1728 * 16, 1824 * 16, 0)).ad(gs::XYZ2, gs::makeXyz(1984 * 16, 1952 * 16, 0));
+      p.ad(gs::FRAME_1, gs::makeFrame(0, 10, gs::PSMCT16, 0)).ad(gs::TEX0_1, gs::makeTex0(200 * 32, 4, gs::PSMCT32, 8, 7, 1, 1));
+    }
+  }
+  return p.data();
+}
+
+std::vector<uint8_t> draw(unsigned threads, const std::vector<ee::Qword>& packet) {
+  gs::setRasterThreads(threads);
+  gs::reset();
+  gs::gifReset();
+  gs::gifSetMaskPath3(false);
+  gs::finish();
+  std::memset(gs::vram(), 0, gs::kVramBytes);
+  std::mt19937 rng(99);
+  uploadTextures(rng);
+  gs::gifTransfer(gs::GifPath::Path3, packet.data(), uint32_t(packet.size()));
+  gs::finish();
+  return std::vector<uint8_t>(gs::vram(), gs::vram() + gs::kVramBytes);
+}
+
+TEST(Tiles, OneThreadAndManyDrawTheSameBytes) {
+  std::mt19937 rng(1234);
+  const std::vector<ee::Qword> packet = scene(rng);
+  const std::vector<uint8_t> one = draw(1, packet);
+  const uint64_t parallelBefore = gs::rasterStats().parallelBatches;
+  const std::vector<uint8_t> many = draw(8, packet);
+  EXPECT_GT(gs::rasterStats().parallelBatches, parallelBefore);
+  gs::setRasterThreads(0);
+  size_t firstDiff = 0;
+  while (firstDiff < one.size() && one[firstDiff] == many[firstDiff]) ++firstDiff;
+  EXPECT_EQ(firstDiff, one.size()) << "first difference at byte " << firstDiff;
+  // The scene really drew: much of the visible frame is covered.
+  size_t nonZero = 0;
+  for (size_t i = 0; i < 640 * 448 * 2; ++i) nonZero += one[i] != 0;
+  EXPECT_GT(nonZero, 640u * 448 * 2 / 4);
+}
+
+}  // namespace
