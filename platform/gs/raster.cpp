@@ -1,14 +1,14 @@
 // The rasteriser (see raster.h for the coverage rules).
 //
-// Each primitive becomes spans of at most 64 pixels inside one 64-pixel column of the frame, so a
-// span's frame and depth pixels lie in one page each. A span goes through a fixed sequence of stages
-// (shade, texture coordinates, texture sample, texture function, fog, alpha test, depth test,
-// output); each stage is a function chosen once per drawing state (the sample stage once per
-// primitive), so no stage tests fixed state per pixel.
+// A primitive's pixels are gathered, row after row, into batches of up to 64 fragments, and each batch
+// goes through a fixed sequence of stages (shade, texture coordinates, texture sample, texture
+// function, fog, alpha test, depth test, output). Each stage is a function chosen once per drawing
+// state (the sample and output stages once per primitive), so no stage tests fixed state per pixel.
 #include "platform/gs/raster.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -19,11 +19,16 @@
 
 #include "platform/gs/regs.h"
 
+// The span loops are what the rasteriser spends its time in: let the compiler vectorise them whatever
+// their length (the build's default optimisation only vectorises loops of known trip counts), and
+// select between floats without branches (nothing here looks at floating-point exceptions).
+#pragma GCC optimize("O3", "no-trapping-math")
+
 namespace gs {
 namespace {
 
 constexpr int kFrac = 16;   // fraction bits of the integer attribute planes
-constexpr int kSpan = 64;
+constexpr int kBatch = 64;
 constexpr int kTileW = 64, kTileH = 32;
 constexpr int kTilesX = 2048 / kTileW, kTilesY = 2048 / kTileH;
 
@@ -40,105 +45,162 @@ struct Plane {
 struct PlaneF {
   float a = 0, b = 0, c = 0;
 };
+struct PlaneD {
+  double a = 0, b = 0, c = 0;
+};
+// A plane of colour or fog: kFrac fraction bits, kept modulo 2^32 (see evalPlane32).
+struct Plane32 {
+  uint32_t a = 0, b = 0, c = 0;
+};
+Plane32 narrow(const Plane& p) { return {uint32_t(p.a), uint32_t(p.b), uint32_t(p.c)}; }
 
 struct Work;
-struct Span {
-  int32_t x, y, n;
+using Stage = void (*)(Work&);
+
+// Where the pixels of a buffer lie (pages 64 pixels wide: frame and depth formats).
+struct BufAddr {
+  uint32_t base = 0, pagesPerRow = 1, unitsPerPage = 0, mask = 0, pageShiftY = 5, rowMask = 31;
+  const uint16_t* table = nullptr;
+  uint32_t at(int32_t x, int32_t y) const {
+    const uint32_t ux = uint32_t(x), uy = uint32_t(y);
+    return (base + ((ux >> 6) + (uy >> pageShiftY) * pagesPerRow) * unitsPerPage + table[((uy & rowMask) << 6) | (ux & 63)]) &
+           mask;
+  }
 };
-using Stage = void (*)(Work&, const Span&);
+BufAddr bufAddr(const Layout& l, uint32_t bp, uint32_t bw) {
+  BufAddr a;
+  a.base = bp * l.unitsPerBlock();
+  a.pagesPerRow = l.pagesPerRow(bw);
+  a.unitsPerPage = l.unitsPerPage();
+  a.mask = l.unitMask();
+  a.pageShiftY = l.pageShiftY;
+  a.rowMask = l.pageHeight() - 1;
+  a.table = l.table;
+  return a;
+}
 
 struct Program {
   Stage shade, texfn, fog, alpha, depth, output;
+  Stage outputFlat;     // output of one constant colour (no texture, fog or blending), or null
+  BufAddr frame, zbuf;
   int32_t wrap[7][8];   // per level: and, or, lo, hi for u, then for v
-  uint32_t failMask;    // frame write mask for an alpha-test failure
-  uint8_t failZ;        // depth write for an alpha-test failure
+  uint32_t writeMask[8];   // frame bits written for each write code (see kWrite...)
+  uint8_t failCode;        // write code of an alpha-test failure
 };
 
 struct Prim {
   const DrawState* st;
   const Program* prog;
   Stage coords, sample;   // texture stages, chosen per primitive
+  Stage shade, output;    // the program's, or faster ones for constant colours
   PrimKind kind;
+  bool xMajor;              // line: x is the major axis
   int32_t x0, y0, x1, y1;   // pixel bounds, [x0, x1) x [y0, y1)
   int32_t ox, oy;           // plane origin
-  // Triangle edges over 12.4 coordinates: a centre is covered when ea * X + eb * Y + ec >= et.
-  int64_t ea[3], eb[3], ec[3], et[3];
-  // Line: pixels along the major axis; minor pixel = floor((m0 * dmaj + (c - s) * dmin) / (16 * dmaj)).
-  bool xMajor;
-  int64_t ls, lm0, ldmin, ldmaj;
-  Plane col[4], fog, z, u, v;
+  union {
+    // Triangle edges over 12.4 coordinates: a centre is covered when ea * X + eb * Y + ec >= et.
+    struct {
+      int32_t ea[3], eb[3];
+      int64_t ec[3];
+      int8_t et[3];
+    } tri;
+    // Line: pixels along the major axis; minor pixel = floor((m0 * dmaj + (c - s) * dmin) / (16 * dmaj)).
+    struct {
+      int64_t s, m0, dmin, dmaj;
+    } line;
+  };
+  Plane32 col[4], fog;
+  Plane u, v;
+  PlaneD z;
   PlaneF s, t, q;
   uint32_t level0, level1, lodFrac;   // texture levels when the level of detail is constant
 };
 
+// Up to 64 fragments (pixels) of one primitive, gathered across its rows, and what the stages compute
+// for them.
 struct Work {
   const Prim* p;
   const DrawState* st;
   const Program* prog;
-  alignas(32) int32_t r[kSpan], g[kSpan], b[kSpan], a[kSpan], f[kSpan];
-  alignas(32) int32_t u[kSpan], v[kSpan];
-  alignas(32) float lod[kSpan];
-  alignas(32) uint32_t tc[kSpan];
-  alignas(32) uint32_t fbm[kSpan];
-  alignas(32) uint8_t zw[kSpan];
+  int n;
+  alignas(32) int32_t x[kBatch], y[kBatch];
+  alignas(32) int32_t r[kBatch], g[kBatch], b[kBatch], a[kBatch], f[kBatch];
+  alignas(32) int32_t u[kBatch], v[kBatch];
+  alignas(32) float lod[kBatch];
+  alignas(32) uint32_t tc[kBatch];
+  alignas(32) uint8_t wm[kBatch];   // write codes
 };
 
 // ---- plane evaluation -------------------------------------------------------------------------
 
-inline int64_t planeStart(const Plane& pl, const Prim& p, const Span& s) {
-  return pl.c + pl.a * (s.x - p.ox) + pl.b * (s.y - p.oy);
-}
-inline void evalPlane(int32_t* out, const Plane& pl, const Prim& p, const Span& s) {
-  int64_t v = planeStart(pl, p, s);
-  for (int i = 0; i < s.n; ++i, v += pl.a) out[i] = int32_t(v >> kFrac);
-}
 inline int32_t clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+inline int64_t planeAt(const Plane& pl, const Work& w, int i) {
+  return pl.c + pl.a * (w.x[i] - w.p->ox) + pl.b * (w.y[i] - w.p->oy);
+}
+// For attributes whose values at covered pixels fit in 32 bits (colours, fog): 32-bit wrapping
+// arithmetic gives the same values as 64 bits.
+inline void evalPlane32(int32_t* __restrict out, const Plane32& pl, const Work& w) {
+  const uint32_t c = pl.c, a = pl.a, b = pl.b;
+  const int32_t ox = w.p->ox, oy = w.p->oy;
+  for (int i = 0, n = w.n; i < n; ++i)
+    out[i] = int32_t(c + a * uint32_t(w.x[i] - ox) + b * uint32_t(w.y[i] - oy)) >> kFrac;
+}
 
 // ---- shading ----------------------------------------------------------------------------------
 
-void shadeFlat(Work& w, const Span& s) {
+void shadeFlat(Work& w) {
   const Prim& p = *w.p;
-  int32_t r = int32_t(p.col[0].c >> kFrac), g = int32_t(p.col[1].c >> kFrac);
-  int32_t b = int32_t(p.col[2].c >> kFrac), a = int32_t(p.col[3].c >> kFrac);
-  for (int i = 0; i < s.n; ++i) w.r[i] = r, w.g[i] = g, w.b[i] = b, w.a[i] = a;
+  int32_t r = (int32_t(p.col[0].c) >> kFrac), g = (int32_t(p.col[1].c) >> kFrac);
+  int32_t b = (int32_t(p.col[2].c) >> kFrac), a = (int32_t(p.col[3].c) >> kFrac);
+  for (int i = 0, n = w.n; i < n; ++i) w.r[i] = r, w.g[i] = g, w.b[i] = b, w.a[i] = a;
 }
-void shadeGouraud(Work& w, const Span& s) {
+void shadeGouraud(Work& w) {
   const Prim& p = *w.p;
   int32_t* out[4] = {w.r, w.g, w.b, w.a};
   for (int c = 0; c < 4; ++c) {
-    evalPlane(out[c], p.col[c], p, s);
-    for (int i = 0; i < s.n; ++i) out[c][i] = clamp255(out[c][i]);
+    evalPlane32(out[c], p.col[c], w);
+    for (int i = 0, n = w.n; i < n; ++i) out[c][i] = clamp255(out[c][i]);
   }
 }
 
 // ---- texture coordinates ----------------------------------------------------------------------
 
+// floor(v), kept within +-2^30 (branch-free, so that the loops using it vectorise).
 inline int32_t toFixed(float v) {
-  if (!(v > -1073741824.0f)) return v != v ? 0 : -1073741824;
-  if (v > 1073741824.0f) return 1073741824;
-  return int32_t(std::floor(v));
+  v = v < -1073741824.0f ? -1073741824.0f : v;
+  v = v > 1073741824.0f ? 1073741824.0f : v;
+  const int32_t i = int32_t(v);
+  return i - int32_t(float(i) > v);
 }
 
-void coordsUV(Work& w, const Span& s) {
-  evalPlane(w.u, w.p->u, *w.p, s);
-  evalPlane(w.v, w.p->v, *w.p, s);
+void coordsUV(Work& w) {
+  for (int i = 0, n = w.n; i < n; ++i) {
+    w.u[i] = int32_t(planeAt(w.p->u, w, i) >> kFrac);
+    w.v[i] = int32_t(planeAt(w.p->v, w, i) >> kFrac);
+  }
 }
 
 template <bool PerPixelLod>
-void coordsST(Work& w, const Span& s) {
+void coordsST(Work& w) {
   const Prim& p = *w.p;
   const TextureState& t = w.st->tex;
-  float su = float(16u << t.tw), sv = float(16u << t.th);
-  float dy = float(s.y - p.oy), dx0 = float(s.x - p.ox);
-  float sr = p.s.c + p.s.b * dy, tr = p.t.c + p.t.b * dy, qr = p.q.c + p.q.b * dy;
-  float lodScale = float(1u << t.l), lodBias = float(t.k) / 16.0f;
-  for (int i = 0; i < s.n; ++i) {
-    float dx = dx0 + float(i);
-    float q = qr + p.q.a * dx;
-    float iq = 1.0f / q;
-    w.u[i] = toFixed((sr + p.s.a * dx) * iq * su);
-    w.v[i] = toFixed((tr + p.t.a * dx) * iq * sv);
-    if constexpr (PerPixelLod) w.lod[i] = std::log2(std::fabs(iq)) * lodScale + lodBias;
+  const float su = float(16u << t.tw), sv = float(16u << t.th);
+  const float lodScale = float(1u << t.l), lodBias = float(t.k) / 16.0f;
+  const float sa = p.s.a, sb = p.s.b, sc = p.s.c, ta = p.t.a, tb = p.t.b, tc = p.t.c;
+  const float qa = p.q.a, qb = p.q.b, qc = p.q.c;
+  const int32_t ox = p.ox, oy = p.oy;
+  const int32_t* __restrict xs = w.x;
+  const int32_t* __restrict ys = w.y;
+  int32_t* __restrict us = w.u;
+  int32_t* __restrict vs = w.v;
+  float* __restrict lods = w.lod;
+  for (int i = 0, n = w.n; i < n; ++i) {
+    const float dx = float(xs[i] - ox), dy = float(ys[i] - oy);
+    const float iq = 1.0f / (qc + qa * dx + qb * dy);
+    us[i] = toFixed((sc + sa * dx + sb * dy) * iq * su);
+    vs[i] = toFixed((tc + ta * dx + tb * dy) * iq * sv);
+    if constexpr (PerPixelLod) lods[i] = std::log2(std::fabs(iq)) * lodScale + lodBias;
   }
 }
 
@@ -181,18 +243,37 @@ inline uint32_t texelAt(const Work& w, uint32_t level, int32_t u, int32_t v) {
 }
 
 template <bool Bilinear>
-void sampleOne(Work& w, const Span& s) {
+void sampleOne(Work& w) {
   const TexLevel& t = *w.st->tex.level[w.p->level0];
   const int32_t* wrap = w.prog->wrap[w.p->level0];
   uint32_t sh = w.p->level0;
-  for (int i = 0; i < s.n; ++i)
+  for (int i = 0, n = w.n; i < n; ++i)
     w.tc[i] = Bilinear ? texelBilinear(t, wrap, w.u[i] >> sh, w.v[i] >> sh) : texelNearest(t, wrap, w.u[i] >> sh, w.v[i] >> sh);
 }
 
+// The same for a level that repeats in both directions (its size a power of two).
 template <bool Bilinear>
-void sampleTwo(Work& w, const Span& s) {
+void sampleOneRepeat(Work& w) {
+  const TexLevel& t = *w.st->tex.level[w.p->level0];
+  const uint32_t sh = w.p->level0, mu = t.width - 1, mv = t.height - 1, shift = uint32_t(std::countr_zero(t.width));
+  const uint32_t* tx = t.texels.data();
+  for (int i = 0, n = w.n; i < n; ++i) {
+    int32_t u = w.u[i] >> sh, v = w.v[i] >> sh;
+    if constexpr (Bilinear) {
+      u -= 8, v -= 8;
+      uint32_t iu = uint32_t(u >> 4), iv = uint32_t(v >> 4), fu = uint32_t(u & 15), fv = uint32_t(v & 15);
+      uint32_t u0 = iu & mu, u1 = (iu + 1) & mu, r0 = (iv & mv) << shift, r1 = ((iv + 1) & mv) << shift;
+      w.tc[i] = lerp4(lerp4(tx[r0 + u0], tx[r0 + u1], fu), lerp4(tx[r1 + u0], tx[r1 + u1], fu), fv);
+    } else {
+      w.tc[i] = tx[((uint32_t(v >> 4) & mv) << shift) + (uint32_t(u >> 4) & mu)];
+    }
+  }
+}
+
+template <bool Bilinear>
+void sampleTwo(Work& w) {
   uint32_t l0 = w.p->level0, l1 = w.p->level1, f = w.p->lodFrac;
-  for (int i = 0; i < s.n; ++i)
+  for (int i = 0, n = w.n; i < n; ++i)
     w.tc[i] = lerp4(texelAt<Bilinear>(w, l0, w.u[i], w.v[i]), texelAt<Bilinear>(w, l1, w.u[i], w.v[i]), f);
 }
 
@@ -219,8 +300,8 @@ LevelChoice chooseLevels(const TextureState& t, float lod) {
   return {l, frac ? l + 1 : l, frac, bilinear};
 }
 
-void samplePerPixel(Work& w, const Span& s) {
-  for (int i = 0; i < s.n; ++i) {
+void samplePerPixel(Work& w) {
+  for (int i = 0, n = w.n; i < n; ++i) {
     LevelChoice c = chooseLevels(w.st->tex, w.lod[i]);
     uint32_t t0 = c.bilinear ? texelAt<true>(w, c.l0, w.u[i], w.v[i]) : texelAt<false>(w, c.l0, w.u[i], w.v[i]);
     if (c.frac) {
@@ -234,8 +315,8 @@ void samplePerPixel(Work& w, const Span& s) {
 // ---- texture function -------------------------------------------------------------------------
 
 template <int Tfx, bool Tcc>
-void texFunction(Work& w, const Span& s) {
-  for (int i = 0; i < s.n; ++i) {
+void texFunction(Work& w) {
+  for (int i = 0, n = w.n; i < n; ++i) {
     uint32_t c = w.tc[i];
     int32_t tr = int32_t(c & 255), tg = int32_t((c >> 8) & 255), tb = int32_t((c >> 16) & 255), ta = int32_t(c >> 24);
     int32_t af = w.a[i];
@@ -255,11 +336,11 @@ void texFunction(Work& w, const Span& s) {
 
 // ---- fog --------------------------------------------------------------------------------------
 
-void fogBlend(Work& w, const Span& s) {
+void fogBlend(Work& w) {
   const DrawState& st = *w.st;
-  evalPlane(w.f, w.p->fog, *w.p, s);
+  evalPlane32(w.f, w.p->fog, w);
   int32_t fr = int32_t(st.fogr), fg = int32_t(st.fogg), fb = int32_t(st.fogb);
-  for (int i = 0; i < s.n; ++i) {
+  for (int i = 0, n = w.n; i < n; ++i) {
     int32_t f = clamp255(w.f[i]), nf = 255 - f;
     w.r[i] = (f * w.r[i] + nf * fr) >> 8;
     w.g[i] = (f * w.g[i] + nf * fg) >> 8;
@@ -269,17 +350,17 @@ void fogBlend(Work& w, const Span& s) {
 
 // ---- alpha test -------------------------------------------------------------------------------
 
-void alphaNone(Work& w, const Span& s) {
-  for (int i = 0; i < s.n; ++i) w.fbm[i] = 0xFFFFFFFFu, w.zw[i] = 1;
-}
+// What a fragment still writes: bit 0 its colour, bit 1 its alpha, bit 2 its depth.
+enum : uint8_t { kWriteRgb = 1, kWriteAlpha = 2, kWriteZ = 4, kWriteAll = 7 };
+
+void alphaNone(Work& w) { std::memset(w.wm, kWriteAll, size_t(w.n)); }
 
 template <int Atst>
-void alphaTest(Work& w, const Span& s) {
-  int32_t ref = int32_t(w.st->aref);
-  uint32_t failMask = w.prog->failMask;
-  uint8_t failZ = w.prog->failZ;
-  for (int i = 0; i < s.n; ++i) {
-    int32_t a = w.a[i];
+void alphaTest(Work& w) {
+  const int32_t ref = int32_t(w.st->aref);
+  const uint8_t fail = w.prog->failCode;
+  for (int i = 0, n = w.n; i < n; ++i) {
+    const int32_t a = w.a[i];
     bool pass;
     if constexpr (Atst == 0) pass = false;
     else if constexpr (Atst == 1) pass = true;
@@ -289,8 +370,7 @@ void alphaTest(Work& w, const Span& s) {
     else if constexpr (Atst == 5) pass = a >= ref;
     else if constexpr (Atst == 6) pass = a > ref;
     else pass = a != ref;
-    w.fbm[i] = pass ? 0xFFFFFFFFu : failMask;
-    w.zw[i] = pass ? 1 : failZ;
+    w.wm[i] = pass ? uint8_t(kWriteAll) : fail;
   }
 }
 
@@ -298,42 +378,44 @@ void alphaTest(Work& w, const Span& s) {
 
 enum class ZFmt { Z32, Z24, Z16 };
 
-void depthNone(Work& w, const Span& s) {
-  for (int i = 0; i < s.n; ++i) w.zw[i] = 0;
+void depthNone(Work& w) {
+  for (int i = 0, n = w.n; i < n; ++i) w.wm[i] &= uint8_t(~kWriteZ);
 }
 
 template <ZFmt Fmt, int Ztst>
-void depthTest(Work& w, const Span& s) {
-  const Prim& p = *w.p;
-  const DrawState& st = *w.st;
-  const Layout& l = *layoutFor(st.zpsm);
-  const uint32_t maxZ = Fmt == ZFmt::Z32 ? 0xFFFFFFFFu : (Fmt == ZFmt::Z24 ? 0xFFFFFFu : 0xFFFFu);
-  const uint16_t* row = l.table + ((uint32_t(s.y) & (l.pageHeight() - 1)) << l.pageShiftX);
-  const uint32_t base = l.address(st.zbp, st.fbw, uint32_t(s.x) & ~63u, uint32_t(s.y)) - row[uint32_t(s.x) & ~63u & (l.pageWidth() - 1)];
-  const uint32_t mask = l.unitMask();
+void depthTest(Work& w) {
+  const PlaneD& z = w.p->z;
+  const int32_t ox = w.p->ox, oy = w.p->oy;
+  const int n = w.n;
+  constexpr uint32_t maxZ = Fmt == ZFmt::Z32 ? 0xFFFFFFFFu : (Fmt == ZFmt::Z24 ? 0xFFFFFFu : 0xFFFFu);
+  alignas(32) uint32_t zs[kBatch];
+  for (int i = 0; i < n; ++i) {
+    double v = z.c + z.a * double(w.x[i] - ox) + z.b * double(w.y[i] - oy);
+    v = v > 0.0 ? v : 0.0;   // (NaN too)
+    v = v < double(maxZ) ? v : double(maxZ);
+    zs[i] = uint32_t(v);
+  }
+  const BufAddr& za = w.prog->zbuf;
   uint8_t* mem = vram();
-  const bool write = !st.zmsk;
-  int64_t zv = planeStart(p.z, p, s);
-  for (int i = 0; i < s.n; ++i, zv += p.z.a) {
-    int64_t zi = zv >> kFrac;
-    uint32_t zs = zi < 0 ? 0u : (zi > int64_t(maxZ) ? maxZ : uint32_t(zi));
-    uint32_t addr = (base + row[uint32_t(s.x + i) & 63]) & mask;
-    uint32_t zd;
-    if constexpr (Fmt == ZFmt::Z16) zd = reinterpret_cast<uint16_t*>(mem)[addr];
-    else zd = reinterpret_cast<uint32_t*>(mem)[addr] & maxZ;
+  const bool write = !w.st->zmsk;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t addr = za.at(w.x[i], w.y[i]);
     bool pass;
     if constexpr (Ztst == 0) pass = false;
     else if constexpr (Ztst == 1) pass = true;
-    else if constexpr (Ztst == 2) pass = zs >= zd;
-    else pass = zs > zd;
-    (void)zd;
-    if (!pass) w.fbm[i] = 0, w.zw[i] = 0;
-    if (write && w.zw[i]) {
-      if constexpr (Fmt == ZFmt::Z16) reinterpret_cast<uint16_t*>(mem)[addr] = uint16_t(zs);
+    else {
+      uint32_t zd;
+      if constexpr (Fmt == ZFmt::Z16) zd = reinterpret_cast<uint16_t*>(mem)[addr];
+      else zd = reinterpret_cast<uint32_t*>(mem)[addr] & maxZ;
+      pass = Ztst == 2 ? zs[i] >= zd : zs[i] > zd;
+    }
+    if (!pass) w.wm[i] = 0;
+    if (write && (w.wm[i] & kWriteZ)) {
+      if constexpr (Fmt == ZFmt::Z16) reinterpret_cast<uint16_t*>(mem)[addr] = uint16_t(zs[i]);
       else if constexpr (Fmt == ZFmt::Z24) {
         uint32_t& d = reinterpret_cast<uint32_t*>(mem)[addr];
-        d = (d & 0xFF000000u) | zs;
-      } else reinterpret_cast<uint32_t*>(mem)[addr] = zs;
+        d = (d & 0xFF000000u) | zs[i];
+      } else reinterpret_cast<uint32_t*>(mem)[addr] = zs[i];
     }
   }
 }
@@ -342,84 +424,113 @@ void depthTest(Work& w, const Span& s) {
 
 enum class FFmt { CT32, CT24, CT16, None };
 
-void outputNone(Work&, const Span&) {}
+void outputNone(Work&) {}
 
-inline uint32_t mask16(uint32_t m) {
-  return ((m >> 3) & 0x1F) | ((m >> 11) & 0x1F) << 5 | ((m >> 19) & 0x1F) << 10 | ((m >> 31) & 1) << 15;
+template <FFmt Fmt>
+inline uint32_t pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  if constexpr (Fmt == FFmt::CT16) return r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | (a >> 7) << 15;
+  else if constexpr (Fmt == FFmt::CT24) return r | g << 8 | b << 16;
+  else return r | g << 8 | b << 16 | a << 24;
 }
+template <FFmt Fmt>
+inline void store(uint8_t* mem, uint32_t addr, uint32_t c, uint32_t m) {
+  if constexpr (Fmt == FFmt::CT16) {
+    uint16_t& d = reinterpret_cast<uint16_t*>(mem)[addr];
+    d = m == 0xFFFFu ? uint16_t(c) : uint16_t((d & ~m) | (c & m));
+  } else {
+    uint32_t& d = reinterpret_cast<uint32_t*>(mem)[addr];
+    d = m == 0xFFFFFFFFu ? c : (d & ~m) | (c & m);
+  }
+}
+inline int32_t wrap255(int32_t v) { return v & 255; }
 
 template <FFmt Fmt, bool Blend, bool Dither>
-void output(Work& w, const Span& s) {
+void output(Work& w) {
   const DrawState& st = *w.st;
-  const Layout& l = *layoutFor(st.fpsm);
-  const uint16_t* row = l.table + ((uint32_t(s.y) & (l.pageHeight() - 1)) << l.pageShiftX);
-  const uint32_t base = l.address(st.fbp, st.fbw, uint32_t(s.x) & ~63u, uint32_t(s.y)) - row[uint32_t(s.x) & ~63u & (l.pageWidth() - 1)];
-  const uint32_t amask = l.unitMask();
+  const BufAddr& fa = w.prog->frame;
   uint8_t* mem = vram();
-  const uint32_t keep = ~st.fbmsk;
-
-  alignas(32) int32_t dr[kSpan], dg[kSpan], db[kSpan], da[kSpan];
-  uint32_t addr[kSpan], old[kSpan];
-  for (int i = 0; i < s.n; ++i) {
-    addr[i] = (base + row[uint32_t(s.x + i) & 63]) & amask;
-    if constexpr (Fmt == FFmt::CT16) {
-      uint32_t c = reinterpret_cast<uint16_t*>(mem)[addr[i]];
-      old[i] = c;
-      dr[i] = int32_t((c & 0x1F) << 3), dg[i] = int32_t(((c >> 5) & 0x1F) << 3);
-      db[i] = int32_t(((c >> 10) & 0x1F) << 3), da[i] = (c & 0x8000) ? 0x80 : 0;
-    } else {
-      uint32_t c = reinterpret_cast<uint32_t*>(mem)[addr[i]];
-      old[i] = c;
-      dr[i] = int32_t(c & 255), dg[i] = int32_t((c >> 8) & 255), db[i] = int32_t((c >> 16) & 255);
-      da[i] = Fmt == FFmt::CT24 ? 0x80 : int32_t(c >> 24);
-    }
-  }
-
-  alignas(32) int32_t outr[kSpan], outg[kSpan], outb[kSpan];
+  const int n = w.n;
+  alignas(32) uint32_t addr[kBatch];
+  for (int i = 0; i < n; ++i) addr[i] = fa.at(w.x[i], w.y[i]);
+  alignas(32) int32_t outr[kBatch], outg[kBatch], outb[kBatch];
   if constexpr (Blend) {
-    static const int32_t zero[kSpan] = {};
-    alignas(32) int32_t fix[kSpan];
-    for (int i = 0; i < s.n; ++i) fix[i] = int32_t(st.fix);
+    alignas(32) uint32_t raw[kBatch];
+    for (int i = 0; i < n; ++i)
+      raw[i] = Fmt == FFmt::CT16 ? reinterpret_cast<uint16_t*>(mem)[addr[i]] : reinterpret_cast<uint32_t*>(mem)[addr[i]];
+    alignas(32) int32_t dr[kBatch], dg[kBatch], db[kBatch], da[kBatch];
+    for (int i = 0; i < n; ++i) {
+      const uint32_t c = raw[i];
+      if constexpr (Fmt == FFmt::CT16) {
+        dr[i] = int32_t((c & 0x1F) << 3), dg[i] = int32_t(((c >> 5) & 0x1F) << 3);
+        db[i] = int32_t(((c >> 10) & 0x1F) << 3), da[i] = int32_t((c >> 8) & 0x80);
+      } else {
+        dr[i] = int32_t(c & 255), dg[i] = int32_t((c >> 8) & 255), db[i] = int32_t((c >> 16) & 255);
+        da[i] = Fmt == FFmt::CT24 ? 0x80 : int32_t(c >> 24);
+      }
+    }
+    static const int32_t zero[kBatch] = {};
+    alignas(32) int32_t fix[kBatch];
+    for (int i = 0; i < n; ++i) fix[i] = int32_t(st.fix);
     const int32_t* src[3][3] = {{w.r, dr, zero}, {w.g, dg, zero}, {w.b, db, zero}};
-    const int32_t* cs = st.blendC == 0 ? w.a : (st.blendC == 1 ? da : fix);
+    const int32_t* __restrict cs = st.blendC == 0 ? w.a : (st.blendC == 1 ? da : fix);
     int32_t* out[3] = {outr, outg, outb};
     for (int c = 0; c < 3; ++c) {
-      const int32_t* A = src[c][std::min(st.blendA, 2u)];
-      const int32_t* B = src[c][std::min(st.blendB, 2u)];
-      const int32_t* D = src[c][std::min(st.blendD, 2u)];
-      for (int i = 0; i < s.n; ++i) out[c][i] = (((A[i] - B[i]) * cs[i]) >> 7) + D[i];
+      const int32_t* __restrict A = src[c][std::min(st.blendA, 2u)];
+      const int32_t* __restrict B = src[c][std::min(st.blendB, 2u)];
+      const int32_t* __restrict D = src[c][std::min(st.blendD, 2u)];
+      int32_t* __restrict o = out[c];
+      for (int i = 0; i < n; ++i) o[i] = (((A[i] - B[i]) * cs[i]) >> 7) + D[i];
     }
     if (st.pabe) {   // per-pixel blend enable: sources with alpha below 0x80 are not blended
-      for (int i = 0; i < s.n; ++i)
+      for (int i = 0; i < n; ++i)
         if (w.a[i] < 0x80) outr[i] = w.r[i], outg[i] = w.g[i], outb[i] = w.b[i];
     }
   } else {
-    for (int i = 0; i < s.n; ++i) outr[i] = w.r[i], outg[i] = w.g[i], outb[i] = w.b[i];
+    std::memcpy(outr, w.r, sizeof(int32_t) * size_t(n));
+    std::memcpy(outg, w.g, sizeof(int32_t) * size_t(n));
+    std::memcpy(outb, w.b, sizeof(int32_t) * size_t(n));
   }
   if constexpr (Dither) {
-    const int32_t* dm = st.dimx + (s.y & 3) * 4;
-    for (int i = 0; i < s.n; ++i) {
-      int32_t d = dm[(s.x + i) & 3];
+    for (int i = 0; i < n; ++i) {
+      const int32_t d = st.dimx[(w.y[i] & 3) * 4 + (w.x[i] & 3)];
       outr[i] += d, outg[i] += d, outb[i] += d;
     }
   }
-  const bool clamp = st.colclamp;
+  alignas(32) uint32_t packed[kBatch];
   const uint32_t fba = st.fba ? 0x80u : 0u;
-  for (int i = 0; i < s.n; ++i) {
-    uint32_t r, g, b;
-    if (clamp) r = uint32_t(clamp255(outr[i])), g = uint32_t(clamp255(outg[i])), b = uint32_t(clamp255(outb[i]));
-    else r = uint32_t(outr[i]) & 255, g = uint32_t(outg[i]) & 255, b = uint32_t(outb[i]) & 255;
-    uint32_t a = (uint32_t(w.a[i]) & 255) | fba;
-    uint32_t m = w.fbm[i] & keep;
-    if constexpr (Fmt == FFmt::CT16) {
-      uint32_t c = r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | (a >> 7) << 15;
-      uint32_t m16 = mask16(m);
-      reinterpret_cast<uint16_t*>(mem)[addr[i]] = uint16_t((old[i] & ~m16) | (c & m16));
-    } else {
-      uint32_t c = r | g << 8 | b << 16 | a << 24;
-      if constexpr (Fmt == FFmt::CT24) m &= 0x00FFFFFFu;
-      reinterpret_cast<uint32_t*>(mem)[addr[i]] = (old[i] & ~m) | (c & m);
-    }
+  if (st.colclamp) {
+    for (int i = 0; i < n; ++i)
+      packed[i] = pack<Fmt>(uint32_t(clamp255(outr[i])), uint32_t(clamp255(outg[i])), uint32_t(clamp255(outb[i])),
+                            (uint32_t(w.a[i]) & 255) | fba);
+  } else {
+    for (int i = 0; i < n; ++i)
+      packed[i] = pack<Fmt>(uint32_t(wrap255(outr[i])), uint32_t(wrap255(outg[i])), uint32_t(wrap255(outb[i])),
+                            (uint32_t(w.a[i]) & 255) | fba);
+  }
+  const uint32_t* masks = w.prog->writeMask;
+  for (int i = 0; i < n; ++i) store<Fmt>(mem, addr[i], packed[i], masks[w.wm[i]]);
+}
+
+// One colour for the whole primitive: its packed values (16 with dithering, one for each position in
+// the 4 x 4 matrix) are made once a batch.
+template <FFmt Fmt, bool Dither>
+void outputFlat(Work& w) {
+  const DrawState& st = *w.st;
+  const Prim& p = *w.p;
+  const BufAddr& fa = w.prog->frame;
+  uint8_t* mem = vram();
+  const int32_t r = (int32_t(p.col[0].c) >> kFrac), g = (int32_t(p.col[1].c) >> kFrac), b = (int32_t(p.col[2].c) >> kFrac);
+  const uint32_t a = (uint32_t(int32_t(p.col[3].c) >> kFrac) & 255) | (st.fba ? 0x80u : 0u);
+  uint32_t packed[16];
+  for (int k = 0; k < (Dither ? 16 : 1); ++k) {
+    const int32_t d = Dither ? st.dimx[k] : 0;
+    auto ch = [&](int32_t v) { return uint32_t(st.colclamp ? clamp255(v + d) : wrap255(v + d)); };
+    packed[k] = pack<Fmt>(ch(r), ch(g), ch(b), a);
+  }
+  const uint32_t* masks = w.prog->writeMask;
+  for (int i = 0, n = w.n; i < n; ++i) {
+    const uint32_t c = Dither ? packed[(w.y[i] & 3) * 4 + (w.x[i] & 3)] : packed[0];
+    store<Fmt>(mem, fa.at(w.x[i], w.y[i]), c, masks[w.wm[i]]);
   }
 }
 
@@ -444,6 +555,10 @@ template <FFmt Fmt>
 Stage outputFor(bool blend, bool dither) {
   if (blend) return dither ? output<Fmt, true, true> : output<Fmt, true, false>;
   return dither ? output<Fmt, false, true> : output<Fmt, false, false>;
+}
+template <FFmt Fmt>
+Stage outputFlatFor(bool dither) {
+  return dither ? outputFlat<Fmt, true> : outputFlat<Fmt, false>;
 }
 
 void buildWrap(int32_t* wr, uint32_t mode, uint32_t size, uint32_t mn, uint32_t mx, uint32_t level) {
@@ -485,20 +600,42 @@ Program buildProgram(const DrawState& st) {
                                    alphaTest<4>, alphaTest<5>, alphaTest<6>, alphaTest<7>};
     pr.alpha = tests[st.atst & 7];
   }
-  static const uint32_t failMasks[4] = {0, 0xFFFFFFFFu, 0, 0x00FFFFFFu};
-  static const uint8_t failZs[4] = {0, 0, 1, 0};
-  pr.failMask = failMasks[st.afail & 3];
-  pr.failZ = failZs[st.afail & 3];
+  // Alpha-test failures: KEEP writes nothing, FB_ONLY the colour, ZB_ONLY the depth, RGB_ONLY the colour
+  // without its alpha.
+  static const uint8_t failCodes[4] = {0, kWriteRgb | kWriteAlpha, kWriteZ, kWriteRgb};
+  pr.failCode = failCodes[st.afail & 3];
+  const bool frame16 = st.fpsm == PSMCT16 || st.fpsm == PSMCT16S;
+  for (uint32_t code = 0; code < 8; ++code) {
+    uint32_t m = ((code & kWriteRgb) ? 0x00FFFFFFu : 0u) | ((code & kWriteAlpha) ? 0xFF000000u : 0u);
+    m &= ~st.fbmsk;
+    if (frame16) m = (m >> 3 & 0x1F) | (m >> 11 & 0x1F) << 5 | (m >> 19 & 0x1F) << 10 | (m >> 31) << 15;
+    else if (st.fpsm == PSMCT24) m &= 0x00FFFFFFu;
+    pr.writeMask[code] = m;
+  }
   if (!st.zte) pr.depth = depthNone;
   else if (st.zpsm == PSMZ16 || st.zpsm == PSMZ16S) pr.depth = depthFor<ZFmt::Z16>(st.ztst);
   else if (st.zpsm == PSMZ24) pr.depth = depthFor<ZFmt::Z24>(st.ztst);
   else pr.depth = depthFor<ZFmt::Z32>(st.ztst);
-  bool frame16 = st.fpsm == PSMCT16 || st.fpsm == PSMCT16S;
   bool dither = st.dthe && frame16;
-  if (st.fpsm == PSMCT32) pr.output = outputFor<FFmt::CT32>(st.abe, dither);
-  else if (st.fpsm == PSMCT24) pr.output = outputFor<FFmt::CT24>(st.abe, dither);
-  else if (frame16) pr.output = outputFor<FFmt::CT16>(st.abe, dither);
-  else pr.output = outputNone;   // not a frame format: nothing is drawn
+  const Layout* fl = layoutFor(st.fpsm);
+  const Layout* zl = layoutFor(st.zpsm);
+  if (!zl || zl->pageShiftX != 6) zl = layoutFor(PSMZ32);
+  if (fl && fl->pageShiftX == 6) pr.frame = bufAddr(*fl, st.fbp, st.fbw);
+  pr.zbuf = bufAddr(*zl, st.zbp, st.fbw);
+  const bool flat = !st.tme && !st.fge && !st.abe;
+  pr.outputFlat = nullptr;
+  if (st.fpsm == PSMCT32) {
+    pr.output = outputFor<FFmt::CT32>(st.abe, dither);
+    if (flat) pr.outputFlat = outputFlatFor<FFmt::CT32>(dither);
+  } else if (st.fpsm == PSMCT24) {
+    pr.output = outputFor<FFmt::CT24>(st.abe, dither);
+    if (flat) pr.outputFlat = outputFlatFor<FFmt::CT24>(dither);
+  } else if (frame16) {
+    pr.output = outputFor<FFmt::CT16>(st.abe, dither);
+    if (flat) pr.outputFlat = outputFlatFor<FFmt::CT16>(dither);
+  } else {
+    pr.output = outputNone;   // not a frame format: nothing is drawn
+  }
   return pr;
 }
 
@@ -520,12 +657,23 @@ Plane constPlane(double v) {
   p.c = int64_t(std::llround(v * double(1 << kFrac)));
   return p;
 }
+Plane32 constPlane32(uint32_t v) { return {0, 0, v << kFrac}; }
 PlaneF makePlaneF(double c0, double x0, double y0, double dx, double dy, int ox, int oy) {
   return {float(dx), float(dy), float(c0 + dx * (ox + 0.5 - x0) + dy * (oy + 0.5 - y0))};
 }
+PlaneD makePlaneD(double c0, double x0, double y0, double dx, double dy, int ox, int oy) {
+  return {dx, dy, c0 + dx * (ox + 0.5 - x0) + dy * (oy + 0.5 - y0)};
+}
 
-void texLevels(Prim& p, const Vertex* v, int nv) {
+void chooseStages(Prim& p, const Vertex* v, int nv) {
   const DrawState& st = *p.st;
+  const bool constantColour = p.kind == PrimKind::Sprite || p.kind == PrimKind::Point || !st.iip;
+  p.shade = p.prog->shade;
+  p.output = p.prog->output;
+  if (p.prog->outputFlat && constantColour) {
+    p.output = p.prog->outputFlat;
+    if (!st.ate) p.shade = nullptr;   // nothing reads the colour arrays
+  }
   p.coords = p.sample = nullptr;
   p.level0 = p.level1 = p.lodFrac = 0;
   if (!st.tme) return;
@@ -547,6 +695,7 @@ void texLevels(Prim& p, const Vertex* v, int nv) {
   LevelChoice c = chooseLevels(t, lod);
   p.level0 = c.l0, p.level1 = c.l1, p.lodFrac = c.frac;
   if (c.frac) p.sample = c.bilinear ? sampleTwo<true> : sampleTwo<false>;
+  else if (t.wms == 0 && t.wmt == 0) p.sample = c.bilinear ? sampleOneRepeat<true> : sampleOneRepeat<false>;
   else p.sample = c.bilinear ? sampleOne<true> : sampleOne<false>;
 }
 
@@ -569,8 +718,8 @@ bool setupTriangle(Prim& p, const Vertex* v) {
     int64_t ea = -(Y[j] - Y[i]), eb = X[j] - X[i];
     int64_t ec = -(ea * X[i] + eb * Y[i]);
     if (det < 0) ea = -ea, eb = -eb, ec = -ec;
-    p.ea[e] = ea, p.eb[e] = eb, p.ec[e] = ec;
-    p.et[e] = (ea > 0 || (ea == 0 && eb > 0)) ? 0 : 1;
+    p.tri.ea[e] = int32_t(ea), p.tri.eb[e] = int32_t(eb), p.tri.ec[e] = ec;
+    p.tri.et[e] = (ea > 0 || (ea == 0 && eb > 0)) ? 0 : 1;
   }
   int64_t xmin = std::min({X[0], X[1], X[2]}), xmax = std::max({X[0], X[1], X[2]});
   int64_t ymin = std::min({Y[0], Y[1], Y[2]}), ymax = std::max({Y[0], Y[1], Y[2]});
@@ -597,16 +746,20 @@ bool setupTriangle(Prim& p, const Vertex* v) {
   };
   const DrawState& st = *p.st;
   if (st.iip) {
-    p.col[0] = plane(v[0].r, v[1].r, v[2].r);
-    p.col[1] = plane(v[0].g, v[1].g, v[2].g);
-    p.col[2] = plane(v[0].b, v[1].b, v[2].b);
-    p.col[3] = plane(v[0].a, v[1].a, v[2].a);
+    p.col[0] = narrow(plane(v[0].r, v[1].r, v[2].r));
+    p.col[1] = narrow(plane(v[0].g, v[1].g, v[2].g));
+    p.col[2] = narrow(plane(v[0].b, v[1].b, v[2].b));
+    p.col[3] = narrow(plane(v[0].a, v[1].a, v[2].a));
   } else {
-    p.col[0] = constPlane(v[2].r), p.col[1] = constPlane(v[2].g);
-    p.col[2] = constPlane(v[2].b), p.col[3] = constPlane(v[2].a);
+    p.col[0] = constPlane32(v[2].r), p.col[1] = constPlane32(v[2].g);
+    p.col[2] = constPlane32(v[2].b), p.col[3] = constPlane32(v[2].a);
   }
-  p.z = plane(v[0].z, v[1].z, v[2].z);
-  if (st.fge) p.fog = plane(v[0].f, v[1].f, v[2].f);
+  {
+    double gx, gy;
+    grad(v[0].z, v[1].z, v[2].z, gx, gy);
+    p.z = makePlaneD(v[0].z, x[0], y[0], gx, gy, p.ox, p.oy);
+  }
+  if (st.fge) p.fog = narrow(plane(v[0].f, v[1].f, v[2].f));
   if (st.tme) {
     if (st.tex.fst) {
       p.u = plane(v[0].u, v[1].u, v[2].u);
@@ -626,9 +779,9 @@ bool setupSprite(Prim& p, const Vertex* v) {
   if (!clipBounds(p, ceilDiv(xa - 8, 16), ceilDiv(ya - 8, 16), ceilDiv(xb - 8, 16), ceilDiv(yb - 8, 16)))
     return false;
   const DrawState& st = *p.st;
-  p.col[0] = constPlane(b.r), p.col[1] = constPlane(b.g), p.col[2] = constPlane(b.b), p.col[3] = constPlane(b.a);
-  p.z = constPlane(b.z);
-  p.fog = constPlane(b.f);
+  p.col[0] = constPlane32(b.r), p.col[1] = constPlane32(b.g), p.col[2] = constPlane32(b.b), p.col[3] = constPlane32(b.a);
+  p.z = PlaneD{0, 0, double(b.z)};
+  p.fog = constPlane32(b.f);
   if (st.tme) {
     double x0 = a.x / 16.0, y0 = a.y / 16.0, w = (b.x - a.x) / 16.0, h = (b.y - a.y) / 16.0;
     if (st.tex.fst) {
@@ -651,7 +804,7 @@ bool setupLine(Prim& p, const Vertex* v) {
   int64_t M0 = p.xMajor ? v[0].y : v[0].x, M1 = p.xMajor ? v[1].y : v[1].x;
   int first = S0 <= S1 ? 0 : 1;
   int64_t s = first ? S1 : S0, e = first ? S0 : S1, m0 = first ? M1 : M0, m1 = first ? M0 : M1;
-  p.ls = s, p.lm0 = m0, p.ldmaj = e - s, p.ldmin = m1 - m0;
+  p.line.s = s, p.line.m0 = m0, p.line.dmaj = e - s, p.line.dmin = m1 - m0;
   int64_t j0 = ceilDiv(s - 8, 16), j1 = ceilDiv(e - 8, 16);   // major pixels [j0, j1)
   if (j0 >= j1) return false;
   int64_t n0 = floorDiv(std::min(m0, m1), 16), n1 = floorDiv(std::max(m0, m1), 16) + 1;
@@ -671,14 +824,17 @@ bool setupLine(Prim& p, const Vertex* v) {
   };
   const DrawState& st = *p.st;
   if (st.iip) {
-    p.col[0] = plane(vs.r, ve.r), p.col[1] = plane(vs.g, ve.g);
-    p.col[2] = plane(vs.b, ve.b), p.col[3] = plane(vs.a, ve.a);
+    p.col[0] = narrow(plane(vs.r, ve.r)), p.col[1] = narrow(plane(vs.g, ve.g));
+    p.col[2] = narrow(plane(vs.b, ve.b)), p.col[3] = narrow(plane(vs.a, ve.a));
   } else {
-    p.col[0] = constPlane(v[1].r), p.col[1] = constPlane(v[1].g);
-    p.col[2] = constPlane(v[1].b), p.col[3] = constPlane(v[1].a);
+    p.col[0] = constPlane32(v[1].r), p.col[1] = constPlane32(v[1].g);
+    p.col[2] = constPlane32(v[1].b), p.col[3] = constPlane32(v[1].a);
   }
-  p.z = plane(vs.z, ve.z);
-  p.fog = plane(vs.f, ve.f);
+  {
+    double g = (double(ve.z) - double(vs.z)) / len;
+    p.z = p.xMajor ? makePlaneD(vs.z, sPx, 0, g, 0, p.ox, p.oy) : makePlaneD(vs.z, 0, sPx, 0, g, p.ox, p.oy);
+  }
+  p.fog = narrow(plane(vs.f, ve.f));
   if (st.tme) {
     if (st.tex.fst) {
       p.u = plane(vs.u, ve.u), p.v = plane(vs.v, ve.v);
@@ -692,10 +848,10 @@ bool setupLine(Prim& p, const Vertex* v) {
 bool setupPoint(Prim& p, const Vertex* v) {
   int64_t px = floorDiv(v[0].x, 16), py = floorDiv(v[0].y, 16);
   if (!clipBounds(p, px, py, px + 1, py + 1)) return false;
-  p.col[0] = constPlane(v[0].r), p.col[1] = constPlane(v[0].g);
-  p.col[2] = constPlane(v[0].b), p.col[3] = constPlane(v[0].a);
-  p.z = constPlane(v[0].z);
-  p.fog = constPlane(v[0].f);
+  p.col[0] = constPlane32(v[0].r), p.col[1] = constPlane32(v[0].g);
+  p.col[2] = constPlane32(v[0].b), p.col[3] = constPlane32(v[0].a);
+  p.z = PlaneD{0, 0, double(v[0].z)};
+  p.fog = constPlane32(v[0].f);
   p.u = constPlane(v[0].u), p.v = constPlane(v[0].v);
   p.s = {0, 0, v[0].s}, p.t = {0, 0, v[0].t}, p.q = {0, 0, v[0].q};
   return true;
@@ -703,26 +859,31 @@ bool setupPoint(Prim& p, const Vertex* v) {
 
 // ---- drawing ---------------------------------------------------------------------------------
 
-void runSpan(Work& w, const Span& s) {
+void runBatch(Work& w) {
+  if (w.n == 0) return;
   const Program& pr = *w.prog;
-  pr.shade(w, s);
-  if (w.p->coords) {
-    w.p->coords(w, s);
-    w.p->sample(w, s);
-    pr.texfn(w, s);
+  const Prim& p = *w.p;
+  if (p.shade) p.shade(w);
+  if (p.coords) {
+    p.coords(w);
+    p.sample(w);
+    pr.texfn(w);
   }
-  if (pr.fog) pr.fog(w, s);
-  pr.alpha(w, s);
-  pr.depth(w, s);
-  pr.output(w, s);
+  if (pr.fog) pr.fog(w);
+  pr.alpha(w);
+  pr.depth(w);
+  p.output(w);
+  w.n = 0;
 }
 
-// Draws the pixels [x0, x1) of row y, in pieces that do not cross a 64-pixel column.
-void drawRun(Work& w, int32_t y, int32_t x0, int32_t x1) {
+// Adds the pixels [x0, x1) of row y, drawing whenever the batch fills.
+inline void emitRun(Work& w, int32_t y, int32_t x0, int32_t x1) {
   while (x0 < x1) {
-    int32_t end = std::min(x1, (x0 & ~63) + 64);
-    runSpan(w, Span{x0, y, end - x0});
-    x0 = end;
+    const int count = std::min(kBatch - w.n, int(x1 - x0));
+    for (int i = 0; i < count; ++i) w.x[w.n + i] = x0 + i, w.y[w.n + i] = y;
+    w.n += count;
+    x0 += count;
+    if (w.n == kBatch) runBatch(w);
   }
 }
 
@@ -733,36 +894,73 @@ void drawPrim(Work& w, const Prim& p, int32_t rx0, int32_t ry0, int32_t rx1, int
   w.p = &p;
   w.st = p.st;
   w.prog = p.prog;
+  w.n = 0;
   switch (p.kind) {
     case PrimKind::Sprite:
     case PrimKind::Point:
-      for (int32_t y = y0; y < y1; ++y) drawRun(w, y, x0, x1);
+      for (int32_t y = y0; y < y1; ++y) emitRun(w, y, x0, x1);
       break;
-    case PrimKind::Triangle:
-      for (int32_t y = y0; y < y1; ++y) {
-        int64_t Yc = 16 * int64_t(y) + 8, lo = x0, hi = int64_t(x1) - 1;
-        for (int e = 0; e < 3 && lo <= hi; ++e) {
-          int64_t A = 16 * p.ea[e], R = p.et[e] - (p.eb[e] * Yc + p.ec[e]) - 8 * p.ea[e];
-          if (A > 0) lo = std::max(lo, ceilDiv(R, A));
-          else if (A < 0) hi = std::min(hi, floorDiv(R, A));
-          else if (R > 0) hi = lo - 1;
+    case PrimKind::Triangle: {
+      // Each edge bounds the row's pixels from one side: px >= ceil(R / A) for A > 0, px <= floor(R / A)
+      // for A < 0, where R drops by D a row. The bounds walk down exactly, quotient and remainder.
+      struct Walk {
+        int64_t q, r, a, dq, dr;
+        int side;
+      } e[3];
+      const int64_t yc = 16 * int64_t(y0) + 8;
+      for (int k = 0; k < 3; ++k) {
+        const int64_t A = 16 * int64_t(p.tri.ea[k]), D = 16 * int64_t(p.tri.eb[k]);
+        const int64_t R = p.tri.et[k] - (p.tri.eb[k] * yc + p.tri.ec[k]) - 8 * int64_t(p.tri.ea[k]);
+        Walk& wk = e[k];
+        if (A != 0) {
+          wk.side = A > 0 ? 1 : -1;
+          wk.a = A > 0 ? A : -A;
+          const int64_t S = A > 0 ? R : -R;   // A > 0: R = q a - r; A < 0: -R = q a + r
+          wk.q = A > 0 ? ceilDiv(S, wk.a) : floorDiv(S, wk.a);
+          wk.r = A > 0 ? wk.q * wk.a - S : S - wk.q * wk.a;
+          wk.dq = floorDiv(D, wk.a);
+          wk.dr = D - wk.dq * wk.a;
+        } else {
+          wk.side = 0;
+          wk.q = R;
+          wk.dq = D;
         }
-        if (lo <= hi) drawRun(w, y, int32_t(lo), int32_t(hi) + 1);
+      }
+      for (int32_t y = y0; y < y1; ++y) {
+        int64_t lo = x0, hi = int64_t(x1) - 1;
+        bool empty = false;
+        for (Walk& wk : e) {
+          if (wk.side > 0) {
+            lo = std::max(lo, wk.q);
+            wk.q -= wk.dq, wk.r += wk.dr;
+            if (wk.r >= wk.a) wk.r -= wk.a, wk.q -= 1;
+          } else if (wk.side < 0) {
+            hi = std::min(hi, wk.q);
+            wk.q += wk.dq, wk.r += wk.dr;
+            if (wk.r >= wk.a) wk.r -= wk.a, wk.q += 1;
+          } else {
+            empty = empty || wk.q > 0;
+            wk.q -= wk.dq;
+          }
+        }
+        if (!empty && lo <= hi) emitRun(w, y, int32_t(lo), int32_t(hi) + 1);
       }
       break;
+    }
     case PrimKind::Line: {
       int32_t j0 = p.xMajor ? x0 : y0, j1 = p.xMajor ? x1 : y1;
       int32_t n0 = p.xMajor ? y0 : x0, n1 = p.xMajor ? y1 : x1;
       for (int32_t j = j0; j < j1; ++j) {
         int64_t c = 16 * int64_t(j) + 8;
-        int64_t n = floorDiv(p.lm0 * p.ldmaj + (c - p.ls) * p.ldmin, 16 * p.ldmaj);
+        int64_t n = floorDiv(p.line.m0 * p.line.dmaj + (c - p.line.s) * p.line.dmin, 16 * p.line.dmaj);
         if (n < n0 || n >= n1) continue;
-        if (p.xMajor) runSpan(w, Span{j, int32_t(n), 1});
-        else runSpan(w, Span{int32_t(n), j, 1});
+        if (p.xMajor) emitRun(w, int32_t(n), j, j + 1);
+        else emitRun(w, j, int32_t(n), int32_t(n) + 1);
       }
       break;
     }
   }
+  runBatch(w);
 }
 
 // ---- batch -----------------------------------------------------------------------------------
@@ -801,7 +999,8 @@ class Pool {
     if (workers == threads_.size()) return;
     stop();
     quit_ = false;
-    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { loop(); });
+    // A new worker starts at the current generation, so it waits for the next batch.
+    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this, g = generation_] { loop(g); });
   }
   size_t size() const { return threads_.size(); }
   void run(const Batch& b) {
@@ -828,8 +1027,7 @@ class Pool {
       drawTile(w, b, b.usedTiles[i]);
     }
   }
-  void loop() {
-    uint64_t seen = 0;
+  void loop(uint64_t seen) {
     for (;;) {
       const Batch* b;
       {
@@ -876,20 +1074,22 @@ unsigned effectiveThreads() {
 
 // Batches smaller than this are drawn on the calling thread (same tiles, same result).
 constexpr uint64_t kParallelArea = 32 * 1024;
+// Primitives a batch holds at most, so that they are still in the cache when its tiles are drawn.
+constexpr size_t kBatchPrims = 2048;
 
 }  // namespace
 
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {
   Batch& b = s_batch;
   FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
-  if (!b.prims.empty() && (!(key == b.key) || b.prims.size() >= (1u << 20))) rasterFlush();
+  if (!b.prims.empty() && (!(key == b.key) || b.prims.size() >= kBatchPrims)) rasterFlush();
   if (b.states.empty() || stateChanged) {
     b.states.push_back(state);
     b.programs.push_back(buildProgram(b.states.back()));
   }
   b.key = key;
 
-  Prim p{};
+  Prim& p = b.prims.emplace_back();
   p.st = &b.states.back();
   p.prog = &b.programs.back();
   p.kind = kind;
@@ -901,11 +1101,13 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
     case PrimKind::Line: ok = setupLine(p, v), nv = 2; break;
     case PrimKind::Point: ok = setupPoint(p, v), nv = 1; break;
   }
-  if (!ok || p.prog->output == outputNone) return;
-  texLevels(p, v, nv);
+  if (!ok || p.prog->output == outputNone) {
+    b.prims.pop_back();
+    return;
+  }
+  chooseStages(p, v, nv);
 
-  uint32_t index = uint32_t(b.prims.size());
-  b.prims.push_back(p);
+  const uint32_t index = uint32_t(b.prims.size() - 1);
   for (int32_t ty = p.y0 / kTileH; ty <= (p.y1 - 1) / kTileH; ++ty)
     for (int32_t tx = p.x0 / kTileW; tx <= (p.x1 - 1) / kTileW; ++tx) {
       uint32_t tile = uint32_t(ty * kTilesX + tx);
