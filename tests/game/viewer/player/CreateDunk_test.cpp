@@ -235,6 +235,22 @@ TEST_F(CreateDunkTest, LandingWithAHang) {
   EXPECT_EQ(AnimClip::Validate(Clip(kReserve), 20 + 8 * 256 + 10 * 22 * 129), nullptr);
 }
 
+// A part cut between two keys starts with its next key, and every curve still reads in stream
+// order: here the landing comes down at frame 31, between its keys at 30 and 33.
+TEST_F(CreateDunkTest, PartsCutBetweenKeys) {
+  Parts parts = DunkParts();
+  parts.records[kLanding].ranges[0].last = 31;
+  Register(parts);
+  ASSERT_EQ(m_dunk.AssembleAnimation(0), 1);
+  EXPECT_EQ(AnimClip::Validate(Clip(kReserve), 20 + 8 * 256 + 10 * 22 * 129), nullptr);
+  Quat q, expect;
+  EXPECT_FALSE(KeyAt(3, 60, q));
+  EXPECT_FALSE(KeyAt(3, 61, q));
+  ASSERT_TRUE(KeyAt(3, 63, q));
+  Clip(kLanding)->Evaluate(33.0f / 30.0f, 3, expect);
+  EXPECT_LT(QuatDistance(q, expect), 1e-3f);
+}
+
 // Choices come from the user's data and are checked; a refused slot leaves the clip and record
 // as they were.
 TEST_F(CreateDunkTest, RefusedSlotsChangeNothing) {
