@@ -52,7 +52,7 @@ void IeJoint::copyMembers(const IeJoint *src) {
   m_staleCaches = kCacheBits;
 }
 
-void IeJoint::getLocalTransform(Mat4 &out) const {
+void IeJoint::refreshBlocks() const {
   const int32_t stale = m_dirty | m_staleCaches;
   if (stale & kPostBits) {
     m_postRotation.makeEuler(m_orientation);
@@ -64,14 +64,22 @@ void IeJoint::getLocalTransform(Mat4 &out) const {
     scaleRows(m_preRotation, m_scale);
   }
   m_staleCaches &= ~kCacheBits;
+}
 
+void IeJoint::getLocalTransform(Mat4 &out) const {
   if (m_flags & kIdentityRotation) {
+    refreshBlocks();
     mulMat4(out, m_preRotation, m_postRotation);
     return;
   }
-  Mat4 rotation;
-  rotation.setRotation(m_rotation);
-  mulMat4(out, m_preRotation, rotation);
+  localTransformFor(m_rotation, out);
+}
+
+void IeJoint::localTransformFor(const Mat3 &rotation, Mat4 &out) const {
+  refreshBlocks();
+  Mat4 r;
+  r.setRotation(rotation);
+  mulMat4(out, m_preRotation, r);
   mulMat4(out, out, m_postRotation);
 }
 
