@@ -1,5 +1,25 @@
 #include "libraries/graphics/RenderVU.h"
 
+#include <cmath>
+
+#include "libraries/graphics/Camera.h"
+#include "libraries/graphics/PolyGroup.h"
+#include "libraries/graphics/Shader.h"
+#include "libraries/graphics/Texture.h"
+#include "platform/ee/kernel.h"
+
+void IeRenderVU::start() {
+  record("start");
+  m_shader = nullptr;
+  m_texture = nullptr;
+  m_cullMode = FaceCullNone;
+  m_uvOffsetMode = 0;
+  m_reflection = 0;
+  m_reflectionsAllowed = 1;
+  m_clipping = 1;
+  IePolyGroup::clearDrawStatistics();
+}
+
 void IeRenderVU::setViewTransform(const Mat4 &view) {
   record("setViewTransform");
   m_pendingView = view;
@@ -28,4 +48,86 @@ void IeRenderVU::setDirectionalLight(int slot, const ColorRGB &color, const Vec3
   record("setDirectionalLight");
   if (slot < 0 || slot >= kLightSlots) return;
   m_lights[slot] = {Light::Directional, color * intensity, direction};
+}
+
+void IeRenderVU::setShader(IeShader *shader) {
+  record("setShader");
+  if (shader == m_shader) return;
+  m_shader = shader;
+  m_texture = shader ? shader->texture() : nullptr;
+  if (m_texture && m_texture->isRenderedTexture()) m_texture->draw(this);
+}
+
+void IeRenderVU::recordDraw(const char *call, const void *packet, const void *extra) {
+  record(call);
+  if (m_draws.size() >= kMaxRecordedCalls) return;
+  Draw d;
+  d.call = call;
+  d.packet = packet;
+  d.extra = extra;
+  d.shader = m_shader;
+  d.cullMode = m_cullMode;
+  d.reflection = m_reflection;
+  d.clipping = m_clipping;
+  d.offscreen = m_offscreen;
+  d.uvOffsetMode = m_uvOffsetMode;
+  d.textureOffsets = m_textureOffsets;
+  d.modelDepth = m_modelDepth;
+  d.model = modelTop();
+  m_draws.push_back(d);
+}
+
+void IeRenderVU::drawPolyGroup(void *packet) { recordDraw("drawPolyGroup", packet, nullptr); }
+void IeRenderVU::drawPolyGroup(void *packet, void *destination) {
+  recordDraw("drawPolyGroup", packet, destination);
+}
+void IeRenderVU::drawLines(void *packet) { recordDraw("drawLines", packet, nullptr); }
+void IeRenderVU::drawCards(void *packet, void *textureTable) { recordDraw("drawCards", packet, textureTable); }
+
+void IeRenderVU::pushModelTransform(const Mat4 &m) {
+  record("pushModelTransform");
+  if (m_modelDepth >= kModelStackDepth) {
+    if (m_modelDepth == kModelStackDepth) scePrintf("model matrix stack full: %d entries\n", kModelStackDepth);
+    ++m_modelDepth;
+    return;
+  }
+  if (m_modelDepth == 0)
+    m_modelStack[0] = m;
+  else
+    mulMat4(m_modelStack[m_modelDepth], m, m_modelStack[m_modelDepth - 1]);
+  ++m_modelDepth;
+}
+
+void IeRenderVU::popModelTransform() {
+  record("popModelTransform");
+  if (m_modelDepth > 0) --m_modelDepth;
+}
+
+bool IeRenderVU::popModelTransform(Mat4 &out) {
+  if (m_modelDepth == 0) {
+    record("popModelTransform");
+    return false;
+  }
+  out = modelTop();
+  popModelTransform();
+  return true;
+}
+
+const Mat4 &IeRenderVU::modelTop() const {
+  if (m_modelDepth == 0) return Mat4::IDENTITY;
+  return m_modelStack[(m_modelDepth < kModelStackDepth ? m_modelDepth : kModelStackDepth) - 1];
+}
+
+void IeRenderVU::updateHzLodBias(bool fromCamera) {
+  record("updateHzLodBias");
+  if (fromCamera) {
+    if (IeCamera *camera = IeCamera::s_activeCamera) {
+      Vec3 location = camera->worldLocation();
+      IePolyGroup::setHorizLodBiasFromCamPos(location);
+    }
+    return;
+  }
+  float b = 1.0f - std::fabs(m_view(1, 2));
+  if (b >= 0.7f) b = (b - 0.7f) * 6.0f + 0.7f;
+  IePolyGroup::setHorizontalLODBias(int16_t(b * 16.0f));
 }
