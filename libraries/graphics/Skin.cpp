@@ -1,6 +1,8 @@
 #include "libraries/graphics/Skin.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "libraries/graphics/RenderVU.h"
@@ -27,6 +29,59 @@ int skinWeightQwc(int n) { return n + (n + 3) / 4; }
 // The scratchpad pipeline
 
 IeDeformPipeline::IeDeformPipeline() : m_vif1(IeDmaDrain::VIF1) {}
+
+bool IeDeformPipeline::refuse(const IeMesh &mesh, const char *what, const char *fmt, ...) {
+  char message[256];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(message, sizeof message, fmt, args);
+  va_end(args);
+  scePrintf("%s %s: %s\n", what, mesh.name().c_str(), message);
+  return false;
+}
+
+bool IeDeformPipeline::checkMesh(IeMesh &mesh, const char *what, int count, int (*weightQwc)(int), int &prims,
+                                 int &qwc) {
+  if ((mesh.vertexFormat() & kPacketFormatBits) != kSkinFormat || mesh.compact())
+    return refuse(mesh, what, "vertex format 0x%x cannot be deformed: it needs positions, normals and UVs in four floats",
+                  mesh.vertexFormat());
+  if (count <= 0) return refuse(mesh, what, "no vertex weights");
+  prims = qwc = 0;
+  for (int g = 0; g < mesh.polyGroupCount(); ++g) {
+    IePolyGroup *group = mesh.polyGroup(g);
+    if (!group->packet()) return refuse(mesh, what, "poly group %d has no packet", g);
+    for (int k = 0; k < group->primitiveCount(); ++k) {
+      const IePrimitive &p = *group->getPrimitive(k);
+      const int n = p.vertexCount;
+      if (!p.packetAddress || p.firstIndex < 0 || p.firstIndex + n > int(mesh.indices().size()))
+        return refuse(mesh, what, "primitive %d of poly group %d is not built", k, g);
+      if (stagedPacketQwc(n) + weightQwc(n) + 1 > kHalfQwc)
+        return refuse(mesh, what, "a primitive of %d vertices does not fit the scratchpad", n);
+      ++prims;
+      qwc += weightQwc(n);
+    }
+  }
+  for (int v : mesh.indices())
+    if (v < 0 || v >= count) return refuse(mesh, what, "vertex %d has no weights (%d given)", v, count);
+  return true;
+}
+
+void IeDeformPipeline::allocate(int prims, int qwc, qwordU *&pairs, qwordU *&block) {
+  pairs = static_cast<qwordU *>(ee::eeMemalign(64, size_t(prims) * 32 + 16));
+  block = static_cast<qwordU *>(ee::eeMemalign(64, size_t(qwc) * 16 + 16));
+  std::memset(block, 0, size_t(qwc) * 16);
+}
+
+void IeDeformPipeline::release(qwordU *&pairs, qwordU *&block) {
+  ee::eeFree(pairs);
+  ee::eeFree(block);
+  pairs = block = nullptr;
+}
+
+void IeDeformPipeline::finishWeights(IeMesh &mesh) {
+  if (!mesh.keepArrays()) mesh.freeVertexArrays();
+  FlushCache(0);
+}
 
 bool IeDeformPipeline::ready(IeRenderVU *renderer) { return renderer && renderer->fifoMode(); }
 
@@ -74,12 +129,9 @@ IeSkin::IeSkin(int vertices, int format, int indices, int groups, const Vec3 *po
   m_compact = false;
 }
 
-IeSkin::~IeSkin() { freeSkinData(); }
-
-void IeSkin::freeSkinData() {
+IeSkin::~IeSkin() {
   ee::eeFree(m_tagPairs);
   ee::eeFree(m_weights);
-  m_tagPairs = m_weights = nullptr;
 }
 
 void IeSkin::buildVertexBuffer() {
@@ -90,76 +142,29 @@ void IeSkin::buildVertexBuffer() {
 }
 
 bool IeSkin::setVertexWeights(int count, const IeSkinVertexWeight *weights) {
-  freeSkinData();
-  auto refuse = [this](const char *why, int a = 0, int b = 0) {
-    scePrintf("Skin %s: ", name().c_str());
-    scePrintf(why, a, b);
-    scePrintf("\n");
-    return false;
-  };
-  if ((m_vertexFormat & kPacketFormatBits) != kSkinFormat || m_compact)
-    return refuse("vertex format 0x%x cannot be skinned: it needs positions, normals and UVs in four floats",
-                  m_vertexFormat);
-  if (!weights || count <= 0) return refuse("no vertex weights");
-
-  // Primitives and weight quadwords; every primitive must be built and fit a scratchpad half.
-  int prims = 0, qwc = 0;
-  for (int g = 0; g < m_polyGroupCount; ++g) {
-    IePolyGroup *group = m_polyGroups[size_t(g)];
-    if (!group->packet()) return refuse("poly group %d has no packet", g);
-    for (int k = 0; k < group->primitiveCount(); ++k) {
-      const IePrimitive &p = *group->getPrimitive(k);
-      const int n = p.vertexCount;
-      if (!p.packetAddress || p.firstIndex < 0 || p.firstIndex + n > int(m_indices.size()))
-        return refuse("primitive %d of poly group %d is not built", k, g);
-      if (IeDeformPipeline::stagedPacketQwc(n) + skinWeightQwc(n) + 1 > IeDeformPipeline::kHalfQwc)
-        return refuse("a primitive of %d vertices does not fit the scratchpad", n);
-      ++prims;
-      qwc += skinWeightQwc(n);
-    }
-  }
-  for (int v : m_indices)
-    if (v < 0 || v >= count) return refuse("vertex %d has no weights (%d given)", v, count);
-
-  auto *pairs = static_cast<qwordU *>(ee::eeMemalign(64, size_t(prims) * 32 + 16));
-  auto *block = static_cast<qwordU *>(ee::eeMemalign(64, size_t(qwc) * 16 + 16));
-  std::memset(block, 0, size_t(qwc) * 16);
-  qwordU *pair = pairs, *out = block;
-  for (int g = 0; g < m_polyGroupCount; ++g) {
-    IePolyGroup *group = m_polyGroups[size_t(g)];
-    for (int k = 0; k < group->primitiveCount(); ++k, pair += 2) {
-      const IePrimitive &p = *group->getPrimitive(k);
-      const int n = p.vertexCount;
-      pair[0] = ee::dmaTagQword(ee::DMA_REF, uint32_t(IeDeformPipeline::stagedPacketQwc(n)), p.packetAddress);
-      pair[1] = ee::dmaTagQword(ee::DMA_REFE, uint32_t(skinWeightQwc(n)), ee::physicalAddr(ee::consoleAddr(out)));
-      auto *bytes = reinterpret_cast<uint8_t *>(out + n);
-      for (int i = 0; i < n; ++i) {
-        const int vertex = m_indices[size_t(p.firstIndex + i)];
-        const IeSkinVertexWeight &w = weights[vertex];
-        int order[4];
-        sortWeights(w, order);
-        auto *dst = reinterpret_cast<float *>(out[i].w);
-        for (int e = 0; e < 4; ++e) {
-          const int joint = w.joint[order[e]];
-          if (joint < -1 || joint >= IeSkeleton::kMaxSkinnedJoints || (e == 0 && joint < 0)) {
-            ee::eeFree(pairs);
-            ee::eeFree(block);
-            return joint < 0 && e == 0 ? refuse("vertex %d names no joint", vertex)
-                                       : refuse("vertex %d is bound to joint %d, beyond those that can be skinned",
-                                                vertex, joint);
-          }
-          dst[e] = w.weight[order[e]];
-          bytes[4 * i + e] = joint < 0 ? uint8_t(kVu0NoBone) : uint8_t(4 * joint);
-        }
+  if (!weights) count = 0;
+  return IeDeformPipeline::buildWeights(*this, "Skin", count, &skinWeightQwc, m_tagPairs, m_weights,
+                                        [&](const IePrimitive &p, qwordU *out) {
+    auto *bytes = reinterpret_cast<uint8_t *>(out + p.vertexCount);
+    for (int i = 0; i < p.vertexCount; ++i) {
+      const int vertex = m_indices[size_t(p.firstIndex + i)];
+      const IeSkinVertexWeight &w = weights[vertex];
+      int order[4];
+      sortWeights(w, order);
+      if (w.joint[order[0]] < 0)
+        return IeDeformPipeline::refuse(*this, "Skin", "vertex %d names no joint", vertex);
+      auto *dst = reinterpret_cast<float *>(out[i].w);
+      for (int e = 0; e < 4; ++e) {
+        const int joint = w.joint[order[e]];
+        if (joint < -1 || joint >= IeSkeleton::kMaxSkinnedJoints)
+          return IeDeformPipeline::refuse(*this, "Skin", "vertex %d is bound to joint %d, beyond those that can be skinned",
+                                          vertex, joint);
+        dst[e] = w.weight[order[e]];
+        bytes[4 * i + e] = joint < 0 ? uint8_t(kVu0NoBone) : uint8_t(4 * joint);
       }
-      out += skinWeightQwc(n);
     }
-  }
-  m_tagPairs = pairs;
-  m_weights = block;
-  if (!m_keepArrays) freeVertexArrays();
-  FlushCache(0);
-  return true;
+    return true;
+  });
 }
 
 IeNode *IeSkin::clone() const { return new IeSkinInstance(const_cast<IeSkin *>(this)); }

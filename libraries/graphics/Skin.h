@@ -7,6 +7,8 @@
 #include "libraries/graphics/Mesh.h"
 #include "libraries/graphics/PolyGroup.h"
 #include "libraries/graphics/Transform.h"
+#include "platform/ee/arena.h"
+#include "platform/ee/dma.h"
 
 class IeRenderVU;
 class IeSkeleton;
@@ -44,13 +46,29 @@ class IeDeformPipeline {
 
   IeDeformPipeline();
 
+  // The weight data of a mesh, once its packets are built: checks that it
+  // can be deformed (positions, normals and UVs in four floats, every
+  // primitive built and small enough for a half, every index below count),
+  // then allocates two tags per primitive and weightQwc(n) quadwords of
+  // weight data, which fill(primitive, data) writes (false refuses). what
+  // names the mesh kind in messages. On success the mesh's arrays go unless
+  // kept; on refusal nothing is kept.
+  template <class Fill>
+  static bool buildWeights(IeMesh &mesh, const char *what, int count, int (*weightQwc)(int), qwordU *&pairs,
+                           qwordU *&block, Fill fill);
+  // "<what> <name>: <message>", and false.
+  static bool refuse(const IeMesh &mesh, const char *what, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+
   // Draws the mesh's groups, each primitive deformed by deform(staged, n).
   // tagPairs holds two DMA tags per primitive in group and primitive order.
   template <class Deform>
   void draw(IeRenderVU *renderer, IeMesh &mesh, const qwordU *tagPairs, Deform deform);
 
  private:
-  // False with a message unless the renderer is in FIFO mode.
+  static bool checkMesh(IeMesh &mesh, const char *what, int count, int (*weightQwc)(int), int &prims, int &qwc);
+  static void allocate(int prims, int qwc, qwordU *&pairs, qwordU *&block);
+  static void release(qwordU *&pairs, qwordU *&block);
+  static void finishWeights(IeMesh &mesh);
   static bool ready(IeRenderVU *renderer);
   static qwordU *half(int h);
   // Brings a primitive into half h, once what was sent out of it has left.
@@ -99,8 +117,6 @@ class IeSkin : public IeMesh {
   const qwordU *weightBlock() const { return m_weights; }
 
  private:
-  void freeSkinData();
-
   qwordU *m_tagPairs = nullptr;  // owned
   qwordU *m_weights = nullptr;   // owned
 };
@@ -168,6 +184,32 @@ class IeSkinnedSkeleton : public IeTransform {
 };
 
 // ---------------------------------------------------------------------------------------------------
+
+template <class Fill>
+bool IeDeformPipeline::buildWeights(IeMesh &mesh, const char *what, int count, int (*weightQwc)(int), qwordU *&pairs,
+                                    qwordU *&block, Fill fill) {
+  release(pairs, block);
+  int prims = 0, qwc = 0;
+  if (!checkMesh(mesh, what, count, weightQwc, prims, qwc)) return false;
+  allocate(prims, qwc, pairs, block);
+  qwordU *pair = pairs, *out = block;
+  for (int g = 0; g < mesh.polyGroupCount(); ++g) {
+    IePolyGroup *group = mesh.polyGroup(g);
+    for (int k = 0; k < group->primitiveCount(); ++k, pair += 2) {
+      const IePrimitive &p = *group->getPrimitive(k);
+      const int n = p.vertexCount;
+      pair[0] = ee::dmaTagQword(ee::DMA_REF, uint32_t(stagedPacketQwc(n)), p.packetAddress);
+      pair[1] = ee::dmaTagQword(ee::DMA_REFE, uint32_t(weightQwc(n)), ee::physicalAddr(ee::consoleAddr(out)));
+      if (!fill(p, out)) {
+        release(pairs, block);
+        return false;
+      }
+      out += weightQwc(n);
+    }
+  }
+  finishWeights(mesh);
+  return true;
+}
 
 template <class Deform>
 void IeDeformPipeline::draw(IeRenderVU *renderer, IeMesh &mesh, const qwordU *tagPairs, Deform deform) {

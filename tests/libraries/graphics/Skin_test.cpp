@@ -240,9 +240,9 @@ TEST_F(SkinTest, WeightsThatCannotBeDeformedAreRefusedAndNothingIsKept) {
     const char *message;
   } cases[] = {
       {"pre-lit format", 0x15, false, true, 6, 0,
-       "Skin mesh: vertex format 0x15 cannot be skinned: it needs positions, normals and UVs in four floats\n"},
+       "Skin mesh: vertex format 0x15 cannot be deformed: it needs positions, normals and UVs in four floats\n"},
       {"compact packets", 0x13, true, true, 6, 0,
-       "Skin mesh: vertex format 0x13 cannot be skinned: it needs positions, normals and UVs in four floats\n"},
+       "Skin mesh: vertex format 0x13 cannot be deformed: it needs positions, normals and UVs in four floats\n"},
       {"packets not built", 0x13, false, false, 6, 0, "Skin mesh: poly group 0 has no packet\n"},
       {"fewer records than vertices", 0x13, false, true, 4, 0, "Skin mesh: vertex 4 has no weights (4 given)\n"},
       {"joint 48", 0x13, false, true, 6, 48,
