@@ -21,13 +21,8 @@ std::vector<IeClusterVertexWeight> cycleWeights(int vertices) {
   return w;
 }
 
-class ClusterMeshTest : public ::testing::Test {
+class ClusterMeshTest : public DeformTest {
  protected:
-  void SetUp() override { loadVu0Programs(); }
-  void TearDown() override {
-    for (IeNode *n : m_owned) destroyTree(n);
-    transport_test::resetTransport();
-  }
 
   // A cluster mesh under a placed parent, with three clusters: a turn about a pivot, a shift and
   // a scaled turn.
@@ -56,15 +51,6 @@ class ClusterMeshTest : public ::testing::Test {
     EXPECT_TRUE(mesh->setVertexWeights(vertices, w.data()));
     return mesh;
   }
-
-  template <class T>
-  T *own(T *node) {
-    m_owned.push_back(node);
-    return node;
-  }
-
-  IeShader m_material{IeShader::ShaderType(0)};
-  std::vector<IeNode *> m_owned;
 };
 
 TEST_F(ClusterMeshTest, TransformTableGrowsToTheClusterAndRefusesTooMany) {

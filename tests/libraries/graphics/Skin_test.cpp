@@ -66,13 +66,8 @@ void expectSkinned(const IeSkeleton &skel, const IeSkinVertexWeight &w, const Ve
   EXPECT_EQ(gotN.w, 1.0f) << what;
 }
 
-class SkinTest : public ::testing::Test {
+class SkinTest : public DeformTest {
  protected:
-  void SetUp() override { loadVu0Programs(); }
-  void TearDown() override {
-    for (IeNode *n : m_owned) destroyTree(n);
-    transport_test::resetTransport();
-  }
 
   // A posed four-joint body under a skinned skeleton placed in the world, with one skin.
   IeSkinnedSkeleton *body(IeSkin *skin) {
@@ -86,14 +81,12 @@ class SkinTest : public ::testing::Test {
     return own(skinned);
   }
 
-  IeSkin *skin(int vertices, std::vector<std::pair<PrimitiveType, int>> groups, bool weighted = true) {
-    IeSkin *s = own(buildLitMesh<IeSkin>(vertices, std::move(groups), &m_material));
+  IeSkin *skin(int vertices, std::vector<std::pair<PrimitiveType, int>> groups, IeShader *material = nullptr) {
+    IeSkin *s = own(buildLitMesh<IeSkin>(vertices, std::move(groups), material ? material : &m_material));
     s->setKeepArrays(true);  // for the expectations
     s->buildVertexBuffer();
-    if (weighted) {
-      const std::vector<IeSkinVertexWeight> w = cycleWeights(vertices);
-      EXPECT_TRUE(s->setVertexWeights(vertices, w.data()));
-    }
+    const std::vector<IeSkinVertexWeight> w = cycleWeights(vertices);
+    EXPECT_TRUE(s->setVertexWeights(vertices, w.data()));
     return s;
   }
 
@@ -122,15 +115,6 @@ class SkinTest : public ::testing::Test {
       }
     return b;
   }
-
-  template <class T>
-  T *own(T *node) {
-    m_owned.push_back(node);
-    return node;
-  }
-
-  IeShader m_material{IeShader::ShaderType(0)};
-  std::vector<IeNode *> m_owned;
 };
 
 TEST(SortWeights, HeaviestFirstAndEqualWeightsNotSwappedWithEachOther) {
@@ -375,11 +359,7 @@ TEST_F(SkinTest, CloneHoldsInstancesThatSortAndDrawWithItsOwnSkeleton) {
   m_material.setName("b-material");
   second.setName("a-material");
   IeSkin *first = skin(6, {{TriangleList, 6}});
-  IeSkin *other = own(buildLitMesh<IeSkin>(9, {{TriangleList, 9}}, &second));
-  other->setKeepArrays(true);
-  other->buildVertexBuffer();
-  const std::vector<IeSkinVertexWeight> w = cycleWeights(9);
-  ASSERT_TRUE(other->setVertexWeights(9, w.data()));
+  IeSkin *other = skin(9, {{TriangleList, 9}}, &second);
   IeSkinnedSkeleton *skinned = body(first);
   skinned->attachSkin(other);
 

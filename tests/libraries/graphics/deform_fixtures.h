@@ -156,4 +156,24 @@ MeshT *buildLitMesh(int vertices, std::vector<std::pair<PrimitiveType, int>> gro
   return mesh;
 }
 
+// The deformation tests' fixture: the vector-unit-0 programs loaded, a dynamically lit material,
+// and the nodes a test builds, deleted with their trees at the end.
+class DeformTest : public ::testing::Test {
+ protected:
+  void SetUp() override { loadVu0Programs(); }
+  void TearDown() override {
+    for (IeNode *n : m_owned) scene_test::destroyTree(n);
+    transport_test::resetTransport();
+  }
+
+  template <class T>
+  T *own(T *node) {
+    m_owned.push_back(node);
+    return node;
+  }
+
+  IeShader m_material{IeShader::ShaderType(0)};
+  std::vector<IeNode *> m_owned;
+};
+
 }  // namespace deform_test
