@@ -56,4 +56,13 @@ void BuildLowMemKXDemo() {
   b.m_teamId[1] = kAwayTeamId;
   for (int t = 0; t < kTeams; ++t)
     for (int i = 0; i < kRosterSize; ++i) b.m_rosterOrder[t][i] = uint8_t(i);
+
+  // No user-made dunks in the demonstration: every slot unused, upright, choices by slot number.
+  for (int i = 0; i < kCreateDunkSlots; ++i) {
+    CreateDunkData &d = b.m_createDunk[i];
+    d.m_inUse = 0;
+    for (Fix12Vec4 &q : d.m_apex.m_rotation) q = Quat(0.0f, 0.0f, 0.0f, 1.0f);
+    d.m_takeoff = int16_t(i);
+    d.m_landing = int16_t(i);
+  }
 }

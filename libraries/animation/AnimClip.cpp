@@ -76,6 +76,13 @@ void AnimClip::SetRotationKeyFrame(int i, const RotKeyFrame &key) {
     k->rotation = key.rotation;
 }
 
+void AnimClip::SetNumKeys(int pos, int rot) {
+    m_numPosKeys = (int16_t)pos;
+    m_numRotKeys = (int16_t)rot;
+}
+
+void AnimClip::SetDistance(float inches) { m_distance = toFixed16(inches, 16.0f); }
+
 int AnimClip::BoneCurveIndex(int bone) const {
     if (bone < 0 || bone >= 64) return -1;
     uint64_t mask = GetBoneMask();

@@ -103,6 +103,11 @@ public:
     // Rewrites key i in place (created dunks); an index outside the array is ignored.
     void SetTranslationKeyFrame(int i, const PosKeyFrame &key);
     void SetRotationKeyFrame(int i, const RotKeyFrame &key);
+    // Header rewrites of a clip rebuilt in place (created dunks): the caller keeps the key
+    // arrays within the record.
+    void SetNumKeys(int pos, int rot);
+    void SetLength(int frames) { m_length = (int16_t)frames; }
+    void SetDistance(float inches);
 
     // Rank of the bone among the mask bits, -1 when it has no curve.
     int BoneCurveIndex(int bone) const;

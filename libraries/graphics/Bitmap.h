@@ -51,7 +51,7 @@ class IeBitmap : public IeObject {
   int pixelBytes() const { return m_pixelBytes; }
   uint8_t *pixels() const { return m_pixels; }
   // Level k + 1 (k = 0 .. mipCount - 1), null past the count.
-  uint8_t *mip(int k) const { return k >= 0 && k < m_mipCount ? m_mips[k] : nullptr; }
+  uint8_t *mip(int k) const { return k >= 0 && k < m_mipCount && k < kMaxMips ? m_mips[k] : nullptr; }
 
  private:
   Kind m_kind = Direct;

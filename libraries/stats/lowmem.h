@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "libraries/math/FixVec.h"
+
 enum GameType : uint32_t {
   GameTypeMatch = 1,    // a league match (the playable demonstration)
   GameTypeAttract = 8,  // computer against computer
@@ -61,6 +63,26 @@ static_assert(__builtin_offsetof(PlayerRecord, m_height) == 107);
 static_assert(__builtin_offsetof(PlayerRecord, m_position) == 108);
 static_assert(__builtin_offsetof(PlayerRecord, m_hand) == 110);
 
+// A user-made dunk (196 bytes): the apex pose between a chosen take-off and a chosen landing.
+constexpr int kCreateDunkSlots = 10;
+constexpr int kCreateDunkBones = 22;
+
+struct CreateDunkPose {
+  Fix12Vec4 m_rotation[kCreateDunkBones];  // player bone order
+};
+
+struct CreateDunkData {
+  uint8_t m_inUse;  // non-zero: the slot is defined
+  uint8_t m_pad[15];
+  CreateDunkPose m_apex;
+  int16_t m_takeoff;  // row of the take-off table
+  int16_t m_landing;  // row of the landing table
+};
+static_assert(sizeof(CreateDunkData) == 196);
+static_assert(__builtin_offsetof(CreateDunkData, m_apex) == 16);
+static_assert(__builtin_offsetof(CreateDunkData, m_takeoff) == 192);
+static_assert(__builtin_offsetof(CreateDunkData, m_landing) == 194);
+
 // The block. Areas that nothing reads yet are left out.
 struct LowmemBlock {
   LowmemGameOptions m_options;
@@ -83,6 +105,7 @@ struct LowmemBlock {
   uint8_t m_dunksMade[kTeams][kRosterSize];
   uint8_t m_rosterOrder[kTeams][kRosterSize];
   PlayerRecord m_playerInfo[kTeams][kRosterSize];
+  CreateDunkData m_createDunk[kCreateDunkSlots];
 };
 
 // The block and its parts.

@@ -486,6 +486,9 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     // The created-dunk reserve: room for the keys a created dunk is rebuilt from.
     Move reserve = Once(255);
     reserve.keyStep = 2;  // 256 position keys and 22 x 129 rotation keys
+    // The assembler rewrites the ranges but keeps the flag word, whose range count must leave room
+    // for the jump and the critical window.
+    reserve.record.ranges = {{AniEventJump, 0, 0}, {AniEventCritical, 0, 0}};
     put({188}, reserve);
 }
 
