@@ -451,6 +451,27 @@ TEST_P(Textured, MipLevelSelection) {
   }
 }
 
+TEST_P(Textured, LevelOfDetailFollowsQAcrossAPerspectiveQuad) {
+  const uint32_t red = rgba8(255, 0, 0, 128), green = rgba8(0, 128, 0, 128), blue = rgba8(0, 0, 255, 128);
+  uploadCt32(kTex, 8, 8, std::vector<uint32_t>(64, red));
+  uploadCt32(kTex + 32, 4, 4, std::vector<uint32_t>(16, green));
+  uploadCt32(kTex + 64, 2, 2, std::vector<uint32_t>(4, blue));
+  Packet p;
+  p.ad(gs::TEX0_1, gs::makeTex0(kTex, 1, gs::PSMCT32, 3, 3, 1, 1))
+      .ad(gs::TEX1_1, gs::makeTex1(0, 2, 0, 2, 0, 0, 0))   // LOD from Q, nearest level
+      .ad(gs::MIPTBP1_1, gs::makeMiptbp(kTex + 32, 1, kTex + 64, 1, 0, 0));
+  // Q falls from 1 at x = 0 to 0.25 at x = 16, so log2(1 / Q) passes 0.5 at the centre x = 6.25 and
+  // 1.5 at x = 13.8.
+  p.ad(gs::PRIM, gs::PRIM_TRIANGLE_STRIP | kTme).ad(gs::ST, gs::makeSt(0, 0));
+  for (int corner = 0; corner < 4; ++corner) {
+    float q = corner & 2 ? 0.25f : 1.0f;
+    p.ad(gs::RGBAQ, uint64_t(gs::floatBits(q)) << 32)
+        .ad(gs::XYZ2, gs::makeXyz(corner & 2 ? px(16) : 0, corner & 1 ? px(4) : 0, 0));
+  }
+  p.send();
+  expectImage(16, 4, [&](uint32_t x, uint32_t) { return x <= 5 ? red : (x <= 13 ? green : blue); });
+}
+
 TEST_P(Textured, PerspectiveDividesByQ) {
   std::vector<uint32_t> texels(16);
   for (uint32_t i = 0; i < 16; ++i) texels[i] = rgba8(i, 0, 0, 128);
