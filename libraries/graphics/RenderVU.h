@@ -1,20 +1,31 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "libraries/math/Color.h"
 #include "libraries/math/Mat4.h"
+#include "libraries/math/Vec2.h"
 #include "libraries/math/Vec3.h"
 
-// The renderer of three-dimensional geometry, as far as the scene graph's
-// camera and lights use it: it keeps the view and frustum it was handed,
-// the camera constants of the last updateView and the four light slots, and
-// records its calls by name (the first kMaxRecordedCalls since clearCalls).
+class IeShader;
+class IeTexture;
+
+// The renderer of three-dimensional geometry, as far as the scene graph uses
+// it: the view and frustum it was handed, the four light slots, the current
+// material, the model-matrix stack and the per-draw switches that meshes set
+// directly. It records its calls by name (the first kMaxRecordedCalls since
+// clearCalls) and every draw with the state it was issued in, so that a
+// scene's traffic can be checked without a vector unit.
 class IeRenderVU {
  public:
   static constexpr int kLightSlots = 4;
   static constexpr size_t kMaxRecordedCalls = 256;
+  static constexpr int kModelStackDepth = 14;
+
+  // The facing the next draw discards.
+  enum FaceCullMode : int32_t { FaceCullNone = 0, FaceCullBack = 1, FaceCullFront = 2 };
 
   struct Light {
     enum Kind { None, Ambient, Directional } kind = None;
@@ -24,6 +35,22 @@ class IeRenderVU {
   struct Frustum {
     float hfov = 0, vfov = 0, nearDist = 0, farDist = 0;
   };
+  // One draw call with the state it was issued in.
+  struct Draw {
+    std::string call;
+    const void *packet = nullptr;  // vertex or card packet, cached address
+    const void *extra = nullptr;   // destination (poly groups) or card table
+    const IeShader *shader = nullptr;
+    int32_t cullMode = 0, reflection = 0, clipping = 0, offscreen = 0, uvOffsetMode = 0;
+    Vec2 textureOffsets;
+    int modelDepth = 0;
+    Mat4 model;  // the top of the model stack (identity when empty)
+  };
+
+  // Clears the per-frame state (material, cull mode, reflection, texture
+  // offsets), allows reflections, turns clipping on and clears the poly
+  // groups' draw statistics.
+  void start();
 
   // Take effect at the next updateView.
   void setViewTransform(const Mat4 &view);
@@ -33,21 +60,81 @@ class IeRenderVU {
   void setAmbientLight(int slot, const ColorRGB &color, float intensity);
   void setDirectionalLight(int slot, const ColorRGB &color, const Vec3 &direction, float intensity);
 
+  // Makes the material current for the following packets; nothing when it
+  // already is. A rendered texture draws itself.
+  void setShader(IeShader *shader);
+  // A prebuilt poly-group packet with the current material, model matrix,
+  // cull mode and switches. The two-argument form takes a packet supplied
+  // elsewhere (null while deformed vertices are streamed) and a destination.
+  void drawPolyGroup(void *packet);
+  void drawPolyGroup(void *packet, void *destination);
+  void drawLines(void *packet);
+  void drawCards(void *packet, void *textureTable);
+
+  // Pushes the matrix multiplied onto the stack (the given matrix applied
+  // first); a push past the depth is counted but not stored, so the pops
+  // still pair up.
+  void pushModelTransform(const Mat4 &m);
+  void popModelTransform();
+  // False (and out untouched) on an empty stack.
+  bool popModelTransform(Mat4 &out);
+  int modelDepth() const { return m_modelDepth; }
+  // The identity while the stack is empty.
+  const Mat4 &modelTop() const;
+
+  // FIFO mode: VIF1 reads a memory FIFO ring that the scratchpad feeds, so
+  // that geometry deformed in the scratchpad streams to vector unit 1 without
+  // passing through main memory. In it, the two-argument drawPolyGroup also
+  // writes the group's object header at the destination (in the scratchpad)
+  // and feeds it into the ring. stopFifo ends the stream and waits for it.
+  void startFifo();
+  void stopFifo();
+  bool fifoMode() const { return m_fifoMode != 0; }
+
+  // True: the horizontal poly groups' bias from the active camera's
+  // position; false: one bias from the tilt of the view.
+  void updateHzLodBias(bool fromCamera);
+
   const Light &light(int slot) const { return m_lights[slot]; }
   const Mat4 &viewTransform() const { return m_view; }
   const Frustum &frustum() const { return m_frustum; }
   int viewUpdates() const { return m_viewUpdates; }
+  IeShader *shader() const { return m_shader; }
+  IeTexture *texture() const { return m_texture; }
   const std::vector<std::string> &calls() const { return m_calls; }
-  void clearCalls() { m_calls.clear(); }
+  const std::vector<Draw> &draws() const { return m_draws; }
+  void clearCalls() {
+    m_calls.clear();
+    m_draws.clear();
+  }
+
+  // The switches meshes, shadows and viewers set directly.
+  int32_t m_cullMode = FaceCullNone;  // FaceCullMode of the next draw
+  int32_t m_clipping = 1;
+  int32_t m_reflection = 0;           // this draw has a floor reflection
+  int32_t m_reflectionsAllowed = 1;   // set at every start
+  int32_t m_offscreen = 0;            // drawing into an offscreen surface
+  int32_t m_uvOffsetMode = 0;         // the texture-offset programs add the offsets
 
  private:
-  Mat4 m_pendingView, m_view;
-  Frustum m_pendingFrustum, m_frustum;
-  int m_viewUpdates = 0;
   void record(const char *call) {
     if (m_calls.size() < kMaxRecordedCalls) m_calls.emplace_back(call);
   }
+  void recordDraw(const char *call, const void *packet, const void *extra);
+  // The dynamic-lit object header before a group's vertices: returns the
+  // quadwords written at destination.
+  int writeDynLitHeader(void *packet, void *destination) const;
 
+  Mat4 m_pendingView, m_view;
+  Frustum m_pendingFrustum, m_frustum;
+  int m_viewUpdates = 0;
   Light m_lights[kLightSlots];
+  IeShader *m_shader = nullptr;
+  IeTexture *m_texture = nullptr;
+  Mat4 m_modelStack[kModelStackDepth];
+  int m_modelDepth = 0;
+  Vec2 m_textureOffsets;
   std::vector<std::string> m_calls;
+  std::vector<Draw> m_draws;
+  int32_t m_fifoMode = 0;
 };

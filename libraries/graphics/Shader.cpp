@@ -1,0 +1,140 @@
+#include "libraries/graphics/Shader.h"
+
+#include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/Texture.h"
+
+namespace {
+
+// PRMODE bits.
+constexpr uint64_t kIip = 1u << 3, kTme = 1u << 4, kFge = 1u << 5, kAbe = 1u << 6, kAa1 = 1u << 7,
+                   kFix = 1u << 10;
+// ALPHA fields.
+constexpr int kAlphaA = 0, kAlphaB = 2, kAlphaC = 4, kAlphaD = 6, kAlphaFix = 32;
+// TEXA fields.
+constexpr uint64_t kAem = 1u << 15;
+
+void setBits(uint64_t &reg, uint64_t bits, bool on) { reg = on ? (reg | bits) : (reg & ~bits); }
+
+void setField(uint64_t &reg, int shift, int width, uint64_t value) {
+  const uint64_t mask = ((uint64_t(1) << width) - 1) << shift;
+  reg = (reg & ~mask) | ((value << shift) & mask);
+}
+
+}  // namespace
+
+IeShader::IeShader(ShaderType type) : m_type(type) {
+  setShadeMode(Gouraud);
+  setShadeSource(ShadePreLit);
+  setTextureMapping(false);
+  enableColorKey(false);
+  enableAlphaBlending(false);
+  setAlphaSource(AlphaTexel);
+  setConstantAlpha(1.0f);
+  setAlphaBlendFunction(BlendSource, BlendDest, AlphaSrc, BlendDest);
+  setDefaultAlphaBlending();
+  enableFog(false);
+  setFogColor(ColorRGB::BLACK);
+  enableAntiAliasing(false, false);
+}
+
+void IeShader::setTexture(IeTexture *texture) {
+  m_texture = texture;
+  if (texture && texture->bitmap()) {
+    setTextureMapping(true);
+    enableColorKey((texture->bitmap()->flags() & IeBitmap::ColorKey) != 0);
+  } else {
+    setTextureMapping(false);
+    enableColorKey(false);
+  }
+}
+
+void IeShader::setTextureMapping(bool on) { setBits(m_prmode, kTme, on); }
+void IeShader::setShadeMode(ShadeMode mode) { setBits(m_prmode, kIip, (mode & 1) != 0); }
+void IeShader::enableAlphaBlending(bool on) { setBits(m_prmode, kAbe, on); }
+bool IeShader::alphaBlendingEnabled() const { return (m_prmode & kAbe) != 0; }
+void IeShader::enableFog(bool on) { setBits(m_prmode, kFge, on); }
+
+void IeShader::setAlphaSource(AlphaSource source) {
+  m_alphaSource = source;
+  switch (int(source)) {
+    case 0:
+      setField(m_alpha, kAlphaC, 2, 2);
+      setField(m_alpha, kAlphaFix, 8, uint64_t(int(m_constantAlpha * 128.0f)));
+      break;
+    case 2:
+      setField(m_alpha, kAlphaC, 2, 2);
+      setField(m_alpha, kAlphaFix, 8, uint64_t(int((1.0f - m_transparency) * 128.0f)));
+      break;
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+      setField(m_alpha, kAlphaC, 2, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void IeShader::setConstantAlpha(float a) {
+  m_constantAlpha = a < 0.0f ? 0.0f : (a > 2.0f ? 2.0f : a);
+  setField(m_alpha, kAlphaFix, 8, uint64_t(int(m_constantAlpha * 128.0f)));
+}
+
+void IeShader::setAlphaBlendFunction(ColorBlend a, ColorBlend b, AlphaBlend c, ColorBlend d) {
+  setField(m_alpha, kAlphaA, 2, uint64_t(a) & 3);
+  setField(m_alpha, kAlphaB, 2, uint64_t(b) & 3);
+  setField(m_alpha, kAlphaD, 2, uint64_t(d) & 3);
+  switch (c) {
+    case AlphaSrc:
+    case AlphaDest:
+    case AlphaFixed:
+      setField(m_alpha, kAlphaC, 2, uint64_t(c));
+      break;
+    case AlphaOne:
+      setField(m_alpha, kAlphaC, 2, 2);
+      setField(m_alpha, kAlphaFix, 8, 128);
+      break;
+    case AlphaBySource:
+      setAlphaSource(m_alphaSource);
+      break;
+    default:
+      break;
+  }
+}
+
+void IeShader::setDefaultAlphaBlending() {
+  const IeBitmap *bitmap = m_texture ? m_texture->bitmap() : nullptr;
+  if (bitmap && (bitmap->flags() & IeBitmap::HasAlpha)) {
+    setAlphaSource(AlphaTexel);
+    enableAlphaBlending(true);
+    enableColorKey(true);
+  } else if (m_transparency > 0.0f) {
+    setAlphaSource(AlphaTransparency);
+    enableAlphaBlending(true);
+  } else {
+    enableAlphaBlending(false);
+  }
+}
+
+void IeShader::enableColorKey(bool on) {
+  m_flags = on ? (m_flags | kColorKey) : (m_flags & ~kColorKey);
+  const IeBitmap *bitmap = m_texture ? m_texture->bitmap() : nullptr;
+  setBits(m_texa, kAem, on && bitmap && bitmap->kind() == IeBitmap::Direct);
+}
+
+void IeShader::enableDecal(bool on) { m_flags = on ? (m_flags | kDecal) : (m_flags & ~kDecal); }
+void IeShader::enableThinlineFog(bool on) {
+  m_flags = on ? (m_flags | kThinlineFog) : (m_flags & ~kThinlineFog);
+}
+
+void IeShader::setFogColor(const ColorRGB &c) {
+  m_fogColor = c;
+  m_fogcol = uint64_t(uint8_t(int(c.r * 255.0f))) | uint64_t(uint8_t(int(c.g * 255.0f))) << 8 |
+             uint64_t(uint8_t(int(c.b * 255.0f))) << 16;
+}
+
+void IeShader::enableAntiAliasing(bool on, bool fixed) {
+  setBits(m_prmode, kAa1, on);
+  setBits(m_prmode, kFix, on && fixed);
+}

@@ -1,0 +1,111 @@
+#include "libraries/graphics/Texture.h"
+
+#include <cmath>
+
+#include "libraries/graphics/Bitmap.h"
+
+int16_t IeTexture::s_mipmapLODBias = 0;
+int16_t IeTexture::s_mipmapLODFov = 0;
+
+namespace {
+
+// GS register fields.
+constexpr int kTex0Tfx = 35;  // TEX0 TFX, 2 bits
+constexpr int kTex1Lcm = 0, kTex1Mmag = 5, kTex1Mmin = 6, kTex1L = 19, kTex1K = 32;
+constexpr int kClampWms = 0, kClampWmt = 2;
+
+void setField(uint64_t &reg, int shift, int bits, uint64_t value) {
+  const uint64_t mask = ((uint64_t(1) << bits) - 1) << shift;
+  reg = (reg & ~mask) | ((value << shift) & mask);
+}
+
+int16_t clampBias(int16_t b) { return b < -96 ? -96 : (b > 96 ? 96 : b); }
+
+}  // namespace
+
+IeTexture::IeTexture() {
+  setTextureFunction(Modulate);
+  setMinFilter(Linear);
+  setMagFilter(Linear);
+  setWrapU(Repeat);
+  setWrapV(Repeat);
+  enablePerspectiveCorrection(true);
+  useComputedLOD(0);
+}
+
+IeTexture::IeTexture(IeBitmap *bitmap) : IeTexture() { attachBitmap(bitmap); }
+
+IeTexture::~IeTexture() { detachBitmap(); }
+
+bool IeTexture::mipMapped() const { return m_bitmap && m_bitmap->mipCount() > 0; }
+
+void IeTexture::attachBitmap(IeBitmap *bitmap) {
+  if (bitmap) bitmap->incRefCount();
+  detachBitmap();
+  m_bitmap = bitmap;
+  setMinFilter(m_minFilter);
+}
+
+void IeTexture::detachBitmap() {
+  IeBitmap *old = m_bitmap;
+  m_bitmap = nullptr;
+  if (old) old->decRefCount();
+}
+
+void IeTexture::setTextureFunction(TextureFunction f) {
+  m_function = f;
+  if (f == Modulate || f == Modulate2)
+    setField(m_tex0, kTex0Tfx, 2, 0);
+  else if (f >= Decal && f <= Highlight2)
+    setField(m_tex0, kTex0Tfx, 2, uint64_t(f));
+}
+
+void IeTexture::setMagFilter(TextureFilter f) {
+  if (f != Nearest && f != Linear) return;
+  m_magFilter = f;
+  setField(m_tex1, kTex1Mmag, 1, uint64_t(f));
+}
+
+void IeTexture::setMinFilter(TextureFilter f) {
+  if (mipMapped()) {
+    if (f == Nearest) f = NearestMipmapNearest;
+    if (f == Linear) f = LinearMipmapNearest;
+  }
+  m_minFilter = f;
+  setField(m_tex1, kTex1Mmin, 3, uint64_t(f));
+}
+
+void IeTexture::setWrapU(TextureWrapMode m) { setField(m_clamp, kClampWms, 2, uint64_t(m) & 3); }
+void IeTexture::setWrapV(TextureWrapMode m) { setField(m_clamp, kClampWmt, 2, uint64_t(m) & 3); }
+
+void IeTexture::enablePerspectiveCorrection(bool on) {
+  m_flags = int16_t(on ? (m_flags | kPerspective) : (m_flags & ~kPerspective));
+}
+
+bool IeTexture::isRenderedTexture() const { return m_bitmap && m_bitmap->isRenderTarget(); }
+
+void IeTexture::useComputedLOD(int16_t l) {
+  m_flags |= kComputedLOD;
+  setField(m_tex1, kTex1Lcm, 1, 0);
+  setField(m_tex1, kTex1L, 2, uint64_t(l < 0 ? 0 : (l > 3 ? 3 : l)));
+  setField(m_tex1, kTex1K, 12, 0xFC0);  // -4.0 in 7.4 fixed point
+}
+
+void IeTexture::setLODBias(int16_t bias) { m_lodBias = clampBias(bias); }
+void IeTexture::setGlobalLODBias(int16_t bias) { s_mipmapLODBias = clampBias(bias); }
+
+void IeTexture::setGlobalLODFov(float scale) {
+  s_mipmapLODFov = int16_t(-int(std::log2(scale) * 16.0f));
+}
+
+void IeTexture::setComputedLODBase(int16_t base) {
+  if (!(m_flags & kComputedLOD)) return;
+  const int l = int((m_tex1 >> kTex1L) & 3);
+  const int k = ((base + s_mipmapLODFov) * (1 << l)) + m_lodBias + s_mipmapLODBias;
+  setField(m_tex1, kTex1K, 12, uint64_t(uint32_t(k)) & 0xFFF);
+}
+
+int16_t IeTexture::computedLOD() const {
+  const int k = int((m_tex1 >> kTex1K) & 0xFFF);
+  return int16_t(k >= 0x800 ? k - 0x1000 : k);
+}
