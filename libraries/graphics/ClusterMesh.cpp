@@ -4,6 +4,7 @@
 
 #include "libraries/graphics/RenderVU.h"
 #include "libraries/graphics/Vu0Code.h"
+#include "libraries/graphics/vu0fn.h"
 #include "platform/ee/heap.h"
 #include "platform/ee/kernel.h"
 #include "platform/ee/vif.h"
@@ -95,9 +96,7 @@ bool IeClusterMesh::initMatricesPacket() {
   }
   auto *packet = static_cast<qwordU *>(ee::eeMemalign(64, size_t(n) * 16));
   for (int i = 0; i < n; ++i)
-    packet[i] = ee::dmaTagQword(ee::DMA_REF, 4, ee::consoleAddr(&m_transforms[size_t(i)]->worldMatrix()) & 0x0FFFFFFF,
-                                ee::vifCode(ee::VIF_STCYCL, 0, 0x0404),
-                                ee::vifUnpack(ee::UNPACK_V4_32, 4, uint32_t(4 * i)));
+    packet[i] = vu0MatrixTag(m_transforms[size_t(i)]->worldMatrix(), 4 * i);
   packet[n - 1].w[0] = 4;  // refe: the chain ends with the last matrix
   m_matricesPacket = packet;
   return true;

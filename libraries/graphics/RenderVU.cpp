@@ -7,6 +7,7 @@
 #include "libraries/graphics/PolyGroup.h"
 #include "libraries/graphics/Shader.h"
 #include "libraries/graphics/Texture.h"
+#include "libraries/graphics/VifPacket.h"
 #include "libraries/graphics/DmaChannel.h"
 #include "platform/ee/arena.h"
 #include "platform/ee/gifregs.h"
@@ -42,12 +43,6 @@ IeDmaScratchPad &scratchPadChannel() {
 void *fifoRing() {
   static void *s_ring = ee::eeMemalign(kFifoRingQwc * sizeof(qwordU), kFifoRingQwc * sizeof(qwordU));
   return s_ring;
-}
-
-uint32_t floatBits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
 }
 
 }  // namespace
@@ -152,11 +147,11 @@ int IeRenderVU::writeDynLitHeader(void *packet, void *destination) const {
                 : ee::dmaTagQword(ee::DMA_CNT, kBody, 0, stcycl, unpack);
   const Mat4 &world = modelTop();
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) q[1 + r].w[c] = floatBits(world(r, c));
+    for (int c = 0; c < 4; ++c) q[1 + r].w[c] = vif::floatBits(world(r, c));
   const float scale = m_shader->texture() ? 128.0f : 255.0f;
   for (int k = 0; k < 2; ++k) {
     const ColorRGB &color = m_shader->color(1 - k);
-    q[5 + k] = qwordU{{floatBits(color.r * scale), floatBits(color.g * scale), floatBits(color.b * scale), 0}};
+    q[5 + k] = qwordU{{vif::floatBits(color.r * scale), vif::floatBits(color.g * scale), vif::floatBits(color.b * scale), 0}};
   }
   q[7] = qwordU{{flags, 0, 0, 0}};
   q[8] = qwordU{{ee::vifCode(ee::VIF_MSCALF, 0, program / 8), ee::vifCode(ee::VIF_BASE, 0, kLitBase),

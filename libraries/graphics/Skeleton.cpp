@@ -224,20 +224,14 @@ bool IeSkeleton::initSkinMatricesPacket() {
 
   auto *packet = static_cast<qwordU *>(ee::eeMemalign(64, size_t(n) * 32 + 16));
   const int m = n < kJointsPerBatch ? n : kJointsPerBatch;
-  // One tag: a REF of the matrix's 4 quadwords, unpacked to vector-unit address vuAddr.
-  auto tag = [](const Mat4 &matrix, int vuAddr) {
-    return ee::dmaTagQword(ee::DMA_REF, 4, ee::consoleAddr(&matrix) & 0x0FFFFFFF,
-                           ee::vifCode(ee::VIF_STCYCL, 0, 0x0404),
-                           ee::vifUnpack(ee::UNPACK_V4_32, 4, uint32_t(vuAddr)));
-  };
   int last = 0;
   for (int j = 0; j < n; ++j) {
     const IeJoint *joint = m_joints[size_t(j)];
     const int bindAt = j < kJointsPerBatch ? j : j + kJointsPerBatch;
     const int worldAt = j < kJointsPerBatch ? j + m : j + n;
     const int worldVu = j < kJointsPerBatch ? 4 * j + 4 * m : 4 * j + 4 * (n - kJointsPerBatch);
-    packet[bindAt] = tag(joint->inverseBindMatrix(), 4 * j);
-    packet[worldAt] = tag(joint->worldMatrix(), worldVu);
+    packet[bindAt] = vu0MatrixTag(joint->inverseBindMatrix(), 4 * j);
+    packet[worldAt] = vu0MatrixTag(joint->worldMatrix(), worldVu);
     last = worldAt;
   }
   // The tag written last ends the whole chain; with a second batch the first chain ends too.
