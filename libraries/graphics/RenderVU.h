@@ -82,6 +82,15 @@ class IeRenderVU {
   // The identity while the stack is empty.
   const Mat4 &modelTop() const;
 
+  // FIFO mode: VIF1 reads a memory FIFO ring that the scratchpad feeds, so
+  // that geometry deformed in the scratchpad streams to vector unit 1 without
+  // passing through main memory. In it, the two-argument drawPolyGroup also
+  // writes the group's object header at the destination (in the scratchpad)
+  // and feeds it into the ring. stopFifo ends the stream and waits for it.
+  void startFifo();
+  void stopFifo();
+  bool fifoMode() const { return m_fifoMode != 0; }
+
   // True: the horizontal poly groups' bias from the active camera's
   // position; false: one bias from the tilt of the view.
   void updateHzLodBias(bool fromCamera);
@@ -112,6 +121,9 @@ class IeRenderVU {
     if (m_calls.size() < kMaxRecordedCalls) m_calls.emplace_back(call);
   }
   void recordDraw(const char *call, const void *packet, const void *extra);
+  // The dynamic-lit object header before a group's vertices: returns the
+  // quadwords written at destination.
+  int writeDynLitHeader(void *packet, void *destination) const;
 
   Mat4 m_pendingView, m_view;
   Frustum m_pendingFrustum, m_frustum;
@@ -124,4 +136,5 @@ class IeRenderVU {
   Vec2 m_textureOffsets;
   std::vector<std::string> m_calls;
   std::vector<Draw> m_draws;
+  int32_t m_fifoMode = 0;
 };
