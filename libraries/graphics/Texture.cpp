@@ -109,3 +109,50 @@ int16_t IeTexture::computedLOD() const {
   const int k = int((m_tex1 >> kTex1K) & 0xFFF);
   return int16_t(k >= 0x800 ? k - 0x1000 : k);
 }
+
+IeTextureSwitch::IeTextureSwitch(int slots) {
+  if (slots > 0) m_slots.assign(size_t(slots), nullptr);
+}
+
+IeTextureSwitch::~IeTextureSwitch() {
+  // The active bitmap is one of the slots' and holds no reference here.
+  m_bitmap = nullptr;
+  for (IeBitmap *b : m_slots)
+    if (b) b->decRefCount();
+}
+
+void IeTextureSwitch::attachBitmapAt(IeBitmap *bitmap, int slot) {
+  if (!bitmap || slot < 0) return;
+  if (size_t(slot) >= m_slots.size()) m_slots.resize(size_t(slot) + 1, nullptr);
+  bitmap->incRefCount();
+  IeBitmap *&entry = m_slots[size_t(slot)];
+  if (entry) {
+    for (IeBitmap *&r : m_resident)
+      if (r == entry) r = nullptr;
+    if (m_bitmap == entry) m_bitmap = bitmap;
+    entry->decRefCount();
+  } else {
+    ++m_filled;
+  }
+  entry = bitmap;
+  if (!m_bitmap) m_bitmap = bitmap;
+  setMinFilter(minFilter());
+}
+
+void IeTextureSwitch::setActive(int slot) {
+  IeBitmap *b = this->slot(slot);
+  if (!b) return;
+  m_bitmap = b;
+  b->markDirty();
+}
+
+void IeTextureSwitch::enableDualCache(int16_t pages) {
+  m_dual = true;
+  m_secondOffset = int16_t(pages * 32);
+}
+
+void IeTextureSwitch::switchCache(int second) {
+  if (m_dual) m_block = second ? 1 : 0;
+}
+
+void IeTextureSwitch::uploaded(int half) { m_resident[half & 1] = m_bitmap; }
