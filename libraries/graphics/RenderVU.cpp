@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/GsRegisters.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/PolyGroup.h"
 #include "libraries/graphics/Shader.h"
@@ -143,11 +144,6 @@ namespace {
 constexpr int kAte = 0, kAtst = 1, kAref = 4, kAfail = 12, kZtst = 17;
 constexpr int kZmsk = 32;
 
-void setField(uint64_t &reg, int shift, int bits, uint64_t value) {
-  const uint64_t mask = ((uint64_t(1) << bits) - 1) << shift;
-  reg = (reg & ~mask) | ((value << shift) & mask);
-}
-
 }  // namespace
 
 void IeRenderVU::setRenderSurface(IeBitmap *bitmap, int frameMask) {
@@ -170,32 +166,32 @@ void IeRenderVU::clearColor(unsigned int rgba) {
 void IeRenderVU::enableDepthBuffer(bool on) {
   record("enableDepthBuffer");
   if (on) {
-    setField(m_zbuf, kZmsk, 1, 0);
-    setField(m_test, kZtst, 2, uint64_t(m_savedDepthTest));
+    gsSetField(m_zbuf, kZmsk, 1, 0);
+    gsSetField(m_test, kZtst, 2, uint64_t(m_savedDepthTest));
   } else {
     const int current = int((m_test >> kZtst) & 3);
     if (current == DepthGEqual || current == DepthGreater) m_savedDepthTest = current;
-    setField(m_test, kZtst, 2, DepthAlways);
-    setField(m_zbuf, kZmsk, 1, 1);
+    gsSetField(m_test, kZtst, 2, DepthAlways);
+    gsSetField(m_zbuf, kZmsk, 1, 1);
   }
 }
 
 void IeRenderVU::setDepthTest(DepthTest test) {
   record("setDepthTest");
-  setField(m_test, kZtst, 2, uint64_t(test) & 3);
+  gsSetField(m_test, kZtst, 2, uint64_t(test) & 3);
   if ((test & 3) == DepthGEqual || (test & 3) == DepthGreater) m_savedDepthTest = test & 3;
 }
 
 void IeRenderVU::enableAlphaTest(bool on) {
   record("enableAlphaTest");
-  setField(m_test, kAte, 1, on ? 1 : 0);
+  gsSetField(m_test, kAte, 1, on ? 1 : 0);
 }
 
 void IeRenderVU::setAlphaTest(AlphaTest method, float reference, AlphaTestFail fail) {
   record("setAlphaTest");
-  setField(m_test, kAtst, 3, uint64_t(method) & 7);
-  setField(m_test, kAref, 8, uint64_t(int(reference * 128.0f)) & 255);
-  setField(m_test, kAfail, 2, uint64_t(fail) & 3);
+  gsSetField(m_test, kAtst, 3, uint64_t(method) & 7);
+  gsSetField(m_test, kAref, 8, uint64_t(int(reference * 128.0f)) & 255);
+  gsSetField(m_test, kAfail, 2, uint64_t(fail) & 3);
 }
 
 void IeRenderVU::setPrimOffset(const Vec2 &offset) {
