@@ -1,6 +1,7 @@
 #include "libraries/graphics/RenderVU.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/GsRegisters.h"
@@ -8,7 +9,45 @@
 #include "libraries/graphics/PolyGroup.h"
 #include "libraries/graphics/Shader.h"
 #include "libraries/graphics/Texture.h"
+#include "libraries/graphics/VifPacket.h"
+#include "libraries/graphics/DmaChannel.h"
+#include "platform/ee/arena.h"
+#include "platform/ee/gifregs.h"
+#include "platform/ee/heap.h"
+#include "platform/ee/hwreg.h"
 #include "platform/ee/kernel.h"
+#include "platform/ee/vif.h"
+
+namespace {
+
+// Vector-unit-1 batch programs of the dynamic-lit pipeline (byte addresses of their labels).
+constexpr uint32_t kDynLitTex = 0x0;
+constexpr uint32_t kDynLitTexClip = 0x1A0;
+constexpr uint32_t kDynLitTexClipCull = 0x380;
+constexpr uint32_t kDynLitTexRefl = 0x5D0;
+constexpr uint32_t kDynLitTexClipRefl = 0x7F8;
+// The lit pipelines' double buffer in vector-unit-1 memory.
+constexpr uint32_t kLitBase = 30, kLitOffset = 512;
+constexpr uint32_t kGifModeIntermittent = 4;
+constexpr int kFifoRingQwc = 1024;
+
+IeDmaDrain &vif1Drain() {
+  static IeDmaDrain s_drain(IeDmaDrain::VIF1);
+  return s_drain;
+}
+
+IeDmaScratchPad &scratchPadChannel() {
+  static IeDmaScratchPad s_channel;
+  return s_channel;
+}
+
+// The memory FIFO ring: 16 KB in main memory, aligned to its size.
+void *fifoRing() {
+  static void *s_ring = ee::eeMemalign(kFifoRingQwc * sizeof(qwordU), kFifoRingQwc * sizeof(qwordU));
+  return s_ring;
+}
+
+}  // namespace
 
 void IeRenderVU::start() {
   record("start");
@@ -86,6 +125,67 @@ void IeRenderVU::recordDraw(const char *call, const void *packet, const void *ex
 void IeRenderVU::drawPolyGroup(void *packet) { recordDraw("drawPolyGroup", packet, nullptr); }
 void IeRenderVU::drawPolyGroup(void *packet, void *destination) {
   recordDraw("drawPolyGroup", packet, destination);
+  if (!m_fifoMode || !destination || !m_shader || m_shader->shadeSource() != IeShader::ShadeDynamicLit) return;
+  IeDmaScratchPad &spr = scratchPadChannel();
+  spr.sync();
+  spr.sourceMFIFO(vif1Drain(), destination, writeDynLitHeader(packet, destination));
+}
+
+// The header unpacks the world matrix, the material's two colours and the flags to vector-unit-1
+// addresses 8 to 14 and starts the batch program; the pipeline follows the cull mode, clipping and
+// reflection, and flag bit 0 tells the culling program which facing to discard. The vertices follow
+// through a call of the packet or, with no packet, streamed by the caller (the call is then a count
+// of the header's own quadwords).
+int IeRenderVU::writeDynLitHeader(void *packet, void *destination) const {
+  uint32_t program = kDynLitTex, flags = 0;
+  if (m_reflection)
+    program = m_clipping ? kDynLitTexClipRefl : kDynLitTexRefl;
+  else if (m_cullMode == FaceCullBack || m_cullMode == FaceCullFront) {
+    program = kDynLitTexClipCull;
+    flags = m_cullMode == FaceCullFront ? 1 : 0;
+  } else if (m_clipping)
+    program = kDynLitTexClip;
+
+  constexpr uint32_t kUnpacked = 7, kBody = kUnpacked + 1;
+  const uint32_t stcycl = ee::vifCode(ee::VIF_STCYCL, 0, 0x0404), unpack = ee::vifUnpack(ee::UNPACK_V4_32, kUnpacked, 8);
+  auto *q = static_cast<qwordU *>(destination);
+  q[0] = packet ? ee::dmaTagQword(ee::DMA_CALL, kBody, ee::physicalAddr(ee::consoleAddr(packet)), stcycl, unpack)
+                : ee::dmaTagQword(ee::DMA_CNT, kBody, 0, stcycl, unpack);
+  const Mat4 &world = modelTop();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) q[1 + r].w[c] = vif::floatBits(world(r, c));
+  const float scale = m_shader->texture() ? 128.0f : 255.0f;
+  for (int k = 0; k < 2; ++k) {
+    const ColorRGB &color = m_shader->color(1 - k);
+    q[5 + k] = qwordU{{vif::floatBits(color.r * scale), vif::floatBits(color.g * scale), vif::floatBits(color.b * scale), 0}};
+  }
+  q[7] = qwordU{{flags, 0, 0, 0}};
+  q[8] = qwordU{{ee::vifCode(ee::VIF_MSCALF, 0, program / 8), ee::vifCode(ee::VIF_BASE, 0, kLitBase),
+                 ee::vifCode(ee::VIF_OFFSET, 0, kLitOffset), ee::vifCode(ee::VIF_NOP)}};
+  return int(kBody) + 1;
+}
+
+void IeRenderVU::startFifo() {
+  record("startFifo");
+  vif1Drain().sync();
+  if (!vif1Drain().drainMFIFO(fifoRing(), kFifoRingQwc)) return;
+  m_fifoMode = 1;
+  ee::hwWrite32(ee::GIF_MODE, kGifModeIntermittent);
+}
+
+void IeRenderVU::stopFifo() {
+  record("stopFifo");
+  if (!m_fifoMode) return;
+  IeDmaScratchPad &spr = scratchPadChannel();
+  spr.sync();
+  auto *end = reinterpret_cast<qwordU *>(ee::scratchpad());
+  *end = ee::dmaTagQword(ee::DMA_END, 0, 0, ee::vifCode(ee::VIF_MSKPATH3), ee::vifCode(ee::VIF_FLUSHA));
+  spr.sourceMFIFO(vif1Drain(), end, 1);
+  spr.sync();
+  vif1Drain().sync();
+  vif1Drain().drainMFIFODone();
+  m_fifoMode = 0;
+  ee::hwWrite32(ee::GIF_MODE, kGifModeIntermittent);
 }
 void IeRenderVU::drawLines(void *packet) { recordDraw("drawLines", packet, nullptr); }
 void IeRenderVU::drawCards(void *packet, void *textureTable) { recordDraw("drawCards", packet, textureTable); }

@@ -107,6 +107,15 @@ class IeRenderVU {
   // The identity while the stack is empty.
   const Mat4 &modelTop() const;
 
+  // FIFO mode: VIF1 reads a memory FIFO ring that the scratchpad feeds, so
+  // that geometry deformed in the scratchpad streams to vector unit 1 without
+  // passing through main memory. In it, the two-argument drawPolyGroup also
+  // writes the group's object header at the destination (in the scratchpad)
+  // and feeds it into the ring. stopFifo ends the stream and waits for it.
+  void startFifo();
+  void stopFifo();
+  bool fifoMode() const { return m_fifoMode != 0; }
+
   // True: the horizontal poly groups' bias from the active camera's
   // position; false: one bias from the tilt of the view.
   void updateHzLodBias(bool fromCamera);
@@ -168,6 +177,9 @@ class IeRenderVU {
     if (m_calls.size() < kMaxRecordedCalls) m_calls.emplace_back(call);
   }
   void recordDraw(const char *call, const void *packet, const void *extra);
+  // The dynamic-lit object header before a group's vertices: returns the
+  // quadwords written at destination.
+  int writeDynLitHeader(void *packet, void *destination) const;
 
   // Window centre 2048, depth terms left to the perspective.
   static constexpr Mat4 kDefaultPrimTransform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 2048, 2048, 0, 1};
@@ -190,4 +202,5 @@ class IeRenderVU {
   std::vector<unsigned int> m_clears;
   std::vector<std::string> m_calls;
   std::vector<Draw> m_draws;
+  int32_t m_fifoMode = 0;
 };
