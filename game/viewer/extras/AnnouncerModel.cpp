@@ -21,7 +21,4 @@ AnnouncerBoneInfo AnnouncerModel::s_boneInfo;
 AnnouncerModel AnnouncerModel::s_announcerModel[2];
 int AnnouncerModel::s_numAnnouncers = 2;
 
-void AnnouncerModel::LoadAnimations(const FilePath &path) {
-  LoadAnimationPackage(kModelType, &s_boneInfo, path);
-  for (AnnouncerModel &model : s_announcerModel) model.SetModelType(kModelType);
-}
+void AnnouncerModel::LoadAnimations(const FilePath &path) { LoadAnimationSet(kModelType, &s_boneInfo, path, s_announcerModel); }

@@ -19,7 +19,4 @@ RefereeBoneInfo RefereeModel::s_boneInfo;
 RefereeModel RefereeModel::s_refereeModel[3];
 int RefereeModel::s_numReferees = 3;
 
-void RefereeModel::LoadAnimations(const FilePath &path) {
-  LoadAnimationPackage(kModelType, &s_boneInfo, path);
-  for (RefereeModel &model : s_refereeModel) model.SetModelType(kModelType);
-}
+void RefereeModel::LoadAnimations(const FilePath &path) { LoadAnimationSet(kModelType, &s_boneInfo, path, s_refereeModel); }

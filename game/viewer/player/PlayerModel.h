@@ -62,6 +62,13 @@ class PlayerBoneInfo : public HumanBoneInfo {
 // message, when the package is missing or unreadable.
 bool LoadAnimationPackage(int type, BoneInfo *info, const FilePath &path);
 
+// The same, then every model of a pool onto that set.
+template <class Model, int N>
+void LoadAnimationSet(int type, BoneInfo *info, const FilePath &path, Model (&pool)[N]) {
+  LoadAnimationPackage(type, info, path);
+  for (Model &model : pool) model.SetModelType(type);
+}
+
 class PlayerModel : public HumanModel {
  public:
   // The animation sets of the court players.
