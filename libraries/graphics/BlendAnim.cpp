@@ -2,13 +2,8 @@
 
 #include <algorithm>
 
-#include "libraries/graphics/KeyTrack.h"
-
-// The blend mesh has its own unit; a build without it has no mesh to attach.
-#if __has_include("libraries/graphics/BlendMesh.h")
 #include "libraries/graphics/BlendMesh.h"
-#define IE_BLEND_MESH 1
-#endif
+#include "libraries/graphics/KeyTrack.h"
 
 IeBlendAnim::IeBlendAnim(int channels, int targets, int keys)
     : m_targets(size_t(std::max(targets, 0)), 0), m_channels(std::clamp(channels, 0, kMaxChannels)) {
@@ -77,9 +72,5 @@ void IeBlendAnim::act(float t) {
 }
 
 void IeBlendAnim::deformMesh(float *weights) {
-#ifdef IE_BLEND_MESH
   if (m_mesh) m_mesh->deform(m_channels, weights);
-#else
-  (void)weights;
-#endif
 }

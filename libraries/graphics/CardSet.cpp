@@ -8,6 +8,7 @@
 #include "platform/ee/arena.h"
 #include "platform/ee/heap.h"
 #include "platform/ee/kernel.h"
+#include "platform/gs/regs.h"
 
 uint64_t *IeCardSet::s_textureTable = nullptr;
 
@@ -17,12 +18,6 @@ namespace {
 // PRIM, TEX0_1, then ST, RGBAQ, XYZ2 four times.
 constexpr uint64_t kCardGifTag = 0xE002000100008000ull;
 constexpr uint64_t kCardGifRegs = 0x0041241241241260ull;
-
-uint32_t floatBits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 int cardWords(int n) { return ((n / 2) + 3) / 4; }
 
@@ -42,25 +37,13 @@ void IeCardVertexPacket::resetPacket(int primitives, int vertices) {
                           6 * int64_t(vertices) + ((vertices & 1) ? 6 : 4);
     qwords = (((words + 3) / 4) + 3) & ~int64_t(3);
   }
-  if (qwords <= 0 || qwords > 0x10000) {
-    scePrintf("card packet of %d primitives and %d vertices refused: it does not fit one transfer\n", primitives,
-              vertices);
-    ee::eeFree(m_words);
-    m_words = nullptr;
-    m_allocQwords = 0;
-  } else if (!m_words || m_allocQwords < qwords || m_allocQwords - qwords > 8) {
-    ee::eeFree(m_words);
-    m_allocQwords = int(qwords);
-    m_words = static_cast<uint32_t *>(ee::eeMemalign(64, size_t(m_allocQwords) * 16));
-  }
+  m_words = vif::packetBuffer(m_words, m_allocQwords, qwords, "card packet", primitives, vertices);
   m_sizeQwords = int(qwords);
   m_write = 0;
   m_primCounter = m_cardCounter = 0;
   m_open = false;
   m_refused = false;
-  if (!m_words) return;
-  std::memset(m_words, 0, size_t(m_allocQwords) * 16);
-  m_words[0] = vif::dmaTag(vif::kTagRet, uint32_t(m_sizeQwords - 1));
+  if (m_words) m_words[0] = vif::dmaTag(vif::kTagRet, uint32_t(m_sizeQwords - 1));
 }
 
 uint32_t IeCardVertexPacket::beginPrimitive(int count) {
@@ -104,12 +87,12 @@ void IeCardVertexPacket::addVertex(const Vec3 &position, const ColorRGBA &color)
   }
   uint32_t *p = m_words + m_posWrite + 3 * m_posAdded;
   uint32_t *c = m_words + m_colorWrite + 3 * m_posAdded;
-  p[0] = floatBits(position.x);
-  p[1] = floatBits(position.y);
-  p[2] = floatBits(position.z);
-  c[0] = floatBits(color.r * 128.0f);
-  c[1] = floatBits(color.g * 128.0f);
-  c[2] = floatBits(color.b * 128.0f);
+  p[0] = gs::floatBits(position.x);
+  p[1] = gs::floatBits(position.y);
+  p[2] = gs::floatBits(position.z);
+  c[0] = gs::floatBits(color.r * 128.0f);
+  c[1] = gs::floatBits(color.g * 128.0f);
+  c[2] = gs::floatBits(color.b * 128.0f);
   ++m_posAdded;
 }
 
@@ -126,9 +109,7 @@ void IeCardVertexPacket::endPrimitive() {
     m_refused = true;
     return;
   }
-  m_words[m_end] = vif::kMark | uint32_t(m_primCounter & 0xFFFF);
-  m_words[m_end + 1] = vif::kMscnt;
-  m_words[m_end + 2] = m_words[m_end + 3] = 0;
+  vif::closeBatch(m_words + m_end, m_primCounter);
   m_write = m_end + 4;
   m_open = false;
   ++m_primCounter;
@@ -164,12 +145,11 @@ IeCardSet::~IeCardSet() { delete m_cardPacket; }
 
 void IeCardSet::buildVertexBuffer() {
   if (m_positions.empty()) return;
-  for (int i = 0; i < m_primitiveCount; ++i)
-    if (!validPrimitive(m_primitives[size_t(i)], i)) {
-      delete m_cardPacket;
-      m_cardPacket = nullptr;
-      return;
-    }
+  if (!validPrimitives()) {
+    delete m_cardPacket;
+    m_cardPacket = nullptr;
+    return;
+  }
   if (m_cardPacket)
     m_cardPacket->resetPacket(m_primitiveCount, m_vertexCount);
   else

@@ -50,23 +50,26 @@ void IeLineSet::addPrimitive(PrimitiveType kind, int first, int count) {
   });
 }
 
-bool IeLineSet::validPrimitive(const IePrimitive &p, int i) const {
+bool IeLineSet::validPrimitives() const {
   size_t vertices = m_positions.size();
   if (m_vertexFormat & 0x04) vertices = std::min(vertices, m_colors.size());
-  if (size_t(p.firstIndex) + size_t(p.vertexCount) <= vertices) return true;
-  scePrintf("line set \"%s\": primitive %d uses vertices %d to %d of %zu; its packet is not built\n",
-            name().c_str(), i, p.firstIndex, p.firstIndex + p.vertexCount - 1, vertices);
-  return false;
+  for (int i = 0; i < m_primitiveCount; ++i) {
+    const IePrimitive &p = m_primitives[size_t(i)];
+    if (size_t(p.firstIndex) + size_t(p.vertexCount) <= vertices) continue;
+    scePrintf("line set \"%s\": primitive %d uses vertices %d to %d of %zu; its packet is not built\n",
+              name().c_str(), i, p.firstIndex, p.firstIndex + p.vertexCount - 1, vertices);
+    return false;
+  }
+  return true;
 }
 
 void IeLineSet::buildVertexBuffer() {
   if (m_positions.empty()) return;
-  for (int i = 0; i < m_primitiveCount; ++i)
-    if (!validPrimitive(m_primitives[size_t(i)], i)) {
-      delete m_packet;
-      m_packet = nullptr;
-      return;
-    }
+  if (!validPrimitives()) {
+    delete m_packet;
+    m_packet = nullptr;
+    return;
+  }
   const int format = m_vertexFormat | 0x10;
   if (m_packet)
     m_packet->resetPacket(m_primitiveCount, m_vertexCount, format, true);

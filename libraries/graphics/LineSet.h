@@ -48,8 +48,8 @@ class IeLineSet : public IeGeometry {
 
  protected:
   IeLineSet(Type type, int limit, int vertices, int format, int primitives);
-  // The vertices of primitive p exist in the arrays; a message otherwise.
-  bool validPrimitive(const IePrimitive &p, int i) const;
+  // Every primitive's vertices exist in the arrays; a message otherwise.
+  bool validPrimitives() const;
 
   int32_t m_vertexCount;
   int32_t m_vertexFormat;

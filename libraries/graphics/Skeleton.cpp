@@ -52,7 +52,7 @@ void IeJoint::copyMembers(const IeJoint *src) {
   m_staleCaches = kCacheBits;
 }
 
-void IeJoint::getLocalTransform(Mat4 &out) const {
+void IeJoint::refreshBlocks() const {
   const int32_t stale = m_dirty | m_staleCaches;
   if (stale & kPostBits) {
     m_postRotation.makeEuler(m_orientation);
@@ -64,14 +64,22 @@ void IeJoint::getLocalTransform(Mat4 &out) const {
     scaleRows(m_preRotation, m_scale);
   }
   m_staleCaches &= ~kCacheBits;
+}
 
+void IeJoint::getLocalTransform(Mat4 &out) const {
   if (m_flags & kIdentityRotation) {
+    refreshBlocks();
     mulMat4(out, m_preRotation, m_postRotation);
     return;
   }
-  Mat4 rotation;
-  rotation.setRotation(m_rotation);
-  mulMat4(out, m_preRotation, rotation);
+  localTransformFor(m_rotation, out);
+}
+
+void IeJoint::localTransformFor(const Mat3 &rotation, Mat4 &out) const {
+  refreshBlocks();
+  Mat4 r;
+  r.setRotation(rotation);
+  mulMat4(out, m_preRotation, r);
   mulMat4(out, out, m_postRotation);
 }
 
@@ -216,20 +224,14 @@ bool IeSkeleton::initSkinMatricesPacket() {
 
   auto *packet = static_cast<qwordU *>(ee::eeMemalign(64, size_t(n) * 32 + 16));
   const int m = n < kJointsPerBatch ? n : kJointsPerBatch;
-  // One tag: a REF of the matrix's 4 quadwords, unpacked to vector-unit address vuAddr.
-  auto tag = [](const Mat4 &matrix, int vuAddr) {
-    return ee::dmaTagQword(ee::DMA_REF, 4, ee::consoleAddr(&matrix) & 0x0FFFFFFF,
-                           ee::vifCode(ee::VIF_STCYCL, 0, 0x0404),
-                           ee::vifUnpack(ee::UNPACK_V4_32, 4, uint32_t(vuAddr)));
-  };
   int last = 0;
   for (int j = 0; j < n; ++j) {
     const IeJoint *joint = m_joints[size_t(j)];
     const int bindAt = j < kJointsPerBatch ? j : j + kJointsPerBatch;
     const int worldAt = j < kJointsPerBatch ? j + m : j + n;
     const int worldVu = j < kJointsPerBatch ? 4 * j + 4 * m : 4 * j + 4 * (n - kJointsPerBatch);
-    packet[bindAt] = tag(joint->inverseBindMatrix(), 4 * j);
-    packet[worldAt] = tag(joint->worldMatrix(), worldVu);
+    packet[bindAt] = vu0MatrixTag(joint->inverseBindMatrix(), 4 * j);
+    packet[worldAt] = vu0MatrixTag(joint->worldMatrix(), worldVu);
     last = worldAt;
   }
   // The tag written last ends the whole chain; with a second batch the first chain ends too.

@@ -33,6 +33,10 @@ class IeJoint : public IeTransform {
   // Scale, rotate axis, rotation, orientation, inverse parent scale,
   // translation, applied in that order.
   void getLocalTransform(Mat4 &out) const override;
+  // The local matrix the joint would have with another rotation: its own
+  // cached blocks around the given one (predicting a pose without applying
+  // it).
+  void localTransformFor(const Mat3 &rotation, Mat4 &out) const;
 
   // Each of these also drops the identity-local shortcut, so a joint whose
   // only non-trivial part is its orientation, rotate axis or parent scale is
@@ -58,6 +62,9 @@ class IeJoint : public IeTransform {
   const Mat4 &inverseBindMatrix() const { return m_inverseBind; }
 
  private:
+  // Rebuilds the cached blocks from their dirty parts.
+  void refreshBlocks() const;
+
   int32_t m_number;
   Euler m_rotateAxis;
   Euler m_orientation;

@@ -5,11 +5,9 @@
 #include "platform/ee/arena.h"
 #include "platform/ee/heap.h"
 #include "platform/ee/kernel.h"
+#include "platform/gs/regs.h"
 
 namespace {
-
-// The largest packet a RET tag can describe.
-constexpr int kMaxPacketQwords = 0x10000;
 
 // GIF tag fields (64-bit word 0) and register codes.
 constexpr uint64_t kGifEop = 1ull << 15;
@@ -18,13 +16,38 @@ constexpr uint64_t kGifPre = 1ull << 46;
 constexpr int kGifPrimShift = 47, kGifNregShift = 60;
 constexpr uint64_t kRegsUV = 0x412, kRegsColor = 0x41, kRegsXyz = 0x4;  // ST RGBAQ XYZF2
 
-uint32_t floatBits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
+}  // namespace
+
+namespace vif {
+
+uint32_t *packetBuffer(uint32_t *buffer, int &allocQwords, int64_t qwords, const char *what, int primitives,
+                       int vertices) {
+  if (qwords <= 0 || qwords > kMaxPacketQwords) {
+    scePrintf("%s of %d primitives and %d vertices refused: it does not fit one transfer\n", what, primitives,
+              vertices);
+    ee::eeFree(buffer);
+    allocQwords = 0;
+    return nullptr;
+  }
+  if (!buffer || allocQwords < qwords || allocQwords - qwords > 8) {
+    ee::eeFree(buffer);
+    allocQwords = int((qwords + 3) & ~int64_t(3));
+    buffer = static_cast<uint32_t *>(ee::eeMemalign(64, size_t(allocQwords) * 16));
+    if (!buffer) {
+      allocQwords = 0;
+      return nullptr;
+    }
+    // The stand-in has no data cache to write back; the call is kept as the
+    // place where the console needs it.
+    FlushCache(0);
+  }
+  std::memset(buffer, 0, size_t(allocQwords) * 16);
+  return buffer;
 }
 
-}  // namespace
+}  // namespace vif
+
+using gs::floatBits;
 
 IeVifVertexPacket::IeVifVertexPacket(int primitives, int vertices, int format, bool packed) {
   resetPacket(primitives, vertices, format, packed);
@@ -62,18 +85,9 @@ void IeVifVertexPacket::resetPacket(int primitives, int vertices, int format, bo
                             ((vertices & 1) ? 6 : 4);
       qwords = (words + 3) / 4;
     }
-    if (qwords <= 0 || qwords > kMaxPacketQwords) {
-      scePrintf("vertex packet of %d primitives and %d vertices refused: it does not fit one transfer\n",
-                primitives, vertices);
-      ee::eeFree(m_words);
-      m_words = nullptr;
-      m_allocQwords = 0;
-    } else if (!m_words || m_allocQwords < qwords || m_allocQwords - qwords >= 9) {
-      ee::eeFree(m_words);
-      m_allocQwords = int((qwords + 3) & ~int64_t(3));
-      m_words = static_cast<uint32_t *>(ee::eeMemalign(64, size_t(m_allocQwords) * 16));
-      FlushCache(0);
-    }
+    m_words = vif::packetBuffer(m_words, m_allocQwords, qwords, "vertex packet", primitives, vertices);
+  } else if (m_words) {
+    std::memset(m_words, 0, size_t(m_allocQwords) * 16);
   }
   m_capacity = m_allocQwords;
   m_write = 0;
@@ -82,9 +96,7 @@ void IeVifVertexPacket::resetPacket(int primitives, int vertices, int format, bo
   m_open = false;
   m_pos = m_normal = m_color = m_uv = m_uv2 = Block{};
   m_refused = false;
-  if (!m_words) return;
-  std::memset(m_words, 0, size_t(m_allocQwords) * 16);
-  m_words[0] = vif::dmaTag(vif::kTagRet, uint32_t(m_capacity - 1));
+  if (m_words) m_words[0] = vif::dmaTag(vif::kTagRet, uint32_t(m_capacity - 1));
 }
 
 uint32_t IeVifVertexPacket::beginPrimitive(int gsPrim, int count) {
@@ -210,9 +222,7 @@ void IeVifVertexPacket::endPrimitive() {
     return;
   }
   // The padding words were zeroed with the buffer.
-  m_words[m_primEnd] = vif::kMark | uint32_t(m_primIndex & 0xFFFF);
-  m_words[m_primEnd + 1] = vif::kMscnt;
-  m_words[m_primEnd + 2] = m_words[m_primEnd + 3] = vif::kNop;
+  vif::closeBatch(m_words + m_primEnd, m_primIndex);
   m_write = m_primEnd + 4;
   m_pos = m_normal = m_color = m_uv = m_uv2 = Block{};
   m_open = false;

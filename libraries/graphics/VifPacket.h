@@ -32,6 +32,24 @@ constexpr uint32_t unpack(uint32_t code, int num, int addr) {
 constexpr uint32_t kTagRet = 0x60000000u;
 constexpr uint32_t dmaTag(uint32_t id, uint32_t qwc) { return id | (qwc & 0xFFFFu); }
 
+// The largest packet one RET tag describes.
+constexpr int kMaxPacketQwords = 0x10000;
+
+// The buffer of a prebuilt packet of qwords quadwords: the present one is
+// kept while it is large enough and at most 8 quadwords larger, else it is
+// replaced by one of qwords rounded up to 4 (64-byte aligned). Zero-filled.
+// A size that is not positive or does not fit one transfer frees it and
+// gives null, with a message naming what was refused.
+uint32_t *packetBuffer(uint32_t *buffer, int &allocQwords, int64_t qwords, const char *what, int primitives,
+                       int vertices);
+
+// The quadword that closes a batch: MARK index, MSCNT, NOP, NOP.
+inline void closeBatch(uint32_t *w, int index) {
+  w[0] = kMark | uint32_t(index & 0xFFFF);
+  w[1] = kMscnt;
+  w[2] = w[3] = kNop;
+}
+
 }  // namespace vif
 
 // The prebuilt packet of one poly group: a DMA subroutine (it ends in the

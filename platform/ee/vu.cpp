@@ -36,6 +36,11 @@ void Vu::registerProgram(uint32_t byteAddr, MicroProgram program) {
   m_programs[instr] = program;
 }
 
+MicroProgram Vu::program(uint32_t byteAddr) const {
+  const uint32_t instr = byteAddr / 8;
+  return byteAddr % 8 || instr >= m_microInstrs ? nullptr : m_programs[instr];
+}
+
 void Vu::loadMicro(uint32_t instrAddr, const uint32_t *words, uint32_t instrs) {
   for (uint32_t i = 0; i < instrs; ++i) {
     const uint32_t a = (instrAddr + i) & (m_microInstrs - 1);

@@ -48,6 +48,8 @@ class Vu {
 
   // Programs.
   void registerProgram(uint32_t byteAddr, MicroProgram program);
+  // The program registered at a byte address, or null.
+  MicroProgram program(uint32_t byteAddr) const;
   void start(uint32_t instrAddr);  // MSCAL, MSCALF, VCALLMS
   void resume();                   // MSCNT, VCALLMSR
   void loadMicro(uint32_t instrAddr, const uint32_t *words, uint32_t instrs);  // MPG

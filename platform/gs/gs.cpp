@@ -9,6 +9,7 @@
 #include "platform/gs/regs.h"
 #include "platform/gs/texture.h"
 #include "platform/gs/transfer.h"
+#include "platform/host/trace.h"
 
 namespace gs {
 namespace {
@@ -158,6 +159,20 @@ void draw(PrimKind kind, const Vertex* v) {
   rasterAdd(kind, v, st, changed);
 }
 
+// How each primitive type takes vertices: how many make one, and what the queue keeps after it.
+enum class After { Restart, Slide, Fan };
+struct QueueRule {
+  int vertices;   // 0: a reserved type, whose vertices are dropped
+  PrimKind kind;
+  After after;
+};
+const QueueRule kQueueRules[8] = {
+    {1, PrimKind::Point, After::Restart},    {2, PrimKind::Line, After::Restart},
+    {2, PrimKind::Line, After::Slide},       {3, PrimKind::Triangle, After::Restart},
+    {3, PrimKind::Triangle, After::Slide},   {3, PrimKind::Triangle, After::Fan},
+    {2, PrimKind::Sprite, After::Restart},   {0, PrimKind::Point, After::Restart},
+};
+
 void pushVertex(uint64_t xyz, bool withFog, bool kick) {
   const unsigned c = context();
   const uint64_t off = s_reg[XYOFFSET_1 + c];
@@ -179,48 +194,18 @@ void pushVertex(uint64_t xyz, bool withFog, bool kick) {
 
   // The queue advances the same way whether or not the vertex kicks a primitive.
   s_vq[s_vn++] = v;
-  switch (field(s_reg[PRIM], 0, 3)) {
-    case PRIM_POINT:
-      if (kick) draw(PrimKind::Point, s_vq);
-      s_vn = 0;
+  const QueueRule& rule = kQueueRules[field(s_reg[PRIM], 0, 3)];
+  if (s_vn < rule.vertices) return;
+  if (kick && rule.vertices) draw(rule.kind, s_vq);
+  switch (rule.after) {
+    case After::Restart: s_vn = 0; break;
+    case After::Slide:   // strips keep their last vertices
+      for (int i = 1; i < s_vn; ++i) s_vq[i - 1] = s_vq[i];
+      --s_vn;
       break;
-    case PRIM_LINE:
-    case PRIM_SPRITE:
-      if (s_vn == 2) {
-        if (kick) draw(field(s_reg[PRIM], 0, 3) == PRIM_LINE ? PrimKind::Line : PrimKind::Sprite, s_vq);
-        s_vn = 0;
-      }
-      break;
-    case PRIM_LINE_STRIP:
-      if (s_vn == 2) {
-        if (kick) draw(PrimKind::Line, s_vq);
-        s_vq[0] = s_vq[1];
-        s_vn = 1;
-      }
-      break;
-    case PRIM_TRIANGLE:
-      if (s_vn == 3) {
-        if (kick) draw(PrimKind::Triangle, s_vq);
-        s_vn = 0;
-      }
-      break;
-    case PRIM_TRIANGLE_STRIP:
-      if (s_vn == 3) {
-        if (kick) draw(PrimKind::Triangle, s_vq);
-        s_vq[0] = s_vq[1];
-        s_vq[1] = s_vq[2];
-        s_vn = 2;
-      }
-      break;
-    case PRIM_TRIANGLE_FAN:
-      if (s_vn == 3) {
-        if (kick) draw(PrimKind::Triangle, s_vq);
-        s_vq[1] = s_vq[2];
-        s_vn = 2;
-      }
-      break;
-    default:   // reserved type: vertices are dropped
-      s_vn = 0;
+    case After::Fan:     // fans keep their first vertex and their last one
+      s_vq[1] = s_vq[2];
+      s_vn = 2;
       break;
   }
 }
@@ -313,7 +298,16 @@ uint32_t readImage(ee::Qword* dst, uint32_t qwc) {
   return uint32_t((readImageBytes(dst, size_t(qwc) * 16) + 15) / 16);
 }
 
-void writePrivileged(uint32_t addr, uint64_t value) { s_priv[addr & 0x1FFFFFF0u] = value; }
+void writePrivileged(uint32_t addr, uint64_t value) {
+  if (host::traceEnabled()) {
+    static const std::map<uint32_t, const char*> names = {
+        {GS_PMODE, "PMODE"},     {GS_SMODE2, "SMODE2"},     {GS_DISPFB1, "DISPFB1"}, {GS_DISPLAY1, "DISPLAY1"},
+        {GS_DISPFB2, "DISPFB2"}, {GS_DISPLAY2, "DISPLAY2"}, {GS_BGCOLOR, "BGCOLOR"}};
+    auto it = names.find(addr & 0x1FFFFFF0u);
+    host::trace("GS %s=%016llx", it != names.end() ? it->second : "privileged", static_cast<unsigned long long>(value));
+  }
+  s_priv[addr & 0x1FFFFFF0u] = value;
+}
 uint64_t readPrivileged(uint32_t addr) {
   auto it = s_priv.find(addr & 0x1FFFFFF0u);
   return it == s_priv.end() ? 0 : it->second;

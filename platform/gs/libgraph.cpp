@@ -11,6 +11,7 @@
 #include "platform/gs/transfer.h"
 #include "platform/host/clock.h"
 #include "platform/host/poll.h"
+#include "platform/host/trace.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void send(const void* packet) {
 }  // namespace
 
 int sceGsResetGraph(short mode, short inter, short omode, short ffmode) {
+  host::trace("sceGsResetGraph(%d, %d, %d, %d)", mode, inter, omode, ffmode);
   s_video.inter = inter;
   s_video.omode = omode;
   s_video.ffmode = ffmode;
@@ -66,7 +68,10 @@ int sceGsResetGraph(short mode, short inter, short omode, short ffmode) {
   return 0;
 }
 
-void sceGsResetPath() { gs::gifReset(); }
+void sceGsResetPath() {
+  host::trace("sceGsResetPath()");
+  gs::gifReset();
+}
 
 void sceGsSetDefDispEnv(sceGsDispEnv* disp, short psm, short w, short h, short dx, short dy) {
   if (!disp) return;
@@ -84,6 +89,7 @@ void sceGsSetDefDispEnv(sceGsDispEnv* disp, short psm, short w, short h, short d
 }
 
 int sceGsSetDefDBuff(sceGsDBuff* db, short psm, short w, short h, short ztest, short zpsm, short clear) {
+  host::trace("sceGsSetDefDBuff(psm %d, %dx%d, ztest %d, zpsm %d, clear %d)", psm, w, h, ztest, zpsm, clear);
   if (!db) return -1;
   const uint32_t width = uint32_t(std::max<short>(w, 1)), height = uint32_t(std::max<short>(h, 1));
   const uint32_t cpsm = uint32_t(psm) & 0x3F, dpsm = 0x30 | (uint32_t(zpsm) & 0xF);
@@ -119,6 +125,7 @@ int sceGsSetDefDBuff(sceGsDBuff* db, short psm, short w, short h, short ztest, s
 }
 
 int sceGsSwapDBuff(sceGsDBuff* db, int id) {
+  host::trace("sceGsSwapDBuff(%d)", id);
   if (!db) return -1;
   const int i = id & 1;
   const sceGsDispEnv& d = db->disp[i];
@@ -143,6 +150,7 @@ int sceGsSetHalfOffset(sceGsDrawEnv* draw, short centrex, short centrey, short h
 }
 
 int sceGsPutDrawEnv(void* giftag) {
+  host::trace("sceGsPutDrawEnv()");
   if (!giftag) return -1;
   send(giftag);
   return 0;
@@ -175,6 +183,7 @@ void sceGsSetDefStoreImage(sceGsStoreImage* sp, short sbp, short sbw, short spsm
 }
 
 int sceGsExecStoreImage(sceGsStoreImage* sp, void* dst) {
+  if (sp) host::trace("sceGsExecStoreImage(bbuf %016llx, %u quadwords)", static_cast<unsigned long long>(sp->bitbltbuf.data), sp->qwc);
   if (!sp || !dst) return -1;
   if (!gs::isKnownPsm(gs::field(sp->bitbltbuf.data, 24, 6))) return -1;
   send(sp);

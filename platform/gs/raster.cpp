@@ -1,14 +1,14 @@
 // The rasteriser (see raster.h for the coverage rules).
 //
-// Each primitive becomes spans of at most 64 pixels inside one 64-pixel column of the frame, so a
-// span's frame and depth pixels lie in one page each. A span goes through a fixed sequence of stages
-// (shade, texture coordinates, texture sample, texture function, fog, alpha test, depth test,
-// output); each stage is a function chosen once per drawing state (the sample stage once per
-// primitive), so no stage tests fixed state per pixel.
+// A primitive's pixels are gathered, row after row, into batches of up to 64 fragments, and each batch
+// goes through a fixed sequence of stages (shade, texture coordinates, texture sample, texture
+// function, fog, alpha test, depth test, output). Each stage is a function chosen once per drawing
+// state (the sample and output stages once per primitive), so no stage tests fixed state per pixel.
 #include "platform/gs/raster.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -17,15 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gs/raster_pipeline.h"
 #include "platform/gs/regs.h"
 
 namespace gs {
-namespace {
-
-constexpr int kFrac = 16;   // fraction bits of the integer attribute planes
-constexpr int kSpan = 64;
-constexpr int kTileW = 64, kTileH = 32;
-constexpr int kTilesX = 2048 / kTileW, kTilesY = 2048 / kTileH;
+namespace rast {
 
 int64_t floorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
@@ -33,474 +29,21 @@ int64_t floorDiv(int64_t a, int64_t b) {
 }
 int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
-// value(px, py) = c + a * (px - ox) + b * (py - oy), with kFrac fraction bits.
-struct Plane {
-  int64_t a = 0, b = 0, c = 0;
-};
-struct PlaneF {
-  float a = 0, b = 0, c = 0;
-};
+}  // namespace rast
 
-struct Work;
-struct Span {
-  int32_t x, y, n;
-};
-using Stage = void (*)(Work&, const Span&);
+namespace {
 
-struct Program {
-  Stage shade, texfn, fog, alpha, depth, output;
-  int32_t wrap[7][8];   // per level: and, or, lo, hi for u, then for v
-  uint32_t failMask;    // frame write mask for an alpha-test failure
-  uint8_t failZ;        // depth write for an alpha-test failure
-};
+using namespace rast;
 
-struct Prim {
-  const DrawState* st;
-  const Program* prog;
-  Stage coords, sample;   // texture stages, chosen per primitive
-  PrimKind kind;
-  int32_t x0, y0, x1, y1;   // pixel bounds, [x0, x1) x [y0, y1)
-  int32_t ox, oy;           // plane origin
-  // Triangle edges over 12.4 coordinates: a centre is covered when ea * X + eb * Y + ec >= et.
-  int64_t ea[3], eb[3], ec[3], et[3];
-  // Line: pixels along the major axis; minor pixel = floor((m0 * dmaj + (c - s) * dmin) / (16 * dmaj)).
-  bool xMajor;
-  int64_t ls, lm0, ldmin, ldmaj;
-  Plane col[4], fog, z, u, v;
-  PlaneF s, t, q;
-  uint32_t level0, level1, lodFrac;   // texture levels when the level of detail is constant
-};
+constexpr int kTileW = 64, kTileH = 32;
+constexpr int kTilesX = 2048 / kTileW, kTilesY = 2048 / kTileH;
 
-struct Work {
-  const Prim* p;
-  const DrawState* st;
-  const Program* prog;
-  alignas(32) int32_t r[kSpan], g[kSpan], b[kSpan], a[kSpan], f[kSpan];
-  alignas(32) int32_t u[kSpan], v[kSpan];
-  alignas(32) float lod[kSpan];
-  alignas(32) uint32_t tc[kSpan];
-  alignas(32) uint32_t fbm[kSpan];
-  alignas(32) uint8_t zw[kSpan];
-};
+Plane32 narrow(const Plane& p) { return {uint32_t(p.a), uint32_t(p.b), uint32_t(p.c)}; }
 
-// ---- plane evaluation -------------------------------------------------------------------------
-
-inline int64_t planeStart(const Plane& pl, const Prim& p, const Span& s) {
-  return pl.c + pl.a * (s.x - p.ox) + pl.b * (s.y - p.oy);
-}
-inline void evalPlane(int32_t* out, const Plane& pl, const Prim& p, const Span& s) {
-  int64_t v = planeStart(pl, p, s);
-  for (int i = 0; i < s.n; ++i, v += pl.a) out[i] = int32_t(v >> kFrac);
-}
-inline int32_t clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
-// ---- shading ----------------------------------------------------------------------------------
-
-void shadeFlat(Work& w, const Span& s) {
-  const Prim& p = *w.p;
-  int32_t r = int32_t(p.col[0].c >> kFrac), g = int32_t(p.col[1].c >> kFrac);
-  int32_t b = int32_t(p.col[2].c >> kFrac), a = int32_t(p.col[3].c >> kFrac);
-  for (int i = 0; i < s.n; ++i) w.r[i] = r, w.g[i] = g, w.b[i] = b, w.a[i] = a;
-}
-void shadeGouraud(Work& w, const Span& s) {
-  const Prim& p = *w.p;
-  int32_t* out[4] = {w.r, w.g, w.b, w.a};
-  for (int c = 0; c < 4; ++c) {
-    evalPlane(out[c], p.col[c], p, s);
-    for (int i = 0; i < s.n; ++i) out[c][i] = clamp255(out[c][i]);
-  }
-}
-
-// ---- texture coordinates ----------------------------------------------------------------------
-
-inline int32_t toFixed(float v) {
-  if (!(v > -1073741824.0f)) return v != v ? 0 : -1073741824;
-  if (v > 1073741824.0f) return 1073741824;
-  return int32_t(std::floor(v));
-}
-
-void coordsUV(Work& w, const Span& s) {
-  evalPlane(w.u, w.p->u, *w.p, s);
-  evalPlane(w.v, w.p->v, *w.p, s);
-}
-
-template <bool PerPixelLod>
-void coordsST(Work& w, const Span& s) {
-  const Prim& p = *w.p;
-  const TextureState& t = w.st->tex;
-  float su = float(16u << t.tw), sv = float(16u << t.th);
-  float dy = float(s.y - p.oy), dx0 = float(s.x - p.ox);
-  float sr = p.s.c + p.s.b * dy, tr = p.t.c + p.t.b * dy, qr = p.q.c + p.q.b * dy;
-  float lodScale = float(1u << t.l), lodBias = float(t.k) / 16.0f;
-  for (int i = 0; i < s.n; ++i) {
-    float dx = dx0 + float(i);
-    float q = qr + p.q.a * dx;
-    float iq = 1.0f / q;
-    w.u[i] = toFixed((sr + p.s.a * dx) * iq * su);
-    w.v[i] = toFixed((tr + p.t.a * dx) * iq * sv);
-    if constexpr (PerPixelLod) w.lod[i] = std::log2(std::fabs(iq)) * lodScale + lodBias;
-  }
-}
-
-// ---- texture sampling -------------------------------------------------------------------------
-
-inline int32_t wrapCoord(int32_t c, const int32_t* wr) {
-  c = (c & wr[0]) | wr[1];
-  return c < wr[2] ? wr[2] : (c > wr[3] ? wr[3] : c);
-}
-
-inline uint32_t texelNearest(const TexLevel& t, const int32_t* wrap, int32_t u, int32_t v) {
-  return t.texels[size_t(wrapCoord(v >> 4, wrap + 4)) * t.width + wrapCoord(u >> 4, wrap)];
-}
-
-// Two channels at a time: 8 bits each in 16-bit lanes.
-inline uint32_t lerp4(uint32_t c0, uint32_t c1, uint32_t f) {
-  uint32_t rb = ((c0 & 0x00FF00FF) * (16 - f) + (c1 & 0x00FF00FF) * f) >> 4;
-  uint32_t ga = (((c0 >> 8) & 0x00FF00FF) * (16 - f) + ((c1 >> 8) & 0x00FF00FF) * f) >> 4;
-  return (rb & 0x00FF00FF) | (ga & 0x00FF00FF) << 8;
-}
-
-inline uint32_t texelBilinear(const TexLevel& t, const int32_t* wrap, int32_t u, int32_t v) {
-  u -= 8, v -= 8;   // texel centres
-  int32_t iu = u >> 4, iv = v >> 4;
-  uint32_t fu = uint32_t(u & 15), fv = uint32_t(v & 15);
-  size_t u0 = size_t(wrapCoord(iu, wrap)), u1 = size_t(wrapCoord(iu + 1, wrap));
-  size_t r0 = size_t(wrapCoord(iv, wrap + 4)) * t.width, r1 = size_t(wrapCoord(iv + 1, wrap + 4)) * t.width;
-  const uint32_t* tx = t.texels.data();
-  uint32_t top = lerp4(tx[r0 + u0], tx[r0 + u1], fu);
-  uint32_t bot = lerp4(tx[r1 + u0], tx[r1 + u1], fu);
-  return lerp4(top, bot, fv);
-}
-
-template <bool Bilinear>
-inline uint32_t texelAt(const Work& w, uint32_t level, int32_t u, int32_t v) {
-  const TexLevel& t = *w.st->tex.level[level];
-  const int32_t* wrap = w.prog->wrap[level];
-  u >>= level, v >>= level;
-  return Bilinear ? texelBilinear(t, wrap, u, v) : texelNearest(t, wrap, u, v);
-}
-
-template <bool Bilinear>
-void sampleOne(Work& w, const Span& s) {
-  const TexLevel& t = *w.st->tex.level[w.p->level0];
-  const int32_t* wrap = w.prog->wrap[w.p->level0];
-  uint32_t sh = w.p->level0;
-  for (int i = 0; i < s.n; ++i)
-    w.tc[i] = Bilinear ? texelBilinear(t, wrap, w.u[i] >> sh, w.v[i] >> sh) : texelNearest(t, wrap, w.u[i] >> sh, w.v[i] >> sh);
-}
-
-template <bool Bilinear>
-void sampleTwo(Work& w, const Span& s) {
-  uint32_t l0 = w.p->level0, l1 = w.p->level1, f = w.p->lodFrac;
-  for (int i = 0; i < s.n; ++i)
-    w.tc[i] = lerp4(texelAt<Bilinear>(w, l0, w.u[i], w.v[i]), texelAt<Bilinear>(w, l1, w.u[i], w.v[i]), f);
-}
-
-// Level choice for a level of detail: levels l0 and l1 blended by frac (1/16), filter bilinear or not.
-struct LevelChoice {
-  uint32_t l0, l1, frac;
-  bool bilinear;
-};
-LevelChoice chooseLevels(const TextureState& t, float lod) {
-  uint32_t maxLevel = t.levels - 1;
-  if (!(lod > 0.0f) || t.mmin < 2 || maxLevel == 0) {
-    bool bilinear = !(lod > 0.0f) ? t.mmag == 1 : (t.mmin & 1) != 0;
-    return {0, 0, 0, bilinear};
-  }
-  bool bilinear = (t.mmin & 1) != 0;
-  if (t.mmin <= 3) {   // nearest level
-    uint32_t l = uint32_t(std::min<float>(std::floor(lod + 0.5f), float(maxLevel)));
-    return {l, l, 0, bilinear};
-  }
-  float fl = std::floor(lod);
-  if (fl >= float(maxLevel)) return {maxLevel, maxLevel, 0, bilinear};
-  uint32_t l = uint32_t(fl);
-  uint32_t frac = uint32_t((lod - fl) * 16.0f);
-  return {l, frac ? l + 1 : l, frac, bilinear};
-}
-
-void samplePerPixel(Work& w, const Span& s) {
-  for (int i = 0; i < s.n; ++i) {
-    LevelChoice c = chooseLevels(w.st->tex, w.lod[i]);
-    uint32_t t0 = c.bilinear ? texelAt<true>(w, c.l0, w.u[i], w.v[i]) : texelAt<false>(w, c.l0, w.u[i], w.v[i]);
-    if (c.frac) {
-      uint32_t t1 = c.bilinear ? texelAt<true>(w, c.l1, w.u[i], w.v[i]) : texelAt<false>(w, c.l1, w.u[i], w.v[i]);
-      t0 = lerp4(t0, t1, c.frac);
-    }
-    w.tc[i] = t0;
-  }
-}
-
-// ---- texture function -------------------------------------------------------------------------
-
-template <int Tfx, bool Tcc>
-void texFunction(Work& w, const Span& s) {
-  for (int i = 0; i < s.n; ++i) {
-    uint32_t c = w.tc[i];
-    int32_t tr = int32_t(c & 255), tg = int32_t((c >> 8) & 255), tb = int32_t((c >> 16) & 255), ta = int32_t(c >> 24);
-    int32_t af = w.a[i];
-    if constexpr (Tfx == 1) {   // DECAL
-      w.r[i] = tr, w.g[i] = tg, w.b[i] = tb;
-      w.a[i] = Tcc ? ta : af;
-    } else {
-      int32_t r = (tr * w.r[i]) >> 7, g = (tg * w.g[i]) >> 7, b = (tb * w.b[i]) >> 7;
-      if constexpr (Tfx >= 2) r += af, g += af, b += af;   // HIGHLIGHT, HIGHLIGHT2
-      w.r[i] = std::min(r, 255), w.g[i] = std::min(g, 255), w.b[i] = std::min(b, 255);
-      if constexpr (Tfx == 0) w.a[i] = Tcc ? std::min((ta * af) >> 7, 255) : af;
-      else if constexpr (Tfx == 2) w.a[i] = Tcc ? std::min(ta + af, 255) : af;
-      else w.a[i] = Tcc ? ta : af;
-    }
-  }
-}
-
-// ---- fog --------------------------------------------------------------------------------------
-
-void fogBlend(Work& w, const Span& s) {
-  const DrawState& st = *w.st;
-  evalPlane(w.f, w.p->fog, *w.p, s);
-  int32_t fr = int32_t(st.fogr), fg = int32_t(st.fogg), fb = int32_t(st.fogb);
-  for (int i = 0; i < s.n; ++i) {
-    int32_t f = clamp255(w.f[i]), nf = 255 - f;
-    w.r[i] = (f * w.r[i] + nf * fr) >> 8;
-    w.g[i] = (f * w.g[i] + nf * fg) >> 8;
-    w.b[i] = (f * w.b[i] + nf * fb) >> 8;
-  }
-}
-
-// ---- alpha test -------------------------------------------------------------------------------
-
-void alphaNone(Work& w, const Span& s) {
-  for (int i = 0; i < s.n; ++i) w.fbm[i] = 0xFFFFFFFFu, w.zw[i] = 1;
-}
-
-template <int Atst>
-void alphaTest(Work& w, const Span& s) {
-  int32_t ref = int32_t(w.st->aref);
-  uint32_t failMask = w.prog->failMask;
-  uint8_t failZ = w.prog->failZ;
-  for (int i = 0; i < s.n; ++i) {
-    int32_t a = w.a[i];
-    bool pass;
-    if constexpr (Atst == 0) pass = false;
-    else if constexpr (Atst == 1) pass = true;
-    else if constexpr (Atst == 2) pass = a < ref;
-    else if constexpr (Atst == 3) pass = a <= ref;
-    else if constexpr (Atst == 4) pass = a == ref;
-    else if constexpr (Atst == 5) pass = a >= ref;
-    else if constexpr (Atst == 6) pass = a > ref;
-    else pass = a != ref;
-    w.fbm[i] = pass ? 0xFFFFFFFFu : failMask;
-    w.zw[i] = pass ? 1 : failZ;
-  }
-}
-
-// ---- depth test -------------------------------------------------------------------------------
-
-enum class ZFmt { Z32, Z24, Z16 };
-
-void depthNone(Work& w, const Span& s) {
-  for (int i = 0; i < s.n; ++i) w.zw[i] = 0;
-}
-
-template <ZFmt Fmt, int Ztst>
-void depthTest(Work& w, const Span& s) {
-  const Prim& p = *w.p;
-  const DrawState& st = *w.st;
-  const Layout& l = *layoutFor(st.zpsm);
-  const uint32_t maxZ = Fmt == ZFmt::Z32 ? 0xFFFFFFFFu : (Fmt == ZFmt::Z24 ? 0xFFFFFFu : 0xFFFFu);
-  const uint16_t* row = l.table + ((uint32_t(s.y) & (l.pageHeight() - 1)) << l.pageShiftX);
-  const uint32_t base = l.address(st.zbp, st.fbw, uint32_t(s.x) & ~63u, uint32_t(s.y)) - row[uint32_t(s.x) & ~63u & (l.pageWidth() - 1)];
-  const uint32_t mask = l.unitMask();
-  uint8_t* mem = vram();
-  const bool write = !st.zmsk;
-  int64_t zv = planeStart(p.z, p, s);
-  for (int i = 0; i < s.n; ++i, zv += p.z.a) {
-    int64_t zi = zv >> kFrac;
-    uint32_t zs = zi < 0 ? 0u : (zi > int64_t(maxZ) ? maxZ : uint32_t(zi));
-    uint32_t addr = (base + row[uint32_t(s.x + i) & 63]) & mask;
-    uint32_t zd;
-    if constexpr (Fmt == ZFmt::Z16) zd = reinterpret_cast<uint16_t*>(mem)[addr];
-    else zd = reinterpret_cast<uint32_t*>(mem)[addr] & maxZ;
-    bool pass;
-    if constexpr (Ztst == 0) pass = false;
-    else if constexpr (Ztst == 1) pass = true;
-    else if constexpr (Ztst == 2) pass = zs >= zd;
-    else pass = zs > zd;
-    (void)zd;
-    if (!pass) w.fbm[i] = 0, w.zw[i] = 0;
-    if (write && w.zw[i]) {
-      if constexpr (Fmt == ZFmt::Z16) reinterpret_cast<uint16_t*>(mem)[addr] = uint16_t(zs);
-      else if constexpr (Fmt == ZFmt::Z24) {
-        uint32_t& d = reinterpret_cast<uint32_t*>(mem)[addr];
-        d = (d & 0xFF000000u) | zs;
-      } else reinterpret_cast<uint32_t*>(mem)[addr] = zs;
-    }
-  }
-}
-
-// ---- output -----------------------------------------------------------------------------------
-
-enum class FFmt { CT32, CT24, CT16, None };
-
-void outputNone(Work&, const Span&) {}
-
-inline uint32_t mask16(uint32_t m) {
-  return ((m >> 3) & 0x1F) | ((m >> 11) & 0x1F) << 5 | ((m >> 19) & 0x1F) << 10 | ((m >> 31) & 1) << 15;
-}
-
-template <FFmt Fmt, bool Blend, bool Dither>
-void output(Work& w, const Span& s) {
-  const DrawState& st = *w.st;
-  const Layout& l = *layoutFor(st.fpsm);
-  const uint16_t* row = l.table + ((uint32_t(s.y) & (l.pageHeight() - 1)) << l.pageShiftX);
-  const uint32_t base = l.address(st.fbp, st.fbw, uint32_t(s.x) & ~63u, uint32_t(s.y)) - row[uint32_t(s.x) & ~63u & (l.pageWidth() - 1)];
-  const uint32_t amask = l.unitMask();
-  uint8_t* mem = vram();
-  const uint32_t keep = ~st.fbmsk;
-
-  alignas(32) int32_t dr[kSpan], dg[kSpan], db[kSpan], da[kSpan];
-  uint32_t addr[kSpan], old[kSpan];
-  for (int i = 0; i < s.n; ++i) {
-    addr[i] = (base + row[uint32_t(s.x + i) & 63]) & amask;
-    if constexpr (Fmt == FFmt::CT16) {
-      uint32_t c = reinterpret_cast<uint16_t*>(mem)[addr[i]];
-      old[i] = c;
-      dr[i] = int32_t((c & 0x1F) << 3), dg[i] = int32_t(((c >> 5) & 0x1F) << 3);
-      db[i] = int32_t(((c >> 10) & 0x1F) << 3), da[i] = (c & 0x8000) ? 0x80 : 0;
-    } else {
-      uint32_t c = reinterpret_cast<uint32_t*>(mem)[addr[i]];
-      old[i] = c;
-      dr[i] = int32_t(c & 255), dg[i] = int32_t((c >> 8) & 255), db[i] = int32_t((c >> 16) & 255);
-      da[i] = Fmt == FFmt::CT24 ? 0x80 : int32_t(c >> 24);
-    }
-  }
-
-  alignas(32) int32_t outr[kSpan], outg[kSpan], outb[kSpan];
-  if constexpr (Blend) {
-    static const int32_t zero[kSpan] = {};
-    alignas(32) int32_t fix[kSpan];
-    for (int i = 0; i < s.n; ++i) fix[i] = int32_t(st.fix);
-    const int32_t* src[3][3] = {{w.r, dr, zero}, {w.g, dg, zero}, {w.b, db, zero}};
-    const int32_t* cs = st.blendC == 0 ? w.a : (st.blendC == 1 ? da : fix);
-    int32_t* out[3] = {outr, outg, outb};
-    for (int c = 0; c < 3; ++c) {
-      const int32_t* A = src[c][std::min(st.blendA, 2u)];
-      const int32_t* B = src[c][std::min(st.blendB, 2u)];
-      const int32_t* D = src[c][std::min(st.blendD, 2u)];
-      for (int i = 0; i < s.n; ++i) out[c][i] = (((A[i] - B[i]) * cs[i]) >> 7) + D[i];
-    }
-    if (st.pabe) {   // per-pixel blend enable: sources with alpha below 0x80 are not blended
-      for (int i = 0; i < s.n; ++i)
-        if (w.a[i] < 0x80) outr[i] = w.r[i], outg[i] = w.g[i], outb[i] = w.b[i];
-    }
-  } else {
-    for (int i = 0; i < s.n; ++i) outr[i] = w.r[i], outg[i] = w.g[i], outb[i] = w.b[i];
-  }
-  if constexpr (Dither) {
-    const int32_t* dm = st.dimx + (s.y & 3) * 4;
-    for (int i = 0; i < s.n; ++i) {
-      int32_t d = dm[(s.x + i) & 3];
-      outr[i] += d, outg[i] += d, outb[i] += d;
-    }
-  }
-  const bool clamp = st.colclamp;
-  const uint32_t fba = st.fba ? 0x80u : 0u;
-  for (int i = 0; i < s.n; ++i) {
-    uint32_t r, g, b;
-    if (clamp) r = uint32_t(clamp255(outr[i])), g = uint32_t(clamp255(outg[i])), b = uint32_t(clamp255(outb[i]));
-    else r = uint32_t(outr[i]) & 255, g = uint32_t(outg[i]) & 255, b = uint32_t(outb[i]) & 255;
-    uint32_t a = (uint32_t(w.a[i]) & 255) | fba;
-    uint32_t m = w.fbm[i] & keep;
-    if constexpr (Fmt == FFmt::CT16) {
-      uint32_t c = r >> 3 | (g >> 3) << 5 | (b >> 3) << 10 | (a >> 7) << 15;
-      uint32_t m16 = mask16(m);
-      reinterpret_cast<uint16_t*>(mem)[addr[i]] = uint16_t((old[i] & ~m16) | (c & m16));
-    } else {
-      uint32_t c = r | g << 8 | b << 16 | a << 24;
-      if constexpr (Fmt == FFmt::CT24) m &= 0x00FFFFFFu;
-      reinterpret_cast<uint32_t*>(mem)[addr[i]] = (old[i] & ~m) | (c & m);
-    }
-  }
-}
-
-// ---- programs ---------------------------------------------------------------------------------
-
-template <int Tfx>
-Stage texFunctionFor(bool tcc) {
-  return tcc ? texFunction<Tfx, true> : texFunction<Tfx, false>;
-}
-
-template <ZFmt Fmt>
-Stage depthFor(uint32_t ztst) {
-  switch (ztst) {
-    case 0: return depthTest<Fmt, 0>;
-    case 1: return depthTest<Fmt, 1>;
-    case 2: return depthTest<Fmt, 2>;
-    default: return depthTest<Fmt, 3>;
-  }
-}
-
-template <FFmt Fmt>
-Stage outputFor(bool blend, bool dither) {
-  if (blend) return dither ? output<Fmt, true, true> : output<Fmt, true, false>;
-  return dither ? output<Fmt, false, true> : output<Fmt, false, false>;
-}
-
-void buildWrap(int32_t* wr, uint32_t mode, uint32_t size, uint32_t mn, uint32_t mx, uint32_t level) {
-  int32_t top = int32_t(size) - 1;
-  switch (mode) {
-    case 0: wr[0] = top, wr[1] = 0, wr[2] = 0, wr[3] = top; break;                       // repeat
-    case 1: wr[0] = -1, wr[1] = 0, wr[2] = 0, wr[3] = top; break;                        // clamp
-    case 2:                                                                               // region clamp
-      wr[0] = -1, wr[1] = 0, wr[2] = std::min(int32_t(mn >> level), top);
-      wr[3] = std::max(wr[2], std::min(int32_t(mx >> level), top));
-      break;
-    default: wr[0] = int32_t(mn), wr[1] = int32_t(mx), wr[2] = 0, wr[3] = top; break;    // region repeat
-  }
-}
-
-Program buildProgram(const DrawState& st) {
-  Program pr{};
-  pr.shade = st.iip ? shadeGouraud : shadeFlat;
-  pr.texfn = nullptr;
-  if (st.tme) {
-    const TextureState& t = st.tex;
-    switch (t.tfx) {
-      case 0: pr.texfn = texFunctionFor<0>(t.tcc); break;
-      case 1: pr.texfn = texFunctionFor<1>(t.tcc); break;
-      case 2: pr.texfn = texFunctionFor<2>(t.tcc); break;
-      default: pr.texfn = texFunctionFor<3>(t.tcc); break;
-    }
-    for (uint32_t l = 0; l < 7; ++l) {
-      uint32_t w = std::max(1u, (1u << t.tw) >> l), h = std::max(1u, (1u << t.th) >> l);
-      buildWrap(pr.wrap[l], t.wms, w, t.minu, t.maxu, l);
-      buildWrap(pr.wrap[l] + 4, t.wmt, h, t.minv, t.maxv, l);
-    }
-  }
-  pr.fog = st.fge ? fogBlend : nullptr;
-  if (!st.ate) {
-    pr.alpha = alphaNone;
-  } else {
-    static const Stage tests[8] = {alphaTest<0>, alphaTest<1>, alphaTest<2>, alphaTest<3>,
-                                   alphaTest<4>, alphaTest<5>, alphaTest<6>, alphaTest<7>};
-    pr.alpha = tests[st.atst & 7];
-  }
-  static const uint32_t failMasks[4] = {0, 0xFFFFFFFFu, 0, 0x00FFFFFFu};
-  static const uint8_t failZs[4] = {0, 0, 1, 0};
-  pr.failMask = failMasks[st.afail & 3];
-  pr.failZ = failZs[st.afail & 3];
-  if (!st.zte) pr.depth = depthNone;
-  else if (st.zpsm == PSMZ16 || st.zpsm == PSMZ16S) pr.depth = depthFor<ZFmt::Z16>(st.ztst);
-  else if (st.zpsm == PSMZ24) pr.depth = depthFor<ZFmt::Z24>(st.ztst);
-  else pr.depth = depthFor<ZFmt::Z32>(st.ztst);
-  bool frame16 = st.fpsm == PSMCT16 || st.fpsm == PSMCT16S;
-  bool dither = st.dthe && frame16;
-  if (st.fpsm == PSMCT32) pr.output = outputFor<FFmt::CT32>(st.abe, dither);
-  else if (st.fpsm == PSMCT24) pr.output = outputFor<FFmt::CT24>(st.abe, dither);
-  else if (frame16) pr.output = outputFor<FFmt::CT16>(st.abe, dither);
-  else pr.output = outputNone;   // not a frame format: nothing is drawn
-  return pr;
-}
+// The pixel pipeline: AVX2 where the processor has it.
+bool hasAvx2() { return __builtin_cpu_supports("avx2"); }
+const Pipeline* s_pipeline = hasAvx2() ? &pipelineAvx2() : &pipelineBaseline();
+const Pipeline& pipe() { return *s_pipeline; }
 
 // ---- primitive set-up ------------------------------------------------------------------------
 
@@ -520,34 +63,12 @@ Plane constPlane(double v) {
   p.c = int64_t(std::llround(v * double(1 << kFrac)));
   return p;
 }
+Plane32 constPlane32(uint32_t v) { return {0, 0, v << kFrac}; }
 PlaneF makePlaneF(double c0, double x0, double y0, double dx, double dy, int ox, int oy) {
   return {float(dx), float(dy), float(c0 + dx * (ox + 0.5 - x0) + dy * (oy + 0.5 - y0))};
 }
-
-void texLevels(Prim& p, const Vertex* v, int nv) {
-  const DrawState& st = *p.st;
-  p.coords = p.sample = nullptr;
-  p.level0 = p.level1 = p.lodFrac = 0;
-  if (!st.tme) return;
-  const TextureState& t = st.tex;
-  p.coords = t.fst ? coordsUV : coordsST<false>;
-  bool constQ = true;
-  for (int i = 1; i < nv; ++i) constQ = constQ && v[i].q == v[0].q;
-  float lod;
-  if (t.lcm) {
-    lod = float(t.k) / 16.0f;
-  } else if (constQ || p.kind == PrimKind::Sprite || p.kind == PrimKind::Point || t.fst) {
-    float q = v[nv - 1].q;
-    lod = std::log2(1.0f / std::fabs(q)) * float(1u << t.l) + float(t.k) / 16.0f;
-  } else {
-    p.coords = coordsST<true>;
-    p.sample = samplePerPixel;
-    return;
-  }
-  LevelChoice c = chooseLevels(t, lod);
-  p.level0 = c.l0, p.level1 = c.l1, p.lodFrac = c.frac;
-  if (c.frac) p.sample = c.bilinear ? sampleTwo<true> : sampleTwo<false>;
-  else p.sample = c.bilinear ? sampleOne<true> : sampleOne<false>;
+PlaneD makePlaneD(double c0, double x0, double y0, double dx, double dy, int ox, int oy) {
+  return {dx, dy, c0 + dx * (ox + 0.5 - x0) + dy * (oy + 0.5 - y0)};
 }
 
 bool clipBounds(Prim& p, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
@@ -569,8 +90,8 @@ bool setupTriangle(Prim& p, const Vertex* v) {
     int64_t ea = -(Y[j] - Y[i]), eb = X[j] - X[i];
     int64_t ec = -(ea * X[i] + eb * Y[i]);
     if (det < 0) ea = -ea, eb = -eb, ec = -ec;
-    p.ea[e] = ea, p.eb[e] = eb, p.ec[e] = ec;
-    p.et[e] = (ea > 0 || (ea == 0 && eb > 0)) ? 0 : 1;
+    p.tri.ea[e] = int32_t(ea), p.tri.eb[e] = int32_t(eb), p.tri.ec[e] = ec;
+    p.tri.et[e] = (ea > 0 || (ea == 0 && eb > 0)) ? 0 : 1;
   }
   int64_t xmin = std::min({X[0], X[1], X[2]}), xmax = std::max({X[0], X[1], X[2]});
   int64_t ymin = std::min({Y[0], Y[1], Y[2]}), ymax = std::max({Y[0], Y[1], Y[2]});
@@ -597,16 +118,20 @@ bool setupTriangle(Prim& p, const Vertex* v) {
   };
   const DrawState& st = *p.st;
   if (st.iip) {
-    p.col[0] = plane(v[0].r, v[1].r, v[2].r);
-    p.col[1] = plane(v[0].g, v[1].g, v[2].g);
-    p.col[2] = plane(v[0].b, v[1].b, v[2].b);
-    p.col[3] = plane(v[0].a, v[1].a, v[2].a);
+    p.col[0] = narrow(plane(v[0].r, v[1].r, v[2].r));
+    p.col[1] = narrow(plane(v[0].g, v[1].g, v[2].g));
+    p.col[2] = narrow(plane(v[0].b, v[1].b, v[2].b));
+    p.col[3] = narrow(plane(v[0].a, v[1].a, v[2].a));
   } else {
-    p.col[0] = constPlane(v[2].r), p.col[1] = constPlane(v[2].g);
-    p.col[2] = constPlane(v[2].b), p.col[3] = constPlane(v[2].a);
+    p.col[0] = constPlane32(v[2].r), p.col[1] = constPlane32(v[2].g);
+    p.col[2] = constPlane32(v[2].b), p.col[3] = constPlane32(v[2].a);
   }
-  p.z = plane(v[0].z, v[1].z, v[2].z);
-  if (st.fge) p.fog = plane(v[0].f, v[1].f, v[2].f);
+  {
+    double gx, gy;
+    grad(v[0].z, v[1].z, v[2].z, gx, gy);
+    p.z = makePlaneD(v[0].z, x[0], y[0], gx, gy, p.ox, p.oy);
+  }
+  if (st.fge) p.fog = narrow(plane(v[0].f, v[1].f, v[2].f));
   if (st.tme) {
     if (st.tex.fst) {
       p.u = plane(v[0].u, v[1].u, v[2].u);
@@ -626,9 +151,9 @@ bool setupSprite(Prim& p, const Vertex* v) {
   if (!clipBounds(p, ceilDiv(xa - 8, 16), ceilDiv(ya - 8, 16), ceilDiv(xb - 8, 16), ceilDiv(yb - 8, 16)))
     return false;
   const DrawState& st = *p.st;
-  p.col[0] = constPlane(b.r), p.col[1] = constPlane(b.g), p.col[2] = constPlane(b.b), p.col[3] = constPlane(b.a);
-  p.z = constPlane(b.z);
-  p.fog = constPlane(b.f);
+  p.col[0] = constPlane32(b.r), p.col[1] = constPlane32(b.g), p.col[2] = constPlane32(b.b), p.col[3] = constPlane32(b.a);
+  p.z = PlaneD{0, 0, double(b.z)};
+  p.fog = constPlane32(b.f);
   if (st.tme) {
     double x0 = a.x / 16.0, y0 = a.y / 16.0, w = (b.x - a.x) / 16.0, h = (b.y - a.y) / 16.0;
     if (st.tex.fst) {
@@ -651,7 +176,7 @@ bool setupLine(Prim& p, const Vertex* v) {
   int64_t M0 = p.xMajor ? v[0].y : v[0].x, M1 = p.xMajor ? v[1].y : v[1].x;
   int first = S0 <= S1 ? 0 : 1;
   int64_t s = first ? S1 : S0, e = first ? S0 : S1, m0 = first ? M1 : M0, m1 = first ? M0 : M1;
-  p.ls = s, p.lm0 = m0, p.ldmaj = e - s, p.ldmin = m1 - m0;
+  p.line.s = s, p.line.m0 = m0, p.line.dmaj = e - s, p.line.dmin = m1 - m0;
   int64_t j0 = ceilDiv(s - 8, 16), j1 = ceilDiv(e - 8, 16);   // major pixels [j0, j1)
   if (j0 >= j1) return false;
   int64_t n0 = floorDiv(std::min(m0, m1), 16), n1 = floorDiv(std::max(m0, m1), 16) + 1;
@@ -671,14 +196,17 @@ bool setupLine(Prim& p, const Vertex* v) {
   };
   const DrawState& st = *p.st;
   if (st.iip) {
-    p.col[0] = plane(vs.r, ve.r), p.col[1] = plane(vs.g, ve.g);
-    p.col[2] = plane(vs.b, ve.b), p.col[3] = plane(vs.a, ve.a);
+    p.col[0] = narrow(plane(vs.r, ve.r)), p.col[1] = narrow(plane(vs.g, ve.g));
+    p.col[2] = narrow(plane(vs.b, ve.b)), p.col[3] = narrow(plane(vs.a, ve.a));
   } else {
-    p.col[0] = constPlane(v[1].r), p.col[1] = constPlane(v[1].g);
-    p.col[2] = constPlane(v[1].b), p.col[3] = constPlane(v[1].a);
+    p.col[0] = constPlane32(v[1].r), p.col[1] = constPlane32(v[1].g);
+    p.col[2] = constPlane32(v[1].b), p.col[3] = constPlane32(v[1].a);
   }
-  p.z = plane(vs.z, ve.z);
-  p.fog = plane(vs.f, ve.f);
+  {
+    double g = (double(ve.z) - double(vs.z)) / len;
+    p.z = p.xMajor ? makePlaneD(vs.z, sPx, 0, g, 0, p.ox, p.oy) : makePlaneD(vs.z, 0, sPx, 0, g, p.ox, p.oy);
+  }
+  p.fog = narrow(plane(vs.f, ve.f));
   if (st.tme) {
     if (st.tex.fst) {
       p.u = plane(vs.u, ve.u), p.v = plane(vs.v, ve.v);
@@ -692,80 +220,21 @@ bool setupLine(Prim& p, const Vertex* v) {
 bool setupPoint(Prim& p, const Vertex* v) {
   int64_t px = floorDiv(v[0].x, 16), py = floorDiv(v[0].y, 16);
   if (!clipBounds(p, px, py, px + 1, py + 1)) return false;
-  p.col[0] = constPlane(v[0].r), p.col[1] = constPlane(v[0].g);
-  p.col[2] = constPlane(v[0].b), p.col[3] = constPlane(v[0].a);
-  p.z = constPlane(v[0].z);
-  p.fog = constPlane(v[0].f);
+  p.col[0] = constPlane32(v[0].r), p.col[1] = constPlane32(v[0].g);
+  p.col[2] = constPlane32(v[0].b), p.col[3] = constPlane32(v[0].a);
+  p.z = PlaneD{0, 0, double(v[0].z)};
+  p.fog = constPlane32(v[0].f);
   p.u = constPlane(v[0].u), p.v = constPlane(v[0].v);
   p.s = {0, 0, v[0].s}, p.t = {0, 0, v[0].t}, p.q = {0, 0, v[0].q};
   return true;
 }
 
-// ---- drawing ---------------------------------------------------------------------------------
-
-void runSpan(Work& w, const Span& s) {
-  const Program& pr = *w.prog;
-  pr.shade(w, s);
-  if (w.p->coords) {
-    w.p->coords(w, s);
-    w.p->sample(w, s);
-    pr.texfn(w, s);
-  }
-  if (pr.fog) pr.fog(w, s);
-  pr.alpha(w, s);
-  pr.depth(w, s);
-  pr.output(w, s);
-}
-
-// Draws the pixels [x0, x1) of row y, in pieces that do not cross a 64-pixel column.
-void drawRun(Work& w, int32_t y, int32_t x0, int32_t x1) {
-  while (x0 < x1) {
-    int32_t end = std::min(x1, (x0 & ~63) + 64);
-    runSpan(w, Span{x0, y, end - x0});
-    x0 = end;
-  }
-}
-
-void drawPrim(Work& w, const Prim& p, int32_t rx0, int32_t ry0, int32_t rx1, int32_t ry1) {
-  int32_t x0 = std::max(rx0, p.x0), x1 = std::min(rx1, p.x1);
-  int32_t y0 = std::max(ry0, p.y0), y1 = std::min(ry1, p.y1);
-  if (x0 >= x1 || y0 >= y1) return;
-  w.p = &p;
-  w.st = p.st;
-  w.prog = p.prog;
-  switch (p.kind) {
-    case PrimKind::Sprite:
-    case PrimKind::Point:
-      for (int32_t y = y0; y < y1; ++y) drawRun(w, y, x0, x1);
-      break;
-    case PrimKind::Triangle:
-      for (int32_t y = y0; y < y1; ++y) {
-        int64_t Yc = 16 * int64_t(y) + 8, lo = x0, hi = int64_t(x1) - 1;
-        for (int e = 0; e < 3 && lo <= hi; ++e) {
-          int64_t A = 16 * p.ea[e], R = p.et[e] - (p.eb[e] * Yc + p.ec[e]) - 8 * p.ea[e];
-          if (A > 0) lo = std::max(lo, ceilDiv(R, A));
-          else if (A < 0) hi = std::min(hi, floorDiv(R, A));
-          else if (R > 0) hi = lo - 1;
-        }
-        if (lo <= hi) drawRun(w, y, int32_t(lo), int32_t(hi) + 1);
-      }
-      break;
-    case PrimKind::Line: {
-      int32_t j0 = p.xMajor ? x0 : y0, j1 = p.xMajor ? x1 : y1;
-      int32_t n0 = p.xMajor ? y0 : x0, n1 = p.xMajor ? y1 : x1;
-      for (int32_t j = j0; j < j1; ++j) {
-        int64_t c = 16 * int64_t(j) + 8;
-        int64_t n = floorDiv(p.lm0 * p.ldmaj + (c - p.ls) * p.ldmin, 16 * p.ldmaj);
-        if (n < n0 || n >= n1) continue;
-        if (p.xMajor) runSpan(w, Span{j, int32_t(n), 1});
-        else runSpan(w, Span{int32_t(n), j, 1});
-      }
-      break;
-    }
-  }
-}
-
 // ---- batch -----------------------------------------------------------------------------------
+//
+// Two batches take turns: while worker threads draw one, the caller sets up the next. Whatever reads or
+// writes memory from outside (texture decoding, CLUT loads, transfers, scan-out) first waits for a
+// batch that may write its pages, and batches start in order, so the pixels are those of drawing every
+// primitive in turn.
 
 struct FrameKey {
   uint32_t fbp, fbw, fpsm, zbp, zpsm;
@@ -783,17 +252,38 @@ struct Batch {
   std::vector<uint32_t> usedTiles;
   int32_t bx0 = 2048, by0 = 2048, bx1 = 0, by1 = 0;
   uint64_t area = 0;
+
+  bool writes(const PageSet& pages) const {
+    return !prims.empty() && (framePages.intersects(pages) || depthPages.intersects(pages));
+  }
+  void clear() {
+    for (uint32_t tile : usedTiles) bins[tile].clear();
+    usedTiles.clear();
+    prims.clear();
+    states.clear();
+    programs.clear();
+    framePages.clear();
+    depthPages.clear();
+    bx0 = by0 = 2048;
+    bx1 = by1 = 0;
+    area = 0;
+  }
 };
-Batch s_batch;
+Batch s_batches[2];
+unsigned s_current = 0;     // the batch being set up; the other one may be in flight
+bool s_inFlight = false;
 RasterStats s_stats;
+
+Batch& current() { return s_batches[s_current]; }
+Batch& inFlight() { return s_batches[s_current ^ 1]; }
 
 void drawTile(Work& w, const Batch& b, uint32_t tile) {
   int32_t tx = int32_t(tile % kTilesX), ty = int32_t(tile / kTilesX);
   int32_t rx0 = tx * kTileW, ry0 = ty * kTileH;
-  for (uint32_t i : b.bins[tile]) drawPrim(w, b.prims[i], rx0, ry0, rx0 + kTileW, ry0 + kTileH);
+  for (uint32_t i : b.bins[tile]) pipe().drawPrim(w, b.prims[i], rx0, ry0, rx0 + kTileW, ry0 + kTileH);
 }
 
-// Worker threads drawing the tiles of one batch.
+// Worker threads drawing the tiles of one batch; the caller helps when it waits.
 class Pool {
  public:
   ~Pool() { stop(); }
@@ -801,10 +291,10 @@ class Pool {
     if (workers == threads_.size()) return;
     stop();
     quit_ = false;
-    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { loop(); });
+    // A new worker starts at the current generation, so it waits for the next batch.
+    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this, g = generation_] { loop(g); });
   }
-  size_t size() const { return threads_.size(); }
-  void run(const Batch& b) {
+  void start(const Batch& b) {
     {
       std::lock_guard<std::mutex> lock(m_);
       batch_ = &b;
@@ -813,7 +303,9 @@ class Pool {
       ++generation_;
     }
     cv_.notify_all();
-    work(b);
+  }
+  void wait() {
+    work(*batch_);
     std::unique_lock<std::mutex> lock(m_);
     done_.wait(lock, [this] { return busy_ == 0; });
     batch_ = nullptr;
@@ -828,8 +320,7 @@ class Pool {
       drawTile(w, b, b.usedTiles[i]);
     }
   }
-  void loop() {
-    uint64_t seen = 0;
+  void loop(uint64_t seen) {
     for (;;) {
       const Batch* b;
       {
@@ -875,21 +366,66 @@ unsigned effectiveThreads() {
 }
 
 // Batches smaller than this are drawn on the calling thread (same tiles, same result).
-constexpr uint64_t kParallelArea = 32 * 1024;
+uint64_t s_parallelArea = 32 * 1024;
+// Primitives a batch holds at most, so that they are still in the cache when its tiles are drawn.
+constexpr size_t kBatchPrims = 2048;
+
+void waitInFlight() {
+  if (!s_inFlight) return;
+  pool().wait();
+  inFlight().clear();
+  s_inFlight = false;
+}
+
+// Starts drawing the current batch: on the workers (then the other batch becomes current), or at once
+// on this thread when it is small or cannot be split into tiles.
+void submit() {
+  Batch& b = current();
+  if (b.prims.empty()) {
+    b.clear();
+    return;
+  }
+  waitInFlight();
+  ++s_stats.batches;
+  s_stats.prims += b.prims.size();
+  PageSet written = b.framePages;
+  written.merge(b.depthPages);
+  notePagesWritten(written);
+  if (b.framePages.intersects(b.depthPages)) {
+    // Frame and depth buffer share memory: tiles could see each other's writes, so draw every
+    // primitive over the whole area in order.
+    static Work w;
+    for (const Prim& p : b.prims) pipe().drawPrim(w, p, b.bx0, b.by0, b.bx1, b.by1);
+    b.clear();
+    return;
+  }
+  const unsigned threads = effectiveThreads();
+  if (threads <= 1 || b.area < s_parallelArea) {
+    static Work w;
+    for (uint32_t tile : b.usedTiles) drawTile(w, b, tile);
+    b.clear();
+    return;
+  }
+  pool().resize(threads - 1);
+  pool().start(b);
+  ++s_stats.parallelBatches;
+  s_inFlight = true;
+  s_current ^= 1;
+}
 
 }  // namespace
 
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {
-  Batch& b = s_batch;
   FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
-  if (!b.prims.empty() && (!(key == b.key) || b.prims.size() >= (1u << 20))) rasterFlush();
+  if (!current().prims.empty() && (!(key == current().key) || current().prims.size() >= kBatchPrims)) submit();
+  Batch& b = current();
   if (b.states.empty() || stateChanged) {
     b.states.push_back(state);
-    b.programs.push_back(buildProgram(b.states.back()));
+    pipe().buildProgram(b.programs.emplace_back(), b.states.back());
   }
   b.key = key;
 
-  Prim p{};
+  Prim& p = b.prims.emplace_back();
   p.st = &b.states.back();
   p.prog = &b.programs.back();
   p.kind = kind;
@@ -901,11 +437,13 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
     case PrimKind::Line: ok = setupLine(p, v), nv = 2; break;
     case PrimKind::Point: ok = setupPoint(p, v), nv = 1; break;
   }
-  if (!ok || p.prog->output == outputNone) return;
-  texLevels(p, v, nv);
+  if (!ok || !p.prog->draws) {
+    b.prims.pop_back();
+    return;
+  }
+  pipe().chooseStages(p, v, nv);
 
-  uint32_t index = uint32_t(b.prims.size());
-  b.prims.push_back(p);
+  const uint32_t index = uint32_t(b.prims.size() - 1);
   for (int32_t ty = p.y0 / kTileH; ty <= (p.y1 - 1) / kTileH; ++ty)
     for (int32_t tx = p.x0 / kTileW; tx <= (p.x1 - 1) / kTileW; ++tx) {
       uint32_t tile = uint32_t(ty * kTilesX + tx);
@@ -923,57 +461,37 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
 }
 
 void rasterFlush() {
-  Batch& b = s_batch;
-  if (!b.prims.empty()) {
-    if (b.framePages.intersects(b.depthPages)) {
-      // Frame and depth buffer share memory: tiles could see each other's writes, so draw every
-      // primitive over the whole area in order.
-      static Work w;
-      for (const Prim& p : b.prims) drawPrim(w, p, b.bx0, b.by0, b.bx1, b.by1);
-    } else {
-      unsigned threads = effectiveThreads();
-      if (threads <= 1 || b.area < kParallelArea || b.usedTiles.size() < 2) {
-        static Work w;
-        for (uint32_t tile : b.usedTiles) drawTile(w, b, tile);
-      } else {
-        pool().resize(threads - 1);
-        pool().run(b);
-        ++s_stats.parallelBatches;
-      }
-    }
-    ++s_stats.batches;
-    s_stats.prims += b.prims.size();
-    PageSet written = b.framePages;
-    written.merge(b.depthPages);
-    notePagesWritten(written);
-  }
-  for (uint32_t tile : b.usedTiles) b.bins[tile].clear();
-  b.usedTiles.clear();
-  b.prims.clear();
-  b.states.clear();
-  b.programs.clear();
-  b.framePages.clear();
-  b.depthPages.clear();
-  b.bx0 = b.by0 = 2048;
-  b.bx1 = b.by1 = 0;
-  b.area = 0;
+  submit();
+  waitInFlight();
 }
 
 bool rasterWrites(const PageSet& pages) {
-  const Batch& b = s_batch;
-  return !b.prims.empty() && (b.framePages.intersects(pages) || b.depthPages.intersects(pages));
+  return current().writes(pages) || (s_inFlight && inFlight().writes(pages));
 }
 
 void rasterFlushIfWrites(const PageSet& pages) {
-  if (rasterWrites(pages)) rasterFlush();
+  if (current().writes(pages)) rasterFlush();
+  else if (s_inFlight && inFlight().writes(pages)) waitInFlight();
 }
 
 const RasterStats& rasterStats() { return s_stats; }
+
+bool rasterUseAvx2(bool avx2) {
+  rasterFlush();
+  const bool use = avx2 && hasAvx2();
+  s_pipeline = use ? &pipelineAvx2() : &pipelineBaseline();
+  return use;
+}
 
 void rasterSetThreads(unsigned n) {
   rasterFlush();
   s_threads = n;
 }
 unsigned rasterThreadCount() { return effectiveThreads(); }
+
+void rasterSetParallelArea(uint64_t pixels) {
+  rasterFlush();
+  s_parallelArea = pixels;
+}
 
 }  // namespace gs

@@ -87,6 +87,12 @@ struct RasterStats {
 const RasterStats& rasterStats();
 
 void rasterSetThreads(unsigned n);
+// Batches covering fewer pixels than this are drawn on the calling thread (tests set 0 to tile every
+// batch).
+void rasterSetParallelArea(uint64_t pixels);
+// The pixel pipeline: AVX2 when the processor has it and `avx2` is true (the default), else the
+// baseline one. Returns whether AVX2 is in use.
+bool rasterUseAvx2(bool avx2);
 unsigned rasterThreadCount();
 
 }  // namespace gs

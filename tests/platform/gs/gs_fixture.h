@@ -1,6 +1,8 @@
 // Helpers for GS tests: GIF packets of A+D writes and image data sent through PATH3, and pixel reads.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -52,11 +54,14 @@ class Packet {
   }
 
  private:
+  // Flushes the pending A+D writes as tags of at most 32767 loops (NLOOP has 15 bits).
   void closeAd() {
-    if (pending_.empty()) return;
-    lastTag_ = q_.size();
-    q_.push_back(gs::makeGifTag(uint32_t(pending_.size()), false, false, 0, gs::GIF_PACKED, 1, 0xE));
-    q_.insert(q_.end(), pending_.begin(), pending_.end());
+    for (size_t at = 0; at < pending_.size(); at += 32767) {
+      size_t n = std::min<size_t>(32767, pending_.size() - at);
+      lastTag_ = q_.size();
+      q_.push_back(gs::makeGifTag(uint32_t(n), false, false, 0, gs::GIF_PACKED, 1, 0xE));
+      q_.insert(q_.end(), pending_.begin() + ptrdiff_t(at), pending_.begin() + ptrdiff_t(at + n));
+    }
     pending_.clear();
   }
   std::vector<ee::Qword> q_, pending_;

@@ -58,7 +58,10 @@ TEST_F(LibGraph, SwapShowsOneBufferAndClearsTheOther) {
   Packet p;
   p.ad(gs::DIMX, gs::makeDimx(dm));
   p.send();
+  host::TraceCapture trace;
   sceGsSwapDBuff(&db, 0);   // shows buffer 0, clears buffer 1
+  EXPECT_EQ(trace.linesStartingWith("sceGsSwapDBuff(0)").size(), 1u);
+  EXPECT_EQ(trace.linesStartingWith("GS DISPFB2=").size(), 1u);
   EXPECT_EQ(gs::readPrivileged(gs::GS_DISPFB2), db.disp[0].dispfb);
   EXPECT_EQ(gs::readRegister(gs::FRAME_1), db.draw[0].frame.data);
   EXPECT_EQ(gs::readRegister(gs::TEST_1), db.draw[0].test.data);   // put back after the clear

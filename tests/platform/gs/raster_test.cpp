@@ -23,9 +23,12 @@ constexpr uint32_t kTex = 128 * 32;           // texture area (block)
 
 uint32_t rgba8(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
-class Draw : public ::testing::Test {
+// Every case runs twice: drawn on the calling thread, and cut into tiles drawn by four workers.
+class Draw : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
+    gs::setRasterThreads(GetParam() ? 4 : 1);
+    gs::rasterSetParallelArea(GetParam() ? 0 : 32 * 1024);
     gs::reset();
     gs::gifReset();
     gs::gifSetMaskPath3(false);
@@ -36,6 +39,10 @@ class Draw : public ::testing::Test {
     p.send();
   }
   // The default drawing environment of these tests.
+  void TearDown() override {
+    gs::setRasterThreads(0);
+    gs::rasterSetParallelArea(32 * 1024);
+  }
   static void env(Packet& p) {
     p.ad(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0))
         .ad(gs::ZBUF_1, gs::makeZbuf(kZbp, gs::PSMZ32, true))
@@ -76,7 +83,7 @@ class Draw : public ::testing::Test {
 const uint64_t kAbe = uint64_t(1) << 6, kIip = uint64_t(1) << 3, kTme = uint64_t(1) << 4, kFge = uint64_t(1) << 5,
                kFst = uint64_t(1) << 8;
 
-TEST_F(Draw, TrianglesSharingAnEdgeDrawEachPixelOnce) {
+TEST_P(Draw, TrianglesSharingAnEdgeDrawEachPixelOnce) {
   // The square (0.5, 0.5)-(4.5, 4.5) has every edge through pixel centres: the left and top ones
   // count, the right and bottom ones do not, and the diagonal belongs to one triangle only.
   for (bool fan : {false, true}) {
@@ -98,7 +105,7 @@ TEST_F(Draw, TrianglesSharingAnEdgeDrawEachPixelOnce) {
   }
 }
 
-TEST_F(Draw, EdgesThroughCentresFollowTheTopLeftRule) {
+TEST_P(Draw, EdgesThroughCentresFollowTheTopLeftRule) {
   // Hypotenuse x + y = 8 passes through the centres with x + y = 7: a right edge, not drawn.
   for (bool reversed : {false, true}) {
     SetUp();
@@ -110,7 +117,7 @@ TEST_F(Draw, EdgesThroughCentresFollowTheTopLeftRule) {
   }
 }
 
-TEST_F(Draw, GouraudInterpolatesAtPixelCentres) {
+TEST_P(Draw, GouraudInterpolatesAtPixelCentres) {
   Packet p;
   p.ad(gs::PRIM, gs::PRIM_TRIANGLE | kIip);
   p.ad(gs::RGBAQ, rgba8(0, 0, 0, 128)).ad(gs::XYZ2, gs::makeXyz(0, 0, 0));
@@ -121,7 +128,7 @@ TEST_F(Draw, GouraudInterpolatesAtPixelCentres) {
   expectImage(17, 17, [](uint32_t x, uint32_t y) { return x + y <= 14 ? rgba8(8 * x + 4, 8 * y + 4, 0, 128) : 0u; });
 }
 
-TEST_F(Draw, FlatTrianglesTakeTheLastVertexColour) {
+TEST_P(Draw, FlatTrianglesTakeTheLastVertexColour) {
   Packet p;
   p.ad(gs::PRIM, gs::PRIM_TRIANGLE);
   p.ad(gs::RGBAQ, rgba8(1, 2, 3, 4)).ad(gs::XYZ2, gs::makeXyz(0, 0, 0));
@@ -132,7 +139,7 @@ TEST_F(Draw, FlatTrianglesTakeTheLastVertexColour) {
   EXPECT_EQ(at(10, 2), rgba8(9, 10, 11, 12));
 }
 
-TEST_F(Draw, XyzfWithTheNoKickBitQueuesWithoutDrawing) {
+TEST_P(Draw, XyzfWithTheNoKickBitQueuesWithoutDrawing) {
   // Strip v0 (0,0), v1 (0,8), v2 (8,0) without kick, v3 (8,8): only (v1, v2, v3) is drawn, and its
   // diagonal (through centres with x + y = 7) is its left edge.
   Packet p;
@@ -147,7 +154,7 @@ TEST_F(Draw, XyzfWithTheNoKickBitQueuesWithoutDrawing) {
   expectImage(32, 32, [](uint32_t x, uint32_t y) { return x < 8 && y < 8 && x + y >= 7 ? rgba8(50, 60, 70, 80) : 0u; });
 }
 
-TEST_F(Draw, SpritesCoverHalfOpenRectanglesInsideTheScissor) {
+TEST_P(Draw, SpritesCoverHalfOpenRectanglesInsideTheScissor) {
   Packet p;
   p.ad(gs::XYOFFSET_1, gs::makeXyoffset(2048 * 16, 2048 * 16)).ad(gs::SCISSOR_1, gs::makeScissor(2, 5, 3, 6));
   sprite(p, 2048, 2048, 2058, 2058, rgba8(1, 1, 1, 1));
@@ -161,7 +168,7 @@ TEST_F(Draw, SpritesCoverHalfOpenRectanglesInsideTheScissor) {
   expectImage(10, 4, [](uint32_t x, uint32_t y) { return x >= 3 && x <= 6 && y <= 1 ? rgba8(2, 2, 2, 2) : 0u; });
 }
 
-TEST_F(Draw, LinesDrawOnePixelPerColumnAndPointsTheirPixel) {
+TEST_P(Draw, LinesDrawOnePixelPerColumnAndPointsTheirPixel) {
   Packet p;
   p.ad(gs::PRIM, gs::PRIM_LINE).ad(gs::RGBAQ, rgba8(9, 9, 9, 9));
   p.ad(gs::XYZ2, gs::makeXyz(8, 8, 0)).ad(gs::XYZ2, gs::makeXyz(px(8.5), px(4.5), 0));
@@ -175,7 +182,7 @@ TEST_F(Draw, LinesDrawOnePixelPerColumnAndPointsTheirPixel) {
   });
 }
 
-TEST_F(Draw, BlendingTakesHalfWithAlpha64) {
+TEST_P(Draw, BlendingTakesHalfWithAlpha64) {
   Packet p;
   sprite(p, 0, 0, 4, 4, rgba8(0, 100, 200, 0));
   p.ad(gs::ALPHA_1, makeAlpha(0, 1, 0, 1, 0));   // (Cs - Cd) * As >> 7 + Cd
@@ -185,7 +192,7 @@ TEST_F(Draw, BlendingTakesHalfWithAlpha64) {
   EXPECT_EQ(at(3, 1), rgba8(0, 100, 200, 0));
 }
 
-TEST_F(Draw, AdditiveBlendingSaturatesOnlyWithColclamp) {
+TEST_P(Draw, AdditiveBlendingSaturatesOnlyWithColclamp) {
   for (bool clamp : {true, false}) {
     SetUp();
     Packet p;
@@ -197,7 +204,7 @@ TEST_F(Draw, AdditiveBlendingSaturatesOnlyWithColclamp) {
   }
 }
 
-TEST_F(Draw, AlphaTestNotEqualZeroDropsTransparentPixels) {
+TEST_P(Draw, AlphaTestNotEqualZeroDropsTransparentPixels) {
   Packet p;
   p.ad(gs::TEST_1, gs::makeTest(true, 7, 0, 0, false, false, true, 1));
   sprite(p, 0, 0, 4, 4, rgba8(255, 0, 0, 0));
@@ -207,7 +214,7 @@ TEST_F(Draw, AlphaTestNotEqualZeroDropsTransparentPixels) {
   EXPECT_EQ(at(5, 1), rgba8(0, 255, 0, 5));
 }
 
-TEST_F(Draw, AlphaTestFailuresWriteWhatAfailAllows) {
+TEST_P(Draw, AlphaTestFailuresWriteWhatAfailAllows) {
   struct Case {
     uint32_t afail;
     uint32_t frame, z;
@@ -228,7 +235,7 @@ TEST_F(Draw, AlphaTestFailuresWriteWhatAfailAllows) {
   }
 }
 
-TEST_F(Draw, DepthTestMethods) {
+TEST_P(Draw, DepthTestMethods) {
   struct Case {
     uint32_t ztst, z;
     bool drawn;
@@ -248,7 +255,7 @@ TEST_F(Draw, DepthTestMethods) {
   }
 }
 
-TEST_F(Draw, DepthIsClampedToTheBufferFormatAndZmskKeepsIt) {
+TEST_P(Draw, DepthIsClampedToTheBufferFormatAndZmskKeepsIt) {
   Packet p;
   p.ad(gs::ZBUF_1, gs::makeZbuf(kZbp, gs::PSMZ16, false));
   sprite(p, 0, 0, 2, 2, rgba8(1, 1, 1, 1), 0x12345);
@@ -259,7 +266,7 @@ TEST_F(Draw, DepthIsClampedToTheBufferFormatAndZmskKeepsIt) {
   EXPECT_EQ(pixel(kZbp * 32, 1, gs::PSMZ16, 3, 1), 0u);
 }
 
-TEST_F(Draw, FogBlendsTowardsTheFogColour) {
+TEST_P(Draw, FogBlendsTowardsTheFogColour) {
   struct Case {
     uint32_t fogr, fogg, fogb, f;
     uint32_t want;
@@ -278,7 +285,7 @@ TEST_F(Draw, FogBlendsTowardsTheFogColour) {
   }
 }
 
-TEST_F(Draw, DitherIntoSixteenBitFrames) {
+TEST_P(Draw, DitherIntoSixteenBitFrames) {
   const int dm[4][4] = {{-2, 0, -1, 1}, {2, -4, 3, -3}, {-1, 1, -2, 0}, {3, -3, 2, -4}};
   for (bool dthe : {true, false}) {
     SetUp();
@@ -296,7 +303,7 @@ TEST_F(Draw, DitherIntoSixteenBitFrames) {
   }
 }
 
-TEST_F(Draw, FrameMaskKeepsMaskedBits) {
+TEST_P(Draw, FrameMaskKeepsMaskedBits) {
   Packet p;
   sprite(p, 0, 0, 2, 2, rgba8(1, 2, 3, 4));
   p.ad(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0xFF00FF00));
@@ -305,7 +312,7 @@ TEST_F(Draw, FrameMaskKeepsMaskedBits) {
   EXPECT_EQ(at(0, 0), rgba8(100, 2, 100, 4));
 }
 
-TEST_F(Draw, TwentyFourAndSixteenBitFramesKeepTheirFormats) {
+TEST_P(Draw, TwentyFourAndSixteenBitFramesKeepTheirFormats) {
   Packet p;
   sprite(p, 0, 0, 2, 2, rgba8(1, 2, 3, 0x77));
   p.ad(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT24, 0));
@@ -317,7 +324,7 @@ TEST_F(Draw, TwentyFourAndSixteenBitFramesKeepTheirFormats) {
   EXPECT_EQ(pixel(0, 1, gs::PSMCT16, 0, 0), 0x1Fu | 1u << 5 | 0x10u << 10 | 0x8000u);
 }
 
-TEST_F(Draw, SecondContextAndPrmodeAttributes) {
+TEST_P(Draw, SecondContextAndPrmodeAttributes) {
   Packet p;
   p.ad(gs::FRAME_2, gs::makeFrame(40, 1, gs::PSMCT32, 0))
       .ad(gs::SCISSOR_2, gs::makeScissor(0, 63, 0, 63))
@@ -353,7 +360,7 @@ class Textured : public Draw {
   }
 };
 
-TEST_F(Textured, EightBitSpriteLooksUpItsCsm1Palette) {
+TEST_P(Textured, EightBitSpriteLooksUpItsCsm1Palette) {
   std::vector<uint8_t> texels(256);
   for (uint32_t i = 0; i < 256; ++i) texels[i] = uint8_t(i);
   upload(kTex, 2, gs::PSMT8, 0, 0, 16, 16, texels.data(), texels.size());
@@ -369,7 +376,7 @@ TEST_F(Textured, EightBitSpriteLooksUpItsCsm1Palette) {
   expectImage(16, 16, [&](uint32_t x, uint32_t y) { return color(x + 16 * y); });
 }
 
-TEST_F(Textured, FourBitTextureUsesCsaAndReloadsOnlyWhenCbpChanges) {
+TEST_P(Textured, FourBitTextureUsesCsaAndReloadsOnlyWhenCbpChanges) {
   std::vector<uint8_t> texels(8 * 8 / 2, 0x21);   // texel 1, then 2
   upload(kTex, 1, gs::PSMT4, 0, 0, 8, 8, texels.data(), texels.size());
   std::vector<uint32_t> first(16), second(16);
@@ -395,7 +402,7 @@ TEST_F(Textured, FourBitTextureUsesCsaAndReloadsOnlyWhenCbpChanges) {
   EXPECT_EQ(at(0, 2), rgba8(0, 1, 0, 0x80));
 }
 
-TEST_F(Textured, BilinearSamplesTheMidpointOfTwoTexels) {
+TEST_P(Textured, BilinearSamplesTheMidpointOfTwoTexels) {
   uploadCt32(kTex, 2, 2, {rgba8(200, 0, 100, 128), rgba8(0, 100, 50, 0), rgba8(9, 9, 9, 9), rgba8(9, 9, 9, 9)});
   Packet p;
   p.ad(gs::TEX0_1, gs::makeTex0(kTex, 1, gs::PSMCT32, 1, 1, 1, 1))
@@ -407,7 +414,7 @@ TEST_F(Textured, BilinearSamplesTheMidpointOfTwoTexels) {
   EXPECT_EQ(at(0, 0), rgba8(100, 50, 75, 64));
 }
 
-TEST_F(Textured, MipLevelSelection) {
+TEST_P(Textured, MipLevelSelection) {
   const uint32_t red = rgba8(255, 0, 0, 128), green = rgba8(0, 128, 0, 128), blue = rgba8(0, 0, 255, 128);
   struct Case {
     const char* name;
@@ -444,7 +451,28 @@ TEST_F(Textured, MipLevelSelection) {
   }
 }
 
-TEST_F(Textured, PerspectiveDividesByQ) {
+TEST_P(Textured, LevelOfDetailFollowsQAcrossAPerspectiveQuad) {
+  const uint32_t red = rgba8(255, 0, 0, 128), green = rgba8(0, 128, 0, 128), blue = rgba8(0, 0, 255, 128);
+  uploadCt32(kTex, 8, 8, std::vector<uint32_t>(64, red));
+  uploadCt32(kTex + 32, 4, 4, std::vector<uint32_t>(16, green));
+  uploadCt32(kTex + 64, 2, 2, std::vector<uint32_t>(4, blue));
+  Packet p;
+  p.ad(gs::TEX0_1, gs::makeTex0(kTex, 1, gs::PSMCT32, 3, 3, 1, 1))
+      .ad(gs::TEX1_1, gs::makeTex1(0, 2, 0, 2, 0, 0, 0))   // LOD from Q, nearest level
+      .ad(gs::MIPTBP1_1, gs::makeMiptbp(kTex + 32, 1, kTex + 64, 1, 0, 0));
+  // Q falls from 1 at x = 0 to 0.25 at x = 16, so log2(1 / Q) passes 0.5 at the centre x = 6.25 and
+  // 1.5 at x = 13.8.
+  p.ad(gs::PRIM, gs::PRIM_TRIANGLE_STRIP | kTme).ad(gs::ST, gs::makeSt(0, 0));
+  for (int corner = 0; corner < 4; ++corner) {
+    float q = corner & 2 ? 0.25f : 1.0f;
+    p.ad(gs::RGBAQ, uint64_t(gs::floatBits(q)) << 32)
+        .ad(gs::XYZ2, gs::makeXyz(corner & 2 ? px(16) : 0, corner & 1 ? px(4) : 0, 0));
+  }
+  p.send();
+  expectImage(16, 4, [&](uint32_t x, uint32_t) { return x <= 5 ? red : (x <= 13 ? green : blue); });
+}
+
+TEST_P(Textured, PerspectiveDividesByQ) {
   std::vector<uint32_t> texels(16);
   for (uint32_t i = 0; i < 16; ++i) texels[i] = rgba8(i, 0, 0, 128);
   uploadCt32(kTex, 4, 4, texels);
@@ -458,7 +486,7 @@ TEST_F(Textured, PerspectiveDividesByQ) {
   EXPECT_EQ(at(0, 0), rgba8(6, 0, 0, 128));
 }
 
-TEST_F(Textured, WrapModes) {
+TEST_P(Textured, WrapModes) {
   const uint32_t c[4] = {rgba8(1, 0, 0, 0), rgba8(2, 0, 0, 0), rgba8(3, 0, 0, 0), rgba8(4, 0, 0, 0)};
   struct Case {
     const char* name;
@@ -483,7 +511,7 @@ TEST_F(Textured, WrapModes) {
   }
 }
 
-TEST_F(Textured, TextureFunctions) {
+TEST_P(Textured, TextureFunctions) {
   // Texel (100, 200, 50, 64) under vertex colour (128, 64, 255, 100).
   struct Case {
     uint32_t tfx, tcc;
@@ -507,7 +535,7 @@ TEST_F(Textured, TextureFunctions) {
   }
 }
 
-TEST_F(Textured, TexaGivesSixteenBitTexelsTheirAlpha) {
+TEST_P(Textured, TexaGivesSixteenBitTexelsTheirAlpha) {
   const uint16_t texels[4] = {0x801F, 0x0000, 0x001F, 0x8000};
   upload(kTex, 1, gs::PSMCT16, 0, 0, 4, 1, texels, sizeof texels);
   Packet p;
@@ -520,7 +548,7 @@ TEST_F(Textured, TexaGivesSixteenBitTexelsTheirAlpha) {
   EXPECT_EQ(at(3, 0), rgba8(0, 0, 0, 0x70));
 }
 
-TEST_F(Textured, RenderTargetsReadBackAsTextures) {
+TEST_P(Textured, RenderTargetsReadBackAsTextures) {
   // Drawn into a buffer at page 40 and sampled from it in the same packet.
   Packet p;
   p.ad(gs::FRAME_1, gs::makeFrame(40, 1, gs::PSMCT32, 0));
@@ -537,7 +565,7 @@ TEST_F(Textured, RenderTargetsReadBackAsTextures) {
   });
 }
 
-TEST_F(Textured, SixteenBitFrameSampledAsAWideTexture) {
+TEST_P(Textured, SixteenBitFrameSampledAsAWideTexture) {
   // A 640-wide 16-bit frame (FBW 10) read as a 1024 x 512 PSMCT16 texture.
   Packet p;
   p.ad(gs::FRAME_1, gs::makeFrame(100, 10, gs::PSMCT16, 0)).ad(gs::SCISSOR_1, gs::makeScissor(0, 639, 0, 447));
@@ -549,5 +577,10 @@ TEST_F(Textured, SixteenBitFrameSampledAsAWideTexture) {
   EXPECT_EQ(at(0, 0), 0u);
   EXPECT_EQ(at(1, 0), rgba8(0xF8, 0, 0xF8, 0x80));
 }
+
+const auto kModes = ::testing::Values(false, true);
+std::string modeName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tiled" : "OneThread"; }
+INSTANTIATE_TEST_SUITE_P(Modes, Draw, kModes, modeName);
+INSTANTIATE_TEST_SUITE_P(Modes, Textured, kModes, modeName);
 
 }  // namespace

@@ -118,4 +118,16 @@ TEST(Tiles, OneThreadAndManyDrawTheSameBytes) {
   EXPECT_GT(nonZero, 640u * 448 * 2 / 4);
 }
 
+TEST(Tiles, BothPixelPipelinesDrawTheSameBytes) {
+  std::mt19937 rng(4321);
+  const std::vector<ee::Qword> packet = scene(rng);
+  if (!gs::rasterUseAvx2(true)) GTEST_SKIP() << "no AVX2 here";
+  const std::vector<uint8_t> avx2 = draw(4, packet);
+  gs::rasterUseAvx2(false);
+  const std::vector<uint8_t> baseline = draw(4, packet);
+  gs::rasterUseAvx2(true);
+  gs::setRasterThreads(0);
+  EXPECT_TRUE(avx2 == baseline);
+}
+
 }  // namespace

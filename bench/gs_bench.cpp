@@ -1,0 +1,142 @@
+// GS rasteriser throughput: fill rates (Mpixel/s) and small triangles a second, on one thread and on
+// all of them. Every case draws into the display set-up the game uses: a 640 x 448 PSMCT16 frame with
+// dithering and a PSMZ16 depth buffer.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "tests/platform/gs/gs_fixture.h"
+
+namespace {
+
+using namespace gstest;
+
+constexpr uint32_t kW = 640, kH = 448;
+constexpr uint32_t kOx = (2048 - kW / 2) * 16, kOy = (2048 - kH / 2) * 16;
+
+void environment(Packet& p) {
+  const int dm[4][4] = {{-2, 0, -1, 1}, {2, -4, 3, -3}, {-1, 1, -2, 0}, {3, -3, 2, -4}};
+  p.ad(gs::FRAME_1, gs::makeFrame(0, 10, gs::PSMCT16, 0))
+      .ad(gs::ZBUF_1, gs::makeZbuf(140, gs::PSMZ16, false))
+      .ad(gs::XYOFFSET_1, gs::makeXyoffset(kOx, kOy))
+      .ad(gs::SCISSOR_1, gs::makeScissor(0, kW - 1, 0, kH - 1))
+      .ad(gs::PRMODECONT, 1)
+      .ad(gs::COLCLAMP, 1)
+      .ad(gs::DTHE, 1)
+      .ad(gs::DIMX, gs::makeDimx(dm))
+      .ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, true, 1))
+      .ad(gs::ALPHA_1, gs::makeAlpha(0, 1, 0, 1, 0));
+}
+
+// A 256 x 256 PSMCT32 texture at page 300.
+void uploadTexture() {
+  std::vector<uint32_t> t(256 * 256);
+  for (uint32_t y = 0; y < 256; ++y)
+    for (uint32_t x = 0; x < 256; ++x) t[y * 256 + x] = (x * 3) | (y * 5) << 8 | ((x ^ y) & 255) << 16 | 0x60u << 24;
+  upload(300 * 32, 4, gs::PSMCT32, 0, 0, 256, 256, t.data(), t.size() * 4);
+}
+
+void textured(Packet& p) {
+  p.ad(gs::TEX0_1, gs::makeTex0(300 * 32, 4, gs::PSMCT32, 8, 8, 1, 0))
+      .ad(gs::TEX1_1, gs::makeTex1(0, 0, 1, 1, 0, 0, 0))
+      .ad(gs::CLAMP_1, gs::makeClamp(0, 0))
+      .ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, true, 2));
+}
+
+void reset() {
+  gs::reset();
+  gs::gifReset();
+  gs::gifSetMaskPath3(false);
+  gs::finish();
+  std::memset(gs::vram(), 0, gs::kVramBytes);
+}
+
+// Runs `packet` once per iteration; `pixels` and `prims` per run give the rates.
+void run(benchmark::State& state, const std::vector<ee::Qword>& packet, double pixels, double prims) {
+  gs::setRasterThreads(unsigned(state.range(0)));
+  for (auto _ : state) {
+    gs::gifTransfer(gs::GifPath::Path3, packet.data(), uint32_t(packet.size()));
+    gs::finish();
+  }
+  state.counters["Mpixel/s"] = benchmark::Counter(pixels * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
+  if (prims > 0) state.counters["prims/s"] = benchmark::Counter(prims * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["threads"] = double(gs::rasterThreads());
+  gs::setRasterThreads(0);
+}
+
+// Full-screen layers of two triangles each.
+std::vector<ee::Qword> screenTriangles(int layers, uint64_t attr, bool texture, bool blend) {
+  Packet p;
+  environment(p);
+  if (texture) textured(p);
+  for (int i = 0; i < layers; ++i) {
+    p.ad(gs::PRIM, gs::PRIM_TRIANGLE_STRIP | attr | (blend ? 1u << 6 : 0u));
+    for (uint32_t c = 0; c < 4; ++c) {
+      uint32_t x = c & 2 ? kW : 0, y = c & 1 ? kH : 0;
+      p.ad(gs::RGBAQ, gs::makeRgbaq(100 + c * 20, 120, 200 - c * 30, 0x50, 1.0f))
+          .ad(gs::ST, gs::makeSt(float(x) / 256.0f, float(y) / 256.0f))
+          .ad(gs::XYZ2, gs::makeXyz(kOx + x * 16, kOy + y * 16, 1000 + 64 * uint32_t(i)));
+    }
+  }
+  return p.data();
+}
+
+void BM_FillFlat(benchmark::State& state) {
+  reset();
+  run(state, screenTriangles(8, 0, false, false), 8.0 * kW * kH, 16);
+}
+
+void BM_FillTexturedBilinearBlendedDepth(benchmark::State& state) {
+  reset();
+  uploadTexture();
+  run(state, screenTriangles(8, (1u << 3) | (1u << 4), true, true), 8.0 * kW * kH, 16);
+}
+
+void BM_FillSprite(benchmark::State& state) {
+  reset();
+  Packet p;
+  environment(p);
+  for (int i = 0; i < 8; ++i) {
+    p.ad(gs::PRIM, gs::PRIM_SPRITE)
+        .ad(gs::RGBAQ, gs::makeRgbaq(20 * uint32_t(i), 40, 60, 0x80))
+        .ad(gs::XYZ2, gs::makeXyz(kOx, kOy, 0))
+        .ad(gs::XYZ2, gs::makeXyz(kOx + kW * 16, kOy + kH * 16, 0));
+  }
+  run(state, p.data(), 8.0 * kW * kH, 8);
+}
+
+// Gouraud, textured, depth-tested triangles of 10 to 50 pixels spread over the screen.
+void BM_SmallTriangles(benchmark::State& state) {
+  reset();
+  uploadTexture();
+  std::mt19937 rng(5);
+  Packet p;
+  environment(p);
+  textured(p);
+  const int count = 20000;
+  double area = 0;
+  p.ad(gs::PRIM, gs::PRIM_TRIANGLE | (1u << 3) | (1u << 4));
+  for (int i = 0; i < count; ++i) {
+    // A right triangle with legs a and b has a b / 2 pixels: 10 to 50.
+    double target = 10 + double(rng() % 41);
+    double a = 3 + double(rng() % 8), b = 2 * target / a;
+    area += a * b / 2;
+    uint32_t x = kOx + (rng() % (kW - 12)) * 16 + rng() % 16, y = kOy + (rng() % (kH - 30)) * 16 + rng() % 16;
+    uint32_t z = rng() & 0xFFFF;
+    p.ad(gs::RGBAQ, gs::makeRgbaq(rng() & 255, 128, 64, 128)).ad(gs::ST, gs::makeSt(0.1f, 0.1f)).ad(gs::XYZ2, gs::makeXyz(x, y, z));
+    p.ad(gs::ST, gs::makeSt(0.2f, 0.1f)).ad(gs::XYZ2, gs::makeXyz(x + uint32_t(a * 16), y, z));
+    p.ad(gs::ST, gs::makeSt(0.1f, 0.3f)).ad(gs::XYZ2, gs::makeXyz(x, y + uint32_t(b * 16), z));
+  }
+  run(state, p.data(), area, count);
+}
+
+void threads(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime(); }
+
+BENCHMARK(BM_FillFlat)->Apply(threads);
+BENCHMARK(BM_FillTexturedBilinearBlendedDepth)->Apply(threads);
+BENCHMARK(BM_FillSprite)->Apply(threads);
+BENCHMARK(BM_SmallTriangles)->Apply(threads);
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "game/viewer/player/PlayerHead.h"
+
+void PlayerHead::Update(float, HumanModel *) {}
