@@ -18,7 +18,7 @@
 #include "libraries/graphics/Skeleton.h"
 #include "libraries/graphics/Texture.h"
 #include "libraries/graphics/Transform.h"
-#include "libraries/graphics/DataName.h"
+#include "libraries/graphics/IesFile.h"
 #include "libraries/utilities/bytes.h"
 #include "libraries/utilities/filebuf.h"
 #include "platform/ee/kernel.h"
@@ -42,7 +42,6 @@ static_assert(sizeof(Vec3) == 12 && sizeof(Vec2) == 8 && sizeof(ColorRGBA) == 16
 
 namespace {
 
-constexpr uint32_t kSignature = 0x31534549;  // "IES1"
 constexpr size_t kHeaderBytes = 72;         // the file header and every record header
 constexpr size_t kNameBytes = 32;
 constexpr size_t kNameAt = 8, kParentAt = 40;
@@ -311,11 +310,6 @@ class FileCheck {
 Vec3 vec3At(const uint8_t *p) { return Vec3(ulGetF32(p), ulGetF32(p + 4), ulGetF32(p + 8)); }
 ColorRGB colorAt(const uint8_t *p) { return ColorRGB(ulGetF32(p), ulGetF32(p + 4), ulGetF32(p + 8)); }
 
-const char *text(uintptr_t word) {
-  const char *s = reinterpret_cast<const char *>(word);
-  return s ? s : "";
-}
-
 template <class T>
 T *lookup(const std::map<std::string, IeObject *> &map, const std::string &name) {
   auto it = map.find(name);
@@ -371,28 +365,8 @@ void IeModel::attachToScene(IeNode *node, const std::string &parentName) {
 
 bool IeModel::open(const FilePath &path) {
   close();
-  FilePath p = path;
-  if (p.m_kind == FilePath::kPath) {
-    m_folder = text(p.m_a);
-    m_name = text(p.m_b);
-    if (m_name.find('/') == std::string::npos && !s_path.empty()) m_folder = s_path;
-    if (m_name.find('.') == std::string::npos) m_name += extension;
-    // A name from a data file never leaves the data root.
-    if (!ieNameInsideDataRoot(m_name)) return false;
-    p = FilePath(m_name.c_str(), m_folder.c_str());
-  }
-  m_file = new FileBuf(p);
-  if (!m_file->Opened()) {
-    close();
-    return false;
-  }
-  if (p.m_kind == FilePath::kPath) scePrintf("loading model... %s\n", m_name.c_str());
-  if (p.m_kind == FilePath::kSectors) scePrintf("loading sector... %u\n", unsigned(p.m_a));
-  uint8_t header[kHeaderBytes];
-  if (m_file->Read(header, kHeaderBytes) == int(kHeaderBytes) && ulGetU32(header) == kSignature) return true;
-  if (p.m_kind == FilePath::kPath) scePrintf("model file is not a valid IES file.\n");
-  close();
-  return false;
+  m_file = ieOpenIesFile(path, s_path, extension, "model", "model file is not a valid IES file.", m_folder, m_name);
+  return m_file != nullptr;
 }
 
 void IeModel::close() {

@@ -77,6 +77,16 @@ std::string checkLevelsFit(int width, int height, int psm, int mipCount) {
   return {};
 }
 
+GstImage gstHeader(int width, int height, int psm, int mipCount, int16_t flags) {
+  GstImage image;
+  image.width = int16_t(width);
+  image.height = int16_t(height);
+  image.psm = int16_t(psm);
+  image.flags = flags;
+  image.mipCount = int16_t(mipCount);
+  return image;
+}
+
 }  // namespace
 
 int gstBitsPerPixel(int psm) {
@@ -212,12 +222,7 @@ bool readGst(const Bytes &file, GstImage &image, std::string &problem) {
 
 GstImage directGst(int width, int height, int psm, int mipCount, int16_t flags,
                    const std::function<Rgba(int x, int y)> &texel) {
-  GstImage image;
-  image.width = int16_t(width);
-  image.height = int16_t(height);
-  image.psm = int16_t(psm);
-  image.flags = flags;
-  image.mipCount = int16_t(mipCount);
+  GstImage image = gstHeader(width, height, psm, mipCount, flags);
   std::vector<Rgba> level(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) level[size_t(y) * size_t(width) + size_t(x)] = texel(x, y);
@@ -230,12 +235,7 @@ GstImage directGst(int width, int height, int psm, int mipCount, int16_t flags,
 
 GstImage indexedGst(int width, int height, int psm, int mipCount, int16_t flags, const std::vector<Rgba> &colors,
                     const std::function<int(int x, int y)> &index) {
-  GstImage image;
-  image.width = int16_t(width);
-  image.height = int16_t(height);
-  image.psm = int16_t(psm);
-  image.flags = flags;
-  image.mipCount = int16_t(mipCount);
+  GstImage image = gstHeader(width, height, psm, mipCount, flags);
   image.paletteKind = 1;
   image.paletteEntries = int16_t(gstBitsPerPixel(psm) == 8 ? 256 : 16);
   image.paletteLayout = kPalette32;
