@@ -8,6 +8,7 @@
 #include "platform/ee/arena.h"
 #include "platform/ee/heap.h"
 #include "platform/ee/kernel.h"
+#include "platform/gs/regs.h"
 
 uint64_t *IeCardSet::s_textureTable = nullptr;
 
@@ -86,12 +87,12 @@ void IeCardVertexPacket::addVertex(const Vec3 &position, const ColorRGBA &color)
   }
   uint32_t *p = m_words + m_posWrite + 3 * m_posAdded;
   uint32_t *c = m_words + m_colorWrite + 3 * m_posAdded;
-  p[0] = vif::floatBits(position.x);
-  p[1] = vif::floatBits(position.y);
-  p[2] = vif::floatBits(position.z);
-  c[0] = vif::floatBits(color.r * 128.0f);
-  c[1] = vif::floatBits(color.g * 128.0f);
-  c[2] = vif::floatBits(color.b * 128.0f);
+  p[0] = gs::floatBits(position.x);
+  p[1] = gs::floatBits(position.y);
+  p[2] = gs::floatBits(position.z);
+  c[0] = gs::floatBits(color.r * 128.0f);
+  c[1] = gs::floatBits(color.g * 128.0f);
+  c[2] = gs::floatBits(color.b * 128.0f);
   ++m_posAdded;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/GsRegisters.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/PolyGroup.h"
 #include "libraries/graphics/Shader.h"
@@ -113,6 +115,10 @@ void IeRenderVU::recordDraw(const char *call, const void *packet, const void *ex
   d.textureOffsets = m_textureOffsets;
   d.modelDepth = m_modelDepth;
   d.model = modelTop();
+  d.surface = m_surface;
+  d.viewport = m_viewport;
+  d.test = m_test;
+  d.zbuf = m_zbuf;
   m_draws.push_back(d);
 }
 
@@ -231,3 +237,76 @@ void IeRenderVU::updateHzLodBias(bool fromCamera) {
   if (b >= 0.7f) b = (b - 0.7f) * 6.0f + 0.7f;
   IePolyGroup::setHorizontalLODBias(int16_t(b * 16.0f));
 }
+
+namespace {
+
+// TEST_1 and ZBUF_1 fields.
+constexpr int kAte = 0, kAtst = 1, kAref = 4, kAfail = 12, kZtst = 17;
+constexpr int kZmsk = 32;
+
+}  // namespace
+
+void IeRenderVU::setRenderSurface(IeBitmap *bitmap, int frameMask) {
+  record("setRenderSurface");
+  m_surface = bitmap;
+  if (bitmap) m_viewport = {0, 0, bitmap->width() - 1, bitmap->height() - 1};
+}
+
+void IeRenderVU::restoreRenderSurface() {
+  record("restoreRenderSurface");
+  m_surface = nullptr;
+  m_viewport = kDisplayViewport;
+}
+
+void IeRenderVU::clearColor(unsigned int rgba) {
+  record("clearColor");
+  m_clears.push_back(rgba);
+}
+
+void IeRenderVU::enableDepthBuffer(bool on) {
+  record("enableDepthBuffer");
+  if (on) {
+    gsSetField(m_zbuf, kZmsk, 1, 0);
+    gsSetField(m_test, kZtst, 2, uint64_t(m_savedDepthTest));
+  } else {
+    const int current = int((m_test >> kZtst) & 3);
+    if (current == DepthGEqual || current == DepthGreater) m_savedDepthTest = current;
+    gsSetField(m_test, kZtst, 2, DepthAlways);
+    gsSetField(m_zbuf, kZmsk, 1, 1);
+  }
+}
+
+void IeRenderVU::setDepthTest(DepthTest test) {
+  record("setDepthTest");
+  gsSetField(m_test, kZtst, 2, uint64_t(test) & 3);
+  if ((test & 3) == DepthGEqual || (test & 3) == DepthGreater) m_savedDepthTest = test & 3;
+}
+
+void IeRenderVU::enableAlphaTest(bool on) {
+  record("enableAlphaTest");
+  gsSetField(m_test, kAte, 1, on ? 1 : 0);
+}
+
+void IeRenderVU::setAlphaTest(AlphaTest method, float reference, AlphaTestFail fail) {
+  record("setAlphaTest");
+  gsSetField(m_test, kAtst, 3, uint64_t(method) & 7);
+  gsSetField(m_test, kAref, 8, uint64_t(int(reference * 128.0f)) & 255);
+  gsSetField(m_test, kAfail, 2, uint64_t(fail) & 3);
+}
+
+void IeRenderVU::setPrimOffset(const Vec2 &offset) {
+  m_primTransform(3, 0) = offset.x + 2048.0f;
+  m_primTransform(3, 1) = offset.y + 2048.0f;
+}
+
+void IeRenderVU::setViewport(const RectI &rect) {
+  record("setViewport");
+  m_viewport = rect;
+}
+
+void IeRenderVU::setTextureOffsets(const Vec2 &offsets) {
+  record("setTextureOffsets");
+  m_textureOffsets = offsets;
+}
+
+void IeRenderVU::flushQueue(bool wait) { record(wait ? "flushQueue wait" : "flushQueue"); }

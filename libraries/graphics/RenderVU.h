@@ -6,9 +6,11 @@
 
 #include "libraries/math/Color.h"
 #include "libraries/math/Mat4.h"
+#include "libraries/math/Rect.h"
 #include "libraries/math/Vec2.h"
 #include "libraries/math/Vec3.h"
 
+class IeBitmap;
 class IeShader;
 class IeTexture;
 
@@ -26,6 +28,25 @@ class IeRenderVU {
 
   // The facing the next draw discards.
   enum FaceCullMode : int32_t { FaceCullNone = 0, FaceCullBack = 1, FaceCullFront = 2 };
+  // GS depth and alpha test methods and alpha-fail actions (24-bit depth,
+  // greater is nearer).
+  enum DepthTest : int32_t { DepthNever = 0, DepthAlways = 1, DepthGEqual = 2, DepthGreater = 3 };
+  enum AlphaTest : int32_t {
+    AlphaNever = 0,
+    AlphaAlways = 1,
+    AlphaLess = 2,
+    AlphaLEqual = 3,
+    AlphaEqual = 4,
+    AlphaGEqual = 5,
+    AlphaGreater = 6,
+    AlphaNotEqual = 7,
+  };
+  enum AlphaTestFail : int32_t { FailKeep = 0, FailFrameOnly = 1, FailDepthOnly = 2, FailRGBOnly = 3 };
+  // The register shadow's reset values: depth test on, GREATER; depth
+  // writes on.
+  static constexpr uint64_t kDefaultTest = 0x70000;
+  // The display's 640 x 448 frame buffer.
+  static constexpr RectI kDisplayViewport{0, 0, 639, 447};
 
   struct Light {
     enum Kind { None, Ambient, Directional } kind = None;
@@ -45,6 +66,10 @@ class IeRenderVU {
     Vec2 textureOffsets;
     int modelDepth = 0;
     Mat4 model;  // the top of the model stack (identity when empty)
+    const IeBitmap *surface = nullptr;  // the render surface (null: the display)
+    RectI viewport;
+    uint64_t test = 0;  // TEST_1
+    uint64_t zbuf = 0;  // ZBUF_1
   };
 
   // Clears the per-frame state (material, cull mode, reflection, texture
@@ -95,12 +120,43 @@ class IeRenderVU {
   // position; false: one bias from the tilt of the view.
   void updateHzLodBias(bool fromCamera);
 
+  // Draws go into the bitmap's graphics-memory surface, the viewport set to
+  // its size; back to the display's frame buffer.
+  void setRenderSurface(IeBitmap *bitmap, int frameMask);
+  void restoreRenderSurface();
+  // A clear of the current target's colour to an RGBA value.
+  void clearColor(unsigned int rgba);
+  // Off: a GEQUAL or GREATER test is kept for later, the test becomes
+  // ALWAYS and depth writes are masked; on: writes and the kept test again.
+  void enableDepthBuffer(bool on);
+  void setDepthTest(DepthTest test);
+  void enableAlphaTest(bool on);
+  // Method, reference (0..1, 1.0 = 128) and fail action.
+  void setAlphaTest(AlphaTest method, float reference, AlphaTestFail fail);
+  // Projected coordinates to window coordinates; the offset is from the
+  // window centre 2048.
+  void setPrimTransform(const Mat4 &m) { m_primTransform = m; }
+  void setPrimOffset(const Vec2 &offset);
+  void setViewport(const RectI &rect);
+  // Added by the texture-offset programs while m_uvOffsetMode is on.
+  void setTextureOffsets(const Vec2 &offsets);
+  // Sends what was queued; waits when asked.
+  void flushQueue(bool wait);
+
   const Light &light(int slot) const { return m_lights[slot]; }
   const Mat4 &viewTransform() const { return m_view; }
   const Frustum &frustum() const { return m_frustum; }
   int viewUpdates() const { return m_viewUpdates; }
   IeShader *shader() const { return m_shader; }
   IeTexture *texture() const { return m_texture; }
+  const Mat4 &primTransform() const { return m_primTransform; }
+  const RectI &viewport() const { return m_viewport; }
+  const Vec2 &textureOffsets() const { return m_textureOffsets; }
+  IeBitmap *renderSurface() const { return m_surface; }
+  uint64_t testRegister() const { return m_test; }
+  uint64_t zbufRegister() const { return m_zbuf; }
+  // The colour of each clear, in order.
+  const std::vector<unsigned int> &clears() const { return m_clears; }
   const std::vector<std::string> &calls() const { return m_calls; }
   const std::vector<Draw> &draws() const { return m_draws; }
   void clearCalls() {
@@ -125,6 +181,9 @@ class IeRenderVU {
   // quadwords written at destination.
   int writeDynLitHeader(void *packet, void *destination) const;
 
+  // Window centre 2048, depth terms left to the perspective.
+  static constexpr Mat4 kDefaultPrimTransform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 2048, 2048, 0, 1};
+
   Mat4 m_pendingView, m_view;
   Frustum m_pendingFrustum, m_frustum;
   int m_viewUpdates = 0;
@@ -134,6 +193,13 @@ class IeRenderVU {
   Mat4 m_modelStack[kModelStackDepth];
   int m_modelDepth = 0;
   Vec2 m_textureOffsets;
+  Mat4 m_primTransform = kDefaultPrimTransform;
+  RectI m_viewport = kDisplayViewport;
+  IeBitmap *m_surface = nullptr;
+  uint64_t m_test = kDefaultTest;
+  uint64_t m_zbuf = 0;
+  int32_t m_savedDepthTest = DepthGreater;
+  std::vector<unsigned int> m_clears;
   std::vector<std::string> m_calls;
   std::vector<Draw> m_draws;
   int32_t m_fifoMode = 0;

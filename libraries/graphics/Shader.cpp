@@ -1,6 +1,7 @@
 #include "libraries/graphics/Shader.h"
 
 #include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/GsRegisters.h"
 #include "libraries/graphics/Texture.h"
 
 namespace {
@@ -14,11 +15,6 @@ constexpr int kAlphaA = 0, kAlphaB = 2, kAlphaC = 4, kAlphaD = 6, kAlphaFix = 32
 constexpr uint64_t kAem = 1u << 15;
 
 void setBits(uint64_t &reg, uint64_t bits, bool on) { reg = on ? (reg | bits) : (reg & ~bits); }
-
-void setField(uint64_t &reg, int shift, int width, uint64_t value) {
-  const uint64_t mask = ((uint64_t(1) << width) - 1) << shift;
-  reg = (reg & ~mask) | ((value << shift) & mask);
-}
 
 }  // namespace
 
@@ -58,18 +54,18 @@ void IeShader::setAlphaSource(AlphaSource source) {
   m_alphaSource = source;
   switch (int(source)) {
     case 0:
-      setField(m_alpha, kAlphaC, 2, 2);
-      setField(m_alpha, kAlphaFix, 8, uint64_t(int(m_constantAlpha * 128.0f)));
+      gsSetField(m_alpha, kAlphaC, 2, 2);
+      gsSetField(m_alpha, kAlphaFix, 8, uint64_t(int(m_constantAlpha * 128.0f)));
       break;
     case 2:
-      setField(m_alpha, kAlphaC, 2, 2);
-      setField(m_alpha, kAlphaFix, 8, uint64_t(int((1.0f - m_transparency) * 128.0f)));
+      gsSetField(m_alpha, kAlphaC, 2, 2);
+      gsSetField(m_alpha, kAlphaFix, 8, uint64_t(int((1.0f - m_transparency) * 128.0f)));
       break;
     case 1:
     case 3:
     case 4:
     case 5:
-      setField(m_alpha, kAlphaC, 2, 0);
+      gsSetField(m_alpha, kAlphaC, 2, 0);
       break;
     default:
       break;
@@ -78,22 +74,22 @@ void IeShader::setAlphaSource(AlphaSource source) {
 
 void IeShader::setConstantAlpha(float a) {
   m_constantAlpha = a < 0.0f ? 0.0f : (a > 2.0f ? 2.0f : a);
-  setField(m_alpha, kAlphaFix, 8, uint64_t(int(m_constantAlpha * 128.0f)));
+  gsSetField(m_alpha, kAlphaFix, 8, uint64_t(int(m_constantAlpha * 128.0f)));
 }
 
 void IeShader::setAlphaBlendFunction(ColorBlend a, ColorBlend b, AlphaBlend c, ColorBlend d) {
-  setField(m_alpha, kAlphaA, 2, uint64_t(a) & 3);
-  setField(m_alpha, kAlphaB, 2, uint64_t(b) & 3);
-  setField(m_alpha, kAlphaD, 2, uint64_t(d) & 3);
+  gsSetField(m_alpha, kAlphaA, 2, uint64_t(a) & 3);
+  gsSetField(m_alpha, kAlphaB, 2, uint64_t(b) & 3);
+  gsSetField(m_alpha, kAlphaD, 2, uint64_t(d) & 3);
   switch (c) {
     case AlphaSrc:
     case AlphaDest:
     case AlphaFixed:
-      setField(m_alpha, kAlphaC, 2, uint64_t(c));
+      gsSetField(m_alpha, kAlphaC, 2, uint64_t(c));
       break;
     case AlphaOne:
-      setField(m_alpha, kAlphaC, 2, 2);
-      setField(m_alpha, kAlphaFix, 8, 128);
+      gsSetField(m_alpha, kAlphaC, 2, 2);
+      gsSetField(m_alpha, kAlphaFix, 8, 128);
       break;
     case AlphaBySource:
       setAlphaSource(m_alphaSource);

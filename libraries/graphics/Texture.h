@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "libraries/graphics/Object.h"
 
@@ -75,7 +76,7 @@ class IeTexture : public IeObject {
   static int16_t s_mipmapLODBias;
   static int16_t s_mipmapLODFov;
 
- private:
+ protected:
   bool mipMapped() const;
 
   IeBitmap *m_bitmap = nullptr;
@@ -85,4 +86,51 @@ class IeTexture : public IeObject {
   int16_t m_flags = 0;
   int16_t m_lodBias = 0;
   uint64_t m_tex0 = 0, m_clamp = 0, m_tex1 = 0;
+};
+
+// A texture over several bitmaps of which one is active, all streamed
+// through one graphics-memory area (by a cache unit): uniforms, skins and
+// crowd variants change pictures per drawn object. Each filled slot holds a
+// reference; the active bitmap is one of them and holds none of its own.
+//
+// Double-buffered, the switch has a register block per half of the unit's
+// area and draws from the one chosen by switchCache; the images the halves
+// hold are recorded as the unit uploads them.
+class IeTextureSwitch : public IeTexture {
+ public:
+  explicit IeTextureSwitch(int slots);
+  ~IeTextureSwitch() override;
+
+  // Replaces the slot's bitmap (growing the slots); the first bitmap also
+  // becomes the active one.
+  void attachBitmapAt(IeBitmap *bitmap, int slot);
+  // Slot i's bitmap becomes the one drawn and is marked for upload; an
+  // empty or missing slot is ignored.
+  void setActive(int slot);
+  // A second register block, pages higher in graphics memory.
+  void enableDualCache(int16_t pages);
+  // Draws from the second block (second != 0) or the first, when
+  // double-buffered.
+  void switchCache(int second);
+  // The cache unit uploaded the active bitmap into half h (0 or 1).
+  void uploaded(int half);
+
+  IeBitmap *slot(int i) const { return i >= 0 && i < int(m_slots.size()) ? m_slots[size_t(i)] : nullptr; }
+  int slotCount() const { return int(m_slots.size()); }
+  int filledCount() const { return m_filled; }
+  int16_t mipZeroThreshold() const { return m_mipZeroThreshold; }
+  bool dualCache() const { return m_dual; }
+  int block() const { return m_block; }
+  int16_t secondBlockOffset() const { return m_secondOffset; }
+  // The image the block in use reads: the bitmap last uploaded into its half.
+  IeBitmap *residentBitmap() const { return m_resident[m_block]; }
+
+ private:
+  std::vector<IeBitmap *> m_slots;
+  int16_t m_filled = 0;
+  int16_t m_mipZeroThreshold = 16;  // 1/16 levels
+  bool m_dual = false;
+  int m_block = 0;
+  int16_t m_secondOffset = 0;  // blocks
+  IeBitmap *m_resident[2] = {};  // not counted: the slots hold them
 };

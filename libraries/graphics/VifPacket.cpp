@@ -5,6 +5,7 @@
 #include "platform/ee/arena.h"
 #include "platform/ee/heap.h"
 #include "platform/ee/kernel.h"
+#include "platform/gs/regs.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ constexpr uint64_t kRegsUV = 0x412, kRegsColor = 0x41, kRegsXyz = 0x4;  // ST RG
 }  // namespace
 
 namespace vif {
-
-uint32_t floatBits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 uint32_t *packetBuffer(uint32_t *buffer, int &allocQwords, int64_t qwords, const char *what, int primitives,
                        int vertices) {
@@ -52,7 +47,7 @@ uint32_t *packetBuffer(uint32_t *buffer, int &allocQwords, int64_t qwords, const
 
 }  // namespace vif
 
-using vif::floatBits;
+using gs::floatBits;
 
 IeVifVertexPacket::IeVifVertexPacket(int primitives, int vertices, int format, bool packed) {
   resetPacket(primitives, vertices, format, packed);

@@ -50,8 +50,6 @@ inline void closeBatch(uint32_t *w, int index) {
   w[2] = w[3] = kNop;
 }
 
-uint32_t floatBits(float f);
-
 }  // namespace vif
 
 // The prebuilt packet of one poly group: a DMA subroutine (it ends in the

@@ -123,4 +123,53 @@ TEST(IeRenderVU, HorizontalBiasFromTheViewOrTheCamera) {
   delete floor;
 }
 
+// TEST_1: ATE bit 0, ATST bits 1-3, AREF 4-11, AFAIL 12-13, ZTST 17-18;
+// ZBUF_1: ZMSK bit 32.
+int depthTest(const IeRenderVU &r) { return int((r.testRegister() >> 17) & 3); }
+bool depthWrites(const IeRenderVU &r) { return !((r.zbufRegister() >> 32) & 1); }
+
+TEST(IeRenderVU, DepthBufferKeepsTheTestItSwitchedOff) {
+  IeRenderVU r;
+  EXPECT_EQ(r.testRegister(), IeRenderVU::kDefaultTest);
+  r.setDepthTest(IeRenderVU::DepthGEqual);
+  r.enableDepthBuffer(false);
+  EXPECT_EQ(depthTest(r), IeRenderVU::DepthAlways);
+  EXPECT_FALSE(depthWrites(r));
+  r.enableDepthBuffer(true);
+  EXPECT_EQ(depthTest(r), IeRenderVU::DepthGEqual);
+  EXPECT_TRUE(depthWrites(r));
+  // With ALWAYS set by hand, switching off keeps the test saved before.
+  r.setDepthTest(IeRenderVU::DepthAlways);
+  r.enableDepthBuffer(false);
+  r.enableDepthBuffer(true);
+  EXPECT_EQ(depthTest(r), IeRenderVU::DepthGEqual);
+}
+
+TEST(IeRenderVU, AlphaTestFields) {
+  IeRenderVU r;
+  r.enableAlphaTest(true);
+  r.setAlphaTest(IeRenderVU::AlphaGreater, 0.5f, IeRenderVU::FailFrameOnly);
+  EXPECT_EQ(r.testRegister() & 0x3FFF, 1u | (6u << 1) | (64u << 4) | (1u << 12));
+  r.enableAlphaTest(false);
+  EXPECT_EQ(r.testRegister() & 1, 0u);
+  EXPECT_EQ(depthTest(r), IeRenderVU::DepthGreater);  // untouched
+}
+
+TEST(IeRenderVU, SurfacesViewportAndOffsets) {
+  IeRenderVU r;
+  IeBitmap *target = new IeBitmap(512, 256, 0, IeBitmap::RenderTarget, 0);
+  r.setRenderSurface(target, 0);
+  EXPECT_EQ(r.renderSurface(), target);
+  EXPECT_EQ(r.viewport(), (RectI{0, 0, 511, 255}));
+  r.setViewport(RectI{64, 0, 128, 64});
+  r.restoreRenderSurface();
+  EXPECT_EQ(r.renderSurface(), nullptr);
+  EXPECT_EQ(r.viewport(), IeRenderVU::kDisplayViewport);
+  r.setPrimOffset(Vec2(-96, 32));
+  EXPECT_EQ(r.primTransform().translation(), Vec3(1952, 2080, 0));
+  r.setTextureOffsets(Vec2(0.25f, 0.5f));
+  EXPECT_EQ(r.textureOffsets(), Vec2(0.25f, 0.5f));
+  delete target;
+}
+
 }  // namespace
