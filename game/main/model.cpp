@@ -1,8 +1,33 @@
 #include "game/main/model.h"
 
-// The character models are not in the game yet: every step runs and leaves the scene as it is.
-void LoadGraphics() {}
-void LoadAnimations() {}
+#include "game/viewer/cdloc.h"
+#include "game/viewer/extras/AnnouncerModel.h"
+#include "game/viewer/extras/PhotogModel.h"
+#include "game/viewer/extras/RefereeModel.h"
+#include "game/viewer/player/BenchPlayerModel.h"
+#include "game/viewer/player/PlayerModel.h"
+#include "libraries/stats/lowmem.h"
+
+// The viewers are not in the game yet: the models are counted and their animations loaded, and
+// the remaining steps leave the scene as it is.
+void LoadGraphics() {
+  PlayerModel::s_numPlayers = 10;
+  PlayerModel::s_numPlayersPerTeam = 5;
+  BenchPlayerModel::s_numPlayers = 14;
+  BenchPlayerModel::s_numPlayersPerTeam = 7;
+  RefereeModel::s_numReferees = 3;
+  AnnouncerModel::s_numAnnouncers = gameHasAnnouncers() ? 2 : 0;
+  PhotogModel::s_numPhotogs = gameHasPhotogs() ? 7 : 0;
+}
+
+void LoadAnimations() {
+  PlayerModel::LoadAnimations(PlayerModel::ModelTypeBigPlayers, pathPFPlayerAnims);
+  PlayerModel::LoadAnimations(PlayerModel::ModelTypeGuards, pathPGPlayerAnims);
+  RefereeModel::LoadAnimations(pathRefereeAnims);
+  if (gameHasAnnouncers()) AnnouncerModel::LoadAnimations(pathAnnAnims);
+  BenchPlayerModel::Init();
+}
+
 void InitModels() {}
 void PaintPlayers() {}
 void SubstitutePlayers(int team, int positions) {}

@@ -153,11 +153,11 @@ int IeRenderVU::writeDynLitHeader(void *packet, void *destination) const {
                 : ee::dmaTagQword(ee::DMA_CNT, kBody, 0, stcycl, unpack);
   const Mat4 &world = modelTop();
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) q[1 + r].w[c] = vif::floatBits(world(r, c));
+    for (int c = 0; c < 4; ++c) q[1 + r].w[c] = gs::floatBits(world(r, c));
   const float scale = m_shader->texture() ? 128.0f : 255.0f;
   for (int k = 0; k < 2; ++k) {
     const ColorRGB &color = m_shader->color(1 - k);
-    q[5 + k] = qwordU{{vif::floatBits(color.r * scale), vif::floatBits(color.g * scale), vif::floatBits(color.b * scale), 0}};
+    q[5 + k] = qwordU{{gs::floatBits(color.r * scale), gs::floatBits(color.g * scale), gs::floatBits(color.b * scale), 0}};
   }
   q[7] = qwordU{{flags, 0, 0, 0}};
   q[8] = qwordU{{ee::vifCode(ee::VIF_MSCALF, 0, program / 8), ee::vifCode(ee::VIF_BASE, 0, kLitBase),

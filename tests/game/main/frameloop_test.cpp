@@ -4,12 +4,14 @@
 #include <vector>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/ai/ball.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
 #include "game/viewer/LoadScreen.h"
+#include "game/viewer/Replay.h"
 #include "game/viewer/mash/MenuSystem.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/memalloc.h"
@@ -120,9 +122,11 @@ TEST_F(FrameLoop, StartUpRunsInOrderWithTheLoadingBar) {
   EXPECT_EQ(bar, (std::vector<int>{5, 10, 15, 20, 28, 35, 60, 70, 80, 90, 92, 94, 95, 100}));
   EXPECT_EQ(loadScreen.Percent(), 100);
 
-  // The pool starts at its fixed place and holds the replay buffer once start-up is over.
+  // The pool starts at its fixed place and holds the animation packages and, last, the replay
+  // buffer once start-up is over.
   EXPECT_EQ(ee::consoleAddr(SimpleMemAllocator::g_pbyHeapStart), ee::kPoolStartAddr);
-  EXPECT_EQ(ee::consoleAddr(SimpleMemAllocator::g_pbyHeapCur), ee::kPoolStartAddr + 0x50000u);
+  EXPECT_GT(ee::consoleAddr(Replay::g_replay.m_buffer), ee::kPoolStartAddr);
+  EXPECT_EQ(ee::consoleAddr(SimpleMemAllocator::g_pbyHeapCur), ee::consoleAddr(Replay::g_replay.m_buffer) + 0x50000u);
   EXPECT_TRUE(GameState.IsGamePaused());
   EXPECT_EQ(g_PersonArray[0], static_cast<Person *>(&Player[0]));
   EXPECT_EQ(g_PersonArray[12], static_cast<Person *>(&RefereeMgr::Referee[2]));
@@ -295,7 +299,10 @@ TEST_F(FrameLoop, RestartBeatsQuitRaisedInTheSameFrame) {
   EXPECT_EQ(run(100), 100u);  // play goes on
   std::vector<std::string> s = steps(cap);
   EXPECT_EQ(std::count(s.begin(), s.end(), "ReInitGame(false)"), 1);
-  EXPECT_EQ(linesOf(cap, "OUT mem heap  "), (std::vector<std::string>{"OUT mem heap  17a8000"}));
+  // The restart leaves the pool as start-up left it.
+  char heap[64];
+  std::snprintf(heap, sizeof heap, "OUT mem heap  %x", ee::consoleAddr(Replay::g_replay.m_buffer) + 0x50000u);
+  EXPECT_EQ(linesOf(cap, "OUT mem heap  "), (std::vector<std::string>{heap}));
   EXPECT_EQ(GameState.m_quit, 0);
   EXPECT_EQ(GameState.m_restart, 0);
 }

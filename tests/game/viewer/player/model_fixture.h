@@ -1,0 +1,54 @@
+#pragma once
+// The character models over the stand-in disc's animation libraries.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/viewer/cdloc.h"
+#include "game/viewer/court/BenchSeats.h"
+#include "game/viewer/extras/AnnouncerModel.h"
+#include "game/viewer/extras/RefereeModel.h"
+#include "game/viewer/player/BenchPlayerModel.h"
+#include "game/viewer/player/PlayerModel.h"
+#include "libraries/animation/Kinematics.h"
+#include "libraries/utilities/filebuf.h"
+#include "tests/libraries/animation/kin_fixture.h"
+#include "tests/support/temp_disc.h"
+
+namespace modeltest {
+
+// The disc in use and an empty model database for each test; every pooled model is stopped and
+// every seat freed afterwards, so that no model keeps playing clips of a package that is gone.
+class DiscModelTest : public kintest::ModelTest {
+ protected:
+  void SetUp() override {
+    kintest::ModelTest::SetUp();
+    m_disc = std::make_unique<testdisc::DiscInUse>(HOOP_TEST_DISC);
+    FileBuf::SetupGameFileSectors();
+  }
+  void TearDown() override {
+    for (auto &m : PlayerModel::s_aplayermodel) Quiet(m);
+    for (auto &m : BenchPlayerModel::s_benchPlayer) {
+      if (m.IsIdleActive() || m.GetPendingPair() != BenchPlayerModel::kNoPair) m.PlayAnimation(0, 0, false);  // ends the idling
+      Quiet(m);
+    }
+    BenchPlayerModel::ResetSeats();
+    for (auto &m : RefereeModel::s_refereeModel) Quiet(m);
+    for (auto &m : AnnouncerModel::s_announcerModel) Quiet(m);
+    m_disc.reset();
+    kintest::ModelTest::TearDown();
+  }
+  static void Quiet(KinematicsModel &m) { m.StopAnimation(); }
+  static void LoadAll(bool announcers) {
+    PlayerModel::LoadAnimations(PlayerModel::ModelTypeBigPlayers, pathPFPlayerAnims);
+    PlayerModel::LoadAnimations(PlayerModel::ModelTypeGuards, pathPGPlayerAnims);
+    RefereeModel::LoadAnimations(pathRefereeAnims);
+    if (announcers) AnnouncerModel::LoadAnimations(pathAnnAnims);
+    BenchPlayerModel::Init();
+  }
+
+  std::unique_ptr<testdisc::DiscInUse> m_disc;
+};
+
+}  // namespace modeltest
