@@ -47,7 +47,7 @@ uint32_t inBlock4(uint32_t x, uint32_t y) {
 enum class Family { Wide32, Tall16, Wide8, Tall4 };
 
 struct Table {
-  uint16_t v[128 * 128];
+  uint32_t v[128 * 128];
 };
 
 // Fills the page table of a format family with block order `blocks` (xor `blockXor`).
@@ -64,7 +64,7 @@ void build(Table& t, Family f, uint32_t blockXor) {
   for (uint32_t y = 0; y < ph; ++y)
     for (uint32_t x = 0; x < pw; ++x) {
       uint32_t block = blocks(x / bw, y / bh) ^ blockXor;
-      t.v[y * pw + x] = uint16_t(block * units + inBlock(x % bw, y % bh));
+      t.v[y * pw + x] = block * units + inBlock(x % bw, y % bh);
     }
 }
 

@@ -36,7 +36,7 @@ struct Layout {
   uint8_t unitShift;     // log2 of units per word: 0 words, 1 halfwords, 2 bytes, 3 nibbles
   uint8_t blockShiftX;   // log2 block width
   uint8_t blockShiftY;   // log2 block height
-  const uint16_t* table; // [y * pageWidth + x] -> offset in the page, in units
+  const uint32_t* table; // [y * pageWidth + x] -> offset in the page, in units
   uint32_t pageWidth() const { return 1u << pageShiftX; }
   uint32_t pageHeight() const { return 1u << pageShiftY; }
   uint32_t unitsPerBlock() const { return 64u << unitShift; }

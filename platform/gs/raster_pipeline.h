@@ -38,7 +38,7 @@ using Stage = void (*)(Work&);
 // Where the pixels of a buffer lie (pages 64 pixels wide: frame and depth formats).
 struct BufAddr {
   uint32_t base = 0, pagesPerRow = 1, unitsPerPage = 0, mask = 0, pageShiftY = 5, rowMask = 31;
-  const uint16_t* table = nullptr;
+  const uint32_t* table = nullptr;
 };
 
 struct Program {
