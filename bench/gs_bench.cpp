@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/gs/display.h"
 #include "tests/platform/gs/gs_fixture.h"
 
 namespace {
@@ -138,5 +139,27 @@ BENCHMARK(BM_FillFlat)->Apply(threads);
 BENCHMARK(BM_FillTexturedBilinearBlendedDepth)->Apply(threads);
 BENCHMARK(BM_FillSprite)->Apply(threads);
 BENCHMARK(BM_SmallTriangles)->Apply(threads);
+
+}  // namespace
+
+namespace {
+
+// Composing the displayed picture of the game's display set-up: a 640 x 448 16-bit buffer shown through
+// both read circuits one line apart (the flicker filter), once per vertical blank with a window.
+void BM_ScanOutFlickerFilter(benchmark::State& state) {
+  reset();
+  const uint64_t dispfb = gs::makeDispfb(0, 10, gs::PSMCT16, 0, 0);
+  const uint64_t display = gs::makeDisplay(636, 50, 3, 0, 2559, 447);
+  gs::writePrivileged(gs::GS_PMODE, gs::makePmode(true, true, 1, 0, 0, 0x88));
+  gs::writePrivileged(gs::GS_DISPFB1, dispfb);
+  gs::writePrivileged(gs::GS_DISPLAY1, display);
+  gs::writePrivileged(gs::GS_DISPFB2, dispfb | gs::makeDispfb(0, 0, 0, 0, 1));
+  gs::writePrivileged(gs::GS_DISPLAY2, display + 4 - (uint64_t(1) << 44));
+  gs::Picture picture;
+  for (auto _ : state) gs::scanOut(picture, 0);
+  state.counters["Mpixel/s"] =
+      benchmark::Counter(double(kW) * kH * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScanOutFlickerFilter)->Unit(benchmark::kMillisecond);
 
 }  // namespace

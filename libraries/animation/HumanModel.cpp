@@ -163,16 +163,7 @@ bool HumanModel::FootLocked(BoneInfo::Hand foot) const {
     return m_lockedFoot == m_rightHeel || m_lockedFoot == m_rightToes;
 }
 
-void HumanModel::GetJointWorldLocation(int bone, Vec3 &out) const {
-    const IeJoint *joint = GetJoint(bone);
-    if (!joint) {
-        out = m_kinematics->m_location;
-        return;
-    }
-    Mat4 world;
-    mulMat4(world, joint->worldMatrix(), Placement());
-    out = world.translation() * kInchesPerFoot;
-}
+void HumanModel::GetJointWorldLocation(int bone, Vec3 &out) const { GetJointWorldLocation(bone, Vec3::ZERO, out); }
 
 void HumanModel::GetJointWorldLocation(int bone, const Vec3 &offset, Vec3 &out) const {
     const IeJoint *joint = GetJoint(bone);

@@ -355,11 +355,12 @@ void RadialMotion::Update(Kinematics *kinematics) {
     }
     if (m_currentSpeed != m_targetSpeed) m_currentSpeed = Approach(m_currentSpeed, m_targetSpeed, m_speedRate);
 
-    // Play the clips at the rate that makes their blended travel the requested speed. A pair of
-    // clips that do not travel cannot be sped up to a speed: they play at their own rate.
+    // Play the clips at the rate that makes their blended travel the requested speed (channel 0
+    // alone while the mixer is off). Clips that do not travel cannot be sped up to a speed: they
+    // play at their own rate.
     const float s0 = std::fabs(SpeedOf(m_primitive[0]->GetClip()));
     const float s1 = std::fabs(SpeedOf(m_primitive[1]->GetClip()));
-    const float blended = s0 + (s1 - s0) * ch[1].weight;
+    const float blended = m_mixer->IsEnabled() ? s0 + (s1 - s0) * ch[1].weight : s0;
     kinematics->SetTimeScale(blended > 0.0f ? m_currentSpeed / blended : 1.0f);
     kinematics->m_speed = kinematics->m_targetSpeed = m_currentSpeed;
 }

@@ -12,6 +12,10 @@
 #include "platform/host/trace.h"
 #include "platform/host/window.h"
 
+// Composing a picture is per-pixel work done every vertical blank with a window: let the compiler
+// vectorise its loops.
+#pragma GCC optimize("O3")
+
 namespace gs {
 namespace {
 
@@ -28,7 +32,8 @@ struct Circuit {
 Circuit circuit(bool on, uint64_t dispfb, uint64_t display) {
   Circuit c;
   c.layout = layoutFor(field(dispfb, 15, 5));
-  c.on = on && c.layout;
+  // Read circuits show frame formats only (the 5-bit field cannot name the others' codes).
+  c.on = on && c.layout && (c.layout->unit == Unit::Word || c.layout->unit == Unit::Word24 || c.layout->unit == Unit::Half);
   c.bp = field(dispfb, 0, 9) * 32;
   c.bw = field(dispfb, 9, 6);
   c.dbx = field(dispfb, 32, 11);
@@ -43,30 +48,84 @@ Circuit circuit(bool on, uint64_t dispfb, uint64_t display) {
 
 uint32_t widen5(uint32_t c) { return (c << 3) | (c >> 2); }
 
-// Pixel (x, y) of a circuit's buffer as R, G, B and the alpha that PMODE may blend with (0x80 = 1).
-uint32_t fetch(const Circuit& c, uint32_t x, uint32_t y, uint32_t& alpha) {
+// Row y of a circuit's picture as R, G, B (low 24 bits) and the alpha PMODE may blend with (0x80 = 1).
+template <Unit U>
+void fetchRowOf(const Circuit& c, uint32_t y, uint32_t* __restrict rgb, uint32_t* __restrict alpha) {
   const Layout& l = *c.layout;
-  uint32_t v = readUnit(l, l.address(c.bp, c.bw, (c.dbx + x) & 2047, (c.dby + y) & 2047));
-  if (l.unit == Unit::Half) {
-    alpha = (v & 0x8000) ? 0x80 : 0;
-    return widen5(v & 0x1F) | widen5((v >> 5) & 0x1F) << 8 | widen5((v >> 10) & 0x1F) << 16;
+  const uint8_t* mem = vram();
+  // The layout's arithmetic with its fields in locals (the stores below could otherwise alias them).
+  const uint32_t by = (c.dby + y) & 2047, sx = l.pageShiftX, sy = l.pageShiftY;
+  const uint32_t pw1 = l.pageWidth() - 1, row = (by & (l.pageHeight() - 1)) << sx;
+  const uint32_t rowBase = c.bp * l.unitsPerBlock() + (by >> sy) * l.pagesPerRow(c.bw) * l.unitsPerPage();
+  const uint32_t upp = l.unitsPerPage(), mask = l.unitMask(), dbx = c.dbx, width = c.width;
+  const uint32_t* __restrict table = l.table;
+  for (uint32_t x = 0; x < width; ++x) {
+    const uint32_t bx = (dbx + x) & 2047;
+    const uint32_t a = (rowBase + (bx >> sx) * upp + table[row | (bx & pw1)]) & mask;
+    if constexpr (U == Unit::Half) {
+      const uint32_t v = reinterpret_cast<const uint16_t*>(mem)[a];
+      alpha[x] = (v & 0x8000) ? 0x80 : 0;
+      rgb[x] = widen5(v & 0x1F) | widen5((v >> 5) & 0x1F) << 8 | widen5((v >> 10) & 0x1F) << 16;
+    } else {
+      const uint32_t v = reinterpret_cast<const uint32_t*>(mem)[a];
+      alpha[x] = U == Unit::Word24 ? 0x80 : v >> 24;
+      rgb[x] = v & 0xFFFFFF;
+    }
   }
-  alpha = l.unit == Unit::Word24 ? 0x80 : v >> 24;
-  return v & 0xFFFFFF;
+}
+void fetchRow(const Circuit& c, uint32_t y, uint32_t* rgb, uint32_t* alpha) {
+  switch (c.layout->unit) {
+    case Unit::Half: fetchRowOf<Unit::Half>(c, y, rgb, alpha); break;
+    case Unit::Word24: fetchRowOf<Unit::Word24>(c, y, rgb, alpha); break;
+    default: fetchRowOf<Unit::Word>(c, y, rgb, alpha); break;
+  }
 }
 
-uint32_t mix(uint32_t top, uint32_t bottom, uint32_t a) {   // a in 0..255
+// (top * a + bottom * (255 - a)) / 255 per channel, rounded; a in 0..255. The division is exact:
+// n / 255 == (n + 1 + (n >> 8)) >> 8 for n below 65535.
+uint32_t mix(uint32_t top, uint32_t bottom, uint32_t a) {
   uint32_t out = 0;
   for (int s = 0; s < 24; s += 8) {
-    uint32_t t = (top >> s) & 255, b = (bottom >> s) & 255;
-    out |= ((t * a + b * (255 - a) + 127) / 255) << s;
+    const uint32_t n = ((top >> s) & 255) * a + ((bottom >> s) & 255) * (255 - a) + 127;
+    out |= ((n + 1 + (n >> 8)) >> 8) << s;
   }
   return out;
+}
+
+// Blends n pixels of circuit 1 over `out`: by ALP, or by each pixel's alpha (0x80 = 1).
+void blendRow(uint32_t* __restrict out, const uint32_t* __restrict top, const uint32_t* __restrict alpha, int32_t n,
+              bool fixedAlpha, uint32_t alp) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t twice = alpha[i] * 2;
+    const uint32_t a = fixedAlpha ? alp : (twice < 255 ? twice : 255u);
+    out[i] = mix(top[i], out[i], a);
+  }
 }
 
 uint64_t s_lastCapture = ~uint64_t(0);
 bool s_captureFailed = false;
 Picture s_picture;
+uint64_t s_pictureKey = 0;   // what s_picture was composed from (0: nothing yet)
+
+// A digest of what the picture depends on: the display registers, the field in frame mode, and the
+// write generations of the pages the read circuits show.
+uint64_t pictureKey(uint64_t field) {
+  static const uint32_t regs[] = {GS_PMODE, GS_SMODE2, GS_DISPFB1, GS_DISPLAY1, GS_DISPFB2, GS_DISPLAY2, GS_BGCOLOR};
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (uint32_t r : regs) add(readPrivileged(r));
+  add(field & 1);
+  PageSet shown;
+  const uint64_t pmode = readPrivileged(GS_PMODE);
+  for (int i = 0; i < 2; ++i) {
+    Circuit k = circuit(gs::field(pmode, unsigned(i), 1), readPrivileged(i ? GS_DISPFB2 : GS_DISPFB1),
+                        readPrivileged(i ? GS_DISPLAY2 : GS_DISPLAY1));
+    if (k.on) addRectPages(shown, k.layout->psm, k.bp, k.bw, k.dbx, k.dby, k.dbx + k.width, k.dby + k.lines);
+  }
+  for (uint32_t p = 0; p < kPages; ++p)
+    if (shown.test(p)) add(uint64_t(p) << 48 ^ pageGeneration(p));
+  return h | 1;
+}
 
 bool captureDue(uint64_t frame) {
   const host::Settings& s = host::settings();
@@ -77,7 +136,7 @@ bool captureDue(uint64_t frame) {
 
 }  // namespace
 
-void scanOut(Picture& out, uint32_t field) {
+void scanOut(Picture& picture, uint32_t field) {
   finish();
   const uint64_t pmode = readPrivileged(GS_PMODE), smode2 = readPrivileged(GS_SMODE2);
   Circuit c[2] = {circuit(gs::field(pmode, 0, 1), readPrivileged(GS_DISPFB1), readPrivileged(GS_DISPLAY1)),
@@ -94,35 +153,39 @@ void scanOut(Picture& out, uint32_t field) {
       if (k.width * k.lines > w * h) w = k.width, h = k.lines;
     }
   if (w == 0) {   // nothing is shown: keep the last size, in the background colour
-    w = out.width ? out.width : 640;
-    h = out.height ? out.height : 448;
-    out.width = w, out.height = h;
-    out.rgba.assign(size_t(w) * h, bg | 0xFF000000u);
+    w = picture.width ? picture.width : 640;
+    h = picture.height ? picture.height : 448;
+    picture.width = w, picture.height = h;
+    picture.rgba.assign(size_t(w) * h, bg | 0xFF000000u);
     return;
   }
   for (Circuit& k : c) k.x = (k.dx - ox) / int32_t(k.magh), k.y = k.dy - oy;
   const uint32_t picH = frameMode ? 2 * h : h;
-  if (out.width != w || out.height != picH) {
-    out.width = w, out.height = picH;
-    out.rgba.assign(size_t(w) * picH, 0xFF000000u);
+  if (picture.width != w || picture.height != picH) {
+    picture.width = w, picture.height = picH;
+    picture.rgba.assign(size_t(w) * picH, 0xFF000000u);
   }
   const bool fixedAlpha = gs::field(pmode, 5, 1), overBackground = gs::field(pmode, 7, 1);
   const uint32_t alp = gs::field(pmode, 8, 8);
+  std::vector<uint32_t> row1(c[0].width), alpha1(c[0].width), row2(c[1].width), alpha2(c[1].width);
   for (uint32_t y = 0; y < h; ++y) {
-    uint32_t* row = out.rgba.data() + size_t(frameMode ? 2 * y + (field & 1) : y) * w;
-    for (uint32_t x = 0; x < w; ++x) {
-      uint32_t px[2] = {0, 0}, alpha[2] = {0, 0};
-      bool in[2];
-      for (int i = 0; i < 2; ++i) {
-        int32_t cx = int32_t(x) - c[i].x, cy = int32_t(y) - c[i].y;
-        in[i] = c[i].on && cx >= 0 && cy >= 0 && uint32_t(cx) < c[i].width && uint32_t(cy) < c[i].lines;
-        if (in[i]) px[i] = fetch(c[i], uint32_t(cx), uint32_t(cy), alpha[i]);
-      }
-      uint32_t lower = (in[1] && !overBackground) ? px[1] : bg;
-      uint32_t v = lower;
-      if (in[0]) v = mix(px[0], lower, fixedAlpha ? alp : std::min(255u, alpha[0] * 2));
-      row[x] = v | 0xFF000000u;
+    uint32_t* out = picture.rgba.data() + size_t(frameMode ? 2 * y + (field & 1) : y) * w;
+    // The lower layer: circuit 2 where it shows (unless PMODE puts the background there), else the
+    // background colour.
+    for (uint32_t x = 0; x < w; ++x) out[x] = bg;
+    const int32_t y2 = int32_t(y) - c[1].y, y1 = int32_t(y) - c[0].y;
+    if (c[1].on && !overBackground && y2 >= 0 && uint32_t(y2) < c[1].lines) {
+      fetchRow(c[1], uint32_t(y2), row2.data(), alpha2.data());
+      const int32_t x0 = std::max(0, c[1].x), x1 = std::min(int32_t(w), c[1].x + int32_t(c[1].width));
+      for (int32_t x = x0; x < x1; ++x) out[x] = row2[uint32_t(x - c[1].x)];
     }
+    // Circuit 1 over it.
+    if (c[0].on && y1 >= 0 && uint32_t(y1) < c[0].lines) {
+      fetchRow(c[0], uint32_t(y1), row1.data(), alpha1.data());
+      const int32_t x0 = std::max(0, c[0].x), x1 = std::min(int32_t(w), c[0].x + int32_t(c[0].width));
+      if (x0 < x1) blendRow(out + x0, row1.data() + (x0 - c[0].x), alpha1.data() + (x0 - c[0].x), x1 - x0, fixedAlpha, alp);
+    }
+    for (uint32_t x = 0; x < w; ++x) out[x] |= 0xFF000000u;
   }
 }
 
@@ -138,7 +201,12 @@ void displayVblank(uint64_t field) {
   const bool capture = captureDue(frame) && !s_captureFailed;
   const bool window = !s.headless;
   if (!capture && !window) return;
-  scanOut(s_picture, uint32_t(field & 1));
+  finish();   // the drawing in flight may still change the pages shown
+  const uint64_t key = pictureKey(field);
+  if (key != s_pictureKey) {   // a field that shows what the last one showed needs no new picture
+    scanOut(s_picture, uint32_t(field & 1));
+    s_pictureKey = key;
+  }
   if (window) host::windowShow(s_picture.rgba.data(), s_picture.width, s_picture.height);
   if (capture) {
     s_lastCapture = frame;

@@ -6,7 +6,9 @@
 #include "libraries/animation/AnimPose.h"
 #include "libraries/animation/Kinematics.h"
 #include "libraries/animation/KinematicsModel.h"
+#include "libraries/math/mathlib.h"
 #include "tests/libraries/animation/kin_fixture.h"
+#include "tools/discmaker/ani_library.h"
 
 namespace {
 
@@ -200,7 +202,9 @@ TEST_F(MotionTest, StrafeAnglesBlendTheTwoNearestDirectionsMirroredOnTheRight) {
     for (const Case &c : cases) {
         radial.SetAngle(c.angle);
         EXPECT_EQ(radial.GetPrimitive(0)->GetClip(), Clip(c.a)) << c.angle;
-        if (c.b >= 0) EXPECT_EQ(radial.GetPrimitive(1)->GetClip(), Clip(c.b)) << c.angle;
+        if (c.b >= 0) {
+            EXPECT_EQ(radial.GetPrimitive(1)->GetClip(), Clip(c.b)) << c.angle;
+        }
         EXPECT_EQ(radial.GetMixer()->IsEnabled(), c.mixerOn) << c.angle;
         if (c.mixerOn) {
             EXPECT_NEAR(radial.GetMixer()->m_channels[1].weight, c.w1, 1e-5f) << c.angle;
@@ -349,6 +353,85 @@ TEST_F(MotionTest, AHeldUpperBodyKeepsTheArmsStillWhileTheLegsMove) {
     EXPECT_FLOAT_EQ(split.GetUpperBodyTime(), -1.0f);
     AnimPose::Destroy(at);
     AnimPose::Destroy(held);
+}
+
+// The stand-in disc's big-player library played through the motions: its gaits blend to any
+// speed asked and its strafes travel the way the angle says, the right side played mirrored.
+class StandInMotions : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(dm::buildAniLibrary(dm::AniBigPlayers, m_package.bytes, error)) << error;
+        uint32_t clipBytes, recordBytes;
+        char *clips = m_package.File(1, &clipBytes);
+        char *records = m_package.File(0, &recordBytes);
+        ASSERT_EQ(KinematicsModel::SetModelDatabase(1, &m_playerBones, clips, records, clipBytes, recordBytes), 1);
+    }
+    void TearDown() override {
+        m_model.reset();
+        ModelTest::TearDown();
+    }
+    // The body's travel over a tick, after a few ticks to settle; `asked` runs once the motion
+    // has started, as the action code re-asserts its parameters every tick.
+    template <class Asked>
+    Vec3 Step(Motion &motion, Asked asked) {
+        m_model = std::make_unique<KinematicsModel>(&m_playerBones);
+        EXPECT_EQ(m_model->SetModelType(1), 1);
+        Kinematics &k = *m_model->GetKinematics();
+        k.PlayAnimation(AnimMotion(&motion, 0, 0.0f, 0.0f), false);
+        m_model->Update(kTick);
+        asked();
+        for (int i = 0; i < 4; i++) m_model->Update(kTick);
+        const Vec3 before = k.m_location;
+        m_model->Update(kTick);
+        return k.m_location - before;
+    }
+    WrittenPackage m_package;
+    std::unique_ptr<KinematicsModel> m_model;
+};
+
+TEST_F(StandInMotions, GaitsTravelAtTheSpeedAsked) {
+    LocoMotionStyle gaits(KinematicsModel::GetModelDatabase(1));
+    gaits.SetStandAnimation(286);
+    gaits.SetWalkAnimation(356);
+    gaits.SetJogAnimation(289);
+    gaits.SetRunAnimation(327);
+    gaits.SetSprintAnimation(347);
+    for (float speed : {60.0f, 100.0f, 155.0f, 210.0f, 240.0f, 300.0f, 360.0f}) {
+        LocoMotion loco;
+        loco.SetStyle(&gaits);
+        loco.SetSpeed(speed);
+        const Vec3 d = Step(loco, [] {});
+        EXPECT_NEAR(d.z, speed / 30.0f, speed / 30.0f * 0.01f) << speed;
+        EXPECT_NEAR(d.x, 0.0f, 0.05f) << speed;
+    }
+}
+
+TEST_F(StandInMotions, StrafesTravelTheWayTheAngleSays) {
+    RadialMotionStyle strafes(KinematicsModel::GetModelDatabase(1));
+    strafes.SetForwardAnimation(261);
+    strafes.SetFwdDiagAnimation(262);
+    strafes.SetLateralAnimation(263);
+    strafes.SetBwdDiagAnimation(260);
+    strafes.SetBackwardAnimation(259);
+    struct Case {
+        float angle;
+        bool clipAngle;  // one clip alone: it travels at the full speed asked
+    } cases[] = {{-90, true}, {-60, false}, {0, true}, {30, true}, {45, false}, {90, true}, {135, false}, {180, true}};
+    for (const Case &c : cases) {
+        RadialMotion radial;
+        radial.SetStyle(&strafes);
+        radial.SetAngle(c.angle);
+        radial.SetSpeed(120.0f);
+        const Vec3 d = Step(radial, [&] { radial.SetAngle(c.angle); });
+        // Heading 0 faces +z; a positive angle is to the body's right (+x).
+        EXPECT_NEAR(std::atan2(d.x, d.z) * 180.0f / kPi, c.angle == 180 ? 180.0f * (d.x >= 0 ? 1 : -1) : c.angle, 1.5f)
+            << c.angle;
+        if (c.clipAngle) {
+            EXPECT_NEAR(d.length(), 4.0f, 0.05f) << c.angle;
+        }
+    }
 }
 
 }  // namespace
