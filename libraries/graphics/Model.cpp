@@ -1,5 +1,6 @@
 #include "libraries/graphics/Model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -9,11 +10,14 @@
 #include "libraries/graphics/Animation.h"
 #include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/BlendAnim.h"
+#include "libraries/graphics/BlendMesh.h"
 #include "libraries/graphics/CardSet.h"
+#include "libraries/graphics/ClusterMesh.h"
 #include "libraries/graphics/KeyTrack.h"
 #include "libraries/graphics/Mesh.h"
 #include "libraries/graphics/PolyGroup.h"
 #include "libraries/graphics/Shader.h"
+#include "libraries/graphics/Skin.h"
 #include "libraries/graphics/SkeletalAnim.h"
 #include "libraries/graphics/Skeleton.h"
 #include "libraries/graphics/Texture.h"
@@ -173,8 +177,9 @@ bool timedKeysSound(const uint8_t *keys, int32_t count, size_t keyBytes) {
 // skin) are left to the readers, which pass such records over.
 class FileCheck {
  public:
-  // jointLimit: the joints an earlier load's skeleton has, for files whose
-  // skins name joints without joint records of their own (0: none known).
+  // jointLimit: the joint table of the skeleton the skins will use, for
+  // files whose skins name joints without joint records of their own (0:
+  // none known, and the skin matrices that exist are the limit).
   FileCheck(const uint8_t *records, int64_t size, int jointLimit)
       : m_at(records), m_end(records + size), m_jointLimit(jointLimit) {}
 
@@ -244,9 +249,10 @@ class FileCheck {
 
   bool mesh(const uint8_t *p, size_t size, const std::string &name) {
     const MeshHeader h = meshHeader(p);
-    // A vertex count nothing in the record backs would size arrays from
-    // nothing but the header.
+    // A vertex or target count nothing in the record backs would size arrays
+    // from nothing but the header.
     if (h.vertices > 0 && vertexArrayBytes(h) == 0) return false;
+    if (h.kind == 4 && h.targets > 0 && !(h.format & 0x3C0)) return false;
     const bool cards = isCardSet(h);
     const uint8_t *groups = p + kMeshHeaderBytes;
     for (int g = 0; g < h.groups; ++g) {
@@ -288,6 +294,7 @@ class FileCheck {
   // one. Neither can pass the joints whose skin matrices exist.
   bool weightsNameJoints() const {
     int limit = m_jointRecords > 0 ? std::max(m_maxJointId + 1, m_jointRecords) : m_jointLimit;
+    if (limit <= 0) limit = IeSkeleton::kMaxSkinnedJoints;
     if (limit > IeSkeleton::kMaxSkinnedJoints) limit = IeSkeleton::kMaxSkinnedJoints;
     for (const auto &[weights, count] : m_skinWeights)
       for (int32_t i = 0; i < count; ++i) {
@@ -341,7 +348,7 @@ IeTexture *IeModel::findTexture(const std::string &name) const {
 }
 
 IeSkeleton *IeModel::skeleton() const { return lookup<IeSkeleton>(m_nodes, SKELETON); }
-IeSkinnedSkeleton *IeModel::skinnedSkeleton() const { return nullptr; }
+IeSkinnedSkeleton *IeModel::skinnedSkeleton() const { return lookup<IeSkinnedSkeleton>(m_nodes, SKINNED_SKELETON); }
 IeSkeletalAnimation *IeModel::skeletalAnimation() const {
   return lookup<IeSkeletalAnimation>(m_nodes, SKELETAL_ANIMATION);
 }
@@ -394,6 +401,11 @@ std::string IeModel::parentName() const {
 
 void IeModel::readBytes(void *dst, size_t n) {
   if (n) m_file->Read(dst, int(n));
+}
+
+template <class T>
+void IeModel::readArray(std::vector<T> &array, size_t count) {
+  readBytes(array.data(), sizeof(T) * std::min(count, array.size()));
 }
 
 void IeModel::skip(size_t n) { m_file->Seek(int(n), FileBuf::SeekCursor); }
@@ -477,9 +489,10 @@ bool IeModel::load(IeTransform *root, bool keepArrays) {
   m_materials.clear();
   m_textures.clear();
   if (!open(m_path)) return false;
-  if (!checkFile(0)) return false;
+  if (!checkFile(jointTable(dynamic_cast<IeSkinnedSkeleton *>(root)))) return false;
   s_retainVertexArrays = keepArrays;
   m_nodes[ROOT_NAME] = root;
+  if (auto *skinned = dynamic_cast<IeSkinnedSkeleton *>(root)) m_nodes[SKINNED_SKELETON] = skinned;
   if (!readRecords([this](Tag tag) { readRecord(*this, tag); })) return false;
   close();
   finishSkeleton();
@@ -495,9 +508,10 @@ bool IeModel::loadSelective(IeTransform *root, int mask) {
     m_textures.clear();
   }
   if (!open(m_path)) return false;
-  if (!checkFile(0)) return false;
+  if (!checkFile(jointTable(dynamic_cast<IeSkinnedSkeleton *>(root)))) return false;
   s_retainVertexArrays = false;
   if (mask & kHierarchy) m_nodes[ROOT_NAME] = root;
+  if (auto *skinned = dynamic_cast<IeSkinnedSkeleton *>(root)) m_nodes[SKINNED_SKELETON] = skinned;
   bool ok = readRecords([&](Tag tag) {
     const std::string name = recordName(), parent = parentName();
     if (mask & familyOf(tag))
@@ -518,7 +532,55 @@ bool IeModel::loadSelective(IeTransform *root, int mask) {
 void IeModel::finishSkeleton() {
   IeSkeleton *sk = skeleton();
   if (!sk) return;
-  if (sk->childCount() > 0) attachToScene(sk, ROOT_NAME);
+  if (IeSkinnedSkeleton *skinned = skinnedSkeleton()) {
+    skinned->setSkeleton(sk);
+    sk->setBindPose();
+  } else if (sk->childCount() > 0) {
+    attachToScene(sk, ROOT_NAME);
+  }
+}
+
+bool IeModel::loadAltSkins(const FilePath &path, int skinSet, bool visible) {
+  IeSkinnedSkeleton *skinned = skinnedSkeleton();
+  // A skinned skeleton has three sets; asking for one past them would add
+  // sets for ever.
+  if (!skinned || skinSet < 0 || skinSet >= IeSkinnedSkeleton::kMaxSkinSets) return false;
+  if (!open(path)) return false;
+  if (!checkFile(jointTable(skinned))) return false;
+  s_retainVertexArrays = false;
+  while (skinned->skinSetCount() <= skinSet)
+    if (!skinned->addSkinSet()) break;
+  skinned->setSkinSet(skinSet);
+  bool ok = readRecords([&](Tag tag) {
+    const std::string name = recordName();
+    switch (tag) {
+      case Tag::Mesh:
+        if (meshHeader(reinterpret_cast<const uint8_t *>(m_file->m_cursor)).kind != 2) break;
+        readMeshRecord();
+        if (!visible)
+          if (IeNode *skin = findNode(name)) skin->setVisible(false);
+        break;
+      case Tag::Skin: readSkinRecord(); break;
+      // Materials and textures of the earlier load serve the new skins.
+      case Tag::Matl:
+        if (!findShader(name)) readMaterialRecord();
+        break;
+      case Tag::Texr:
+        if (!findTexture(name)) readTextureRecord();
+        break;
+      default: break;  // passed over
+    }
+  });
+  if (!ok) return false;
+  close();
+  skinned->setSkinSet(0);
+  FlushCache(0);
+  return true;
+}
+
+int IeModel::jointTable(IeSkinnedSkeleton *skinned) const {
+  IeSkeleton *sk = skinned ? skinned->skeleton() : nullptr;
+  return sk ? sk->tableSize() : 0;
 }
 
 IeShader *IeModel::materialFor(const std::string &name) {
@@ -650,13 +712,26 @@ void IeModel::readMeshRecord() {
   }
   int sizeClass = 1;
   IeMesh *mesh = nullptr;
+  IeBlendMesh *blend = nullptr;
   switch (h.kind) {
     case 1:
       mesh = new IeMesh(h.vertices, h.format, h.indices, h.groups);
       mesh->setKeepArrays(s_retainVertexArrays);
       break;
+    case 2:
+      mesh = new IeSkin(h.vertices, h.format, h.indices, h.groups);
+      sizeClass = 2;
+      break;
+    case 3:
+      mesh = new IeClusterMesh(h.vertices, h.format, h.indices, h.groups);
+      mesh->setKeepArrays(s_retainVertexArrays);
+      sizeClass = 2;
+      break;
+    case 4:
+      mesh = blend = new IeBlendMesh(h.vertices, h.format, h.indices, h.groups, h.targets);
+      break;
     default:
-      return;  // passed over by the record loop
+      return;  // unreadable; the file check refuses such files
   }
   mesh->setName(recordName());
   if (h.flags & 1) {
@@ -672,12 +747,17 @@ void IeModel::readMeshRecord() {
   }
   std::vector<uint8_t> prims(size_t(h.primitives) * kPrimitiveBytes);
   readBytes(prims.data(), prims.size());
-  readBytes(mesh->indices().data(), 4 * size_t(h.indices));
   const size_t v = size_t(h.vertices);
-  if (h.format & VertexPosition) readBytes(mesh->positions().data(), 12 * v);
-  if (h.format & VertexNormal) readBytes(mesh->normals().data(), 12 * v);
-  if (h.format & VertexUV) readBytes(mesh->uvs().data(), 8 * v);
-  if (h.format & VertexColor) readBytes(mesh->colors().data(), 16 * v);
+  readArray(mesh->indices(), size_t(h.indices));
+  if (h.format & VertexPosition) readArray(mesh->positions(), v);
+  if (h.format & VertexNormal) readArray(mesh->normals(), v);
+  if (h.format & VertexUV) readArray(mesh->uvs(), v);
+  if (h.format & VertexColor) readArray(mesh->colors(), v);
+  if (blend) {
+    const size_t targets = v * size_t(h.targets);
+    if (h.format & BlendPositionTargets) readArray(blend->positionTargets(), targets);
+    if (h.format & BlendNormalTargets) readArray(blend->normalTargets(), targets);
+  }
   for (int i = 0; i < h.primitives; ++i) {
     const uint8_t *prim = &prims[size_t(i) * kPrimitiveBytes];
     if (IePolyGroup *group = mesh->polyGroup(s16(prim + 2)))
@@ -686,7 +766,19 @@ void IeModel::readMeshRecord() {
   mesh->computeModelBounds();
   mesh->buildVertexBuffer();
   entry(recordName()) = mesh;
-  attachToScene(mesh, parentName());
+  if (h.kind != 2) {
+    attachToScene(mesh, parentName());
+    return;
+  }
+  // Skins hang in the skinned skeleton's active set, not under their parent.
+  IeSkinnedSkeleton *skinned = skinnedSkeleton();
+  if (!skinned) {
+    skinned = new IeSkinnedSkeleton;
+    skinned->setName(SKINSKEL_NAME);
+    entry(SKINNED_SKELETON) = skinned;
+    attachToScene(skinned, ROOT_NAME);
+  }
+  skinned->attachSkin(static_cast<IeSkin *>(mesh));
 }
 
 void IeModel::readCardSet(MeshHeader &h) {
@@ -699,8 +791,8 @@ void IeModel::readCardSet(MeshHeader &h) {
   std::vector<uint8_t> prims(size_t(h.primitives) * kPrimitiveBytes);
   readBytes(prims.data(), prims.size());
   const size_t v = size_t(h.vertices);
-  if (h.format & VertexPosition) readBytes(cards->positions().data(), 12 * v);
-  if (h.format & VertexColor) readBytes(cards->colors().data(), 16 * v);
+  if (h.format & VertexPosition) readArray(cards->positions(), v);
+  if (h.format & VertexColor) readArray(cards->colors(), v);
   for (int i = 0; i < h.primitives; ++i) {
     const uint8_t *prim = &prims[size_t(i) * kPrimitiveBytes];
     const int type = s16(prim);
@@ -712,8 +804,35 @@ void IeModel::readCardSet(MeshHeader &h) {
   attachToScene(cards, parentName());
 }
 
-void IeModel::readSkinRecord() {}
-void IeModel::readClusterRecord() {}
+void IeModel::readSkinRecord() {
+  auto *skin = dynamic_cast<IeSkin *>(entry(parentName()));
+  uint8_t header[kSkinHeaderBytes];
+  readBytes(header, sizeof header);
+  const int32_t count = ulGetS32(header + 40);
+  std::vector<IeSkinVertexWeight> weights(static_cast<size_t>(count));
+  readArray(weights, weights.size());
+  // Weights are taken by vertex number: a record for another shape is passed over.
+  if (skin && count == skin->vertexCount()) skin->setVertexWeights(count, weights.data());
+}
+
+void IeModel::readClusterRecord() {
+  uint8_t counts[8];
+  readBytes(counts, sizeof counts);
+  const int32_t transforms = ulGetS32(counts), count = ulGetS32(counts + 4);
+  auto *cluster = dynamic_cast<IeClusterMesh *>(entry(parentName()));
+  if (cluster) cluster->setTransformTableSize(transforms);
+  for (int32_t i = 0; i < transforms; ++i) {
+    uint8_t field[kNameBytes];
+    readBytes(field, sizeof field);
+    std::string name;
+    fieldText(field, kNameBytes, &name);
+    auto *pivot = dynamic_cast<IePivotTransform *>(entry(name));
+    if (cluster && pivot) cluster->setTransform(i, pivot);
+  }
+  std::vector<IeClusterVertexWeight> weights(static_cast<size_t>(count));
+  readArray(weights, weights.size());
+  if (cluster && count == cluster->vertexCount()) cluster->setVertexWeights(count, weights.data());
+}
 
 void IeModel::readAnimationRecord() {
   uint8_t counts[8];
@@ -789,5 +908,11 @@ void IeModel::readBlendAnimationRecord() {
     for (int32_t w = 0; w + 1 < values; ++w) weights[w] = ulGetF32(key + 4 * size_t(w + 1));
     anim->addBlendKey(ulGetF32(key) * kFrameTime, weights);
   }
-  delete anim;
+  auto *mesh = dynamic_cast<IeBlendMesh *>(entry(parentName()));
+  if (!mesh) {
+    delete anim;
+    return;
+  }
+  anim->setTargetMesh(mesh);
+  mesh->animationSet(anim);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "libraries/utilities/filepath.h"
 
@@ -134,6 +135,10 @@ class IeModel {
   std::string parentName() const;
   // Reads exactly n bytes; the checked file always has them.
   void readBytes(void *dst, size_t n);
+  // Up to count elements straight into an object's array (never past it).
+  template <class T>
+  void readArray(std::vector<T> &array, size_t count);
+  int jointTable(IeSkinnedSkeleton *skinned) const;
   void skip(size_t n);
   void skipPayload(const char *tag);
   void clearNodes();

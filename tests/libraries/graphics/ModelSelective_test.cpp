@@ -6,6 +6,7 @@
 #include "libraries/graphics/Model.h"
 #include "libraries/graphics/PolyGroup.h"
 #include "libraries/graphics/Shader.h"
+#include "libraries/graphics/Skin.h"
 #include "libraries/graphics/Texture.h"
 #include "tests/libraries/graphics/model_fixtures.h"
 #include "tests/libraries/graphics/scene_fixtures.h"
@@ -105,3 +106,81 @@ TEST_F(SelectiveLoad, ASecondCopyUsesTheFirstLoadsMaterials) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<dm::IesSkinWeight> onHip(int n) {
+  std::vector<dm::IesSkinWeight> w(static_cast<size_t>(n));
+  for (dm::IesSkinWeight &x : w) x.joint[0] = 0, x.weight[0] = 1;
+  return w;
+}
+
+}  // namespace
+
+class AltSkins : public SelectiveLoad {
+ protected:
+  void SetUp() override {
+    dm::IesJoint hip;
+    hip.id = 0;
+    dm::IesMaterial jersey = plainMaterial();
+    jersey.diffuse = {1, 0, 0};
+    put("body", {dm::iesMaterial("jersey", jersey), dm::iesJoint("hip", "root", hip),
+                 dm::iesMesh("JerseyShape", "root", deformable(dm::kIesSkin, 3, "jersey")),
+                 dm::iesSkin("JerseyShape", onHip(3))});
+    dm::IesMaterial other = plainMaterial();
+    other.diffuse = {0, 0, 1};
+    put("warm", {dm::iesMaterial("jersey", other), dm::iesMaterial("warmup", other), dm::iesJoint("hip", "root", hip),
+                 dm::iesTransform("ignored", "root", at(0, 0, 0)),
+                 dm::iesMesh("WarmTopShape", "root", deformable(dm::kIesSkin, 3, "jersey")),
+                 dm::iesSkin("WarmTopShape", onHip(3)),
+                 dm::iesMesh("WarmPantShape", "root", deformable(dm::kIesSkin, 3, "warmup")),
+                 dm::iesSkin("WarmPantShape", onHip(3)), dm::iesMesh("plain", "root", triangleList(3, "jersey"))});
+    model.emplace(path("body"));
+    ASSERT_TRUE(model->load(&root, false));
+    skinned = model->skinnedSkeleton();
+    ASSERT_NE(skinned, nullptr);
+  }
+  IeSkinnedSkeleton *skinned = nullptr;
+};
+
+TEST_F(AltSkins, AnotherFilesSkinsGoIntoTheSetAskedFor) {
+  IeShader *jersey = model->findShader("jersey");
+  ASSERT_TRUE(model->loadAltSkins(path("warm"), 2, false));
+  EXPECT_EQ(skinned->skinSetCount(), 3);
+  EXPECT_EQ(skinned->activeSkinSet(), 0);
+  EXPECT_EQ(skinned->skinSet(0).size(), 1u);
+  EXPECT_TRUE(skinned->skinSet(1).empty());
+  ASSERT_EQ(skinned->skinSet(2).size(), 2u);
+  auto *top = dynamic_cast<IeSkin *>(skinned->skinSet(2)[0]);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->name(), "WarmTopShape");
+  EXPECT_FALSE(top->visible());
+  EXPECT_NE(top->weightBlock(), nullptr);
+  // The earlier load's material of the name serves; a new name is read.
+  EXPECT_EQ(model->findShader("jersey"), jersey);
+  EXPECT_EQ(top->polyGroup(0)->material(), jersey);
+  ASSERT_NE(model->findShader("warmup"), nullptr);
+  EXPECT_EQ(model->findShader("warmup")->diffuseColor().b, 1.0f);
+  // Everything else in the file was passed over.
+  EXPECT_EQ(model->findNode("ignored"), nullptr);
+  EXPECT_EQ(model->findNode("plain"), nullptr);
+}
+
+TEST_F(AltSkins, VisibleSkinsStayVisibleAndSetsPastTheThirdAreRefused) {
+  ASSERT_TRUE(model->loadAltSkins(path("warm"), 1, true));
+  EXPECT_EQ(skinned->skinSetCount(), 2);
+  EXPECT_TRUE(skinned->skinSet(1)[0]->visible());
+  host::TraceCapture cap;
+  EXPECT_FALSE(model->loadAltSkins(path("warm"), 3, true));
+  EXPECT_FALSE(model->loadAltSkins(path("warm"), -1, true));
+  EXPECT_TRUE(messages(cap).empty());  // nothing opened
+}
+
+TEST_F(SelectiveLoad, AltSkinsNeedASkinnedSkeleton) {
+  put("plain", {dm::iesTransform("t", "root", at(0, 0, 0))});
+  model.emplace(path("plain"));
+  ASSERT_TRUE(model->load(&root, false));
+  host::TraceCapture cap;
+  EXPECT_FALSE(model->loadAltSkins(path("plain"), 1, true));
+  EXPECT_TRUE(messages(cap).empty());
+}

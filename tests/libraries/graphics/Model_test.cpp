@@ -8,7 +8,11 @@
 
 #include "libraries/graphics/Animation.h"
 #include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/BlendAnim.h"
+#include "libraries/graphics/BlendMesh.h"
 #include "libraries/graphics/CardSet.h"
+#include "libraries/graphics/ClusterMesh.h"
+#include "libraries/graphics/Skin.h"
 #include "libraries/graphics/Mesh.h"
 #include "libraries/graphics/PolyGroup.h"
 #include "libraries/graphics/Shader.h"
@@ -516,4 +520,162 @@ TEST_F(ModelLoad, RandomDamageNeverBreaksTheReader) {
   // loads: the mutators reach both sides.
   EXPECT_GT(loaded, 100);
   EXPECT_LT(loaded, 1400);
+}
+
+// The tree a file of every record kind builds, checked part by part.
+class AllKinds : public ModelLoad {
+ protected:
+  void SetUp() override {
+    putTexture("ALLKINDS/skin.gst", flatTexture({200, 150, 110, 255}));
+    putTexture("ptlites.gst", flatTexture({255, 255, 220, 255}));
+    put("all", allKindsRecords("ALLKINDS/"));
+    ASSERT_TRUE(load("all"));
+  }
+};
+
+TEST_F(AllKinds, SkinsHangInANewSkinnedSkeletonThatTakesTheSkeletonInItsBindPose) {
+  IeSkinnedSkeleton *skinned = model->skinnedSkeleton();
+  ASSERT_NE(skinned, nullptr);
+  EXPECT_EQ(skinned->name(), "skinskel");
+  EXPECT_EQ(skinned->parent(), &root);
+  IeSkeleton *sk = model->skeleton();
+  ASSERT_NE(sk, nullptr);
+  EXPECT_EQ(sk->name(), "skeleton");
+  EXPECT_EQ(skinned->skeleton(), sk);
+  EXPECT_EQ(sk->parent(), nullptr);  // the skinned skeleton holds it
+  auto *leg = node<IeSkin>("legShape");
+  ASSERT_NE(leg, nullptr);
+  ASSERT_EQ(skinned->skinSet(0).size(), 1u);
+  EXPECT_EQ(skinned->skinSet(0)[0], leg);
+  EXPECT_NE(leg->parent(), model->findNode("hip"));  // not under its record's parent
+  EXPECT_NE(leg->weightBlock(), nullptr);
+  // Bind pose: each joint's inverse bind matrix undoes its rest placement.
+  EXPECT_EQ(node<IeJoint>("hip")->inverseBindMatrix().m[13], -3.0f);
+  EXPECT_EQ(node<IeJoint>("knee")->inverseBindMatrix().m[13], -1.5f);
+  EXPECT_NE(sk->skinMatricesPacket(), nullptr);
+}
+
+TEST_F(AllKinds, MaterialsFollowTheirRules) {
+  IeShader *fallback = model->findShader("~~DS~~");
+  ASSERT_NE(fallback, nullptr);
+  auto *plain = node<IeMesh>("plainShape");
+  EXPECT_EQ(plain->polyGroup(0)->material(), model->findShader("skinMat"));
+  EXPECT_EQ(plain->polyGroup(1)->material(), fallback);
+  EXPECT_EQ(model->findTexture("flareTex")->name(), "ptlites");
+  EXPECT_EQ(model->findShader("flareMat")->alpha() & 0xFF, 0x48u);
+  EXPECT_EQ(model->findShader("dark")->ambientColor().g, 0.3f);
+  EXPECT_EQ(model->findShader("skinMat")->ambientColor().g, 0.5f);
+}
+
+TEST_F(AllKinds, AClusterMeshTakesItsPivotTransforms) {
+  auto *cluster = node<IeClusterMesh>("clusterShape");
+  ASSERT_NE(cluster, nullptr);
+  EXPECT_EQ(cluster->parent(), model->findNode("body"));
+  ASSERT_EQ(cluster->transformTableSize(), 2);
+  auto *a = node<IePivotTransform>("pivotA");
+  EXPECT_EQ(cluster->transform(0), a);
+  EXPECT_EQ(cluster->transform(1), node<IePivotTransform>("pivotB"));
+  EXPECT_EQ(a->inherit(), 0);  // a cluster's transform ignores its parent
+  EXPECT_NE(cluster->weightBlock(), nullptr);
+}
+
+TEST_F(AllKinds, ABlendMeshIsBoundToItsWeightAnimation) {
+  auto *blend = node<IeBlendMesh>("blendShape");
+  ASSERT_NE(blend, nullptr);
+  EXPECT_EQ(blend->targetCount(), 2);
+  ASSERT_EQ(blend->positionTargets().size(), 6u);
+  EXPECT_EQ(blend->positionTargets()[1].y, 2.0f);  // vertex 0, target 1
+  IeBlendAnim *anim = blend->animation();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->targetMesh(), blend);
+  EXPECT_EQ(anim->channelCount(), 2);
+  EXPECT_EQ(anim->numKeys(), 10);
+  EXPECT_FLOAT_EQ(anim->endTime(), 27.0f / 30.0f);  // frame 27
+  EXPECT_EQ(blend->targetNumber(0), 0);
+  EXPECT_EQ(blend->targetNumber(1), 1);
+}
+
+TEST_F(AllKinds, KeyTracksGoToTheSkeletalAnimationAndTheClip) {
+  IeSkeletalAnimation *sa = model->skeletalAnimation();
+  ASSERT_NE(sa, nullptr);
+  EXPECT_EQ(model->nodeMap().at("~~SA~~"), sa);
+  ASSERT_TRUE(sa->positionData(1));  // the knee, joint 1
+  EXPECT_EQ(sa->positionTrack(1)->numKeys(), 3);
+  IeAnimation *clip = model->animationClip();
+  ASSERT_NE(clip, nullptr);
+  ASSERT_EQ(clip->channels().size(), 1u);
+  EXPECT_EQ(clip->channels()[0].transform, model->findNode("body"));
+  EXPECT_EQ(clip->channels()[0].position, nullptr);  // a single key
+  EXPECT_EQ(clip->channels()[0].rotation->numKeys(), 5);
+}
+
+TEST_F(AllKinds, TheCardSetHangsUnderItsParent) {
+  auto *cards = node<IeCardSet>("crowdShape");
+  ASSERT_NE(cards, nullptr);
+  EXPECT_EQ(cards->parent(), model->findNode("body"));
+}
+
+TEST_F(ModelLoad, SkinsLoadedUnderASkinnedSkeletonGoIntoItsActiveSet) {
+  dm::IesJoint hip;
+  hip.id = 0;
+  put("twoSkins", {dm::iesMaterial("m", plainMaterial()), dm::iesJoint("hip", "root", hip),
+                   dm::iesMesh("a", "root", deformable(dm::kIesSkin, 3, "m")), dm::iesSkin("a", weights(3)),
+                   dm::iesMesh("b", "root", deformable(dm::kIesSkin, 3, "m")), dm::iesSkin("b", weights(3))});
+  IeSkinnedSkeleton skinned;
+  model.emplace(path("twoSkins"));
+  ASSERT_TRUE(model->load(&skinned, false));
+  EXPECT_EQ(model->skinnedSkeleton(), &skinned);
+  ASSERT_EQ(skinned.skinSet(0).size(), 2u);
+  EXPECT_EQ(skinned.skinSet(0)[0], model->findNode("a"));
+  EXPECT_EQ(skinned.skinSet(0)[1], model->findNode("b"));
+  EXPECT_EQ(skinned.childCount(), 0);  // no "skinskel" of its own
+  EXPECT_EQ(skinned.skeleton(), model->skeleton());
+  for (IeNode *s : skinned.skinSet(0)) delete s;
+  delete model->skeleton();
+}
+
+TEST_F(ModelLoad, SkinsWithoutJointsGetNoSkeleton) {
+  put("noJoints", {dm::iesMaterial("m", plainMaterial()), dm::iesMesh("a", "root", deformable(dm::kIesSkin, 3, "m")),
+                   dm::iesSkin("a", weights(3))});
+  ASSERT_TRUE(load("noJoints"));
+  ASSERT_NE(model->skinnedSkeleton(), nullptr);
+  EXPECT_EQ(model->skinnedSkeleton()->skeleton(), nullptr);
+  EXPECT_EQ(model->skeleton(), nullptr);
+}
+
+TEST_F(ModelLoad, ABlendMeshReadsItsTargetBlocksVertexMajor) {
+  dm::IesMesh blend = deformable(dm::kIesBlend, 99, "m");
+  blend.format = 0x141;
+  blend.normals.clear();
+  blend.uvs.clear();
+  blend.positions.push_back({});
+  blend.vertexCount = 100;
+  blend.targets = 3;
+  for (int v = 0; v < 100; ++v)
+    for (int t = 0; t < 3; ++t) blend.targetPositions.push_back({float(v), float(t), 0});
+  IesRecord record = dm::iesMesh("net", "root", blend);
+  EXPECT_EQ(record.payload.size(), 44 + 44 + 8 + 4 * 99 + 1200 + 3600u);
+  put("net", {dm::iesMaterial("m", plainMaterial()), record, dm::iesTransform("after", "root", at(0, 0, 0))});
+  ASSERT_TRUE(load("net"));
+  auto *mesh = node<IeBlendMesh>("net");
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->positionTargets()[3 * 57 + 2].x, 57.0f);
+  EXPECT_EQ(mesh->positionTargets()[3 * 57 + 2].y, 2.0f);
+  EXPECT_NE(model->findNode("after"), nullptr);
+}
+
+TEST_F(ModelLoad, BlendKeysAreInFramesAndRecordsPastEightWeightsArePassedOver) {
+  dm::IesMesh blend = deformable(dm::kIesBlend, 3, "m");
+  blend.format |= dm::kIesTargetPositions;
+  blend.targets = 1;
+  blend.targetPositions.assign(3, {0, 1, 0});
+  put("keys", {dm::iesMaterial("m", plainMaterial()), dm::iesMesh("net", "root", blend),
+               dm::iesBlendAnimation("net", std::vector<int32_t>(9, 0), {std::vector<float>(10, 0.0f)}),
+               dm::iesBlendAnimation("net", {0}, {{0, 0}, {15, 1}}), dm::iesTransform("after", "root", at(0, 0, 0))});
+  ASSERT_TRUE(load("keys"));
+  IeBlendAnim *anim = node<IeBlendMesh>("net")->animation();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->channelCount(), 1);  // the nine-weight record built nothing
+  EXPECT_FLOAT_EQ(anim->endTime(), 0.5f);
+  EXPECT_NE(model->findNode("after"), nullptr);
 }

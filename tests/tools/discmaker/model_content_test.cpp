@@ -10,6 +10,7 @@
 #include "libraries/graphics/Shader.h"
 #include "libraries/graphics/SkeletalAnim.h"
 #include "libraries/graphics/Skeleton.h"
+#include "libraries/graphics/Skin.h"
 #include "libraries/graphics/Texture.h"
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/package.h"
@@ -58,6 +59,15 @@ TEST_F(DiscModels, ThePlayerBodyHasTheTwentyTwoJointsInOrder) {
     }
     EXPECT_EQ(sk->jointAt(0)->parent(), sk);  // "Root1" is the one root joint
     EXPECT_EQ(sk->childCount(), 1);
+    IeSkinnedSkeleton *skinned = model->skinnedSkeleton();
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_EQ(skinned->skeleton(), sk);
+    ASSERT_EQ(skinned->skinSet(0).size(), 6u);
+    for (IeNode *n : skinned->skinSet(0)) {
+      auto *skin = dynamic_cast<IeSkin *>(n);
+      ASSERT_NE(skin, nullptr);
+      EXPECT_NE(skin->weightBlock(), nullptr) << skin->name();  // every vertex bound to a joint
+    }
     // Mirror-symmetric about x = 0.
     for (int j = 6; j < 10; ++j)
       EXPECT_EQ(sk->jointAt(j)->translation().x, -sk->jointAt(j + 4)->translation().x) << j;
