@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "libraries/graphics/Animation.h"
+#include "libraries/graphics/IesFile.h"
 #include "libraries/graphics/Transform.h"
 #include "libraries/utilities/bytes.h"
 #include "libraries/utilities/filebuf.h"
@@ -16,7 +17,6 @@ namespace {
 
 const char kExtension[] = ".iea";
 
-constexpr uint32_t kSignature = 0x31534549;  // "IES1"
 constexpr int kHeaderBytes = 72;             // the file header and every record header
 constexpr int kTargetName = 40;              // the animated transform's name in a record header
 constexpr int kNameBytes = 32;
@@ -27,11 +27,6 @@ constexpr int kRotKeyBytes = 20;  // time, x, y, z, w
 const char *const kModelTags[] = {"TRAN", "MATL", "MESH", "JOIN", "SKIN", "TEXR"};
 
 bool tagIs(const uint8_t *header, const char *tag) { return std::memcmp(header, tag, 4) == 0; }
-
-const char *text(uintptr_t word) {
-  const char *s = reinterpret_cast<const char *>(word);
-  return s ? s : "";
-}
 
 // The keys of one kind of a record, as raw bytes: count keys of size bytes
 // whose first float is the time, then value floats. False when the file does
@@ -61,26 +56,9 @@ unsigned int IeAnimFile::bytesLeft() const {
 
 bool IeAnimFile::open(const FilePath &path) {
   close();
-  FilePath p = path;
-  if (p.m_kind == FilePath::kPath) {
-    m_folder = text(p.m_a);
-    m_name = text(p.m_b);
-    if (m_name.find('/') == std::string::npos && !s_path.empty()) m_folder = s_path;
-    if (m_name.find('.') == std::string::npos) m_name += kExtension;
-    p = FilePath(m_name.c_str(), m_folder.c_str());
-  }
-  m_file = new FileBuf(p);
-  if (!m_file->Opened()) {
-    close();
-    return false;
-  }
-  if (p.m_kind == FilePath::kPath) scePrintf("loading animation... %s\n", m_name.c_str());
-  if (p.m_kind == FilePath::kSectors) scePrintf("loading sector... %u\n", unsigned(p.m_a));
-
-  uint8_t header[kHeaderBytes];
-  if (m_file->Read(header, kHeaderBytes) == kHeaderBytes && ulGetU32(header) == kSignature) return true;
-  if (p.m_kind == FilePath::kPath) scePrintf("animation file is not a valid IEA file.\n");
-  return false;
+  m_file = ieOpenIesFile(path, s_path, kExtension, "animation", "animation file is not a valid IEA file.", m_folder,
+                         m_name);
+  return m_file != nullptr;
 }
 
 void IeAnimFile::close() {

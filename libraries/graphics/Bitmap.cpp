@@ -1,5 +1,8 @@
 #include "libraries/graphics/Bitmap.h"
 
+#include <climits>
+
+#include "libraries/graphics/Palette.h"
 #include "platform/ee/heap.h"
 
 namespace {
@@ -25,12 +28,26 @@ const PixelMode *findMode(int psm) {
 
 }  // namespace
 
+int IeBitmap::bitsPerPixelOf(int psm) {
+  const PixelMode *mode = findMode(psm);
+  return mode ? mode->bits : 0;
+}
+
+IeBitmap::~IeBitmap() {
+  release();
+  if (m_palette) m_palette->decRefCount();
+}
+
 bool IeBitmap::create(int width, int height, int psm, int flags, int mips) {
   if (width == m_width && height == m_height && psm == m_psm && mips == m_mipCount && m_pixels) {
     m_flags = uint32_t(flags) & 0xFFFFu;
     return true;
   }
   release();
+  if (m_palette && psm != m_psm) {
+    m_palette->decRefCount();
+    m_palette = nullptr;
+  }
   m_flags = uint32_t(flags);
   m_width = width;
   m_height = height;
@@ -41,22 +58,27 @@ bool IeBitmap::create(int width, int height, int psm, int flags, int mips) {
   m_kind = mode->kind;
   if (mode->alpha == 1) m_flags |= HasAlpha;
   if (mode->alpha == 0) m_flags &= ~uint32_t(HasAlpha);
-  m_rowBytes = width * mode->bits / 8;
+  // A negative size would wrap the allocation, and one whose bytes pass an
+  // int has no place in memory; such a bitmap gets no pixels.
+  const int64_t bytes64 = int64_t(mode->bits) * width * height / 8;
+  if (width < 0 || height < 0 || int64_t(width) * mode->bits / 8 > INT_MAX || bytes64 > INT_MAX) return false;
+  m_rowBytes = int(int64_t(width) * mode->bits / 8);
   if ((m_flags & RenderTarget) && m_kind == Indexed) return false;
 
   m_pixels = nullptr;
   for (uint8_t *&p : m_mips) p = nullptr;
-  m_mipCount = mips;
+  // Stored clamped: mip(k) indexes the six level pointers by it.
+  m_mipCount = mips < 0 ? 0 : (mips > kMaxMips ? kMaxMips : mips);
   m_pixelBytes = 0;
   if (m_flags & (FrameBuffer0 | FrameBuffer1)) m_flags |= NoPixels;
   if (m_flags & NoPixels) return true;
-  // A negative size would wrap the allocation; such a bitmap gets no pixels.
-  if (width < 0 || height < 0) return false;
 
-  m_pixelBytes = int(int64_t(mode->bits) * width * height / 8);
+  m_pixelBytes = int(bytes64);
   m_pixels = static_cast<uint8_t *>(ee::eeMemalign(128, size_t(m_pixelBytes)));
-  if (!m_pixels) return false;
-  m_mipCount = mips < 0 ? 0 : (mips > kMaxMips ? kMaxMips : mips);
+  if (!m_pixels) {
+    m_pixelBytes = 0;
+    return false;
+  }
   int bytes = m_pixelBytes;
   for (int k = 0; k < m_mipCount; ++k) {
     bytes >>= 2;
@@ -74,4 +96,13 @@ void IeBitmap::release() {
   }
   m_pixels = nullptr;
   for (uint8_t *&p : m_mips) p = nullptr;
+}
+
+bool IeBitmap::attachPalette(IePalette *palette) {
+  if (m_kind != Indexed || !palette || palette->entryCount() != 1 << m_depth) return false;
+  palette->incRefCount();
+  if (m_palette) m_palette->decRefCount();
+  m_palette = palette;
+  palette->markDirty();
+  return true;
 }

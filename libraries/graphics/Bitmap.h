@@ -4,6 +4,8 @@
 
 #include "libraries/graphics/Object.h"
 
+class IePalette;
+
 // An image in main memory in one of the GS pixel storage modes, with up to
 // six mip levels. Residency in graphics memory is the surface cache's
 // business; this class only describes and holds the pixels.
@@ -27,12 +29,20 @@ class IeBitmap : public IeObject {
 
   IeBitmap() = default;
   IeBitmap(int width, int height, int psm, int flags, int mips) { create(width, height, psm, flags, mips); }
-  ~IeBitmap() override { release(); }
+  ~IeBitmap() override;
 
   // (Re)defines the image. The same size, mode and mip count on a bitmap that
-  // has pixels only replaces the flags (low 16 bits). False for a mode the GS
-  // does not texture from, an indexed render target or a failed allocation.
+  // has pixels only replaces the flags (low 16 bits) and keeps pixels and
+  // palette; otherwise a change of mode drops the palette. False for a mode
+  // the GS does not texture from, an indexed render target, a size whose
+  // bytes do not fit an int or a failed allocation.
   bool create(int width, int height, int psm, int flags, int mips);
+  // An indexed bitmap takes a palette of 2 to the bits per pixel entries: the
+  // old one is released, the new one referenced and marked dirty. False (and
+  // nothing changes) otherwise.
+  bool attachPalette(IePalette *palette);
+  // Bits per pixel of a mode create accepts; 0 for any other.
+  static int bitsPerPixelOf(int psm);
   // Frees the pixel and mip memory unless it is borrowed or absent.
   void release();
 
@@ -52,6 +62,7 @@ class IeBitmap : public IeObject {
   uint8_t *pixels() const { return m_pixels; }
   // Level k + 1 (k = 0 .. mipCount - 1), null past the count.
   uint8_t *mip(int k) const { return k >= 0 && k < m_mipCount && k < kMaxMips ? m_mips[k] : nullptr; }
+  IePalette *palette() const { return m_palette; }
 
  private:
   Kind m_kind = Direct;
@@ -65,4 +76,5 @@ class IeBitmap : public IeObject {
   int32_t m_pixelBytes = 0;
   uint8_t *m_pixels = nullptr;
   uint8_t *m_mips[kMaxMips] = {};
+  IePalette *m_palette = nullptr;  // one reference held
 };

@@ -3,10 +3,14 @@
 #include <cmath>
 
 #include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/GstFile.h"
+#include "libraries/utilities/bytes.h"
 #include "libraries/graphics/GsRegisters.h"
 
 int16_t IeTexture::s_mipmapLODBias = 0;
 int16_t IeTexture::s_mipmapLODFov = 0;
+const char *const IeTexture::DEFAULT_BITMAP = "~~DB~~";
+std::map<std::string, IeBitmap *> IeTexture::s_bitmapLookup;
 
 namespace {
 
@@ -106,6 +110,38 @@ int16_t IeTexture::computedLOD() const {
   return int16_t(k >= 0x800 ? k - 0x1000 : k);
 }
 
+IeBitmap *IeTexture::findBitmap(const std::string &name) {
+  auto it = s_bitmapLookup.find(name);
+  return it == s_bitmapLookup.end() ? nullptr : it->second;
+}
+
+IeBitmap *IeTexture::loadBitmap(const std::string &name) {
+  IeBitmap *bitmap = new IeBitmap;
+  if (!IeGstFile(name).load(bitmap)) {
+    delete bitmap;
+    return nullptr;
+  }
+  bitmap->incRefCount();
+  IeBitmap *&entry = s_bitmapLookup[name];
+  if (entry) entry->decRefCount();  // the cache's reference on the bitmap it held before
+  entry = bitmap;
+  return bitmap;
+}
+
+IeBitmap *IeTexture::defaultBitmap() {
+  if (IeBitmap *bitmap = findBitmap(DEFAULT_BITMAP)) return bitmap;
+  IeBitmap *bitmap = new IeBitmap(8, 8, 2, 0, 0);  // PSMCT16
+  uint8_t *p = bitmap->pixels();
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const uint16_t texel = ((x >> 1) & 1) != (y & 1) ? 0x801F : 0;  // opaque red, else black
+      ulPutU16(p + 2 * (8 * y + x), texel);
+    }
+  bitmap->markDirty();
+  bitmap->incRefCount();
+  s_bitmapLookup[DEFAULT_BITMAP] = bitmap;
+  return bitmap;
+}
 IeTextureSwitch::IeTextureSwitch(int slots) {
   if (slots > 0) m_slots.assign(size_t(slots), nullptr);
 }

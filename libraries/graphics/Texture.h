@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "libraries/graphics/Object.h"
@@ -73,8 +75,20 @@ class IeTexture : public IeObject {
   uint64_t tex1() const { return m_tex1; }
   uint64_t clamp() const { return m_clamp; }
 
+  // The program-wide bitmap cache: bitmaps shared by file name, each held
+  // with one reference by the cache; entries are never removed.
+  // The bitmap registered under the name, or null (a miss adds nothing).
+  static IeBitmap *findBitmap(const std::string &name);
+  // The named texture file read into a new bitmap and registered under the
+  // name; null when the file cannot be read.
+  static IeBitmap *loadBitmap(const std::string &name);
+  // "~~DB~~", made on first use: 8 x 8 16-bit opaque red and black.
+  static IeBitmap *defaultBitmap();
+
   static int16_t s_mipmapLODBias;
   static int16_t s_mipmapLODFov;
+  static const char *const DEFAULT_BITMAP;
+  static std::map<std::string, IeBitmap *> s_bitmapLookup;
 
  protected:
   bool mipMapped() const;

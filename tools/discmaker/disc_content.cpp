@@ -7,6 +7,7 @@
 #include "tools/discmaker/bank_writer.h"
 #include "tools/discmaker/cdlayout.h"
 #include "tools/discmaker/iea_writer.h"
+#include "tools/discmaker/model_content.h"
 #include "tools/discmaker/package_writer.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +56,7 @@ std::vector<DiscItem> discContent() {
   items.push_back({kData + "TESTDATA/SAMPLE.PAK", samplePackage()});
   items.push_back({kData + "TESTDATA/SAMPLE.IEA", encodeIea(sampleIeaRecords())});
   addAniLibraries(items, kData);
+  addModels(items, kData);
   return items;
 }
 
@@ -88,6 +90,7 @@ std::vector<std::string> verifyDisc(const std::string &root) {
       if (!readIea(got, records, why)) problems.push_back(it.rel + ": animation file " + why);
     }
     for (const std::string &p : checkAniFile(it.rel, got)) problems.push_back(p);
+    for (const std::string &p : checkModelFile(it.rel, got)) problems.push_back(p);
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
   }
   // The map files that are on the disc must have a size the layout can hold.

@@ -1,0 +1,554 @@
+#include "tools/discmaker/model_content.h"
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "tools/discmaker/gst_writer.h"
+#include "tools/discmaker/package_writer.h"
+
+namespace dm {
+
+const char *const kPlayerJoints[22] = {
+    "Root1",        "Waist",         "LowerTorso",    "UpperTorso",    "Neck",         "Head",
+    "LeftClav",     "LeftShoulder",  "LeftElbow",     "LeftHand",      "RightClav",    "RightShoulder",
+    "RightElbow",   "RightHand",     "LeftUpperLeg",  "LeftLowerLeg",  "LeftHeel",     "LeftToes",
+    "RightUpperLeg", "RightLowerLeg", "RightHeel",    "RightToes",
+};
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+V3 add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 mul(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 unit(V3 a) {
+  float l = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+  return l > 0 ? mul(a, 1 / l) : a;
+}
+
+// One mesh being assembled: its groups, and triangle lists added per group in group order.
+struct MeshBuilder {
+  IesMesh mesh;
+  std::vector<std::vector<int32_t>> groupIndices;
+  std::vector<IesSkinWeight> weights;  // for skins, one per vertex
+
+  int group(const std::string &material) {
+    mesh.groups.push_back({material, 0, 0});
+    groupIndices.emplace_back();
+    return int(mesh.groups.size()) - 1;
+  }
+
+  int vertex(V3 p, V3 n, V2 uv, V4 color = {1, 1, 1, 1}) {
+    mesh.positions.push_back(p);
+    if (mesh.format & kIesNormal) mesh.normals.push_back(n);
+    if (mesh.format & kIesUV) mesh.uvs.push_back(uv);
+    if (mesh.format & kIesColor) mesh.colors.push_back(color);
+    return int(mesh.positions.size()) - 1;
+  }
+
+  void quad(int g, int a, int b, int c, int d) {
+    for (int i : {a, b, c, a, c, d}) groupIndices[size_t(g)].push_back(i);
+    mesh.groups[size_t(g)].faces += 2;
+  }
+
+  // A box along the segment from a to b, half widths across (w) and deep (d); vertices at a's end
+  // weighted to joint ja, at b's end to jb.
+  void box(int g, V3 a, V3 b, float w, float d, int ja = -1, int jb = -1) {
+    V3 axis = unit(sub(b, a));
+    V3 side = std::fabs(axis.y) > 0.7f ? V3{1, 0, 0} : V3{0, 1, 0};
+    V3 up = unit(cross(axis, side));
+    side = unit(cross(up, axis));
+    V3 c[8];
+    for (int i = 0; i < 8; ++i) {
+      V3 end = i & 4 ? b : a;
+      c[i] = add(end, add(mul(side, i & 1 ? w : -w), mul(up, i & 2 ? d : -d)));
+    }
+    // Faces as corner quads, each with its outward normal.
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    const V3 normals[6] = {mul(axis, -1), axis, mul(up, -1), up, mul(side, -1), side};
+    for (int f = 0; f < 6; ++f) {
+      int v[4];
+      for (int k = 0; k < 4; ++k) {
+        const int corner = faces[f][k];
+        v[k] = vertex(c[corner], normals[f], {k == 1 || k == 2 ? 1.0f : 0.0f, k >= 2 ? 1.0f : 0.0f});
+        if (ja >= 0) {
+          IesSkinWeight wgt;
+          wgt.joint[0] = int8_t(corner & 4 && jb >= 0 ? jb : ja);
+          wgt.weight[0] = 1;
+          weights.push_back(wgt);
+        }
+      }
+      quad(g, v[0], v[1], v[2], v[3]);
+    }
+  }
+
+  // The groups' lists into the index array, one triangle-list primitive per group.
+  IesMesh finish() {
+    for (size_t g = 0; g < groupIndices.size(); ++g) {
+      const std::vector<int32_t> &list = groupIndices[g];
+      mesh.primitives.push_back({1, int16_t(g), int16_t(mesh.indices.size()), int16_t(list.size())});
+      mesh.groups[g].primitives = 1;
+      mesh.indices.insert(mesh.indices.end(), list.begin(), list.end());
+    }
+    return mesh;
+  }
+};
+
+IesXform at(V3 p) {
+  IesXform x;
+  x.translation = p;
+  return x;
+}
+
+IesMaterial material(V3 diffuse, const std::string &texture = "", int32_t shader = 4) {
+  IesMaterial m;
+  m.shaderType = shader;
+  m.ambient = {0.4f, 0.4f, 0.4f};
+  m.diffuse = diffuse;
+  m.texture = texture;
+  return m;
+}
+
+// ---- The player body ----
+
+struct Bone {
+  int parent;  // joint id, -1 for the root joint
+  V3 offset;   // from the parent joint, feet; the left side at +x
+};
+
+// Bind pose: standing, arms down. The right side mirrors the left through x = 0.
+const Bone kBones[22] = {
+    {-1, {0, 3.3f, 0}},      {0, {0, 0.3f, 0}},      {1, {0, 0.4f, 0}},        {2, {0, 0.6f, 0}},
+    {3, {0, 0.7f, 0}},       {4, {0, 0.35f, 0}},     {3, {0.15f, 0.5f, 0}},    {6, {0.55f, 0, 0}},
+    {7, {0, -1.0f, 0}},      {8, {0, -0.95f, 0}},    {3, {-0.15f, 0.5f, 0}},   {10, {-0.55f, 0, 0}},
+    {11, {0, -1.0f, 0}},     {12, {0, -0.95f, 0}},   {0, {0.35f, -0.1f, 0}},   {14, {0, -1.55f, 0}},
+    {15, {0, -1.5f, 0}},     {16, {0, -0.15f, 0.5f}}, {0, {-0.35f, -0.1f, 0}}, {18, {0, -1.55f, 0}},
+    {19, {0, -1.5f, 0}},     {20, {0, -0.15f, 0.5f}},
+};
+
+enum Joint {
+  Root1, Waist, LowerTorso, UpperTorso, Neck, Head, LeftClav, LeftShoulder, LeftElbow, LeftHand, RightClav,
+  RightShoulder, RightElbow, RightHand, LeftUpperLeg, LeftLowerLeg, LeftHeel, LeftToes, RightUpperLeg,
+  RightLowerLeg, RightHeel, RightToes,
+};
+
+// The body's materials: name, texture record, colour.
+struct BodyMaterial {
+  const char *name, *texture;
+  V3 color;
+};
+const BodyMaterial kBodyMaterials[] = {
+    {"JerseyLambert", "jerseyTex", {1, 1, 1}},    {"ShortsLambert", "shortsTex", {1, 1, 1}},
+    {"SkinLambert", "skinTex", {0.8f, 0.6f, 0.45f}}, {"SkinRlambert", "skinTex", {0.8f, 0.6f, 0.45f}},
+    {"Shoe1Lambert", "shoeTex", {1, 1, 1}},       {"HeadLambert", "skinTex", {0.8f, 0.6f, 0.45f}},
+    {"BandLambert", "bandTex", {1, 1, 1}},        {"EpadLambert", "padTex", {1, 1, 1}},
+    {"KpadLambert", "padTex", {1, 1, 1}},
+};
+const std::pair<const char *, const char *> kBodyTextures[] = {
+    {"jerseyTex", "jersey.gst"}, {"shortsTex", "shorts.gst"}, {"skinTex", "skin.gst"},
+    {"shoeTex", "shoe.gst"},     {"bandTex", "band.gst"},     {"padTex", "pad.gst"},
+};
+
+}  // namespace
+
+std::vector<IesRecord> playerBodyRecords(float scale) {
+  std::vector<IesRecord> records;
+  for (const auto &[name, file] : kBodyTextures) records.push_back(iesTexture(name, file, 3));
+  for (const BodyMaterial &m : kBodyMaterials) records.push_back(iesMaterial(m.name, material(m.color, m.texture)));
+
+  V3 world[22];
+  for (int j = 0; j < 22; ++j) {
+    const Bone &b = kBones[j];
+    IesJoint joint;
+    joint.id = j;
+    joint.xform.translation = mul(b.offset, scale);
+    world[j] = b.parent < 0 ? joint.xform.translation : add(world[b.parent], joint.xform.translation);
+    records.push_back(iesJoint(kPlayerJoints[j], b.parent < 0 ? "root" : kPlayerJoints[b.parent], joint));
+  }
+  auto skin = [&](const std::string &name, const std::function<void(MeshBuilder &)> &shape) {
+    MeshBuilder m;
+    m.mesh.kind = kIesSkin;
+    m.mesh.format = kIesPosition | kIesNormal | kIesUV;
+    shape(m);
+    records.push_back(iesMesh(name, "root", m.finish()));
+    records.push_back(iesSkin(name, m.weights));
+  };
+  const float s = scale;
+  skin("JerseyShape", [&](MeshBuilder &m) {
+    int g = m.group("JerseyLambert");
+    m.box(g, world[LowerTorso], world[UpperTorso], 0.55f * s, 0.32f * s, LowerTorso, UpperTorso);
+    m.box(g, world[UpperTorso], world[Neck], 0.62f * s, 0.35f * s, UpperTorso, Neck);
+  });
+  skin("ShortsShape", [&](MeshBuilder &m) {
+    int g = m.group("ShortsLambert");
+    m.box(g, world[Root1], world[LowerTorso], 0.56f * s, 0.33f * s, Root1, LowerTorso);
+    for (Joint hip : {LeftUpperLeg, RightUpperLeg}) {
+      V3 knee = world[hip + 1], thigh = add(world[hip], mul(sub(knee, world[hip]), 0.4f));
+      m.box(g, world[hip], thigh, 0.26f * s, 0.27f * s, hip, hip);
+    }
+  });
+  for (bool left : {true, false}) {
+    const int shoulder = left ? LeftShoulder : RightShoulder;
+    skin(left ? "LeftArmShape" : "RightArmShape", [&](MeshBuilder &m) {
+      int g = m.group("SkinLambert");
+      m.box(g, world[shoulder], world[shoulder + 1], 0.17f * s, 0.17f * s, shoulder, shoulder + 1);
+      m.box(g, world[shoulder + 1], world[shoulder + 2], 0.14f * s, 0.14f * s, shoulder + 1, shoulder + 2);
+      m.box(g, world[shoulder + 2], add(world[shoulder + 2], V3{0, -0.5f * s, 0}), 0.12f * s, 0.06f * s,
+            shoulder + 2, shoulder + 2);
+    });
+    const int hip = left ? LeftUpperLeg : RightUpperLeg;
+    skin(left ? "LeftLegShape" : "RightLegShape", [&](MeshBuilder &m) {
+      int g = m.group("SkinLambert"), shoe = m.group("Shoe1Lambert");
+      m.box(g, world[hip], world[hip + 1], 0.24f * s, 0.25f * s, hip, hip + 1);
+      m.box(g, world[hip + 1], world[hip + 2], 0.18f * s, 0.19f * s, hip + 1, hip + 2);
+      m.box(shoe, add(world[hip + 2], V3{0, 0.1f * s, -0.15f * s}), add(world[hip + 3], V3{0, 0.1f * s, 0}), 0.17f * s,
+            0.12f * s, hip + 2, hip + 3);
+    });
+  }
+  return records;
+}
+
+namespace {
+
+// ---- Textures ----
+
+Rgba mix(Rgba a, Rgba b, float t) {
+  auto m = [t](uint8_t x, uint8_t y) { return uint8_t(float(x) + (float(y) - float(x)) * t + 0.5f); };
+  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+Bytes texture(const GstImage &image) { return encodeGst(image); }
+
+// A cloth texture: a base colour with a darker trim band across the top.
+Bytes cloth(Rgba base, Rgba trim) {
+  return texture(directGst(32, 32, kPsmCT24, 2, 0, [=](int, int y) { return y < 4 ? trim : base; }));
+}
+
+// Skin with a slight mottle, deterministic.
+Bytes skinTexture() {
+  return texture(directGst(32, 32, kPsmCT24, 2, 0, [](int x, int y) {
+    return mix({205, 150, 112, 255}, {190, 136, 100, 255}, float((x * 7 + y * 13) % 5) / 8);
+  }));
+}
+
+std::vector<PackageItem> playerTextures() {
+  return {{"jersey.gst", cloth({235, 235, 235, 255}, {40, 60, 160, 255})},
+          {"shorts.gst", cloth({235, 235, 235, 255}, {40, 60, 160, 255})},
+          {"skin.gst", skinTexture()},
+          {"shoe.gst", cloth({245, 245, 245, 255}, {20, 20, 20, 255})},
+          {"band.gst", cloth({250, 250, 250, 255}, {250, 250, 250, 255})},
+          {"pad.gst", cloth({30, 30, 30, 255}, {30, 30, 30, 255})}};
+}
+
+// The ball's five panel artworks, in colour and in grey: a leather tone crossed by dark seams,
+// the artwork number deciding where the seams run.
+Bytes ballPanel(int artwork, bool grey) {
+  return texture(directGst(64, 64, kPsmCT24, 2, 0, [=](int x, int y) {
+    const float u = (float(x) + 0.5f) / 64 - 0.5f, v = (float(y) + 0.5f) / 64 - 0.5f;
+    float seam = 1;
+    switch (artwork) {
+      case 0: seam = std::fabs(u) * 64; break;                                    // side: one seam down the middle
+      case 1: seam = std::fabs(std::sqrt(u * u + v * v) - 0.3f) * 64; break;      // logo: a ring
+      case 2: seam = std::fabs(v) * 64; break;                                    // league panel: across
+      case 3: seam = std::min(std::fabs(u), std::fabs(v)) * 64; break;            // top: a cross
+      default: seam = std::fabs(std::fabs(u) - std::fabs(v)) * 64; break;         // second logo: a diagonal cross
+    }
+    Rgba leather = grey ? Rgba{170, 170, 170, 255} : Rgba{205, 95, 35, 255};
+    if ((x / 4 + y / 4) % 2) leather = mix(leather, {0, 0, 0, 255}, 0.06f);  // pebble grain
+    return seam < 1.2f ? Rgba{25, 20, 20, 255} : leather;
+  }));
+}
+
+std::vector<PackageItem> ballTextures() {
+  const char *const names[5] = {"Side", "Logo", "Zrl", "Top", "Qvt"};
+  std::vector<PackageItem> items;
+  for (int a = 0; a < 5; ++a) items.push_back({std::string("Ball") + names[a] + ".gst", ballPanel(a, false)});
+  for (int a = 0; a < 5; ++a) items.push_back({std::string(names[a]) + "Gray.gst", ballPanel(a, true)});
+  return items;
+}
+
+// ---- The court ----
+
+std::vector<IesRecord> courtRecords() {
+  // The floor in feet, the long axis on z (the arena viewer turns the model a quarter turn); the
+  // playing surface is 94 by 50 feet, the floor reaches 5 feet beyond it.
+  MeshBuilder floor;
+  floor.mesh.format = kIesPosition | kIesColor | kIesUV;
+  const int g = floor.group("floorMat");
+  const int cols = 6, rows = 10;
+  const float halfX = 30, halfZ = 52;
+  for (int r = 0; r <= rows; ++r)
+    for (int c = 0; c <= cols; ++c) {
+      const float x = -halfX + 2 * halfX * float(c) / cols, z = -halfZ + 2 * halfZ * float(r) / rows;
+      floor.vertex({x, 0, z}, {0, 1, 0}, {x / 8, z / 8});
+    }
+  IesMesh &m = floor.mesh;
+  // One strip per row of quads, facing up.
+  for (int r = 0; r < rows; ++r) {
+    const int16_t first = int16_t(m.indices.size());
+    for (int c = 0; c <= cols; ++c) {
+      m.indices.push_back((r + 1) * (cols + 1) + c);
+      m.indices.push_back(r * (cols + 1) + c);
+    }
+    m.primitives.push_back({2, int16_t(g), first, int16_t(2 * (cols + 1))});
+  }
+  m.groups[size_t(g)] = {"floorMat", 2 * cols * rows, rows};
+  return {iesTexture("floorTex", "floor.gst", 3), iesMaterial("floorMat", material({1, 1, 1}, "floorTex")),
+          iesTransform("FLOOR", "root", {}), iesMesh("section1Shape", "FLOOR", m)};
+}
+
+std::vector<PackageItem> courtTextures() {
+  // Maple boards along z.
+  Bytes floor = texture(directGst(64, 64, kPsmCT24, 2, 0, [](int x, int y) {
+    const int board = x / 8;
+    Rgba wood = mix({214, 170, 112, 255}, {196, 150, 95, 255}, float((board * 5 + y / 16) % 4) / 4);
+    return x % 8 == 0 ? mix(wood, {90, 60, 30, 255}, 0.5f) : wood;
+  }));
+  // The court-line colours: white, the home club's two colours, then greys, in plain order.
+  std::vector<Rgba> lines = {{255, 255, 255, 255}, {40, 60, 160, 255}, {200, 40, 40, 255}, {0, 0, 0, 255}};
+  for (int i = 4; i < 16; ++i) lines.push_back({uint8_t(i * 16), uint8_t(i * 16), uint8_t(i * 16), 255});
+  Bytes courtlines = texture(indexedGst(16, 16, kPsmT4, 0, 0, lines, [](int x, int) { return x; }));
+  return {{"floor.gst", floor}, {"courtlines.gst", courtlines}};
+}
+
+// ---- The basket ----
+
+// Seven-segment digits for the clock faces: segments a to g as bits 0 to 6.
+const uint8_t kDigitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+// A 16 by 32 indexed digit: index 1 lit, 0 dark. segments: the lit set; extra 'c' colon, 'p' point.
+Bytes clockFace(uint8_t segments, char extra, Rgba lit) {
+  auto on = [=](int x, int y) {
+    const bool a = y >= 2 && y < 5 && x >= 4 && x < 12, d = y >= 27 && y < 30 && x >= 4 && x < 12;
+    const bool g = y >= 15 && y < 18 && x >= 4 && x < 12;
+    const bool f = x >= 2 && x < 5 && y >= 4 && y < 16, b = x >= 11 && x < 14 && y >= 4 && y < 16;
+    const bool e = x >= 2 && x < 5 && y >= 16 && y < 28, c = x >= 11 && x < 14 && y >= 16 && y < 28;
+    const bool seg[7] = {a, b, c, d, e, f, g};
+    for (int s = 0; s < 7; ++s)
+      if (seg[s] && (segments >> s & 1)) return 1;
+    if (extra == 'c' && x >= 7 && x < 10 && ((y >= 9 && y < 12) || (y >= 21 && y < 24))) return 1;
+    if (extra == 'p' && x >= 7 && x < 10 && y >= 26 && y < 29) return 1;
+    return 0;
+  };
+  return texture(indexedGst(16, 32, kPsmT4, 0, 0, {{10, 10, 10, 255}, lit}, on));
+}
+
+std::vector<PackageItem> basketTextures() {
+  const char *const digits[10] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+  const Rgba red{255, 40, 30, 255}, green{60, 255, 80, 255};
+  std::vector<PackageItem> items;
+  for (int d = 0; d < 10; ++d) items.push_back({std::string("r") + digits[d] + ".gst", clockFace(kDigitSegments[d], 0, red)});
+  items.push_back({"rnone.gst", clockFace(0, 0, red)});
+  for (int d = 0; d < 10; ++d) items.push_back({std::string("g") + digits[d] + ".gst", clockFace(kDigitSegments[d], 0, green)});
+  items.push_back({"gnone.gst", clockFace(0, 0, green)});
+  items.push_back({"gcolon.gst", clockFace(0, 'c', green)});
+  items.push_back({"gpoint.gst", clockFace(0, 'p', green)});
+  // The pad and baseline decals: a plain band with a lighter centre.
+  auto decal = [](Rgba base) {
+    return texture(directGst(32, 16, kPsmCT24, 1, 0, [=](int x, int y) {
+      return (x > 8 && x < 24 && y > 4 && y < 12) ? mix(base, {255, 255, 255, 255}, 0.6f) : base;
+    }));
+  };
+  items.push_back({"padlog.gst", decal({40, 60, 160, 255})});
+  items.push_back({"newpadlog.gst", decal({200, 40, 40, 255})});
+  items.push_back({"basezrl.gst", decal({30, 30, 30, 255})});
+  return items;
+}
+
+std::vector<IesRecord> backboardRecords() {
+  std::vector<IesRecord> r;
+  for (const char *t : {"rnone", "gnone", "gpoint", "padlog", "newpadlog", "basezrl"})
+    r.push_back(iesTexture(std::string(t) + "Tex", std::string(t) + ".gst", 0));
+  for (const char *m : {"SHOT1", "SHOT2"}) r.push_back(iesMaterial(m, material({1, 1, 1}, "rnoneTex", 2)));
+  for (const char *m : {"GAME1", "GAME2", "GAME3", "GAME4"}) r.push_back(iesMaterial(m, material({1, 1, 1}, "gnoneTex", 2)));
+  r.push_back(iesMaterial("POINT", material({1, 1, 1}, "gpointTex", 2)));
+  r.push_back(iesMaterial("PADLOG", material({1, 1, 1}, "padlogTex")));
+  r.push_back(iesMaterial("NEWPADLOG", material({1, 1, 1}, "newpadlogTex")));
+  r.push_back(iesMaterial("BASEZRL", material({1, 1, 1}, "basezrlTex")));
+  r.push_back(iesMaterial("BOARDFRAME", material({0.9f, 0.9f, 0.9f})));
+  r.push_back(iesMaterial("STANCHION", material({0.2f, 0.2f, 0.25f})));
+
+  // The stanchion from the floor behind the baseline up to the board; the basket's root sits
+  // under the rim's vertical, the court toward +z.
+  MeshBuilder support;
+  support.mesh.format = kIesPosition | kIesNormal;
+  int g = support.group("STANCHION");
+  support.box(g, {0, 0, -5.5f}, {0, 9.0f, -5.5f}, 0.6f, 0.6f);
+  support.box(g, {0, 9.0f, -5.5f}, {0, 10.0f, -1.2f}, 0.25f, 0.25f);
+  g = support.group("BASEZRL");
+  support.box(g, {0, 0, -4.5f}, {0, 3.0f, -4.5f}, 0.9f, 0.7f);
+  r.push_back(iesTransform("support", "root", {}));
+  r.push_back(iesMesh("supportShape", "support", support.finish()));
+
+  // The board joint at the centre of the glass; the frame around the glass, the pads below it.
+  IesJoint board;
+  board.id = 0;
+  board.xform.translation = {0, 11.25f, -1.0f};
+  r.push_back(iesJoint("joint1", "root", board));
+  MeshBuilder frame;
+  frame.mesh.format = kIesPosition | kIesNormal | kIesUV;
+  g = frame.group("BOARDFRAME");
+  frame.box(g, {-3, 1.75f, 0}, {3, 1.75f, 0}, 0.08f, 0.05f);
+  frame.box(g, {-3, -1.75f, 0}, {3, -1.75f, 0}, 0.08f, 0.05f);
+  frame.box(g, {-3, -1.75f, 0}, {-3, 1.75f, 0}, 0.08f, 0.05f);
+  frame.box(g, {3, -1.75f, 0}, {3, 1.75f, 0}, 0.08f, 0.05f);
+  g = frame.group("PADLOG");
+  frame.box(g, {-3, -1.95f, 0}, {3, -1.95f, 0}, 0.12f, 0.12f);
+  g = frame.group("NEWPADLOG");
+  frame.box(g, {-3.15f, -1.75f, 0}, {-3.15f, 1.75f, 0}, 0.08f, 0.12f);
+  r.push_back(iesMesh("frameShape", "joint1", frame.finish()));
+
+  // The clock above the board: two shot-clock digits, four game-clock digits and the point.
+  r.push_back(iesTransform("ClockSupp", "joint1", at({0, 2.3f, 0})));
+  MeshBuilder clock;
+  clock.mesh.format = kIesPosition | kIesNormal | kIesUV;
+  const char *const faces[7] = {"SHOT1", "SHOT2", "GAME1", "GAME2", "GAME3", "GAME4", "POINT"};
+  for (int i = 0; i < 7; ++i) {
+    const float x = -1.75f + 0.5f * float(i);
+    g = clock.group(faces[i]);
+    const int a = clock.vertex({x, -0.3f, 0.06f}, {0, 0, 1}, {0, 1}), b = clock.vertex({x + 0.4f, -0.3f, 0.06f}, {0, 0, 1}, {1, 1});
+    const int c = clock.vertex({x + 0.4f, 0.3f, 0.06f}, {0, 0, 1}, {1, 0}), d = clock.vertex({x, 0.3f, 0.06f}, {0, 0, 1}, {0, 0});
+    clock.quad(g, a, b, c, d);
+  }
+  r.push_back(iesMesh("clockShape", "ClockSupp", clock.finish()));
+
+  // The shake: one key a frame, a tilt about x that dies away over half a second.
+  std::vector<IesRotKey> shake;
+  for (int f = 0; f <= 15; ++f) {
+    const float angle = 0.03f * std::exp(-0.25f * float(f)) * std::sin(float(f) * 1.3f);
+    shake.push_back({float(f) / 30, {std::sin(angle / 2), 0, 0, std::cos(angle / 2)}});
+  }
+  r.push_back(iesAnimation("joint1", {}, shake));
+  return r;
+}
+
+std::vector<IesRecord> rimRecords() {
+  std::vector<IesRecord> r;
+  r.push_back(iesMaterial("RIM", material({0.95f, 0.35f, 0.05f})));
+  r.push_back(iesMaterial("NET", material({1, 1, 1})));
+  // The rim joint at the rim's centre, 15 inches out from the glass, 10 feet above the floor.
+  IesJoint rim, net;
+  rim.id = 0;
+  rim.xform.translation = {0, -1.25f, 1.2625f};
+  net.id = 1;
+  r.push_back(iesJoint("Rim_Joint", "root", rim));
+  r.push_back(iesJoint("Net_Joint", "Rim_Joint", net));
+
+  // The hoop: a ring of short boxes, 9 inches in radius.
+  const int segments = 16;
+  const float radius = 0.75f;
+  MeshBuilder hoop;
+  hoop.mesh.format = kIesPosition | kIesNormal;
+  int g = hoop.group("RIM");
+  for (int i = 0; i < segments; ++i) {
+    const float a0 = 2 * kPi * float(i) / segments, a1 = 2 * kPi * float(i + 1) / segments;
+    hoop.box(g, {radius * std::cos(a0), 0, radius * std::sin(a0)}, {radius * std::cos(a1), 0, radius * std::sin(a1)}, 0.03f,
+             0.03f);
+  }
+  r.push_back(iesMesh("rimShape", "Rim_Joint", hoop.finish()));
+
+  // The net: three rings narrowing downward, as strips between the rings; eight targets that swing
+  // the lower rings (the first four) and stretch them downward (the last four).
+  const int rings = 3, around = segments + 1;
+  MeshBuilder netMesh;
+  netMesh.mesh.kind = kIesBlend;
+  netMesh.mesh.format = kIesPosition | kIesNormal | kIesUV | kIesTargetPositions;
+  netMesh.mesh.targets = 8;
+  g = netMesh.group("NET");
+  for (int ring = 0; ring < rings; ++ring) {
+    const float rr = radius * (1 - 0.2f * float(ring)), y = -0.75f * float(ring);
+    for (int i = 0; i < around; ++i) {
+      const float a = 2 * kPi * float(i) / segments;
+      netMesh.vertex({rr * std::cos(a), y, rr * std::sin(a)}, {std::cos(a), 0, std::sin(a)},
+                     {float(i) / segments, float(ring) / (rings - 1)});
+      for (int t = 0; t < 8; ++t) {
+        const float amount = 0.25f * float(ring);
+        const float swing = t < 4 ? amount : 0, stretch = t < 4 ? 0 : amount;
+        const float dir = kPi / 2 * float(t % 4);
+        netMesh.mesh.targetPositions.push_back({swing * std::cos(dir), -stretch, swing * std::sin(dir)});
+      }
+    }
+  }
+  IesMesh &m = netMesh.mesh;
+  for (int ring = 0; ring + 1 < rings; ++ring) {
+    const int16_t first = int16_t(m.indices.size());
+    for (int i = 0; i < around; ++i) {
+      m.indices.push_back(ring * around + i);
+      m.indices.push_back((ring + 1) * around + i);
+    }
+    m.primitives.push_back({2, int16_t(g), first, int16_t(2 * around)});
+  }
+  m.groups[size_t(g)] = {"NET", 2 * segments * (rings - 1), rings - 1};
+  r.push_back(iesMesh("StaticShape", "Net_Joint", m));
+  // The swish: each channel drives its own target; keys in frames.
+  std::vector<std::vector<float>> keys;
+  for (int f = 0; f <= 20; f += 2) {
+    std::vector<float> key = {float(f)};
+    for (int c = 0; c < 8; ++c) {
+      const float phase = float(f) / 20;
+      key.push_back(c == 4 ? std::sin(phase * kPi) : (c == 0 ? 0.5f * std::sin(phase * 2 * kPi) : 0));
+    }
+    keys.push_back(key);
+  }
+  r.push_back(iesBlendAnimation("StaticShape", {0, 1, 2, 3, 4, 5, 6, 7}, keys));
+  return r;
+}
+
+Bytes package(const std::vector<PackageItem> &items) {
+  Bytes out;
+  writePackage(items, out);
+  return out;
+}
+
+bool endsWith(const std::string &s, const std::string &tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string lower(std::string s) {
+  for (char &c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+void addModels(std::vector<DiscItem> &items, const std::string &data) {
+  items.push_back({data + "PLAYERS/PFPLAYER.MDL", package({{"PFhiNorm.ies", encodeIes(playerBodyRecords(1.0f))}})});
+  items.push_back({data + "PLAYERS/PGPLAYER.MDL", package({{"PGhiNorm.ies", encodeIes(playerBodyRecords(0.94f))}})});
+  items.push_back({data + "PLAYERS/PLAYER.TEX", package(playerTextures())});
+  items.push_back({data + "PLAYERS/BALL.TEX", package(ballTextures())});
+  items.push_back({data + "COURTS/MODEL/CLUBALFA.IES", encodeIes(courtRecords())});
+  items.push_back({data + "COURTS/TEXTURE/CLUBALFA.TEX", package(courtTextures())});
+  items.push_back({data + "BASKETS/MODEL/CLUBALFA.BBM",
+                   package({{"BBOARD.IES", encodeIes(backboardRecords())}, {"RIM.IES", encodeIes(rimRecords())}})});
+  items.push_back({data + "BASKETS/TEXTURE/CLUBALFA.BBT", package(basketTextures())});
+}
+
+std::vector<std::string> checkModelFile(const std::string &rel, const Bytes &bytes) {
+  std::vector<std::string> problems;
+  auto check = [&](const std::string &what, const Bytes &b) {
+    std::string why;
+    const std::string name = lower(what);
+    if (endsWith(name, ".ies")) {
+      std::vector<IesRecord> records;
+      if (!readIes(b, records, why)) problems.push_back(what + ": model " + why);
+    } else if (endsWith(name, ".gst")) {
+      GstImage image;
+      if (!readGst(b, image, why)) problems.push_back(what + ": texture " + why);
+    }
+  };
+  const std::string name = lower(rel);
+  if (endsWith(name, ".ies")) check(rel, bytes);
+  if (endsWith(name, ".mdl") || endsWith(name, ".bbm") || endsWith(name, ".tex") || endsWith(name, ".bbt")) {
+    std::vector<PackageItem> members;
+    std::string why;
+    if (!readPackage(bytes, members, why)) return problems;  // the package check reports it
+    for (const PackageItem &m : members) check(rel + ":" + m.name, m.bytes);
+  }
+  return problems;
+}
+
+}  // namespace dm
