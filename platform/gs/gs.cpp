@@ -81,6 +81,7 @@ void buildState() {
   st.fogg = field(s_reg[FOGCOL], 8, 8);
   st.fogb = field(s_reg[FOGCOL], 16, 8);
   st.tex.fst = field(attr, 8, 1);
+  st.scanmsk = field(s_reg[SCANMSK], 0, 2);
 }
 
 // Decodes the texture levels the current registers name (and notes which pages they came from).

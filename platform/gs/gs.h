@@ -5,6 +5,10 @@
 // threads, with results identical to drawing them one by one. Everything that reads or writes local
 // memory from outside the rasteriser (transfers, CLUT loads, texture reads, scan-out, `finish`) first
 // completes the primitives it depends on.
+//
+// Not modelled: antialiasing (AA1 primitives draw without it), the destination alpha test (DATE),
+// automatic mip addresses (MTBA; MIPTBP1/2 are always used), SIGNAL/FINISH/LABEL events and the
+// texture cache (TEXFLUSH has no effect).
 #pragma once
 
 #include <cstddef>

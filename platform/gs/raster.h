@@ -62,6 +62,8 @@ struct DrawState {
   // Fog.
   bool fge = false;
   uint32_t fogr = 0, fogg = 0, fogb = 0;
+  // SCANMSK: 2 leaves even lines undrawn, 3 odd ones; other values draw every line.
+  uint32_t scanmsk = 0;
   // Shading and texturing.
   bool iip = false, tme = false;
   TextureState tex;

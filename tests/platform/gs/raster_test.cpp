@@ -168,6 +168,22 @@ TEST_P(Draw, SpritesCoverHalfOpenRectanglesInsideTheScissor) {
   expectImage(10, 4, [](uint32_t x, uint32_t y) { return x >= 3 && x <= 6 && y <= 1 ? rgba8(2, 2, 2, 2) : 0u; });
 }
 
+TEST_P(Draw, ScanMaskLeavesEvenOrOddLines) {
+  for (uint32_t msk : {2u, 3u}) {
+    SetUp();
+    Packet p;
+    p.ad(gs::SCANMSK, msk);
+    sprite(p, 0, 0, 4, 4, rgba8(7, 7, 7, 7));
+    p.ad(gs::SCANMSK, 0);
+    sprite(p, 4, 0, 6, 4, rgba8(8, 8, 8, 8));
+    p.send();
+    expectImage(8, 4, [&](uint32_t x, uint32_t y) {
+      if (x >= 4) return x < 6 ? rgba8(8, 8, 8, 8) : 0u;
+      return (y & 1) == (msk & 1) ? 0u : rgba8(7, 7, 7, 7);
+    });
+  }
+}
+
 TEST_P(Draw, LinesDrawOnePixelPerColumnAndPointsTheirPixel) {
   Packet p;
   p.ad(gs::PRIM, gs::PRIM_LINE).ad(gs::RGBAQ, rgba8(9, 9, 9, 9));
