@@ -57,6 +57,9 @@ constexpr size_t kPosKeyBytes = 16, kRotKeyBytes = 20;
 constexpr int kMaxJointId = 63;  // joint masks of the animations are 64 bits
 constexpr int kMaxClusters = 64;
 constexpr int kMaxBlendWeights = 8;
+// The scene graph's walks recurse once a level: a chain of parents deeper than
+// any model has would run the stack out.
+constexpr int kMaxDepth = 256;
 constexpr float kFrameTime = 1.0f / 30.0f;
 
 enum class Tag { Tran, Trnx, Join, Mesh, Skin, Clst, Matl, Texr, Anim, Anmb, Unknown };
@@ -193,14 +196,20 @@ class FileCheck {
       std::string name, parent;
       if (!fieldText(header + kNameAt, kNameBytes, &name) || !fieldText(header + kParentAt, kNameBytes, &parent))
         return false;
-      if (!record(tag, m_at, size_t(*size), name, parent)) return false;
+      if (!record(tag, m_at, name, parent)) return false;
       m_at += *size;
     }
     return weightsNameJoints();
   }
 
  private:
-  bool record(Tag tag, const uint8_t *p, size_t size, const std::string &name, const std::string &parent) {
+  bool record(Tag tag, const uint8_t *p, const std::string &name, const std::string &parent) {
+    if (tag == Tag::Tran || tag == Tag::Trnx || tag == Tag::Join || tag == Tag::Mesh) {
+      auto up = m_depth.find(parent);
+      const int depth = (up == m_depth.end() ? 1 : up->second) + 1;
+      if (depth > kMaxDepth) return false;
+      m_depth[name] = depth;
+    }
     switch (tag) {
       case Tag::Join: {
         const int32_t id = ulGetS32(p + 40);
@@ -212,7 +221,7 @@ class FileCheck {
       }
       case Tag::Matl: return fieldText(p + kMaterialTextureAt, kMaterialTextureBytes);
       case Tag::Texr: return fieldText(p, kTextureFileBytes);
-      case Tag::Mesh: return mesh(p, size, name);
+      case Tag::Mesh: return mesh(p, name);
       case Tag::Skin: {
         const int32_t w = ulGetS32(p + 40);
         if (!countMatches(m_skins, parent, w)) return false;
@@ -247,7 +256,7 @@ class FileCheck {
     }
   }
 
-  bool mesh(const uint8_t *p, size_t size, const std::string &name) {
+  bool mesh(const uint8_t *p, const std::string &name) {
     const MeshHeader h = meshHeader(p);
     // A vertex or target count nothing in the record backs would size arrays
     // from nothing but the header.
@@ -279,7 +288,6 @@ class FileCheck {
     }
     if (h.kind == 2) m_skins[name] = h.vertices;
     if (h.kind == 3) m_clusters[name] = h.vertices;
-    (void)size;
     return true;
   }
 
@@ -310,6 +318,7 @@ class FileCheck {
   int m_jointRecords = 0;
   int m_maxJointId = -1;
   std::set<std::string> m_joints;
+  std::map<std::string, int> m_depth;  // levels below the root, by node name
   std::map<std::string, int32_t> m_skins, m_clusters;  // vertex counts
   std::vector<std::pair<const uint8_t *, int32_t>> m_skinWeights;
 };
@@ -427,9 +436,17 @@ void IeModel::skipBlendAnimationRecord() { skipPayload("ANMB"); }
 // is known before its reader runs; the cursor is put at the payload's end
 // afterwards whatever the reader took, so a record a reader passes over
 // never moves the next header.
+namespace {
+
+// The record header being read; s_header points here for as long as the
+// program runs, so a reader called outside a load reads a cleared header.
+uint8_t s_headerBuffer[kHeaderBytes];
+
+}  // namespace
+
 template <class Handle>
 bool IeModel::readRecords(Handle handle) {
-  uint8_t header[kHeaderBytes];
+  uint8_t *header = s_headerBuffer;
   s_header = header;
   while (m_file->Read(header, kHeaderBytes) == int(kHeaderBytes)) {
     const Tag tag = tagOf(header);
@@ -440,6 +457,7 @@ bool IeModel::readRecords(Handle handle) {
     handle(tag);
     m_file->Seek(int(end), FileBuf::SeekStart);
   }
+  std::memset(s_headerBuffer, 0, sizeof s_headerBuffer);
   return true;
 }
 

@@ -416,3 +416,13 @@ TEST(IeAnimFile, MutatedFilesNeverReadOutsideTheirBuffer) {
 }
 
 }  // namespace
+
+TEST_F(IeaOnDisc, NamesThatLeaveTheDataRootOpenNothing) {
+  disc.write("OUTSIDE.IEA", dm::encodeIea(dm::sampleIeaRecords()));
+  for (const char *name : {"../../OUTSIDE.IEA", "/OUTSIDE.IEA", "host:OUTSIDE.IEA"}) {
+    SCOPED_TRACE(name);
+    host::TraceCapture cap;
+    EXPECT_FALSE(load(FilePath(name, "")));
+    EXPECT_TRUE(messages(cap).empty());
+  }
+}

@@ -184,3 +184,24 @@ TEST_F(SelectiveLoad, AltSkinsNeedASkinnedSkeleton) {
   EXPECT_FALSE(model->loadAltSkins(path("plain"), 1, true));
   EXPECT_TRUE(messages(cap).empty());
 }
+
+// Format bits a record's kind has no arrays for (normals on a card set,
+// blend targets on a plain mesh) count for neither the reader nor the pass
+// over it: both stop at the same byte.
+TEST_F(SelectiveLoad, PassingOverFollowsTheMeshKindLikeTheReader) {
+  dm::IesMesh cards = cardSet(2);
+  cards.format |= dm::kIesNormal | dm::kIesUV;
+  dm::IesMesh plain = triangleList(3, "m");
+  plain.format |= dm::kIesTargetPositions | dm::kIesTargetNormals;
+  plain.targets = 4;
+  put("bits", {dm::iesMaterial("m", plainMaterial()), dm::iesMesh("cards", "root", cards),
+               dm::iesTransform("afterCards", "root", at(0, 0, 0)), dm::iesMesh("plain", "root", plain),
+               dm::iesTransform("afterPlain", "root", at(0, 0, 0))});
+  for (int mask : {IeModel::kHierarchy, IeModel::kHierarchy | IeModel::kGeometry}) {
+    SCOPED_TRACE(mask);
+    model.emplace(path("bits"));
+    ASSERT_TRUE(model->loadSelective(&root, mask));
+    EXPECT_NE(model->findNode("afterCards"), nullptr);
+    EXPECT_NE(model->findNode("afterPlain"), nullptr);
+  }
+}

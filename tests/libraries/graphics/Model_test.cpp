@@ -352,6 +352,13 @@ std::vector<dm::IesSkinWeight> weights(int n, int8_t joint = 0) {
   return w;
 }
 
+// Transforms each under the one before.
+std::vector<IesRecord> chain(int depth) {
+  std::vector<IesRecord> r = {dm::iesTransform("first", "root", at(0, 0, 0))};
+  for (int i = 1; i < depth; ++i) r.push_back(dm::iesTransform("n" + std::to_string(i), i == 1 ? "first" : "n" + std::to_string(i - 1), at(0, 0, 0)));
+  return r;
+}
+
 dm::IesJoint jointWithId(int id) {
   dm::IesJoint j;
   j.id = id;
@@ -408,6 +415,7 @@ TEST_F(ModelLoad, ACorruptFileBuildsNothing) {
       {"transform key times that go back", {first, dm::iesAnimation("first", {{1, {0, 0, 0}}, {0.5f, {1, 1, 1}}}, {})}},
       {"a transform key that is not a number", {first, dm::iesAnimation("first", {}, {{0, {0, 0, 0, 1}}, {1, {NAN, 0, 0, 1}}})}},
       {"blend keys whose frames do not increase", {first, dm::iesBlendAnimation("blend", {0}, {{0, 1}, {0, 0}})}},
+      {"a chain of parents 300 deep", chain(300)},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
