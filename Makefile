@@ -7,6 +7,9 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 RUN_ARGS ?= --mode attract
+# Without a display the run is headless and free-running; it stops after this many frames (one
+# minute of play) so that it ends on its own.
+HEADLESS_FRAMES ?= 1800
 
 .PHONY: all deps run test bench asan clean FORCE
 
@@ -36,7 +39,12 @@ $(ASAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOOP_SANITIZE=ON
 
 run: all
-	./$(BUILD)/hoopdemo $(RUN_ARGS)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  ./$(BUILD)/hoopdemo $(RUN_ARGS); \
+	else \
+	  echo "no display: running headless for $(HEADLESS_FRAMES) frames"; \
+	  ./$(BUILD)/hoopdemo $(RUN_ARGS) --headless --frames $(HEADLESS_FRAMES); \
+	fi
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

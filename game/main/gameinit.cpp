@@ -21,7 +21,7 @@
 #include "game/ai/rules.h"
 #include "game/ai/shooting.h"
 #include "game/ai/shothistory.h"
-#include "game/ai/specialanim.h"
+#include "game/ai/animtables.h"
 #include "game/ai/steal.h"
 #include "game/ai/zonemgr.h"
 #include "game/main/model.h"

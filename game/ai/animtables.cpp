@@ -1,0 +1,3 @@
+#include "game/ai/animtables.h"
+
+t_SpecialAnim SpecialAnim;

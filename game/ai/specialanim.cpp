@@ -1,3 +1,0 @@
-#include "game/ai/specialanim.h"
-
-t_SpecialAnim SpecialAnim;
