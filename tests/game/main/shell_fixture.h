@@ -12,6 +12,7 @@
 #include "game/ai/gamestate.h"
 #include "game/main/demo.h"
 #include "game/main/gameinit.h"
+#include "libraries/utilities/kyvsnd.h"
 #include "platform/demo/libdemo.h"
 #include "platform/host/input.h"
 #include "platform/host/input_script.h"
@@ -35,6 +36,8 @@ class ShellTest : public ::testing::Test {
     DemoKX::GetInstance()->m_completionTimer.Clear();
   }
   void TearDown() override {
+    // The start-up turned the sound driver's streaming on; later tests read the disc directly.
+    snd_CloseVAGStreaming();
     iop::padResetAll();
     host::setInputSource(nullptr);
     host::mutableSettings() = m_saved;
