@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/host/settings.h"
+#include "platform/host/text_lines.h"
 
 namespace host {
 namespace {
@@ -46,13 +47,10 @@ bool matches(const FaultDirective &d, std::string_view area, std::initializer_li
 
 std::string Faults::loadText(const std::string &text) {
   std::vector<FaultDirective> out;
-  std::istringstream in(text);
-  std::string line;
-  int n = 0;
-  while (std::getline(in, line)) {
-    ++n;
-    if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
+  TextLines lines(text);
+  for (std::string_view line; lines.next(line);) {
+    const int n = lines.number();
+    std::istringstream words{std::string(line)};
     std::vector<std::string> tokens;
     for (std::string w; words >> w;) tokens.push_back(w);
     if (tokens.empty()) continue;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/host/input_script.h"
+#include "platform/host/text_lines.h"
 
 namespace host {
 namespace {
@@ -60,15 +61,9 @@ KeyMap defaultKeyMap() {
 
 std::optional<KeyMap> parseKeyMap(std::string_view text, std::string &error) {
   KeyMap map;
-  int line = 0;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view l = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++line;
-    if (size_t hash = l.find('#'); hash != std::string_view::npos) l = l.substr(0, hash);
+  TextLines lines(text);
+  for (std::string_view l; lines.next(l);) {
+    const int line = lines.number();
     l = trim(l);
     if (l.empty()) continue;
     size_t space = 0;

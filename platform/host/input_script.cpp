@@ -1,5 +1,7 @@
 #include "platform/host/input_script.h"
 
+#include "platform/host/text_lines.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -220,16 +222,9 @@ uint16_t buttonFromName(std::string_view name) {
 
 std::optional<InputScript> parseInputScript(std::string_view text, InputScriptError &error) {
   InputScript script;
-  int line = 0;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view l = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++line;
-    if (size_t hash = l.find('#'); hash != std::string_view::npos) l = l.substr(0, hash);
-    LineParser p{splitWords(l), line, error};
+  TextLines lines(text);
+  for (std::string_view l; lines.next(l);) {
+    LineParser p{splitWords(l), lines.number(), error};
     if (p.words.empty()) continue;
     bool ok = p.words.size() >= 3 && equalNoCase(p.words[2], "press") ? parsePress(p, script.events)
                                                                       : p.parse(script.events);
