@@ -37,7 +37,7 @@ void BuildLowMemKXDemo() {
   std::memset(o + 28, 32, 9);
   std::memset(o + 40, 1, 9);
 
-  uint8_t *r = b.m_rules;
+  uint8_t *r = b.m_rules.m_rule;
   r[0] = 2;
   r[1] = 6;
   std::memset(r + 2, 1, 8);
@@ -51,6 +51,20 @@ void BuildLowMemKXDemo() {
   std::memset(b.m_controllerTeam, 0xFF, sizeof b.m_controllerTeam);
   std::memset(b.m_controllerPlayer, 0xFF, sizeof b.m_controllerPlayer);
   std::memset(b.m_controllerLogin, 0xFF, sizeof b.m_controllerLogin);
+
+  for (int t = 0; t < kTeams; ++t) {
+    TeamDefenseSettings &d = b.m_teamSettings[t];
+    for (int k = 0; k < kStarters; ++k) {
+      d.m_matchup[k] = uint8_t(k);
+      d.m_doubleTeam[k] = 0;
+      d.m_pressure[k] = 1;
+    }
+    d.m_defaultStrategy = 1;
+    d.m_autoSubstitution = 1;
+    d.m_doubleBallHandler = 0;
+    for (auto &list : b.m_teamPlaySettings[t].m_list)
+      for (int i = 0; i < 8; ++i) list[i] = int8_t(i);
+  }
 
   b.m_teamId[0] = kHomeTeamId;
   b.m_teamId[1] = kAwayTeamId;

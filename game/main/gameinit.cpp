@@ -50,7 +50,7 @@ constexpr int kReplayBufferBytes = 0x50000;
 
 // A player may start unless his games-out count says he is injured. A line-up entry outside the
 // roster (a damaged team record) counts as unavailable and is never indexed.
-bool isAvailable(int team, int slot) { return slot >= 0 && slot < kRosterSize && overlay->m_injury[team][slot] <= 0; }
+bool isAvailable(int team, int slot) { return slot >= 0 && slot < kRosterSize && overlay->m_injury[team].m_gamesOut[slot] <= 0; }
 
 int positionOf(int team, int slot) { return overlay->m_playerInfo[team][slot].m_position; }
 

@@ -20,7 +20,7 @@ void setTeam(int team, const Roster &r) {
   for (int i = 0; i < kRosterSize; ++i) {
     rec.m_lineup[i] = int16_t(i);
     overlay->m_playerInfo[team][i].m_position = i < int(r.players.size()) ? uint8_t(r.players[i].first) : 0;
-    overlay->m_injury[team][i] = i < int(r.players.size()) ? int8_t(r.players[i].second) : 0;
+    overlay->m_injury[team].m_gamesOut[i] = i < int(r.players.size()) ? int8_t(r.players[i].second) : 0;
   }
 }
 
