@@ -162,6 +162,19 @@ TEST_F(CameraViewTest, SelectLoadsTheRow) {
   EXPECT_EQ(presets.m_relative, 0);
 }
 
+// Loading a row with place is a cut to it.
+TEST_F(CameraViewTest, SetCamWithPlaceCutsToTheRow) {
+  BallView view;
+  BaseViewer::s_stateFlags = 0;
+  view.m_target = {0, 10, 0};
+  view.SetCam(CameraView::s_CamTable[25], true);  // "Tipoff", polar
+  EXPECT_TRUE(CutFlag());
+  EXPECT_EQ(CameraView::s_targPhys.m_cartesian, 0);
+  EXPECT_EQ(CameraView::s_targPhys.m_polar, Vec3(15, 0, 300));
+  EXPECT_EQ(CameraView::s_deltaPhys.m_atRest, 1);
+  EXPECT_EQ(CameraView::s_finalPhys.m_cartesian, 0);
+}
+
 // An instance outside the list keeps the previous row's values; a negative one also keeps the
 // selected instance.
 TEST_F(CameraViewTest, InstanceNotAvailable) {
