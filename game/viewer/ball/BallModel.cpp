@@ -1,0 +1,3 @@
+#include "game/viewer/ball/BallModel.h"
+
+BallModel BallModel::s_ballmodel[BallModel::kBallModels];
