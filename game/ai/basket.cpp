@@ -5,6 +5,7 @@
 #include "game/ai/gamestate.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
+#include "game/viewer/court/baskets.h"
 
 t_Basket Basket;
 
@@ -42,6 +43,14 @@ float t_Basket::GetShooterDirection(const t_Player *player) {
 
 float t_Basket::GetPointDistance(const Vec3 &point) { return t_Physic::CalcDistance(GetPosition(), point); }
 float t_Basket::GetPointDirection(const Vec3 &point) { return t_Physic::CalcDirection(GetPosition(), point); }
+
+Vec3 t_Basket::GetRimHangPosition(const t_Player *player, float heading) {
+  const int i = GetIndex(player);
+  Vec3 p = position[i];
+  p.x += std::sin(heading * 0.01745329f) * 9.275f;
+  p.z += std::cos(heading * 0.01745329f) * 9.275f;
+  return g_baskets.GetRimVector(i, p - rimPivotDefaultPosition[i]);
+}
 
 short t_Basket::GetPlayerOctant(const t_Player *player) {
   float d = GetPlayerDirection(player);

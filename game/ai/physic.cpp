@@ -6,7 +6,7 @@
 #include "game/ai/basket.h"
 #include "game/ai/player.h"
 
-float GRAVITY = 0.428987f;
+const float GRAVITY = 0.428987f;
 
 float PlayerDistanceTable[kTablePlayers][kTablePlayers];
 float PlayerDirectionTable[kTablePlayers][kTablePlayers];

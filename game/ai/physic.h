@@ -10,7 +10,7 @@
 class t_Player;
 
 // Standard gravity at 30 ticks a second: inches per tick squared.
-extern float GRAVITY;
+extern const float GRAVITY;
 
 constexpr int kTablePlayers = 10;
 

@@ -123,7 +123,7 @@ t_Player *t_Player::GetClosestPlayerToPlayer(int team, bool skipRotating) {
 }
 
 t_Player *t_Player::GetClosestRebounder(int team) {
-  const float bounceZ = t_Ball::g_gameBall.m_physic.m_position.z;
+  const float bounceZ = t_Ball::g_gameBall.m_flight.GetBouncePosition().z;
   for (t_Player *q = FirstOfTeam(team); q; q = q->m_nextTeammate) {
     if (q != this && q->HasController()) continue;
     if (t_Basket::GetPlayerDistance(q) >= 48.0f) continue;

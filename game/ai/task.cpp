@@ -6,7 +6,7 @@
 
 bool EventGameBallInHand() {
   const BallModel *model = t_Ball::g_gameBall.m_model;
-  return model && model->m_inHand;
+  return model && model->m_state.m_inHand;
 }
 
 bool EventGameBallAnchoredTo(const Person *person) {

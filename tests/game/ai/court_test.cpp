@@ -66,6 +66,16 @@ TEST_F(CourtTest, HeadingsAndSectorsAroundTheRim) {
   EXPECT_EQ(octantAtHeading(-1), 7);
 }
 
+TEST_F(CourtTest, RimHangPositionLiesOnTheHangCircle) {
+  Attack(0, 0);
+  const Vec3 p = t_Basket::GetRimHangPosition(&Player[1], 0.0f);  // facing +z, unbent rim
+  EXPECT_NEAR(p.x, -499.0f, 1e-3);
+  EXPECT_NEAR(p.y, 120.0f, 1e-3);
+  EXPECT_NEAR(p.z, 9.275f, 1e-3);
+  const Vec3 q = t_Basket::GetRimHangPosition(&Player[6], 90.0f);  // team 1 hangs on the +x rim
+  EXPECT_NEAR(q.x, 499.0f + 9.275f, 1e-3);
+}
+
 TEST_F(CourtTest, AreaBoundaries) {
   Attack(1, 0);  // team 1 attacks the +x end
   struct Case {

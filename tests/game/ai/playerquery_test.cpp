@@ -7,6 +7,12 @@
 
 namespace {
 
+// The game ball's predicted first bounce.
+void BounceAt(const Vec3 &p) {
+  t_Ball::g_gameBall.m_flight.m_bounce = 1;
+  t_Ball::g_gameBall.m_flight.m_bouncePosition = p;
+}
+
 class QueryTest : public PlayersTest {
  protected:
   void SetUp() override {
@@ -62,16 +68,16 @@ TEST_F(QueryTest, EdgeCases) {
        [] {
          Player[2].m_playerPhysic.m_position = Vec3(-470, 0, 0);
          t_Physic::BuildDistTable();
-         t_Ball::g_gameBall.m_physic.m_position = Vec3(-480, 0, 30);
+         BounceAt(Vec3(-480, 0, 30));
          bool ok = Player[0].GetClosestRebounder(0) == &Player[2];
-         t_Ball::g_gameBall.m_physic.m_position = Vec3(-480, 0, -30);
+         BounceAt(Vec3(-480, 0, -30));
          return ok && Player[0].GetClosestRebounder(0) == &Player[2];
        }},
       {"a rebounder on the far side of the bounce is skipped",
        [] {
          Player[2].m_playerPhysic.m_position = Vec3(-470, 0, 10);
          t_Physic::BuildDistTable();
-         t_Ball::g_gameBall.m_physic.m_position = Vec3(-480, 0, -30);
+         BounceAt(Vec3(-480, 0, -30));
          return Player[0].GetClosestRebounder(0) == &Player[0];
        }},
       {"nobody is in anybody's face in game type 4",
@@ -116,6 +122,7 @@ TEST_F(QueryTest, EdgeCases) {
        }},
   };
   for (const Case &c : cases) EXPECT_TRUE(c.check()) << c.what;
+  t_Ball::g_gameBall.m_flight.Init();
 }
 
 TEST_F(QueryTest, TheRotationSwitchesAtMostThreeDefenders) {
