@@ -80,6 +80,11 @@ class PlayersTest : public ::testing::Test {
       p.m_events.Init(&p);
     }
     for (ulPad &pad : ulpadMgr.m_pad) pad.m_phase = ulPad::PHASE_NONE;
+    for (PlayerModel &m : PlayerModel::s_aplayermodel) {
+      m.m_iconController = -1;
+      m.m_iconOffense = m.m_iconHasBall = 0;
+    }
+    PlayerModel::s_numHumans = 0;
     std::memcpy(overlay, m_savedBlock.data(), m_savedBlock.size());
     Controller.InitTeamControllers();
     PlayerModel::s_numPlayers = m_savedNumPlayers;
