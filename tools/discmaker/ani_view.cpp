@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "tools/discmaker/ani_body.h"
 #include "tools/discmaker/ani_library.h"
@@ -128,31 +129,58 @@ std::vector<V3> clipJointPositions(const AniClip &clip, int bones, int frame) {
     return pos;
 }
 
+ClipFraming frameClip(const AniClip &clip, int bones) {
+    // The extent of every joint over every frame: feet (or a body on the floor) to raised hands, and
+    // across each view from one end of the travel to the other.
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f}, bottom = 0, top = 1;
+    for (int f = 0; f <= clip.length; ++f) {
+        for (const V3 &p : clipJointPositions(clip, bones, f)) {
+            for (int view = 0; view < 2; ++view) {
+                const float across = view == 0 ? p[0] : p[2];
+                lo[view] = std::min(lo[view], across), hi[view] = std::max(hi[view], across);
+            }
+            bottom = std::min(bottom, p[1]), top = std::max(top, p[1]);
+        }
+    }
+    constexpr int kMargin = 8;
+    constexpr float kLargest = 2.2f;  // pixels an inch when the clip leaves room
+    const float halfWidth = float(kViewWidth / 2 - 2 * kMargin), height = float(kViewHeight - 2 * kMargin);
+    ClipFraming fr;
+    fr.scale = std::min(kLargest, height / (top - bottom));
+    for (int view = 0; view < 2; ++view) {
+        if (hi[view] > lo[view]) fr.scale = std::min(fr.scale, halfWidth / (hi[view] - lo[view]));
+        fr.centre[view] = hi[view] >= lo[view] ? (lo[view] + hi[view]) / 2 : 0;
+    }
+    fr.floorY = kViewHeight - kMargin + int(std::lround(bottom * fr.scale));
+    return fr;
+}
+
+std::pair<int, int> ClipFraming::screen(const std::array<float, 3> &p, int view) const {
+    const int half = kViewWidth / 2;
+    const float across = (view == 0 ? p[0] : p[2]) - centre[view];
+    return {view * half + half / 2 + int(std::lround(across * scale)), floorY - int(std::lround(p[1] * scale))};
+}
+
 std::vector<uint8_t> drawClipFrame(const AniClip &clip, int bones, int frame) {
+    return drawClipFrame(clip, bones, frame, frameClip(clip, bones));
+}
+
+std::vector<uint8_t> drawClipFrame(const AniClip &clip, int bones, int frame, const ClipFraming &fr) {
     static const uint8_t kFloor[3] = {90, 90, 90}, kSpine[3] = {235, 235, 235}, kLeft[3] = {80, 150, 255},
                          kRight[3] = {255, 90, 80}, kRoot[3] = {255, 220, 40};
     const RestJoint *rest = restOf(bones);
     const std::vector<V3> pos = clipJointPositions(clip, bones, frame);
-    // Both views stay put over the clip and centre on where it starts, so travel shows.
-    const V3 start = rootAt(clip, 0);
-    const float scale = 2.2f;
-    const int floorY = kViewHeight - 16;
     Canvas c;
     const int half = kViewWidth / 2;
-    c.line(0, floorY, kViewWidth - 1, floorY, kFloor);
+    c.line(0, fr.floorY, kViewWidth - 1, fr.floorY, kFloor);
     c.line(half, 0, half, kViewHeight - 1, kFloor);
-    auto screen = [&](const V3 &p, int view) {
-        const float across = view == 0 ? p[0] - start[0] : p[2] - start[2];
-        return std::pair<int, int>{view * half + half / 2 + int(std::lround(across * scale)),
-                                   floorY - int(std::lround(p[1] * scale))};
-    };
     for (int view = 0; view < 2; ++view) {
         for (int i = 1; i < bones; ++i) {
-            const auto [x0, y0] = screen(pos[size_t(rest[i].parent)], view);
-            const auto [x1, y1] = screen(pos[size_t(i)], view);
+            const auto [x0, y0] = fr.screen(pos[size_t(rest[i].parent)], view);
+            const auto [x1, y1] = fr.screen(pos[size_t(i)], view);
             c.line(x0, y0, x1, y1, rest[i].side == 1 ? kLeft : rest[i].side == 2 ? kRight : kSpine);
         }
-        const auto [rx, ry] = screen(pos[0], view);
+        const auto [rx, ry] = fr.screen(pos[0], view);
         for (int d = -2; d <= 2; ++d) c.dot(rx + d, ry, kRoot), c.dot(rx, ry + d, kRoot);
     }
     return std::move(c.rgb);
@@ -188,11 +216,18 @@ bool viewClip(int modelType, int id, const std::string &dir, std::string &error)
         error = "model set " + std::to_string(modelType) + " has no animation " + std::to_string(id);
         return false;
     }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+        error = "cannot make the folder " + dir + (ec ? ": " + ec.message() : "");
+        return false;
+    }
     const int bones = aniBonesOf(modelType);
+    const ClipFraming framing = frameClip(clip, bones);
     for (int f = 0; f <= clip.length; ++f) {
         char name[64];
         std::snprintf(name, sizeof name, "/clip_%d_%d_%03d.png", modelType, id, f);
-        if (!writePng(dir + name, drawClipFrame(clip, bones, f))) {
+        if (!writePng(dir + name, drawClipFrame(clip, bones, f, framing))) {
             error = "cannot write " + dir + name;
             return false;
         }

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <sys/wait.h>
 
 #include "platform/ee/arena.h"
 #include "platform/host/faults.h"
@@ -29,7 +34,21 @@ class Pool : public testing::Test {
   unsigned char *m_start = nullptr, *m_cur = nullptr;
 };
 
-TEST_F(Pool, StaticBaseIsTheDefault) { EXPECT_EQ(addr(m_start), SimpleMemAllocator::default_heap_base); }
+// The start-up value is what a fresh process holds before anything calls Init, and other tests in
+// this process may have moved it: the check runs in a newly started copy of the test program. (A
+// forked child would inherit this process's pool state.)
+TEST_F(Pool, StaticBaseIsTheDefault) {
+  if (std::getenv("HOOP_POOL_FRESH_PROCESS")) {
+    EXPECT_EQ(addr(m_start), SimpleMemAllocator::default_heap_base);
+    return;
+  }
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string cmd =
+      "HOOP_POOL_FRESH_PROCESS=1 '" + self + "' --gtest_filter=Pool.StaticBaseIsTheDefault >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the pool of a fresh process does not start at the default base";
+}
 
 TEST_F(Pool, InitAlignsTheTop) {
   unsigned char *base = ee::arenaBase() + ee::kPoolStartAddr;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "tools/discmaker/ani_body.h"
 #include "tools/discmaker/ani_library.h"
@@ -63,6 +65,48 @@ TEST(ClipView, FrameIsDrawnAndUnknownIdsRefused) {
   std::string error;
   EXPECT_FALSE(dm::viewClip(dm::AniReferee, 100000, ::testing::TempDir(), error));
   EXPECT_NE(error.find("no animation 100000"), std::string::npos);
+}
+
+// Every clip of every model set is framed whole: each joint of each frame lands inside its own view,
+// with the floor line (one row for the whole clip) in the lower half of the picture.
+TEST(ClipView, EveryClipIsFramedWholeOnOneFloor) {
+  for (int type : {dm::AniBigPlayers, dm::AniGuards, dm::AniReferee, dm::AniAnnouncer}) {
+    const int bones = dm::aniBonesOf(type);
+    for (const dm::AniPlan &plan : dm::aniCatalogue(type)) {
+      dm::AniClip clip;
+      ASSERT_TRUE(dm::authorAniClip(type, plan.id, clip));
+      const dm::ClipFraming fr = dm::frameClip(clip, bones);
+      ASSERT_GT(fr.floorY, dm::kViewHeight / 2) << type << ":" << plan.id;
+      ASSERT_LT(fr.floorY, dm::kViewHeight) << type << ":" << plan.id;
+      for (int f = 0; f <= clip.length; ++f) {
+        for (const auto &p : dm::clipJointPositions(clip, bones, f)) {
+          for (int view = 0; view < 2; ++view) {
+            const auto [x, y] = fr.screen(p, view);
+            ASSERT_GE(x, view * dm::kViewWidth / 2) << type << ":" << plan.id << " frame " << f;
+            ASSERT_LT(x, (view + 1) * dm::kViewWidth / 2) << type << ":" << plan.id << " frame " << f;
+            ASSERT_GE(y, 0) << type << ":" << plan.id << " frame " << f;
+            ASSERT_LT(y, dm::kViewHeight) << type << ":" << plan.id << " frame " << f;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The frames go into a folder that does not exist yet, made on the way.
+TEST(ClipView, FramesGoIntoAFolderItMakes) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "clip_view_new" / "dunk";
+  std::filesystem::remove_all(dir.parent_path());
+  std::string error;
+  ASSERT_TRUE(dm::viewClip(dm::AniBigPlayers, 183, dir.string(), error)) << error;
+  EXPECT_TRUE(std::filesystem::exists(dir / "clip_1_183_000.png"));
+  std::filesystem::remove_all(dir.parent_path());
+  // A folder that cannot be made is refused before any frame is drawn.
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "clip_view_file";
+  std::ofstream(file) << "x";
+  EXPECT_FALSE(dm::viewClip(dm::AniBigPlayers, 183, (file / "sub").string(), error));
+  EXPECT_NE(error.find("cannot make the folder"), std::string::npos) << error;
+  std::filesystem::remove(file);
 }
 
 }  // namespace
