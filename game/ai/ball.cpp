@@ -39,7 +39,7 @@ bool TechnicalPending() { return Violation.IsViolationPending() && Violation.m_t
 
 bool IsState(t_GameState::State state) { return GameState.IsState(state, 0); }
 
-void ShowFace(t_Player *player, int face) {
+void ShowFace(t_Player *player, t_HeadPhysic::FacialEvent face) {
   if (player != nullptr) player->m_head.AnimateFace(face, kFaceSeconds);
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/ai/animphys.h"
 #include "game/ai/ball.h"
+#include "game/ai/basket.h"
 #include "game/ai/frame.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/passcoach.h"
@@ -60,8 +61,6 @@ constexpr float kNetFlickLift = 0.152588f;
 constexpr float kRollDegPerInch = 12.7324f;
 constexpr float kFlightSpinDeg = 6.5f;
 constexpr float kDribbleSoundHeight = 18.78f;  // four radii
-
-const Vec3 kRimCenter[2] = {{-kRimCenterX, kRimHeight, 0.0f}, {kRimCenterX, kRimHeight, 0.0f}};
 
 float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
@@ -534,7 +533,7 @@ bool t_BallPhysic::CheckRimBracketCollision(Vec3 &touch, Vec3 &center) {
 
 void t_BallPhysic::CheckRimCollisions() {
   const int rim = m_position.x > 0.0f ? 1 : 0;
-  Vec3 c = kRimCenter[rim];
+  Vec3 c = t_Basket::position[rim];
   const int s0 = m_rimPlane.whichSide(m_previousPosition);
   int s1 = m_rimPlane.whichSide(m_position);
 

@@ -7,6 +7,7 @@
 #include "game/ai/gamestate.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/player.h"
+#include "game/ai/referee.h"
 #include "game/ai/rules.h"
 #include "game/ai/shooting.h"
 #include "game/ai/soundai.h"
@@ -326,7 +327,7 @@ TEST_F(BallTest, NormalSequence) {
   int tick = 0;
   for (; tick < 60 && ball.m_ai.m_holdMode == t_BallAI::HoldShot; ++tick) ball.PreUpdate();
   EXPECT_EQ(ball.m_ai.m_holdMode, t_BallAI::HoldMissedShot);
-  EXPECT_EQ(tick - 1, ball.m_flight.m_rimTick + 1);
+  EXPECT_EQ(tick, ball.m_flight.m_rimTick + 1);  // declared in the tick it strikes the rim
   EXPECT_EQ(shooter->m_streak.m_misses, 1);
   EXPECT_EQ(voices.m_lastTrigger, VoiceMissedShot);
   EXPECT_EQ(voices.m_lastTeam, 1);
