@@ -118,6 +118,7 @@ class MashGroup : public MashObject {
   virtual bool removeAnimation(const char *name);
   // The leading components of the path name groups, the last one an animation.
   virtual MashAnimation *getAnimation(const char *path, bool recursive);
+  using MashObject::getAnimation;
   virtual MashAnimationList *getAnimations(const char *path);
 
  private:
