@@ -4,5 +4,7 @@
 class t_ReboundManager {
  public:
   void Init() {}
+  // Marks the rebounders while a shot is up.
+  void Update() {}
 };
 extern t_ReboundManager ReboundManager;

@@ -3,7 +3,10 @@
 
 #include "game/ai/person.h"
 
-class t_Referee : public Person {};
+class t_Referee : public Person {
+ public:
+  t_Referee() : Person(PersonReferee) {}
+};
 
 class RefereeMgr {
  public:
