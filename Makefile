@@ -1,17 +1,20 @@
 # Set-up, build and test on a fresh Debian machine. Run as root, the missing Debian packages are
 # installed; otherwise the exact apt-get line is printed.
 DEBIAN_PACKAGES := build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libbz2-dev \
-                   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+                   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-dev
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs in `make fuzz` (all targets at once).
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 RUN_ARGS ?= --mode attract
 # Without a display the run is headless and free-running; it stops after this many frames (one
 # minute of play) so that it ends on its own.
 HEADLESS_FRAMES ?= 1800
 
-.PHONY: all deps run test bench asan clean FORCE
+.PHONY: all deps run test bench asan fuzz clean FORCE
 
 all: $(BUILD)/build.ninja FORCE
 	cmake --build $(BUILD) -j $(JOBS)
@@ -58,7 +61,17 @@ asan: $(ASAN_BUILD)/build.ninja FORCE
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Every reader under coverage-guided fuzzing (clang's libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer) for FUZZ_SECONDS each; FUZZ_TARGETS picks some (e.g. "model texture").
+$(FUZZ_BUILD)/build.ninja: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DHOOP_SANITIZE=ON -DHOOP_FUZZ=ON
+
+fuzz: $(FUZZ_BUILD)/build.ninja FORCE
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target hoop_fuzz
+	tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 FORCE:

@@ -90,6 +90,10 @@ class IeModel {
   IeAnimation *animationClip() const { return m_clip; }
   // The node map itself: nodes, and the skeletal animation under its key.
   const std::map<std::string, IeObject *> &nodeMap() const { return m_nodes; }
+  // The materials and textures the records made, by record name (not counted: they live as long
+  // as the meshes that use them).
+  const std::map<std::string, IeShader *> &materialMap() const { return m_materials; }
+  const std::map<std::string, IeTexture *> &textureMap() const { return m_textures; }
 
   // The node becomes a child of the node registered under parentName; an
   // unknown name gets an empty entry and the node stays detached.

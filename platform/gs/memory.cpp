@@ -2,13 +2,15 @@
 #include "platform/gs/memory.h"
 
 #include <atomic>
+#include <utility>
 
 #include "platform/gs/regs.h"
 
 namespace gs {
 namespace {
 
-alignas(64) uint8_t s_vram[kVramBytes];
+// (Padded, so that vector loads of the last pixels stay inside the array.)
+alignas(64) uint8_t s_vram[kVramBytes + 64];
 
 // Block numbers inside a page. Formats whose page is wider than high (32-bit, PSMT8: 8 x 4 blocks)
 // interleave x then y; the others (16-bit, PSMT4: 4 x 8 blocks) interleave y then x. Depth formats
@@ -68,8 +70,22 @@ void build(Table& t, Family f, uint32_t blockXor) {
     }
 }
 
+// Column offsets of a 64-wide page table (see columnOffsets), or empty when the table does not split
+// into a row part and a column part.
+struct Columns {
+  uint32_t v[2048 + 8];
+  bool valid = false;
+  void build(const Table& t, uint32_t pageHeight, uint32_t unitsPerPage) {
+    valid = true;
+    for (uint32_t y = 0; y < pageHeight; ++y)
+      for (uint32_t x = 0; x < 64; ++x) valid = valid && t.v[y * 64 + x] == t.v[y * 64] + t.v[x] - t.v[0];
+    for (uint32_t x = 0; x < 2048 + 8; ++x) v[x] = (x >> 6) * unitsPerPage + t.v[x & 63] - t.v[0];
+  }
+};
+
 struct Layouts {
   Table t32, t16, t8, t4, tz32, tz16;
+  Columns c32, c16, cz32, cz16;
   Layout ct32, ct24, ct16, ct16s, t8l, t4l, t8h, t4hl, t4hh, z32, z24, z16, z16s;
   Layouts() {
     build(t32, Family::Wide32, 0);
@@ -78,6 +94,10 @@ struct Layouts {
     build(t4, Family::Tall4, 0);
     build(tz32, Family::Wide32, 24);
     build(tz16, Family::Tall16, 24);
+    c32.build(t32, 32, 2048);
+    c16.build(t16, 64, 4096);
+    cz32.build(tz32, 32, 2048);
+    cz16.build(tz16, 64, 4096);
     // PSMCT16S keeps the PSMCT16 block order here, so that the sub-page sizes the surface code
     // computes for 16-bit formats hold for it too.
     ct32 = {PSMCT32, 32, Unit::Word, 6, 5, 0, 3, 3, t32.v};
@@ -126,6 +146,14 @@ const Layout* layoutFor(uint32_t psm) {
     case PSMZ16S: return &l.z16s;
     default: return nullptr;
   }
+}
+
+const uint32_t* columnOffsets(const Layout& l) {
+  const Layouts& all = layouts();
+  for (auto [table, columns] : {std::pair{all.t32.v, &all.c32}, std::pair{all.t16.v, &all.c16},
+                                std::pair{all.tz32.v, &all.cz32}, std::pair{all.tz16.v, &all.cz16}})
+    if (l.table == table) return columns->valid ? columns->v : nullptr;
+  return nullptr;
 }
 
 bool isKnownPsm(uint32_t psm) { return layoutFor(psm) != nullptr; }

@@ -58,6 +58,14 @@ struct Layout {
 
 // The layout of `psm`, or null for a code the GS does not know.
 const Layout* layoutFor(uint32_t psm);
+
+// For a layout whose pages are 64 pixels wide and whose page table is the sum of a part that depends
+// on the row and a part that depends on the column (every frame and depth format): the unit offset of
+// column x (0..2047, and 8 more for reads past a row's end) from the start of its row,
+// (x / 64) * unitsPerPage + table[x % 64] - table[0]. Then pixel
+// (x, y) lies at (bp * unitsPerBlock + (y >> pageShiftY) * pagesPerRow * unitsPerPage +
+// table[(y % pageHeight) * 64] + columnOffsets[x]) & unitMask. Null for other layouts.
+const uint32_t* columnOffsets(const Layout& l);
 bool isKnownPsm(uint32_t psm);
 
 // Block number of block (bx, by) inside a page, for a format of that family (32-bit, 16-bit, Z...).

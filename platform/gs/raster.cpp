@@ -231,10 +231,14 @@ bool setupPoint(Prim& p, const Vertex* v) {
 
 // ---- batch -----------------------------------------------------------------------------------
 //
-// Two batches take turns: while worker threads draw one, the caller sets up the next. Whatever reads or
+// Two batches take turns: while worker threads draw one, the caller fills the next. Whatever reads or
 // writes memory from outside (texture decoding, CLUT loads, transfers, scan-out) first waits for a
 // batch that may write its pages, and batches start in order, so the pixels are those of drawing every
 // primitive in turn.
+//
+// The caller only records each primitive: its vertices, its state and a rectangle holding every pixel
+// it may draw. The threads drawing a batch set its primitives up, a chunk each at a time; whoever
+// finishes the last chunk sorts them into tiles (in order); then they draw the tiles.
 
 struct FrameKey {
   uint32_t fbp, fbw, fpsm, zbp, zpsm;
@@ -242,10 +246,28 @@ struct FrameKey {
   bool operator==(const FrameKey&) const = default;
 };
 
+struct Recorded {
+  const DrawState* st;
+  const Program* prog;
+  PrimKind kind;
+  Vertex v[3];
+};
+
+// Primitives a batch holds at most, so that they are still in the cache when its tiles are drawn.
+constexpr uint32_t kBatchPrims = 2048;
+// Primitives a thread sets up at a time.
+constexpr uint32_t kSetupChunk = 64;
+
+int vertexCount(PrimKind kind) {
+  return kind == PrimKind::Triangle ? 3 : (kind == PrimKind::Point ? 1 : 2);
+}
+
 struct Batch {
   std::deque<DrawState> states;
   std::deque<Program> programs;
-  std::vector<Prim> prims;
+  std::vector<Recorded> recorded;
+  std::unique_ptr<Prim[]> prims = std::make_unique<Prim[]>(kBatchPrims);   // set up from `recorded`
+  std::unique_ptr<bool[]> drawn = std::make_unique<bool[]>(kBatchPrims);   // prims[i] has pixels
   FrameKey key{};
   PageSet framePages, depthPages;
   std::vector<std::vector<uint32_t>> bins = std::vector<std::vector<uint32_t>>(kTilesX * kTilesY);
@@ -254,12 +276,12 @@ struct Batch {
   uint64_t area = 0;
 
   bool writes(const PageSet& pages) const {
-    return !prims.empty() && (framePages.intersects(pages) || depthPages.intersects(pages));
+    return !recorded.empty() && (framePages.intersects(pages) || depthPages.intersects(pages));
   }
   void clear() {
     for (uint32_t tile : usedTiles) bins[tile].clear();
     usedTiles.clear();
-    prims.clear();
+    recorded.clear();
     states.clear();
     programs.clear();
     framePages.clear();
@@ -268,9 +290,41 @@ struct Batch {
     bx1 = by1 = 0;
     area = 0;
   }
+  // Sets up the recorded primitives [first, last).
+  void setUp(uint32_t first, uint32_t last) {
+    for (uint32_t i = first; i < last; ++i) {
+      const Recorded& r = recorded[i];
+      Prim& p = prims[i];
+      p.st = r.st;
+      p.prog = r.prog;
+      p.kind = r.kind;
+      bool ok = false;
+      switch (r.kind) {
+        case PrimKind::Triangle: ok = setupTriangle(p, r.v); break;
+        case PrimKind::Sprite: ok = setupSprite(p, r.v); break;
+        case PrimKind::Line: ok = setupLine(p, r.v); break;
+        case PrimKind::Point: ok = setupPoint(p, r.v); break;
+      }
+      if (ok) pipe().chooseStages(p, r.v, vertexCount(r.kind));
+      drawn[i] = ok;
+    }
+  }
+  // Sorts the set-up primitives into the tiles they cover.
+  void bin() {
+    for (uint32_t i = 0, n = uint32_t(recorded.size()); i < n; ++i) {
+      if (!drawn[i]) continue;
+      const Prim& p = prims[i];
+      for (int32_t ty = p.y0 / kTileH; ty <= (p.y1 - 1) / kTileH; ++ty)
+        for (int32_t tx = p.x0 / kTileW; tx <= (p.x1 - 1) / kTileW; ++tx) {
+          const uint32_t tile = uint32_t(ty * kTilesX + tx);
+          if (bins[tile].empty()) usedTiles.push_back(tile);
+          bins[tile].push_back(i);
+        }
+    }
+  }
 };
 Batch s_batches[2];
-unsigned s_current = 0;     // the batch being set up; the other one may be in flight
+unsigned s_current = 0;     // the batch being filled; the other one may be in flight
 bool s_inFlight = false;
 RasterStats s_stats;
 
@@ -283,7 +337,7 @@ void drawTile(Work& w, const Batch& b, uint32_t tile) {
   for (uint32_t i : b.bins[tile]) pipe().drawPrim(w, b.prims[i], rx0, ry0, rx0 + kTileW, ry0 + kTileH);
 }
 
-// Worker threads drawing the tiles of one batch; the caller helps when it waits.
+// Worker threads setting up and drawing one batch; the caller helps when it waits.
 class Pool {
  public:
   ~Pool() { stop(); }
@@ -294,10 +348,14 @@ class Pool {
     // A new worker starts at the current generation, so it waits for the next batch.
     for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this, g = generation_] { loop(g); });
   }
-  void start(const Batch& b) {
+  void start(Batch& b) {
     {
       std::lock_guard<std::mutex> lock(m_);
       batch_ = &b;
+      chunks_ = (uint32_t(b.recorded.size()) + kSetupChunk - 1) / kSetupChunk;
+      nextChunk_.store(0);
+      chunksDone_.store(0);
+      binned_.store(false);
       next_.store(0);
       busy_ = unsigned(threads_.size());
       ++generation_;
@@ -312,17 +370,30 @@ class Pool {
   }
 
  private:
-  void work(const Batch& b) {
+  void work(Batch& b) {
     static thread_local Work w;
+    const uint32_t count = uint32_t(b.recorded.size());
     for (;;) {
-      uint32_t i = next_.fetch_add(1);
+      const uint32_t c = nextChunk_.fetch_add(1);
+      if (c >= chunks_) break;
+      b.setUp(c * kSetupChunk, std::min(count, (c + 1) * kSetupChunk));
+      // (The count's read-modify-writes order every chunk's set-up before the binning.)
+      if (chunksDone_.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks_) {
+        b.bin();
+        binned_.store(true, std::memory_order_release);
+        binned_.notify_all();
+      }
+    }
+    binned_.wait(false, std::memory_order_acquire);
+    for (;;) {
+      const uint32_t i = next_.fetch_add(1);
       if (i >= b.usedTiles.size()) break;
       drawTile(w, b, b.usedTiles[i]);
     }
   }
   void loop(uint64_t seen) {
     for (;;) {
-      const Batch* b;
+      Batch* b;
       {
         std::unique_lock<std::mutex> lock(m_);
         cv_.wait(lock, [&] { return quit_ || generation_ != seen; });
@@ -347,8 +418,10 @@ class Pool {
   std::vector<std::thread> threads_;
   std::mutex m_;
   std::condition_variable cv_, done_;
-  const Batch* batch_ = nullptr;
-  std::atomic<uint32_t> next_{0};
+  Batch* batch_ = nullptr;
+  uint32_t chunks_ = 0;
+  std::atomic<uint32_t> nextChunk_{0}, chunksDone_{0}, next_{0};
+  std::atomic<bool> binned_{false};
   unsigned busy_ = 0;
   uint64_t generation_ = 0;
   bool quit_ = false;
@@ -367,8 +440,6 @@ unsigned effectiveThreads() {
 
 // Batches smaller than this are drawn on the calling thread (same tiles, same result).
 uint64_t s_parallelArea = 32 * 1024;
-// Primitives a batch holds at most, so that they are still in the cache when its tiles are drawn.
-constexpr size_t kBatchPrims = 2048;
 
 void waitInFlight() {
   if (!s_inFlight) return;
@@ -381,13 +452,12 @@ void waitInFlight() {
 // on this thread when it is small or cannot be split into tiles.
 void submit() {
   Batch& b = current();
-  if (b.prims.empty()) {
+  if (b.recorded.empty()) {
     b.clear();
     return;
   }
   waitInFlight();
   ++s_stats.batches;
-  s_stats.prims += b.prims.size();
   PageSet written = b.framePages;
   written.merge(b.depthPages);
   notePagesWritten(written);
@@ -395,13 +465,17 @@ void submit() {
     // Frame and depth buffer share memory: tiles could see each other's writes, so draw every
     // primitive over the whole area in order.
     static Work w;
-    for (const Prim& p : b.prims) pipe().drawPrim(w, p, b.bx0, b.by0, b.bx1, b.by1);
+    b.setUp(0, uint32_t(b.recorded.size()));
+    for (uint32_t i = 0; i < b.recorded.size(); ++i)
+      if (b.drawn[i]) pipe().drawPrim(w, b.prims[i], b.bx0, b.by0, b.bx1, b.by1);
     b.clear();
     return;
   }
   const unsigned threads = effectiveThreads();
   if (threads <= 1 || b.area < s_parallelArea) {
     static Work w;
+    b.setUp(0, uint32_t(b.recorded.size()));
+    b.bin();
     for (uint32_t tile : b.usedTiles) drawTile(w, b, tile);
     b.clear();
     return;
@@ -417,47 +491,39 @@ void submit() {
 
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {
   FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
-  if (!current().prims.empty() && (!(key == current().key) || current().prims.size() >= kBatchPrims)) submit();
+  if (!current().recorded.empty() && (!(key == current().key) || current().recorded.size() >= kBatchPrims)) submit();
   Batch& b = current();
   if (b.states.empty() || stateChanged) {
     b.states.push_back(state);
     pipe().buildProgram(b.programs.emplace_back(), b.states.back());
   }
   b.key = key;
+  if (!b.programs.back().draws) return;
 
-  Prim& p = b.prims.emplace_back();
-  p.st = &b.states.back();
-  p.prog = &b.programs.back();
-  p.kind = kind;
-  bool ok = false;
-  int nv = 1;
-  switch (kind) {
-    case PrimKind::Triangle: ok = setupTriangle(p, v), nv = 3; break;
-    case PrimKind::Sprite: ok = setupSprite(p, v), nv = 2; break;
-    case PrimKind::Line: ok = setupLine(p, v), nv = 2; break;
-    case PrimKind::Point: ok = setupPoint(p, v), nv = 1; break;
+  // A rectangle holding every pixel the primitive may draw: its vertices' pixels, one more to the
+  // right and below, inside the scissor.
+  const int nv = vertexCount(kind);
+  int32_t x0 = v[0].x >> 4, x1 = x0, y0 = v[0].y >> 4, y1 = y0;
+  for (int i = 1; i < nv; ++i) {
+    x0 = std::min(x0, v[i].x >> 4), x1 = std::max(x1, v[i].x >> 4);
+    y0 = std::min(y0, v[i].y >> 4), y1 = std::max(y1, v[i].y >> 4);
   }
-  if (!ok || !p.prog->draws) {
-    b.prims.pop_back();
-    return;
-  }
-  pipe().chooseStages(p, v, nv);
+  x0 = std::max(x0, state.scx0), y0 = std::max(y0, state.scy0);
+  x1 = std::min(x1 + 1, state.scx1 + 1), y1 = std::min(y1 + 1, state.scy1 + 1);
+  if (x0 >= x1 || y0 >= y1) return;
 
-  const uint32_t index = uint32_t(b.prims.size() - 1);
-  for (int32_t ty = p.y0 / kTileH; ty <= (p.y1 - 1) / kTileH; ++ty)
-    for (int32_t tx = p.x0 / kTileW; tx <= (p.x1 - 1) / kTileW; ++tx) {
-      uint32_t tile = uint32_t(ty * kTilesX + tx);
-      if (b.bins[tile].empty()) b.usedTiles.push_back(tile);
-      b.bins[tile].push_back(index);
-    }
-  addRectPages(b.framePages, state.fpsm, state.fbp, state.fbw, uint32_t(p.x0), uint32_t(p.y0), uint32_t(p.x1),
-               uint32_t(p.y1));
+  Recorded& r = b.recorded.emplace_back();
+  r.st = &b.states.back();
+  r.prog = &b.programs.back();
+  r.kind = kind;
+  std::copy(v, v + nv, r.v);
+  ++s_stats.prims;
+  addRectPages(b.framePages, state.fpsm, state.fbp, state.fbw, uint32_t(x0), uint32_t(y0), uint32_t(x1), uint32_t(y1));
   if (state.zte)
-    addRectPages(b.depthPages, state.zpsm, state.zbp, state.fbw, uint32_t(p.x0), uint32_t(p.y0), uint32_t(p.x1),
-                 uint32_t(p.y1));
-  b.bx0 = std::min(b.bx0, p.x0), b.by0 = std::min(b.by0, p.y0);
-  b.bx1 = std::max(b.bx1, p.x1), b.by1 = std::max(b.by1, p.y1);
-  b.area += uint64_t(p.x1 - p.x0) * uint64_t(p.y1 - p.y0);
+    addRectPages(b.depthPages, state.zpsm, state.zbp, state.fbw, uint32_t(x0), uint32_t(y0), uint32_t(x1), uint32_t(y1));
+  b.bx0 = std::min(b.bx0, x0), b.by0 = std::min(b.by0, y0);
+  b.bx1 = std::max(b.bx1, x1), b.by1 = std::max(b.by1, y1);
+  b.area += uint64_t(x1 - x0) * uint64_t(y1 - y0);
 }
 
 void rasterFlush() {

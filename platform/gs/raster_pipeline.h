@@ -39,6 +39,7 @@ using Stage = void (*)(Work&);
 struct BufAddr {
   uint32_t base = 0, pagesPerRow = 1, unitsPerPage = 0, mask = 0, pageShiftY = 5, rowMask = 31;
   const uint32_t* table = nullptr;
+  const uint32_t* columns = nullptr;   // columnOffsets of the layout (2048 + 8 entries), when it has them
 };
 
 struct Program {
@@ -48,6 +49,7 @@ struct Program {
   int32_t wrap[7][8];   // per level: and, or, lo, hi for u, then for v
   uint32_t writeMask[8];   // frame bits written for each write code (see kWrite...)
   uint8_t failCode;        // write code of an alpha-test failure
+  bool depthAddresses;     // the depth stage reads or writes the depth buffer
   bool draws;              // false for a frame format that cannot be drawn into
 };
 
@@ -80,18 +82,19 @@ struct Prim {
 };
 
 // Up to 64 fragments (pixels) of one primitive, gathered across its rows, and what the stages compute
-// for them.
+// for them. (The positions and addresses have room for a group of 8 past the last fragment.)
 struct Work {
   const Prim* p;
   const DrawState* st;
   const Program* prog;
   int n;
-  alignas(32) int32_t x[kBatch], y[kBatch];
+  alignas(32) int32_t x[kBatch + 8], y[kBatch + 8];
   alignas(32) int32_t r[kBatch], g[kBatch], b[kBatch], a[kBatch], f[kBatch];
   alignas(32) int32_t u[kBatch], v[kBatch];
   alignas(32) float lod[kBatch];
   alignas(32) uint32_t tc[kBatch];
   alignas(32) uint8_t wm[kBatch];   // write codes
+  alignas(32) uint32_t fa[kBatch + 8], za[kBatch + 8];   // frame and depth buffer unit addresses
 };
 
 // The pipeline's entry points.

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "platform/gs/raster_pipeline.h"
 #include "platform/gs/regs.h"
 
 #pragma GCC target("avx2")
 
+#define PIPELINE_AVX2 1   // the stages may use AVX2 intrinsics
 #define PIPELINE avx2
 #include "platform/gs/raster_stages.inc"
 

@@ -6,6 +6,7 @@
 //   discmaker --view TYPE:ID --into DIR  draws animation ID of model set TYPE (1 big players,
 //                                        2 guards, 3 referees, 4 announcers) as PNG frames
 //                                        into DIR (made when missing)
+//   discmaker --seeds DIR                writes the fuzz targets' seed files, DIR/<target>/...
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "tools/discmaker/ani_view.h"
 #include "tools/discmaker/cdlayout.h"
 #include "tools/discmaker/disc_content.h"
+#include "tools/discmaker/fuzz_seeds.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ int usage(bool asked = false) {
                "       discmaker --verify DIR\n"
                "       discmaker --tables FILE --disc DIR\n"
                "       discmaker --view TYPE:ID --into DIR\n"
+               "       discmaker --seeds DIR\n"
                "\n"
                "  --out DIR             write the stand-in disc tree DIR/HOOPDEMO/GAMEDATA/...\n"
                "  --verify DIR          read a disc tree back and report what is missing or wrong\n"
@@ -31,19 +34,20 @@ int usage(bool asked = false) {
                "  --view TYPE:ID        draw animation ID of model set TYPE (1 big players, 2 guards,\n"
                "                        3 referees, 4 announcers) as stick-figure PNG frames, front and\n"
                "                        side, framed on the whole clip\n"
-               "  --into DIR            where --view writes its frames (the folder is made when missing)\n");
+               "  --into DIR            where --view writes its frames (the folder is made when missing)\n"
+               "  --seeds DIR           write the fuzz targets' seed files, one folder a target\n");
   return asked ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string out, verify, tables, disc, view, into;
+  std::string out, verify, tables, disc, view, into, seeds;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") return usage(true);
     std::string *target = a == "--out" ? &out : a == "--verify" ? &verify : a == "--tables" ? &tables
-                        : a == "--disc" ? &disc : a == "--view" ? &view : a == "--into" ? &into : nullptr;
+                        : a == "--disc" ? &disc : a == "--view" ? &view : a == "--into" ? &into : a == "--seeds" ? &seeds : nullptr;
     if (!target || i + 1 >= argc) return usage();
     *target = argv[++i];
   }
@@ -73,6 +77,7 @@ int main(int argc, char **argv) {
       return 1;
     }
   }
-  if (out.empty() && verify.empty() && tables.empty() && view.empty()) return usage();
+  if (!seeds.empty() && !dm::writeFuzzSeeds(seeds)) return 1;
+  if (out.empty() && verify.empty() && tables.empty() && view.empty() && seeds.empty()) return usage();
   return 0;
 }

@@ -131,3 +131,23 @@ TEST(Tiles, BothPixelPipelinesDrawTheSameBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tiles, EveryThreadCountAndPipelineDrawsTheSameBytes) {
+  std::mt19937 rng(5678);
+  const std::vector<ee::Qword> packet = scene(rng);
+  gs::rasterUseAvx2(false);
+  const std::vector<uint8_t> reference = draw(1, packet);
+  const bool hasAvx2 = gs::rasterUseAvx2(true);
+  for (bool avx2 : {false, true}) {
+    if (avx2 && !hasAvx2) continue;
+    gs::rasterUseAvx2(avx2);
+    for (unsigned threads : {1u, 4u, 16u})
+      EXPECT_TRUE(draw(threads, packet) == reference) << (avx2 ? "AVX2, " : "baseline, ") << threads << " threads";
+  }
+  gs::rasterUseAvx2(true);
+  gs::setRasterThreads(0);
+}
+
+}  // namespace
