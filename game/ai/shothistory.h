@@ -5,6 +5,8 @@
 class t_ShotHistory {
  public:
   void Init() { m_nShots = 0; }
+  // The newest shot of the history was made (not in the pre-game).
+  void RecordShotMade() {}
 
   int32_t m_nShots = 0;
 };
