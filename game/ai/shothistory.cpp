@@ -4,6 +4,8 @@
 
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/personphys.h"
+#include "game/ai/player.h"
 #include "libraries/math/FixVec.h"
 
 t_ShotHistory ShotHistory;
@@ -23,6 +25,12 @@ void t_ShotHistory::RecordShot(int rosterIndex, int side, bool three, int period
   s.m_x = toFixed16(x, 1.0f);
   s.m_z = toFixed16(z, 1.0f);
   GameGlobals::g_nShots = ++m_nShots;
+}
+
+void t_ShotHistory::RecordShotAttempt(t_Player *shooter, bool three, int period) {
+  if (!shooter || !shooter->m_physic) return;
+  const Vec3 &at = shooter->m_physic->GetPosition();
+  RecordShot(shooter->m_rosterSlot, shooter->m_team, three, period, at.x, at.z);
 }
 
 void t_ShotHistory::RecordShotMade() {

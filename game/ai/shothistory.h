@@ -17,14 +17,18 @@ struct ShotRecord {
 };
 static_assert(sizeof(ShotRecord) == 8);
 
+class t_Player;
+
 class t_ShotHistory {
  public:
   static constexpr int kMaxShots = 360;
 
   // Start of a match: no shots, and the globals point at the list.
   void Init();
-  // A field-goal attempt (not before the tip-off), by the shooter's roster index and side, from his
-  // position in inches; once 360 are recorded the rest are dropped.
+  // A field-goal attempt by the shooter (not before the tip-off); once 360 are recorded the rest are
+  // dropped.
+  void RecordShotAttempt(t_Player *shooter, bool three, int period);
+  // The same by the shooter's roster index and side, from his position in inches.
   void RecordShot(int rosterIndex, int side, bool three, int period, float x, float z);
   // The newest attempt went in (not before the tip-off; never once the list is full).
   void RecordShotMade();

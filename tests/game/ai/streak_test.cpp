@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game/ai/gamestate.h"
+#include "game/ai/personphys.h"
+#include "game/ai/player.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/ranking.h"
 #include "game/ai/shothistory.h"
@@ -137,6 +139,27 @@ TEST_F(ShotList, RecordsAttemptsAndMakes) {
   EXPECT_EQ(ShotHistory.m_shots[1].m_x, 32767);  // off the court: held at the 16-bit ends
   EXPECT_EQ(ShotHistory.m_shots[1].m_z, -32768);
   EXPECT_EQ(GameGlobals::g_nShots, 2);
+}
+
+TEST_F(ShotList, AShootersAttemptFromWhereHeStands) {
+  t_Player &p = Player[6];
+  const int slot = p.m_rosterSlot, team = p.m_team;
+  const Vec3 at = p.m_physic->GetPosition();
+  p.m_rosterSlot = 9;
+  p.m_team = 1;
+  p.m_physic->SetPosition(301.7f, -12.2f);
+  ShotHistory.RecordShotAttempt(&p, false, 1);
+  ShotHistory.RecordShotAttempt(nullptr, false, 1);
+  p.m_rosterSlot = slot;
+  p.m_team = team;
+  p.m_physic->SetPosition(at.x, at.z);
+  ASSERT_EQ(ShotHistory.m_nShots, 1);
+  const ShotRecord &s = ShotHistory.m_shots[0];
+  EXPECT_EQ(s.RosterIndex(), 9);
+  EXPECT_EQ(s.Side(), 1);
+  EXPECT_EQ(s.Period(), 1);
+  EXPECT_EQ(s.m_x, 301);
+  EXPECT_EQ(s.m_z, -12);
 }
 
 TEST_F(ShotList, The360thShotIsRecordedButNeverMade) {
