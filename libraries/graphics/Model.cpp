@@ -154,7 +154,7 @@ std::optional<int64_t> payloadSize(Tag tag, const uint8_t *p, int64_t left) {
       if (left < 12) return std::nullopt;
       const int32_t e = ulGetS32(p), u = ulGetS32(p + 4), k = ulGetS32(p + 8);
       if (e < 0 || u < 0 || k < 0) return std::nullopt;
-      return 12 + 4 * int64_t(e) + 4 * int64_t(u) * k;
+      return ulSizeAdd(12 + 4 * int64_t(e), ulSizeMul(4 * int64_t(u), k));
     }
     case Tag::Unknown: break;
   }

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct Target {
   const char *name;
   Run run;
 };
+inline void PrintTo(const Target &target, std::ostream *os) { *os << target.name; }
 
 // Every target linked into this program, in registration order.
 std::vector<Target> &targets();
