@@ -132,7 +132,8 @@ std::optional<int64_t> payloadSize(Tag tag, const uint8_t *p, int64_t left) {
     case Tag::Mesh: {
       if (left < int64_t(kMeshHeaderBytes)) return std::nullopt;
       MeshHeader h = meshHeader(p);
-      if (!readableMesh(h) || h.groups < 0 || h.primitives < 0 || h.vertices < 0 || (h.kind == 4 && h.targets < 0))
+      if (!readableMesh(h) || h.groups < 0 || h.primitives < 0 || h.vertices < 0 || h.indices < 0 ||
+          (h.kind == 4 && h.targets < 0))
         return std::nullopt;
       return int64_t(kMeshHeaderBytes) + int64_t(kGroupBytes) * h.groups + int64_t(kPrimitiveBytes) * h.primitives +
              4 * int64_t(h.indices) + vertexArrayBytes(h);

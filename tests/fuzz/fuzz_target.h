@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "libraries/utilities/filepath.h"
+
 namespace fuzz {
 
 using Run = void (*)(const uint8_t *data, size_t size);
@@ -51,6 +53,15 @@ class MemoryMark {
   unsigned char *m_poolTop;
   size_t m_blocks;
 };
+
+// A locator of the bytes in memory, for the readers that open files by locator.
+inline FilePath memoryPath(const void *data, size_t size) {
+  FilePath p("", "");
+  p.m_kind = FilePath::kMemory;
+  p.m_a = reinterpret_cast<uintptr_t>(data);
+  p.m_b = size;
+  return p;
+}
 
 // Bytes as text, for the text readers.
 inline std::string text(const uint8_t *data, size_t size) { return std::string(reinterpret_cast<const char *>(data), size); }

@@ -422,6 +422,7 @@ TEST_F(ModelLoad, ACorruptFileBuildsNothing) {
       {"a skin without indices", {first, patched(patched(mesh, 0, le16(2)), 36, le32(0))}},
       {"a negative group count", {first, patched(mesh, 2, le16(-1))}},
       {"a negative vertex count", {first, patched(mesh, 8, le32(-3))}},
+      {"a card set with a negative index count", {first, patched(patched(mesh, 0, le16(1)), 36, le32(-100))}},
       {"an index past the vertices", {first, dm::iesMesh("tri", "root", badIndex)}},
       {"a primitive past the indices", {first, dm::iesMesh("tri", "root", badFirst)}},
       {"a primitive naming no group", {first, dm::iesMesh("tri", "root", badGroup)}},
