@@ -1,6 +1,6 @@
 // The rasteriser (see raster.h for the coverage rules).
 //
-// A primitive's pixels are gathered, row after row, into batches of up to 64 fragments, and each batch
+// A primitive's pixels are gathered, row after row, into batches of up to 128 fragments, and each batch
 // goes through a fixed sequence of stages (shade, texture coordinates, texture sample, texture
 // function, fog, alpha test, depth test, output). Each stage is a function chosen once per drawing
 // state (the sample and output stages once per primitive), so no stage tests fixed state per pixel.
