@@ -152,7 +152,7 @@ CameraView::~CameraView() {
 
 void CameraView::AddInstance(const t_CamDef &def) {
   if (m_numInstances >= kMaxInstances) {
-    scePrintf("cv: no room for instance %s\n", def.m_name);
+    scePrintf("cv: no room for more than %d instances\n", kMaxInstances);
     return;
   }
   m_instances[m_numInstances++] = new t_CamDef(def);

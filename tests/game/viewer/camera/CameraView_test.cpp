@@ -195,6 +195,17 @@ TEST_F(CameraViewTest, InstanceNotAvailable) {
   }
 }
 
+TEST_F(CameraViewTest, InstanceListHoldsThirtyTwo) {
+  BallView view;
+  for (int i = 0; i < CameraView::kMaxInstances; ++i) view.AddInstance(CameraView::s_CamTable[i % 30]);
+  ::testing::internal::CaptureStdout();
+  view.AddInstance(CameraView::s_CamTable[0]);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "cv: no room for more than 32 instances\n");
+  EXPECT_EQ(view.m_numInstances, 32);
+  view.Select(31);
+  EXPECT_EQ(view.m_pos, CameraView::s_CamTable[1].m_pos);
+}
+
 // "Overhead": |z| <= 50 is the dead zone, farther is moved 50 towards zero and halved; y is
 // flattened; the site box clamps.
 TEST_F(CameraViewTest, OverheadDeadZone) {
@@ -345,13 +356,17 @@ TEST_F(CameraViewTest, GlideTakesTheShortWayRound) {
   for (int i = 0; i < 240; ++i) {
     b.Update(false, true);
     const float h = heading();
-    if (i == 0) EXPECT_NEAR(h, 170.0f, 2.0f);  // the first frame still shows the old camera
+    if (i == 0) {
+      EXPECT_NEAR(h, 170.0f, 2.0f);  // the first frame still shows the old camera
+      EXPECT_TRUE(CameraView::IsInTransit());
+    }
     EXPECT_GE(std::fabs(h), 169.5f) << i;
     swung += std::fabs(ClampDirection(h - last));
     last = h;
   }
   EXPECT_NEAR(swung, 20.0f, 0.2f);
   EXPECT_NEAR(last, -170.0f, 0.2f);
+  EXPECT_FALSE(CameraView::IsInTransit());  // the delta keeps only its residue
 }
 
 TEST_F(CameraViewTest, UpdateWithoutRenderLeavesTheSceneCamera) {
