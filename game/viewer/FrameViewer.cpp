@@ -47,4 +47,5 @@ void ConstrSurf::Init(int slot) {
 
 void ConstrSurf::Flush(int slot) {
   if (slot < 0 || slot > 1 || !s_bitmap[slot]) return;
+  s_bitmap[slot]->flush();
 }
