@@ -11,6 +11,8 @@ class t_PassingCoach {
     m_refereePasser = nullptr;
     m_missPass = false;
   }
+  // A pass target for the ball holder, or null.
+  t_Player *FindBestPassReceiver(t_Player *holder) { return nullptr; }
   // Marks the current pass missed.
   void SetMissPass(bool missed) { m_missPass = missed; }
   // Clears the pass-thief mark of every recorded interceptor and empties the list.

@@ -6,5 +6,7 @@ class t_PlayCoach {
   // Reads the playbook, once at start-up.
   void Load() {}
   void Init() {}
+  // Per-tick play progress.
+  void UpdatePlay() {}
 };
 extern t_PlayCoach PlayCoach;

@@ -9,6 +9,7 @@
 #include "tools/discmaker/iea_writer.h"
 #include "tools/discmaker/model_content.h"
 #include "tools/discmaker/package_writer.h"
+#include "tools/discmaker/stats_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,7 @@ std::vector<DiscItem> discContent() {
   items.push_back({kData + "TESTDATA/SAMPLE.IEA", encodeIea(sampleIeaRecords())});
   addAniLibraries(items, kData);
   addModels(items, kData);
+  addStatsFiles(items, kData);
   return items;
 }
 
@@ -91,6 +93,7 @@ std::vector<std::string> verifyDisc(const std::string &root) {
     }
     for (const std::string &p : checkAniFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkModelFile(it.rel, got)) problems.push_back(p);
+    for (const std::string &p : checkStatsFile(it.rel, got)) problems.push_back(p);
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
   }
   // The map files that are on the disc must have a size the layout can hold.

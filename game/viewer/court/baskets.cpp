@@ -14,7 +14,7 @@ void Baskets::SetRimAnimation(RimAnimationType type, int basket) {
   if (m_rimType != RimNone || basket < 0 || basket >= kBaskets) return;
   m_rimType = type;
   m_rimBasket = basket;
-  Basket &b = m_basket[basket];
+  BasketAnimation &b = m_basket[basket];
   b.m_rimTime = 0.0f;
   b.m_rimPhase = 0.0f;
   b.m_rimAmplitude = m_rimAmplitudeTable[type >= 0 && type < 4 ? type : 0] * kDegToRad;
@@ -24,7 +24,7 @@ void Baskets::SetNetAnimation(NetAnimationType type, int basket, float angle) {
   if (m_netType != NetNone || basket < 0 || basket >= kBaskets) return;
   m_netType = type;
   m_netBasket = basket;
-  Basket &b = m_basket[basket];
+  BasketAnimation &b = m_basket[basket];
   b.m_netAngle = std::trunc((angle + 0.24166097f) / kNetStep) * kNetStep;
   switch (type) {
     case NetSideways: m_netRate = 1.7f; break;

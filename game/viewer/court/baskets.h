@@ -5,7 +5,8 @@
 
 #include "libraries/math/Vec3.h"
 
-class Basket {
+// One basket's rim bend and net swing.
+class BasketAnimation {
  public:
   float m_rimTime = 0.0f;
   float m_rimPhase = 0.0f;
@@ -30,7 +31,7 @@ class Baskets {
   static const float m_rimAmplitudeTable[4];  // degrees, by rim animation type
   static const Vec3 s_rimPivot[kBaskets];      // inches
 
-  Basket m_basket[kBaskets];
+  BasketAnimation m_basket[kBaskets];
   int32_t m_rimBasket = -1;
   int32_t m_rimType = RimNone;
   int32_t m_netBasket = -1;

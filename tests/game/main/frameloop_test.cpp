@@ -138,6 +138,9 @@ TEST_F(FrameLoop, AttractModeOpensNoControllerScreenAndStartsPaused) {
     bool pushesControllers;
   } cases[] = {{true, false}, {false, true}};
   for (const Case &c : cases) {
+    // Each launch starts as after power-on: the disc read directly, not through the sound driver.
+    TearDown();
+    SetUp();
     host::TraceCapture cap;
     launch(c.attract);
     bool pushed = false;
@@ -282,6 +285,8 @@ TEST_F(FrameLoop, VolumeLaunchOptionSetsTheSoundLevels) {
     uint8_t level;
   } cases[] = {{0, 0}, {3, 5}, {10, 16}, {40, 16}};
   for (const Case &c : cases) {
+    TearDown();
+    SetUp();
     host::mutableSettings().volume = c.volume;
     launch(true);
     EXPECT_EQ(Options->m_option[10], c.level) << c.volume;

@@ -12,6 +12,7 @@
 #include "game/ai/gamestate.h"
 #include "game/main/demo.h"
 #include "game/main/gameinit.h"
+#include "game/viewer/player/PlayerModel.h"
 #include "libraries/utilities/kyvsnd.h"
 #include "platform/demo/libdemo.h"
 #include "platform/host/input.h"
@@ -41,6 +42,12 @@ class ShellTest : public ::testing::Test {
     iop::padResetAll();
     host::setInputSource(nullptr);
     host::mutableSettings() = m_saved;
+    // The players' icon update of the loop wrote their models' icon words.
+    for (PlayerModel &m : PlayerModel::s_aplayermodel) {
+      m.m_iconController = -1;
+      m.m_iconOffense = m.m_iconHasBall = 0;
+    }
+    PlayerModel::s_numHumans = 0;
   }
 
   // The controllers' input for the run, in the script format; set before the launch, so that the

@@ -1,0 +1,27 @@
+#include "game/ai/skill.h"
+
+#include "game/ai/basket.h"
+#include "game/ai/player.h"
+
+void PersonSkill::CollisionAccounting(int phase) {
+  switch (phase) {
+    case 0: m_person->m_contact = 0; break;
+    case 2:
+      if (m_person->m_contact) ++m_person->m_collisionTicks;
+      m_person->m_singleCircle = 0;
+      break;
+  }
+}
+
+// Until the move tables of the scoring skills come, a ball holder can dunk from within 96 in of the
+// rim his team attacks and lay the ball up from within 144 in.
+namespace {
+constexpr float kDunkReach = 96.0f;
+constexpr float kLayupReach = 144.0f;
+bool WithinOfRim(t_Player *p, float reach) {
+  return p && p->m_personRecord.m_ball && t_Basket::GetShooterDistance(p) < reach;
+}
+}  // namespace
+
+int IsDunkPossible(t_Player *player, bool) { return WithinOfRim(player, kDunkReach); }
+int IsLayupPossible(t_Player *player, bool) { return WithinOfRim(player, kLayupReach); }

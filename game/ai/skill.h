@@ -1,0 +1,112 @@
+// The players' skills: the shared person and player records they all point into, and the three
+// skill objects a player owns (ball handling, offence without the ball, defence). The current one
+// follows his role.
+#pragma once
+#include <cstdint>
+
+#include "libraries/math/Vec3.h"
+
+class LockedCollision;
+class Person;
+class t_Ball;
+class t_Player;
+
+// The person's state that every one of his skills shares.
+struct PersonSkillSharedData {
+  t_Ball *m_ball = nullptr;  // the ball he holds
+  int32_t m_hasBall = 0;
+  int32_t m_mayDribble = 1;  // cleared once the dribble is used
+  int32_t m_dribbling = 0;
+  int32_t m_contact = 0;     // he touched someone this tick
+  Vec3 m_contactOffset;
+  int32_t m_collisionMode = 1;
+  int32_t m_locked = 0;       // a locked post-up runs
+  int32_t m_lockRequest = 0;  // the post-up request a controller left behind
+  int32_t m_singleCircle = 0;
+  int32_t m_freeThrow = 0;
+  int32_t m_collisionTicks = 0;
+};
+
+// The player's state that his three skills share.
+struct PlayerSkillSharedData {
+  int32_t m_passKind = 0;
+  int32_t m_catchKind = 0;
+  int32_t m_cpuLockTicks = 0;
+  LockedCollision *m_lockedCollision = nullptr;
+  t_Player *m_passReceiver = nullptr;
+};
+
+class PersonSkill {
+ public:
+  explicit PersonSkill(PersonSkillSharedData *shared) : m_person(shared) {}
+  virtual ~PersonSkill() {}
+  virtual void UpdateTimers() {}
+  virtual void SetDribbleState(bool on) { m_person->m_dribbling = on && m_person->m_mayDribble; }
+  // Phase 0 clears the contact flags, 1 accumulates, 2 counts the contact ticks and clears the
+  // single-circle flag.
+  virtual void CollisionAccounting(int phase);
+  virtual void CollisionResponse(Person *other, float touch) {}
+
+  // The skill forgets the held ball when it is this one.
+  void DetachBall(t_Ball *ball) {
+    if (m_person->m_ball != ball) return;
+    m_person->m_ball = nullptr;
+    m_person->m_hasBall = 0;
+  }
+  // 0 takes the person out of collision detection; nothing when the mode is already set.
+  void SetCollisionMode(int mode) { m_person->m_collisionMode = mode; }
+
+  PersonSkillSharedData *m_person;
+};
+
+class PlayerSkill : public PersonSkill {
+ public:
+  PlayerSkill(t_Player *owner, PersonSkillSharedData *person, PlayerSkillSharedData *player)
+      : PersonSkill(person), m_owner(owner), m_player(player) {}
+  virtual void Init() {}
+  virtual void Reset() {}
+  // The per-tick skill step.
+  void Update() {}
+  // A command buffered for a number of ticks; (0, 0) clears it.
+  void SetControlBuffer(int command, int ticks) {
+    m_bufferedCommand = command;
+    m_bufferTicks = ticks;
+  }
+
+  t_Player *m_owner;
+  PlayerSkillSharedData *m_player;
+  int32_t m_bufferedCommand = 0;
+  int32_t m_bufferTicks = 0;
+};
+
+class BallPlayerSkill : public PlayerSkill {
+ public:
+  using PlayerSkill::PlayerSkill;
+  void ClearMoves() {
+    m_moveTimer[0] = m_moveTimer[1] = 0;
+    m_moveWord[0] = m_moveWord[1] = 0;
+  }
+
+  int32_t m_jumpShot = 0;
+  int32_t m_moveTimer[2] = {};
+  int32_t m_moveWord[2] = {};
+  int32_t m_freshControl = 0;  // a controller just took the ball handler over
+  int32_t m_holdTicks = 0;     // ticks he has held the ball
+  int32_t m_stillTicks = 0;
+};
+
+class OffenseSkill : public PlayerSkill {
+ public:
+  using PlayerSkill::PlayerSkill;
+};
+
+class DefenseSkill : public PlayerSkill {
+ public:
+  using PlayerSkill::PlayerSkill;
+  // Whether the defender crouches into his stance; the flag marks the help defender.
+  bool ShouldPlayerBeInDefenseStance(bool helpDefender) { return false; }
+};
+
+// Non-zero when the player could dunk or lay the ball up from where he stands.
+int IsDunkPossible(t_Player *player, bool flag);
+int IsLayupPossible(t_Player *player, bool flag);

@@ -1,0 +1,3 @@
+#include "game/ai/warmup.h"
+
+WarmupMgr gWarmupMgr;

@@ -1,0 +1,46 @@
+#include "tools/discmaker/stats_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ClubTable, MalformedRowsAreRefusedWithTheirLine) {
+  const std::string club = "club | 11 | A | B | C | D | 50 | 1 2 3\n";
+  const std::string ratings(" 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 |");
+  const std::string personality(" 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 | 1 |");
+  const std::string season(" 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1");
+  auto player = [&](int id, int clubId, const char *hand) {
+    return "player | " + std::to_string(id) + " | " + std::to_string(clubId) + " | 4 | F | L | 0 | 74 | 180 | " + hand +
+           " | 0 |\n" + ratings + "\n" + personality + "\n" + season + "\n";
+  };
+  struct Case {
+    std::string text, why;
+  } cases[] = {
+      {club + player(0, 11, "R"), ""},
+      {"team | 11\n", "line 1: a row starts with club or player"},
+      {"club | 11 | A | B\n", "line 1: a club row is: club | id | city | name | nickname | abbreviation | set-play % | R G B"},
+      {club + player(1, 11, "R"), "line 2: player ids must run 0, 1, 2, ... in order"},
+      {club + player(0, 12, "R"), "line 2: the player's club has no row above him"},
+      {club + player(0, 11, "X"), "line 2: a player row does not match the columns of the table's header"},
+      {club + "player | 0 | 11 |\n", "line 2: the row does not end"},
+  };
+  for (const Case &c : cases) {
+    dm::ClubTable t;
+    std::string why;
+    EXPECT_EQ(dm::parseClubTable(c.text, t, why), c.why.empty()) << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+  }
+}
+
+TEST(ClubTable, TheRepositoryTableHoldsTwoClubsOfTwelve) {
+  dm::ClubTable t;
+  std::string why;
+  ASSERT_TRUE(dm::loadClubTable(t, why)) << why;
+  ASSERT_EQ(t.clubs.size(), 2u);
+  EXPECT_EQ(t.clubs[0].id, 11);
+  EXPECT_EQ(t.clubs[1].id, 16);
+  EXPECT_EQ(t.players.size(), 24u);
+  for (const dm::ClubRow &c : t.clubs) EXPECT_EQ(c.roster.size(), 12u);
+}
+
+}  // namespace
