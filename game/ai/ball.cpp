@@ -1,5 +1,6 @@
 #include "game/ai/ball.h"
 
+#include "game/ai/person.h"
 #include "game/viewer/ball/BallModel.h"
 
 t_Ball t_Ball::g_gameBall;
@@ -42,6 +43,10 @@ void t_Ball::Init(BallModel *model) {
   m_flight.Init();
   m_advance = 0;
 }
+
+void t_Ball::AnchorBall(Person *person) { m_anchor = person ? person->m_model : nullptr; }
+
+bool t_Ball::IsPlayerAnchor(Person *person) const { return person && m_anchor && m_anchor == person->m_model; }
 
 void t_Ball::PreUpdate() {
   if (!m_active) return;
