@@ -87,13 +87,17 @@ void CDPerson::BuildBoundingArea() {
     model->GetJointWorldLocation(handsOut ? kLeftHand : kLeftElbow, left);
     model->GetJointWorldLocation(handsOut ? kRightHand : kRightElbow, right);
   }
-  m_previousHeading = m_heading;
-  m_heading = model ? t_Physic::ClampDirection(model->GetHipOrientation() * kDegrees) : 0.0f;
+  BuildArea(head - origin, left - origin, right - origin,
+            model ? t_Physic::ClampDirection(model->GetHipOrientation() * kDegrees) : 0.0f);
+}
 
+void CDPerson::BuildArea(const Vec3 &headOffset, const Vec3 &leftOffset, const Vec3 &rightOffset, float heading) {
+  m_previousHeading = m_heading;
+  m_heading = heading;
   // In the hip frame of the previous test: z along the facing, x across.
-  const Vec3 h = t_Physic::Rotate2DVectorToLocal(head - origin, m_previousHeading);
-  const Vec3 l = t_Physic::Rotate2DVectorToLocal(left - origin, m_previousHeading);
-  const Vec3 r = t_Physic::Rotate2DVectorToLocal(right - origin, m_previousHeading);
+  const Vec3 h = t_Physic::Rotate2DVectorToLocal(headOffset, m_previousHeading);
+  const Vec3 l = t_Physic::Rotate2DVectorToLocal(leftOffset, m_previousHeading);
+  const Vec3 r = t_Physic::Rotate2DVectorToLocal(rightOffset, m_previousHeading);
   const float zmin = std::fmin(0.0f, h.z), zmax = std::fmax(0.0f, h.z);
   const float xmax = std::fmax(std::fmax(l.x, h.x), 0.0f);
   const float xmin = std::fmin(std::fmin(r.x, h.x), 0.0f);

@@ -18,6 +18,9 @@ class CDPerson {
   virtual ~CDPerson() {}
 
   void BuildBoundingArea();
+  // The area from the head point and the two arm points (offsets from the root joint, world
+  // orientation) and this tick's hip heading in degrees.
+  void BuildArea(const Vec3 &head, const Vec3 &left, const Vec3 &right, float heading);
   // value: the centre distance at which the two areas would just touch.
   bool TestForCollision(CDPerson *other, float &value);
   bool CheckArea(CDPerson *other, int samplesA, int samplesB, float &value);
