@@ -2,10 +2,15 @@
 
 #include <cmath>
 
+#include "game/ai/animphys.h"
 #include "game/ai/ball.h"
+#include "game/ai/basket.h"
+#include "game/ai/frame.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/physic.h"
+#include "game/ai/player.h"
+#include "game/ai/referee.h"
 #include "game/sound/SoundFX.h"
 #include "game/viewer/ball/BallModel.h"
 #include "game/viewer/court/baskets.h"
@@ -56,8 +61,6 @@ constexpr float kNetFlickLift = 0.152588f;
 constexpr float kRollDegPerInch = 12.7324f;
 constexpr float kFlightSpinDeg = 6.5f;
 constexpr float kDribbleSoundHeight = 18.78f;  // four radii
-
-const Vec3 kRimCenter[2] = {{-kRimCenterX, kRimHeight, 0.0f}, {kRimCenterX, kRimHeight, 0.0f}};
 
 float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
@@ -530,7 +533,7 @@ bool t_BallPhysic::CheckRimBracketCollision(Vec3 &touch, Vec3 &center) {
 
 void t_BallPhysic::CheckRimCollisions() {
   const int rim = m_position.x > 0.0f ? 1 : 0;
-  Vec3 c = kRimCenter[rim];
+  Vec3 c = t_Basket::position[rim];
   const int s0 = m_rimPlane.whichSide(m_previousPosition);
   int s1 = m_rimPlane.whichSide(m_position);
 
@@ -714,4 +717,44 @@ bool t_BallPhysic::DoCalcBouncePassBall(const Vec3 &aim, int ticks) {
   m_gravity = 0.0f;
   m_bounceFriction = 0.0f;
   return capped;
+}
+
+// The jumpers' tip-off jump and the referee's toss, and who they are.
+namespace {
+constexpr int kTipOffJumpClip = 58;
+constexpr int kRefereeTossClip = 15;
+constexpr int kJumpers[2] = {2, 7};  // the centres of both teams
+constexpr float kTossRise = 4.0f;    // above the jumpers' reach
+constexpr float kTossContactDrop = 6.0f;
+constexpr float kTossGravity = 0.8f;  // the toss floats
+}  // namespace
+
+void t_BallPhysic::DoTipOffToss() {
+  float peak = 0.0f;
+  for (int i = 0; i < 2; ++i) {
+    t_Player *jumper = &Player[kJumpers[i]];
+    const t_Frame frame(t_SemanticsFrame::FirstBallFrame(jumper, kTipOffJumpClip));
+    const float h =
+        t_AnimPhysic::GetFullBallTrans(jumper, kTipOffJumpClip, frame, SequenceInfo::Right, 0.0f, false).y;
+    if (i == 0 || h > peak) peak = h;
+  }
+  peak += kTossRise;
+  m_tipOffContactHeight = peak - kTossContactDrop;
+
+  float release = 0.0f;
+  if (t_Referee *referee = RefereeMgr::GetRefInZone(0)) {
+    const t_SemanticsFrame last = t_SemanticsFrame::LastBallFrame(referee, kRefereeTossClip);
+    const t_Frame frame(t_SemanticsFrame(last.m_frame - 1));
+    release =
+        t_AnimPhysic::GetFullBallTrans(referee, kRefereeTossClip, frame, SequenceInfo::Right, 0.0f, false).y;
+  }
+
+  m_gravity *= kTossGravity;
+  // Jumpers that cannot reach the referee's hand (clips without the ball) get a toss that does not
+  // rise, not a square root of a negative height.
+  const float rise = 2.0f * m_gravity * (peak - release + kTossRise);
+  m_velocity.y = std::sqrt(rise > 0.0f ? rise : 0.0f);
+  m_position.x = 0.0f;
+  m_position.z = 0.0f;
+  m_speed = m_speedTarget = 0.0f;
 }

@@ -1,12 +1,27 @@
 // The free-throw set piece's bookkeeping.
 #pragma once
+#include <cstdint>
 
 class t_Player;
 
 class CFreeThrowManager {
  public:
-  void Init() { m_shooter = nullptr; }
+  void Init() {
+    m_shooter = nullptr;
+    m_shotsTaken = m_shotsRecorded = 0;
+    m_human = 0;
+  }
+  // One more free throw's result recorded, unless that would run past the current shot; whether
+  // it advanced.
+  bool IncrementRecordedShots() {
+    if (m_shotsRecorded >= m_shotsTaken) return false;
+    ++m_shotsRecorded;
+    return true;
+  }
 
   t_Player *m_shooter = nullptr;
+  int32_t m_shotsTaken = 0;     // of the current award
+  int32_t m_shotsRecorded = 0;  // whose result is recorded
+  int32_t m_human = 0;          // a controller drives the shooter
 };
 extern CFreeThrowManager FreeThrowManager;

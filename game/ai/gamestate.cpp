@@ -19,6 +19,7 @@ void t_GameState::Init() {
   m_periodEndClock.Set(0, 0, 0);
   m_gameClock.Set(Options->m_option[LowmemGameOptions::PeriodMinutes], 0, 0);
   m_shotClock.Set(0, 0, 0);
+  m_teamStreak[0] = m_teamStreak[1] = t_Streak();
   m_state = PreGame;
 }
 
@@ -27,3 +28,8 @@ void t_GameState::Update() {
 }
 
 void t_GameState::SetGamePause(bool pause) { m_pause = pause ? 1 : 0; }
+
+void t_GameState::SetOffenseTeam(int team) {
+  m_offenseTeam = team;
+  m_defenseTeam = team ^ 1;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/ai/gameclock.h"
+#include "game/ai/streak.h"
 #include "libraries/utilities/timer.h"
 
 class t_GameState {
@@ -33,6 +34,14 @@ class t_GameState {
   bool IsState(State state, int gameType) const { return m_state == state; }
   bool IsGamePaused() const { return m_pause != 0; }
   void SetGamePause(bool pause);
+  // Change of possession to the team (a player took the ball).
+  void SetOffenseTeam(int team);
+  // Live play (an inbound pass touched rim or board).
+  void InitInPlay() { m_state = InPlay; }
+  // After a made basket.
+  void InitShotMade() { m_state = ShotMade; }
+  // The inbound for the current cause (after a technical free throw).
+  void InitInbound() { m_state = Inbound; }
 
   int32_t m_restart = 0;            // re-initialise the match after this frame
   int32_t m_quit = 0;               // end the demonstration after this frame
@@ -49,6 +58,7 @@ class t_GameState {
   t_GameClock m_periodEndClock;
   t_GameClock m_gameClock;
   t_GameClock m_shotClock;
+  t_Streak m_teamStreak[2];
 };
 
 extern t_GameState GameState;

@@ -4,4 +4,6 @@
 class t_PickupSkill {
  public:
   static void Init() {}
+  // Clears every person's pick-up flag.
+  static void Cleanup() {}
 };

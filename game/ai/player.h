@@ -10,6 +10,7 @@
 #include "game/ai/person.h"
 #include "game/ai/playerphys.h"
 #include "game/ai/skill.h"
+#include "game/ai/streak.h"
 #include "game/ai/task.h"
 #include "libraries/math/Vec3.h"
 
@@ -194,6 +195,7 @@ class t_Player : public Person {
   t_Player *m_switchedManIGuard = nullptr;
   t_Player *m_switchedManGuardingMe = nullptr;
   int32_t m_behindArc = 0;
+  t_Streak m_streak;
 
   static t_Player *anchorPlayer;
   static int32_t PlayerMinutes[2][12];

@@ -1,16 +1,63 @@
-// The rules of play: the per-frame violation checks and the pending violation.
+// The rules of play: the per-frame violation checks, the ball's last touch and possessions, and
+// the pending violation.
 #pragma once
+#include <cstdint>
+
+class t_Player;
+
+// Who had the ball: team, roster slot, the player, how long he had held it (ticks), where he was.
+struct t_Possession {
+  int32_t m_team = -1;
+  int32_t m_rosterSlot = -1;
+  t_Player *m_player = nullptr;
+  int32_t m_holdTicks = 0;
+  float m_x = 0.0f, m_z = 0.0f;
+};
 
 class t_GameRules {
  public:
-  void Init() {}
+  void Init();
   // The rule checks, between the balls' pre- and post-update.
   void Update() {}
+  void UpdateLastTouched(t_Player *player) { m_lastTouched = player; }
+  // The last possession becomes the previous one.
+  void UpdateLastPossession(t_Player *player);
+
+  t_Player *m_lastTouched = nullptr;
+  t_Possession m_lastPossession;
+  t_Possession m_previousPossession;
 };
 extern t_GameRules GameRules;
 
 class t_Violation {
  public:
-  void Init() {}
+  enum VIOLATION {
+    None = 0,
+    OffensiveInKey = 1,
+    DefensiveInKey = 2,
+    FiveSecondInbound = 3,
+    BackToBasket = 4,
+    EightSecond = 5,
+    ShotClock = 6,
+    OutOfBounds = 7,
+    Backcourt = 8,
+    OffensiveFoul = 9,
+    DefensiveFoul = 10,
+    Goaltending = 11,
+    TechnicalFoul = 15,
+    Travelling = 16,
+  };
+
+  void Init() {
+    m_violator = nullptr;
+    m_kind = None;
+    m_technical = 0;
+  }
+  // A violating player is recorded.
+  bool IsViolationPending() const { return m_violator != nullptr; }
+
+  t_Player *m_violator = nullptr;
+  int32_t m_kind = None;
+  int32_t m_technical = 0;  // set for technical free throws
 };
 extern t_Violation Violation;

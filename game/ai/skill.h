@@ -47,6 +47,12 @@ class PersonSkill {
   virtual void CollisionAccounting(int phase);
   virtual void CollisionResponse(Person *other, float touch) {}
 
+  // The skill forgets the held ball when it is this one.
+  void DetachBall(t_Ball *ball) {
+    if (m_person->m_ball != ball) return;
+    m_person->m_ball = nullptr;
+    m_person->m_hasBall = 0;
+  }
   // 0 takes the person out of collision detection, a change from 0 puts him back; nothing when
   // the mode is already set.
   void SetCollisionMode(int mode);

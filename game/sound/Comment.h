@@ -7,4 +7,6 @@ class Comment {
   static void Init() {}
 
   static int32_t g_bTriggerPlayerProfile;
+  // The current shot kind; kinds 13 and 14 never earn an assist.
+  static int32_t g_eshot;
 };

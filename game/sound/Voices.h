@@ -1,8 +1,18 @@
 // The players', coaches' and crowd's shouts.
 #pragma once
 
+enum VoiceTrigger { VoiceMissedShot = 4 };
+
 class Voices {
  public:
   void Init(int homeTeamId) {}
+  // A shout of the trigger's kind for the team.
+  void TriggerVoice(VoiceTrigger trigger, int team) {
+    m_lastTrigger = trigger;
+    m_lastTeam = team;
+  }
+
+  int m_lastTrigger = 0;  // what was asked last, until the voices play
+  int m_lastTeam = -1;
 };
 extern Voices voices;

@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 
+class IeCamera;
 class IeDisplay;
+class IeRenderVU;
 
 class BaseViewer {
  public:
@@ -13,8 +15,13 @@ class BaseViewer {
     StateEndPeriod = 8,
     StateManFreeThrow = 16,
     StateShotChart = 32,
+    StateHeroShot = 64,
     StatePreGame = 128,
+    StateCameraCut = 256,
   };
+
+  static IeRenderVU s_rendVU;  // every 3-D viewer draws through it
+  static IeCamera s_camera;    // the one scene camera, in feet
 
   static IeDisplay *s_display;
   static int s_frameRate;      // display frames a second

@@ -1,5 +1,7 @@
 #include "game/viewer/FrameViewer.h"
 
+#include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/Camera.h"
 #include "platform/gs/libgraph.h"
 #include "platform/host/clock.h"
 
@@ -25,3 +27,25 @@ void FrameViewer::StartFrame() {
 }
 
 void FrameViewer::EndFrame() {}
+
+void FrameViewer::UpdateCamera(const Vec3 &pos, const Vec3 &dir, const Vec3 &up, float fov) {
+  s_camera.setLocation(pos * (1.0f / 12.0f));
+  s_camera.setDirection(dir);
+  s_camera.setUpVector(up);
+  SetCameraFov(fov);
+  s_camera.update();
+}
+
+void FrameViewer::SetCameraFov(float fov) { s_camera.setHorizontalFov(fov); }
+
+IeBitmap *ConstrSurf::s_bitmap[2] = {};
+
+void ConstrSurf::Init(int slot) {
+  if (slot < 0 || slot > 1 || s_bitmap[slot]) return;
+  s_bitmap[slot] = new IeBitmap(512, 512 >> slot, 0, IeBitmap::RenderTarget | IeBitmap::HasAlpha, 0);
+}
+
+void ConstrSurf::Flush(int slot) {
+  if (slot < 0 || slot > 1 || !s_bitmap[slot]) return;
+  s_bitmap[slot]->flush();
+}

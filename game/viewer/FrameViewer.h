@@ -5,6 +5,9 @@
 
 #include "game/viewer/BaseViewer.h"
 
+struct Vec3;
+class IeBitmap;
+
 class FrameViewer : public BaseViewer {
  public:
   virtual ~FrameViewer() {}
@@ -16,10 +19,26 @@ class FrameViewer : public BaseViewer {
   // Waits until the graphics path has drained.
   void EndFrame();
 
+  // The camera director's camera (eye in inches, unit direction and up, horizontal field of view
+  // in degrees) becomes the scene camera, in feet.
+  static void UpdateCamera(const Vec3 &pos, const Vec3 &dir, const Vec3 &up, float fov);
+  static void SetCameraFov(float fov);
+
   static uint32_t s_frame;
 
  private:
   // Horizontal blanks counted since the last frame start (the hardware counter is cleared there).
   uint64_t linesSinceFrameStart() const;
   uint64_t m_frameStartLines = 0;
+};
+
+// The two spare render targets: slot n is 512 x (512 >> n), 32-bit, made on first use and kept.
+class ConstrSurf {
+ public:
+  virtual ~ConstrSurf() = default;
+  static void Init(int slot);
+  // Releases the slot's graphics memory when the slot exists.
+  static void Flush(int slot);
+
+  static IeBitmap *s_bitmap[2];
 };

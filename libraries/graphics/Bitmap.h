@@ -3,12 +3,16 @@
 #include <cstdint>
 
 #include "libraries/graphics/Object.h"
+#include "libraries/math/Rect.h"
+#include "platform/gs/regs.h"
 
 class IePalette;
+struct IeTextureSet;
 
 // An image in main memory in one of the GS pixel storage modes, with up to
-// six mip levels. Residency in graphics memory is the surface cache's
-// business; this class only describes and holds the pixels.
+// six mip levels. It is drawn once resident in graphics memory, which the
+// surface cache arranges: the bitmap registers there and holds the handle of
+// its texture set.
 class IeBitmap : public IeObject {
  public:
   enum BitmapFlags : uint32_t {
@@ -43,8 +47,40 @@ class IeBitmap : public IeObject {
   bool attachPalette(IePalette *palette);
   // Bits per pixel of a mode create accepts; 0 for any other.
   static int bitsPerPixelOf(int psm);
-  // Frees the pixel and mip memory unless it is borrowed or absent.
+  // Leaves graphics memory, drops the registration (a sharing bitmap only
+  // forgets the handle) and frees the pixel and mip memory unless it is
+  // borrowed or absent.
   void release();
+  // A bitmap of the same kind, size, format and mips over this one's pixel
+  // memory and palette (its own reference); not registered.
+  IeBitmap *clone() const;
+
+  // Level-0 texels. 32-bit alpha reads 0..0xFF from the GS range 0..128;
+  // other depths than 4, 8, 16, 24 and 32 read 0 and write nothing.
+  unsigned getPixel(int x, int y) const;
+  // Marks the bitmap dirty.
+  void setPixel(int x, int y, unsigned value);
+
+  // Makes the bitmap resident and current; true when something was loaded
+  // or placed by this call.
+  bool cache();
+  // Releases the texture set from graphics memory, when resident.
+  void flush();
+  // Registers and takes space in the active cache unit's area; false for
+  // render targets and display buffers.
+  bool reserve();
+  // Copies the resident levels back into main memory, making level-0 memory
+  // when there was none.
+  void readSurface();
+  // The GS register values for this bitmap: the cache's addresses and sizes,
+  // TEX0's TCC from the bitmap's alpha, TFX and the rest of TEX1 as given.
+  void surfaceInfo(sceGsTex0 &tex0, sceGsTex1 &tex1, sceGsMiptbp1 &miptbp1, sceGsMiptbp2 &miptbp2) const;
+  // Uses other's texture set; null ends sharing.
+  void shareSurface(IeBitmap *other);
+  void registerSurface();
+  // Copies a rectangle of the resident CLUT onto itself; now sends it at
+  // once even while uploads are being queued. False when not resident.
+  bool blitPalette(const Point2I &from, const Point2I &to, int w, int h, bool now);
 
   uint32_t flags() const { return m_flags; }
   void setFlags(uint32_t f) { m_flags = f; }
@@ -63,6 +99,8 @@ class IeBitmap : public IeObject {
   // Level k + 1 (k = 0 .. mipCount - 1), null past the count.
   uint8_t *mip(int k) const { return k >= 0 && k < m_mipCount && k < kMaxMips ? m_mips[k] : nullptr; }
   IePalette *palette() const { return m_palette; }
+  IeTextureSet *surfaceSet() const { return m_surfaceSet; }
+  uint32_t uploadSerial() const { return m_uploadSerial; }
 
  private:
   Kind m_kind = Direct;
@@ -77,4 +115,6 @@ class IeBitmap : public IeObject {
   uint8_t *m_pixels = nullptr;
   uint8_t *m_mips[kMaxMips] = {};
   IePalette *m_palette = nullptr;  // one reference held
+  IeTextureSet *m_surfaceSet = nullptr;  // the registration, null when not registered
+  uint32_t m_uploadSerial = 0;           // counts the times cache made it resident
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "libraries/graphics/DmaChannel.h"
 #include "libraries/graphics/Object.h"
@@ -42,6 +43,9 @@ class IeCacheUnit : public IeCallback {
   bool doubleBuffered() const { return m_dual; }
   // Bitmaps sent since construction.
   int uploads() const { return m_uploads; }
+  // The surface uploads append a call to their packet here while the unit fills.
+  void addTransfer(uint64_t callTag) { m_transfers.push_back(qwordU{{uint32_t(callTag), uint32_t(callTag >> 32), 0, 0}}); }
+  const std::vector<qwordU> &transfers() const { return m_transfers; }
   const std::set<IeTextureSwitch *> &switches() const { return m_switches; }
 
  private:
@@ -54,4 +58,5 @@ class IeCacheUnit : public IeCallback {
   int16_t m_drawOffset = 0, m_fillOffset = 0;  // blocks
   int16_t m_halfSize = 0;
   int m_uploads = 0;
+  std::vector<qwordU> m_transfers;  // the transfer list: calls to upload packets
 };

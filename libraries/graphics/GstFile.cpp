@@ -18,6 +18,7 @@ const char *const IeGstFile::GST_MAGIC = "GST1";
 namespace {
 
 constexpr int kHeaderBytes = 32;
+constexpr int kMaxSide = 1024;
 
 // Header fields, signed 16-bit.
 int16_t field(const uint8_t *header, int offset) { return int16_t(ulGetU16(header + offset)); }
@@ -100,6 +101,12 @@ bool IeGstFile::loadBitmapReduced(FileBuf *file, IeBitmap *bitmap, int reduction
   const int psm = field(header, 12), flags = ulGetU16(header + 14);
   const int entries = field(header, 16), layout = field(header, 20);
   const int fileMips = field(header, 22) < 0 ? 0 : field(header, 22);
+  // The GS textures from 1 to 1024 texels a side, and no level a bitmap keeps goes below one
+  // texel; a header outside that is refused before anything is allocated.
+  const int keptMips = fileMips < IeBitmap::kMaxMips ? fileMips : IeBitmap::kMaxMips;
+  if (width <= 0 || width > kMaxSide || height <= 0 || height > kMaxSide || (width >> keptMips) == 0 ||
+      (height >> keptMips) == 0)
+    return false;
 
   // A reduction drops at most the mip levels the file has: past them there
   // are no smaller levels to read.

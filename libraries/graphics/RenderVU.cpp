@@ -61,6 +61,28 @@ void IeRenderVU::start() {
   IePolyGroup::clearDrawStatistics();
 }
 
+void IeRenderVU::finished() { record("finished"); }
+
+void IeRenderVU::setGsReg(long reg, long value) {
+  record("setGsReg");
+  if (m_gsRegs.size() < kMaxRecordedCalls) m_gsRegs.emplace_back(reg, value);
+}
+
+void IeRenderVU::setView2D() {
+  record("setView2D");
+  m_view2D = 1;
+}
+
+void IeRenderVU::setView3D() {
+  record("setView3D");
+  m_view2D = 0;
+}
+
+void IeRenderVU::set2DOffscreenView() {
+  record("set2DOffscreenView");
+  m_view2D = 1;
+}
+
 void IeRenderVU::setViewTransform(const Mat4 &view) {
   record("setViewTransform");
   m_pendingView = view;
@@ -119,6 +141,7 @@ void IeRenderVU::recordDraw(const char *call, const void *packet, const void *ex
   d.viewport = m_viewport;
   d.test = m_test;
   d.zbuf = m_zbuf;
+  d.view2D = m_view2D != 0;
   m_draws.push_back(d);
 }
 
@@ -274,6 +297,11 @@ void IeRenderVU::enableDepthBuffer(bool on) {
     gsSetField(m_test, kZtst, 2, DepthAlways);
     gsSetField(m_zbuf, kZmsk, 1, 1);
   }
+}
+
+void IeRenderVU::enableDepthWrites(bool on) {
+  record("enableDepthWrites");
+  gsSetField(m_zbuf, kZmsk, 1, on ? 0 : 1);
 }
 
 void IeRenderVU::setDepthTest(DepthTest test) {

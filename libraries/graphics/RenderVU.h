@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libraries/math/Color.h"
@@ -70,12 +71,17 @@ class IeRenderVU {
     RectI viewport;
     uint64_t test = 0;  // TEST_1
     uint64_t zbuf = 0;  // ZBUF_1
+    bool view2D = false;
   };
 
   // Clears the per-frame state (material, cull mode, reflection, texture
   // offsets), allows reflections, turns clipping on and clears the poly
   // groups' draw statistics.
   void start();
+  // Ends the frame's drawing and sends what was queued.
+  void finished();
+  // One GS register write queued at once (register 63 with 0: texture flush).
+  void setGsReg(long reg, long value);
 
   // Take effect at the next updateView.
   void setViewTransform(const Mat4 &view);
@@ -129,6 +135,13 @@ class IeRenderVU {
   // Off: a GEQUAL or GREATER test is kept for later, the test becomes
   // ALWAYS and depth writes are masked; on: writes and the kept test again.
   void enableDepthBuffer(bool on);
+  // Depth writes alone, the test untouched.
+  void enableDepthWrites(bool on);
+  // Drawing in display pixels; the scene's view and perspective again; the
+  // 2-D view sized to the current render surface.
+  void setView2D();
+  void setView3D();
+  void set2DOffscreenView();
   void setDepthTest(DepthTest test);
   void enableAlphaTest(bool on);
   // Method, reference (0..1, 1.0 = 128) and fail action.
@@ -155,6 +168,9 @@ class IeRenderVU {
   IeBitmap *renderSurface() const { return m_surface; }
   uint64_t testRegister() const { return m_test; }
   uint64_t zbufRegister() const { return m_zbuf; }
+  bool view2D() const { return m_view2D != 0; }
+  // The GS register writes, in order.
+  const std::vector<std::pair<long, long>> &gsRegs() const { return m_gsRegs; }
   // The colour of each clear, in order.
   const std::vector<unsigned int> &clears() const { return m_clears; }
   const std::vector<std::string> &calls() const { return m_calls; }
@@ -162,6 +178,7 @@ class IeRenderVU {
   void clearCalls() {
     m_calls.clear();
     m_draws.clear();
+    m_gsRegs.clear();
   }
 
   // The switches meshes, shadows and viewers set directly.
@@ -200,6 +217,8 @@ class IeRenderVU {
   uint64_t m_zbuf = 0;
   int32_t m_savedDepthTest = DepthGreater;
   std::vector<unsigned int> m_clears;
+  std::vector<std::pair<long, long>> m_gsRegs;
+  int32_t m_view2D = 0;
   std::vector<std::string> m_calls;
   std::vector<Draw> m_draws;
   int32_t m_fifoMode = 0;

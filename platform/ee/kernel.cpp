@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/host/poll.h"
 #include "platform/host/settings.h"
@@ -35,7 +36,66 @@ int scePrintf(const char *fmt, ...) {
   return n;
 }
 
+namespace {
+
+struct IntcHandler {
+  int cause;
+  int (*handler)(int);
+};
+std::vector<IntcHandler> s_handlers;
+uint64_t s_enabledCauses = 0;
+int s_interruptsOff = 0;
+
+}  // namespace
+
+int AddIntcHandler(int cause, int (*handler)(int), int next) {
+  if (!handler || cause < 0 || cause >= 64) return -1;
+  if (next == 0)
+    s_handlers.insert(s_handlers.begin(), IntcHandler{cause, handler});
+  else
+    s_handlers.push_back(IntcHandler{cause, handler});
+  return int(s_handlers.size());
+}
+
+int EnableIntc(int cause) {
+  if (cause < 0 || cause >= 64) return 0;
+  const bool was = (s_enabledCauses >> cause) & 1;
+  s_enabledCauses |= uint64_t(1) << cause;
+  return !was;
+}
+
+int DisableIntc(int cause) {
+  if (cause < 0 || cause >= 64) return 0;
+  const bool was = (s_enabledCauses >> cause) & 1;
+  s_enabledCauses &= ~(uint64_t(1) << cause);
+  return was;
+}
+
+int DIntr() { return s_interruptsOff++ == 0; }
+
+int EIntr() {
+  if (s_interruptsOff > 0) --s_interruptsOff;
+  return s_interruptsOff == 0;
+}
+
 namespace ee {
+
+int raiseInterrupt(int cause) {
+  if (s_interruptsOff || cause < 0 || cause >= 64 || !((s_enabledCauses >> cause) & 1)) return 0;
+  int ran = 0;
+  for (const IntcHandler &h : std::vector<IntcHandler>(s_handlers))
+    if (h.cause == cause) {
+      h.handler(cause);
+      ++ran;
+    }
+  return ran;
+}
+
+void resetInterrupts() {
+  s_handlers.clear();
+  s_enabledCauses = 0;
+  s_interruptsOff = 0;
+}
 
 uint32_t readCycleCounter() {
   const host::Settings &s = host::settings();

@@ -216,7 +216,7 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
   auto level = std::make_shared<TexLevel>();
   level->width = width;
   level->height = height;
-  level->texels.resize(size_t(width) * height);
+  level->texels.resize(size_t(width) * height + 1);   // one to spare: the sampler reads texel pairs
   decode(*level, tbp, tbw, psm, key.palette, key.texa);
 
   Entry e;

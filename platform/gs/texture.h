@@ -14,7 +14,7 @@ namespace gs {
 
 struct TexLevel {
   uint32_t width = 0, height = 0;     // texels
-  std::vector<uint32_t> texels;       // width * height, row by row
+  std::vector<uint32_t> texels;       // width * height, row by row, and one more (unused)
 };
 
 // The GS's CLUT buffer: 512 halfwords. A 32-bit entry keeps its low half in the first 256 halfwords

@@ -1,0 +1,3 @@
+#include "game/ai/shooting.h"
+
+int t_TeamShootingStrategy::s_results[2][2] = {};
