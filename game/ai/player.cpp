@@ -187,7 +187,9 @@ void t_Player::SetupPlayers(bool arcade) {
   RankingManager.Sort(1);
 }
 
-void t_Player::AddToCollision() {}
+void t_Player::AddToCollision() {
+  for (t_Player *p = anchorPlayer; p; p = p->m_nextPlayer) g_collisionDetection.AddPerson(p, Person::CollisionCallBack);
+}
 
 void ReInitAnimation(int i, bool) {
   PlayerModel &model = PlayerModel::s_aplayermodel[i];

@@ -108,7 +108,8 @@ int KinematicsModel::SetModelDatabase(int type, BoneInfo *info, void *clips, voi
 }
 
 ModelDatabase *KinematicsModel::GetModelDatabase(int type) {
-    return type >= 0 && type < (int)s_database.size() ? s_database[type] : nullptr;
+    ModelDatabase *entry = type >= 0 && type < (int)s_database.size() ? s_database[type] : nullptr;
+    return entry && entry->m_boneInfo ? entry : nullptr;
 }
 
 AnimClip *KinematicsModel::GetAnimationClip(int type, int id) {
@@ -122,10 +123,11 @@ AnimSemantics *KinematicsModel::GetSemantics(int type, int id) {
 }
 
 void KinematicsModel::ClearModelDatabase() {
+    // The entries themselves stay (models and styles hold on to them); emptied, they register
+    // nothing and answer no record and no clip.
     for (ModelDatabase *entry : s_database) {
         if (!entry) continue;
         delete entry->m_clipLibrary;
-        delete entry;
+        *entry = ModelDatabase();
     }
-    s_database.clear();
 }

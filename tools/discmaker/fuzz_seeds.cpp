@@ -6,6 +6,7 @@
 #include "tools/discmaker/disc_content.h"
 #include "tools/discmaker/gst_writer.h"
 #include "tools/discmaker/package_writer.h"
+#include "tools/discmaker/stats_writer.h"
 
 namespace dm {
 
@@ -70,6 +71,21 @@ bool writeFuzzSeeds(const std::string &dir) {
   hum.loops = true;
   hum.group = 2;
   seeds.put("soundbank", "small.bnk", writeBank(kBankRate, {click, hum}));
+  // The statistics file and the defensive playbook as the disc holds them, and their broken forms.
+  ClubTable clubs;
+  std::string why;
+  if (loadClubTable(clubs, why)) {
+    for (const DamagedFile &f : damagedStatsFiles(clubs)) seeds.put("stats", "damaged_" + std::to_string(int(f.damage)), f.bytes);
+  }
+  for (const DamagedPlaybook &b : damagedPlaybooks()) {
+    std::string name = std::string("damaged_") + b.name;
+    for (char &c : name) c = c == ' ' ? '_' : c;
+    seeds.put("defense", name, b.bytes);
+  }
+  for (const DiscItem &item : discContent()) {
+    if (endsWith(item.rel, "STATS.DAT")) seeds.put("stats", "STATS.DAT", item.bytes);
+    if (endsWith(item.rel, "DEFENSE.DPB")) seeds.put("defense", "DEFENSE.DPB", item.bytes);
+  }
   if (!seeds.ok) std::fprintf(stderr, "discmaker: cannot write the fuzz seeds into %s\n", dir.c_str());
   return seeds.ok;
 }
