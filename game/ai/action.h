@@ -54,6 +54,19 @@ class t_Action {
   // The rate scaled by the player's energy while he runs; stored and returned.
   float GetPlayerAdjustedFrameRate(float rate);
 
+  // What the physics hands over each tick: the ball hand, the dribble, a hand change and the
+  // per-tick step.
+  void SetHand(int hand) { m_hand = hand; }
+  void SetDribbleState(bool on) { m_dribbling = on; }
+  void UpdateDribbleState(int blend) {}
+  void ChangeHand(int blend) {}
+  void Update() {}
+  // The stand; returns whether it started.
+  int SetActionStand(int blend) {
+    SetActionFlag(ActionStand);
+    return 1;
+  }
+
   t_Player *m_owner = nullptr;
   int32_t m_animation = 286;
   int32_t m_hand = 0;

@@ -28,6 +28,7 @@ bool s_stateSent = false;        // s_state has been handed to the rasteriser
 uint64_t s_texRegs[7] = {};      // the registers s_state.tex was decoded from
 uint64_t s_texGeneration = 0;    // memory generation at that decoding
 PageSet s_texPages;
+uint64_t s_texUnwrittenAt = ~uint64_t(0);   // rasterPagesVersion when no pending drawing wrote s_texPages
 
 bool isVertexReg(uint8_t r) {
   return r == RGBAQ || r == ST || r == UV || r == FOG || r == XYZF2 || r == XYZ2 || r == XYZF3 || r == XYZ3;
@@ -125,6 +126,7 @@ void buildTexture(const uint64_t (&regs)[7]) {
     }
   }
   s_texGeneration = memoryGeneration();
+  s_texUnwrittenAt = ~uint64_t(0);
 }
 
 // The state for the primitive being kicked; `changed` tells whether it differs from the last one.
@@ -141,7 +143,11 @@ const DrawState& currentState(bool& changed) {
                               s_reg[MIPTBP2_1 + c], s_reg[TEXA], 0};
     bool stale = std::memcmp(regs, s_texRegs, sizeof regs) != 0 || !s_state.tex.level[0];
     // Memory may have changed under the decoded levels: check them again (cheap when unchanged).
-    if (!stale && (s_texGeneration != memoryGeneration() || rasterWrites(s_texPages))) stale = true;
+    if (!stale && s_texGeneration != memoryGeneration()) stale = true;
+    if (!stale && s_texUnwrittenAt != rasterPagesVersion()) {
+      if (rasterWrites(s_texPages)) stale = true;
+      else s_texUnwrittenAt = rasterPagesVersion();
+    }
     if (stale) {
       std::shared_ptr<const TexLevel> before = s_state.tex.level[0];
       buildTexture(regs);
