@@ -23,6 +23,7 @@ void ColorCommentary::AddPhrase(int id, int table) {
   if (*m_pnPhrase < 0 || *m_pnPhrase >= Comment::kSentence) return;
   const SoundFileInfo &t = vlSoundMgr::s_pSoundFileInfo[table];
   m_pPhraseBuffer[*m_pnPhrase] = {t.GetSector(id), t.GetOffset(id)};
+  if (m_pPhraseBuffer == Comment::m_phraseBuffer) Comment::s_sentenceIds[*m_pnPhrase] = {int16_t(table), int16_t(id)};
   ++*m_pnPhrase;
 }
 

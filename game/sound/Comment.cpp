@@ -1,5 +1,6 @@
 #include "game/sound/Comment.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "game/ai/crowdai.h"
@@ -9,8 +10,10 @@
 #include "game/sound/PhraseGroup.h"
 #include "game/viewer/ScoreHistory.h"
 #include "libraries/stats/lowmem.h"
+#include "platform/host/trace.h"
 
 TrackInfo Comment::m_phraseBuffer[Comment::kSentence] = {};
+Comment::PhraseId Comment::s_sentenceIds[Comment::kSentence] = {};
 int32_t Comment::g_nPhrase = 0;
 int32_t Comment::g_bEnable = 1;
 int32_t Comment::g_bSignedOff = 0;
@@ -92,11 +95,19 @@ void Comment::AddPhrase(int id) {
   if (g_nPhrase < 0 || g_nPhrase >= kSentence) return;
   const SoundFileInfo &table = vlSoundMgr::s_pSoundFileInfo[0];
   m_phraseBuffer[g_nPhrase] = {table.GetSector(id), table.GetOffset(id)};
+  s_sentenceIds[g_nPhrase] = {0, int16_t(id)};
   ++g_nPhrase;
 }
 
 void Comment::TriggerCommentary(bool shotAttempt) {
   if (g_nPhrase <= 0) return;
+  if (host::traceEnabled()) {
+    char text[128];
+    int used = 0;
+    for (int i = 0; i < g_nPhrase && i < kSentence; ++i)
+      used += std::snprintf(text + used, sizeof text - size_t(used), " %d:%d", s_sentenceIds[i].table, s_sentenceIds[i].id);
+    host::trace("comment sentence%s%s", shotAttempt ? " (attempt)" : "", text);
+  }
   StreamInfo info;
   info.Set(1024, -1, false, VolumeGroup2, false);
   vlsoundMgr.PlayGameStream(StreamCommentary, g_nPhrase, m_phraseBuffer, &info);

@@ -94,6 +94,11 @@ class Comment {
   // The sentence, shared with the colour commentator.
   static TrackInfo m_phraseBuffer[kSentence];
   static int32_t g_nPhrase;
+  // Which phrase each entry of the sentence is, for the trace and the tests: {table, phrase number}.
+  struct PhraseId {
+    int16_t table, id;
+  };
+  static PhraseId s_sentenceIds[kSentence];
 
   static int32_t g_bEnable;
   static int32_t g_bSignedOff;
