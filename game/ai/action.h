@@ -50,6 +50,7 @@ class t_Action {
   void SetActionFlag(int type);
   bool IsAction(int bit) const { return (m_flags >> (bit & 63)) & 1; }
   bool IsActionCritical() const;
+  bool IsActionShooting() const { return m_type == ActionShot || m_type == ActionLayup || m_type == ActionDunk; }
   bool IsActionSubCritical() const { return (m_flags & kSubCriticalMask) != 0; }
   // The rate scaled by the player's energy while he runs; stored and returned.
   float GetPlayerAdjustedFrameRate(float rate);

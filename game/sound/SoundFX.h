@@ -8,6 +8,7 @@ enum SoundFXTrigger {
   SfxSwish = 7,       // the ball drops cleanly through the rim
   SfxRim = 8,
   SfxBackboard = 9,
+  SfxBuzzer = 13,  // the end of a period
   SfxRunStart = 15,
   SfxLanding = 16,
   SfxReplaySwoosh = 17,

@@ -14,5 +14,10 @@ class vlSoundMgr : public ulSound {
   void TermGame() {}
   // The per-frame crowd and swoosh housekeeping.
   void UpdateGame() {}
+  // All sound held and let go again, by the game's pause.
+  void Pause() { m_bPaused = 1; }
+  void Continue() { m_bPaused = 0; }
+
+  int m_bPaused = 0;
 };
 extern vlSoundMgr vlsoundMgr;
