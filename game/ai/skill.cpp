@@ -2,6 +2,7 @@
 
 #include "game/ai/basket.h"
 #include "game/ai/player.h"
+#include "game/ai/playerevent.h"
 
 void PersonSkill::CollisionAccounting(int phase) {
   switch (phase) {
@@ -25,3 +26,6 @@ bool WithinOfRim(t_Player *p, float reach) {
 
 int IsDunkPossible(t_Player *player, bool) { return WithinOfRim(player, kDunkReach); }
 int IsLayupPossible(t_Player *player, bool) { return WithinOfRim(player, kLayupReach); }
+
+// Until the dunk skill comes, the end of a dunk is the standard return.
+void fe_DunkBallEndFrame(t_Player *player) { StandardReturn(player); }
