@@ -64,6 +64,5 @@ void GameGlobals::StaticInit() {
 
 int GameGlobals::GetPoints(int side) {
   if (side < 0 || side >= kTeams) return 0;
-  const uint16_t *e = TeamGameStat[side].m_totals.m_total;
-  return 2 * e[0] + 3 * e[1] + e[2];
+  return TeamGameStat[side].m_totals.Points();
 }

@@ -38,7 +38,7 @@ struct PlayerSkillSharedData {
 
 class PersonSkill {
  public:
-  explicit PersonSkill(PersonSkillSharedData *shared) : m_person(shared) {}
+  PersonSkill(Person *self, PersonSkillSharedData *shared) : m_self(self), m_person(shared) {}
   virtual ~PersonSkill() {}
   virtual void UpdateTimers() {}
   virtual void SetDribbleState(bool on) { m_person->m_dribbling = on && m_person->m_mayDribble; }
@@ -53,16 +53,20 @@ class PersonSkill {
     m_person->m_ball = nullptr;
     m_person->m_hasBall = 0;
   }
-  // 0 takes the person out of collision detection; nothing when the mode is already set.
-  void SetCollisionMode(int mode) { m_person->m_collisionMode = mode; }
+  // 0 takes the person out of collision detection, a change from 0 puts him back; nothing when
+  // the mode is already set.
+  void SetCollisionMode(int mode);
+  // While a contact is to be damped: a contact outside a locked post-up starts two ticks of it.
+  bool IsDampingCollision();
 
+  Person *m_self;
   PersonSkillSharedData *m_person;
+  int32_t m_collisionTimer = 0;  // ticks of damping left
 };
 
 class PlayerSkill : public PersonSkill {
  public:
-  PlayerSkill(t_Player *owner, PersonSkillSharedData *person, PlayerSkillSharedData *player)
-      : PersonSkill(person), m_owner(owner), m_player(player) {}
+  PlayerSkill(t_Player *owner, PersonSkillSharedData *person, PlayerSkillSharedData *player);
   virtual void Init() {}
   virtual void Reset() {}
   // The per-tick skill step.

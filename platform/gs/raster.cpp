@@ -21,16 +21,6 @@
 #include "platform/gs/regs.h"
 
 namespace gs {
-namespace rast {
-
-int64_t floorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
-
-}  // namespace rast
-
 namespace {
 
 using namespace rast;

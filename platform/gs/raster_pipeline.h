@@ -14,8 +14,11 @@ constexpr int kFrac = 16;   // fraction bits of the integer attribute planes
 constexpr int kBatch = 128;
 
 // Integer division rounding down and up.
-int64_t floorDiv(int64_t a, int64_t b);
-int64_t ceilDiv(int64_t a, int64_t b);
+inline int64_t floorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
 // value(px, py) = c + a * (px - ox) + b * (py - oy), with kFrac fraction bits.
 struct Plane {

@@ -4,6 +4,7 @@
 
 #include "game/viewer/cdloc.h"
 #include "libraries/utilities/filebuf.h"
+#include "platform/host/trace.h"
 
 DefensivePlays OSD_DPlaybook::g_defensiveplays;
 
@@ -22,4 +23,8 @@ void OverlayViewer::SetupOSD() {
   }
   // The pool block stays with the playbook for the rest of the program.
   OSD_Manager::Init(reinterpret_cast<unsigned char *>(file.Detach()));
+  if (host::traceEnabled()) {
+    const DefensivePlays &book = OSD_DPlaybook::g_defensiveplays;
+    for (int i = 0; i < book.GetNumPlays(); ++i) host::trace("defensive play %d: %s", i, book.GetPlay(i).m_name);
+  }
 }
