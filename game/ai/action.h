@@ -233,19 +233,6 @@ class t_Action {
   int SetActionGetUp(int quadrant) { return 0; }
   int SetActionCallPlay(int play) { return 0; }
 
-  // What the physics hands over each tick: the ball hand, the dribble, a hand change and the
-  // per-tick step.
-  void SetHand(int hand) { m_hand = hand; }
-  void SetDribbleState(bool on) { m_dribbling = on; }
-  void UpdateDribbleState(int blend) {}
-  void ChangeHand(int blend) {}
-  void Update() {}
-  // The stand; returns whether it started.
-  int SetActionStand(int blend) {
-    SetActionFlag(ActionStand);
-    return 1;
-  }
-
   t_Player *m_owner = nullptr;
   int32_t m_animation = 286;
   SequenceInfo::Hand m_hand = SequenceInfo::Right;
