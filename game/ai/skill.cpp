@@ -2,6 +2,7 @@
 
 #include "game/ai/basket.h"
 #include "game/ai/collision.h"
+#include "game/ai/person.h"
 #include "game/ai/player.h"
 #include "game/ai/playerevent.h"
 
@@ -24,6 +25,11 @@ bool PersonSkill::IsDampingCollision() {
     return true;
   }
   return m_collisionTimer > 0;
+}
+
+void PersonSkill::CollisionResponse(Person *other, float) {
+  m_person->m_contact = 1;
+  if (other && other->m_skill) other->m_skill->m_person->m_contact = 1;
 }
 
 void PersonSkill::CollisionAccounting(int phase) {

@@ -45,7 +45,8 @@ class PersonSkill {
   // Phase 0 clears the contact flags, 1 accumulates, 2 counts the contact ticks and clears the
   // single-circle flag.
   virtual void CollisionAccounting(int phase);
-  virtual void CollisionResponse(Person *other, float touch) {}
+  // Both people have touched someone this tick; the bumps, charges and fouls come with the skills.
+  virtual void CollisionResponse(Person *other, float touch);
 
   // The skill forgets the held ball when it is this one.
   void DetachBall(t_Ball *ball) {
