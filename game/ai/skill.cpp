@@ -4,6 +4,7 @@
 #include "game/ai/collision.h"
 #include "game/ai/person.h"
 #include "game/ai/player.h"
+#include "game/ai/playerevent.h"
 
 PlayerSkill::PlayerSkill(t_Player *owner, PersonSkillSharedData *person, PlayerSkillSharedData *player)
     : PersonSkill(owner, person), m_owner(owner), m_player(player) {}
@@ -56,3 +57,6 @@ bool WithinOfRim(t_Player *p, float reach) {
 
 int IsDunkPossible(t_Player *player, bool) { return WithinOfRim(player, kDunkReach); }
 int IsLayupPossible(t_Player *player, bool) { return WithinOfRim(player, kLayupReach); }
+
+// Until the dunk skill comes, the end of a dunk is the standard return.
+void fe_DunkBallEndFrame(t_Player *player) { StandardReturn(player); }

@@ -98,6 +98,9 @@ class BallPlayerSkill : public PlayerSkill {
   int32_t m_freshControl = 0;  // a controller just took the ball handler over
   int32_t m_holdTicks = 0;     // ticks he has held the ball
   int32_t m_stillTicks = 0;
+  int32_t m_fakeDribbleKind = -1;
+  int32_t m_specialDribbleKind = -1;
+  int32_t m_pivotFoot = 0;  // 1 or 2 while a fake keeps a pivot foot planted
 };
 
 class OffenseSkill : public PlayerSkill {
@@ -115,3 +118,6 @@ class DefenseSkill : public PlayerSkill {
 // Non-zero when the player could dunk or lay the ball up from where he stands.
 int IsDunkPossible(t_Player *player, bool flag);
 int IsLayupPossible(t_Player *player, bool flag);
+
+// The end of a dunk: back to the locomotion the physics asks for (the human breakdown ends here too).
+void fe_DunkBallEndFrame(t_Player *player);
