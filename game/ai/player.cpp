@@ -126,7 +126,7 @@ void t_Player::Init(PlayerModel *model, int team, int index) {
 void t_Player::Setup(bool arcade) {
   Person::Setup();
   SetAttributes(arcade);
-  m_playerPhysic.SetChangeAction(nullptr);
+  m_playerPhysic.SetChangeAction(ChangeAction);
   m_streak.ResetHot();
   m_streak.ResetCold();
 }
@@ -155,7 +155,7 @@ int t_Player::AdjustRating(int rating) { return (clamp(rating, 50, 99) - 49) * 2
 int t_Player::Height() const { return m_record ? m_record->m_height : 0; }
 
 t_Player *t_Player::FirstOfTeam(int team) {
-  const int first = team * PlayerModel::s_numPlayersPerTeam;
+  const int first = team * 5;
   return team >= 0 && team < 2 && first < PlayerModel::s_numPlayers ? anchorPlayer + first : nullptr;
 }
 

@@ -1,15 +1,14 @@
-// The arena's ambient sound.
+// The arena's ambient sound: music, ditties, the chant and the random shouts.
 #pragma once
-
-#include "platform/host/trace.h"
 
 class AmbientFX {
  public:
   virtual ~AmbientFX() {}
   void Update() {}
-  // The next arena ditty of the kind, when no music plays; recorded until the music plays.
-  void TriggerDitty(int kind) {
-    if (host::traceEnabled()) host::trace("sound AmbientFX::TriggerDitty %d", kind);
-  }
+  // What the crowd asks of the arena's music and chant (their choice comes with the ambience).
+  void TriggerChant(int team) {}
+  void StopChant() {}
+  void TriggerBandLoop() {}
+  void TriggerDitty(int kind) {}
 };
 extern AmbientFX ambientFX;

@@ -88,6 +88,11 @@ int KinematicsModel::SetModelType(int type) {
 int KinematicsModel::SetModelDatabase(int type, BoneInfo *info, void *clips, void *semantics, unsigned int clipBytes,
                                       unsigned int semanticsBytes) {
     if (type < 0 || !info) return 0;
+    // The records are read in place, as 2-byte fields.
+    if ((uintptr_t)semantics & (alignof(AnimSemantics) - 1)) {
+        scePrintf("KinematicsModel: animation records for model type %d not 2-byte aligned\n", type);
+        return 0;
+    }
     ClipLibrary *library = new ClipLibrary(clips, clipBytes);
     if (!library->IsValid() || library->GetModelType() != type) {
         scePrintf("KinematicsModel: animation library for model type %d %s\n", type,

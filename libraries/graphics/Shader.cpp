@@ -16,6 +16,10 @@ constexpr uint64_t kAem = 1u << 15;
 
 void setBits(uint64_t &reg, uint64_t bits, bool on) { reg = on ? (reg | bits) : (reg & ~bits); }
 
+// An 8-bit register field from a float the model file gave (alphas, colours): clamped first, so an
+// out-of-range or non-finite value never meets the conversion to an integer (NaN gives 0).
+uint64_t fixByte(float v) { return v > 0.0f ? uint64_t(v < 255.0f ? int(v) : 255) : 0; }
+
 }  // namespace
 
 IeShader::IeShader(ShaderType type) : m_type(type) {
@@ -55,11 +59,11 @@ void IeShader::setAlphaSource(AlphaSource source) {
   switch (int(source)) {
     case 0:
       gsSetField(m_alpha, kAlphaC, 2, 2);
-      gsSetField(m_alpha, kAlphaFix, 8, uint64_t(int(m_constantAlpha * 128.0f)));
+      gsSetField(m_alpha, kAlphaFix, 8, fixByte(m_constantAlpha * 128.0f));
       break;
     case 2:
       gsSetField(m_alpha, kAlphaC, 2, 2);
-      gsSetField(m_alpha, kAlphaFix, 8, uint64_t(int((1.0f - m_transparency) * 128.0f)));
+      gsSetField(m_alpha, kAlphaFix, 8, fixByte((1.0f - m_transparency) * 128.0f));
       break;
     case 1:
     case 3:
@@ -73,8 +77,8 @@ void IeShader::setAlphaSource(AlphaSource source) {
 }
 
 void IeShader::setConstantAlpha(float a) {
-  m_constantAlpha = a < 0.0f ? 0.0f : (a > 2.0f ? 2.0f : a);
-  gsSetField(m_alpha, kAlphaFix, 8, uint64_t(int(m_constantAlpha * 128.0f)));
+  m_constantAlpha = a > 0.0f ? (a > 2.0f ? 2.0f : a) : 0.0f;  // NaN as well as negatives give 0
+  gsSetField(m_alpha, kAlphaFix, 8, fixByte(m_constantAlpha * 128.0f));
 }
 
 void IeShader::setAlphaBlendFunction(ColorBlend a, ColorBlend b, AlphaBlend c, ColorBlend d) {
@@ -126,8 +130,7 @@ void IeShader::enableThinlineFog(bool on) {
 
 void IeShader::setFogColor(const ColorRGB &c) {
   m_fogColor = c;
-  m_fogcol = uint64_t(uint8_t(int(c.r * 255.0f))) | uint64_t(uint8_t(int(c.g * 255.0f))) << 8 |
-             uint64_t(uint8_t(int(c.b * 255.0f))) << 16;
+  m_fogcol = fixByte(c.r * 255.0f) | fixByte(c.g * 255.0f) << 8 | fixByte(c.b * 255.0f) << 16;
 }
 
 void IeShader::enableAntiAliasing(bool on, bool fixed) {

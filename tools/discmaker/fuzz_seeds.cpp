@@ -71,6 +71,20 @@ bool writeFuzzSeeds(const std::string &dir) {
   hum.loops = true;
   hum.group = 2;
   seeds.put("soundbank", "small.bnk", writeBank(kBankRate, {click, hum}));
+  // Created-dunk slots of the user's data (196 bytes: in use, 15 pad bytes, an apex pose of 22 rotations
+  // as four 4.12 fixed-point shorts, the take-off and landing rows), then a byte choosing the set.
+  for (int model = 0; model < 2; ++model)
+    for (int row = 0; row < 3; ++row) {
+      Bytes slot(16, 0);
+      slot[0] = 1;
+      for (int bone = 0; bone < 22; ++bone) {
+        put16(slot, uint16_t(bone == 3 ? 400 : 0)), put16(slot, 0), put16(slot, 0);
+        put16(slot, uint16_t(bone == 3 ? 4076 : 4096));
+      }
+      put16(slot, uint16_t(row * 5)), put16(slot, uint16_t(row * 4));
+      slot.push_back(uint8_t(model));
+      seeds.put("createdunk", "slot_" + std::to_string(model) + "_" + std::to_string(row), slot);
+    }
   // The statistics file and the defensive playbook as the disc holds them, and their broken forms.
   ClubTable clubs;
   std::string why;
