@@ -32,6 +32,7 @@ class SurfaceCacheTest : public ::testing::Test {
     std::memset(gs::vram(), 0, gs::kVramBytes);
     IeSurface::setSyncMode(IeSurface::SyncImmediate);
     IeSurface::s_cacheUnit = nullptr;
+    m_saved = IeSurfaceCache::s_instance;
     m_cache = std::make_unique<IeSurfaceCache>();
     IeSurfaceCache::s_instance = m_cache.get();
     m_frame[0] = m_cache->createSurface(SurfaceFrame, 640, 448, gs::PSMCT16);
@@ -45,7 +46,7 @@ class SurfaceCacheTest : public ::testing::Test {
     delete m_frame[1];
     delete m_depth;
     m_cache.reset();
-    IeSurfaceCache::s_instance = nullptr;
+    IeSurfaceCache::s_instance = m_saved;  // the program's own (the display's)
   }
 
   // A bitmap filled from the generator; indexed formats get a palette (32-bit entries).
@@ -87,6 +88,7 @@ class SurfaceCacheTest : public ::testing::Test {
   }
 
   std::unique_ptr<IeSurfaceCache> m_cache;
+  IeSurfaceCache *m_saved = nullptr;
   IeSurface *m_frame[2] = {}, *m_depth = nullptr;
   std::vector<std::unique_ptr<IeBitmap>> m_bitmaps;
   std::mt19937 m_rng{1234};
