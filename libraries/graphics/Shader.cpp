@@ -3,6 +3,9 @@
 #include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/GsRegisters.h"
 #include "libraries/graphics/Texture.h"
+#include "platform/ee/arena.h"
+#include "platform/ee/dma.h"
+#include "platform/ee/kernel.h"
 
 namespace {
 
@@ -13,12 +16,24 @@ constexpr uint64_t kIip = 1u << 3, kTme = 1u << 4, kFge = 1u << 5, kAbe = 1u << 
 constexpr int kAlphaA = 0, kAlphaB = 2, kAlphaC = 4, kAlphaD = 6, kAlphaFix = 32;
 // TEXA fields.
 constexpr uint64_t kAem = 1u << 15;
+constexpr int kTexaTa0 = 0, kTexaTa1 = 32;
 
 void setBits(uint64_t &reg, uint64_t bits, bool on) { reg = on ? (reg | bits) : (reg & ~bits); }
+// A GS alpha field from a fraction: 128 stands for 1.0; the 8-bit field saturates rather than wraps.
+uint64_t alphaField(float v) {
+  const int a = int(v * 128.0f);
+  return uint64_t(a < 0 ? 0 : (a > 255 ? 255 : a));
+}
 
 }  // namespace
 
-IeShader::IeShader(ShaderType type) : m_type(type) {
+IeShader::IeShader(ShaderType type)
+    : m_type(type),
+      m_env(gsNewBlock<GsShaderEnv>(DrawContext1)),
+      m_prmode(m_env->prmode.data),
+      m_alpha(m_env->alpha.data),
+      m_texa(m_env->texa.data),
+      m_fogcol(m_env->fogcol.data) {
   setShadeMode(Gouraud);
   setShadeSource(ShadePreLit);
   setTextureMapping(false);
@@ -31,7 +46,17 @@ IeShader::IeShader(ShaderType type) : m_type(type) {
   enableFog(false);
   setFogColor(ColorRGB::BLACK);
   enableAntiAliasing(false, false);
+  FlushCache(0);
 }
+
+IeShader::~IeShader() { gsFreeBlock(m_env); }
+
+void IeShader::setCurrent(qwordU *&p) const {
+  *p++ = ee::dmaTagQword(ee::DMA_REF, 5, ee::physicalAddr(ee::consoleAddr(m_env)), 0x10000000u, 0x50000005u);
+}
+
+void IeShader::setAlphaBitZero(float v) { gsSetField(m_texa, kTexaTa0, 8, alphaField(v)); }
+void IeShader::setAlphaBitOne(float v) { gsSetField(m_texa, kTexaTa1, 8, alphaField(v)); }
 
 void IeShader::setTexture(IeTexture *texture) {
   m_texture = texture;
@@ -55,11 +80,11 @@ void IeShader::setAlphaSource(AlphaSource source) {
   switch (int(source)) {
     case 0:
       gsSetField(m_alpha, kAlphaC, 2, 2);
-      gsSetField(m_alpha, kAlphaFix, 8, uint64_t(int(m_constantAlpha * 128.0f)));
+      gsSetField(m_alpha, kAlphaFix, 8, alphaField(m_constantAlpha));
       break;
     case 2:
       gsSetField(m_alpha, kAlphaC, 2, 2);
-      gsSetField(m_alpha, kAlphaFix, 8, uint64_t(int((1.0f - m_transparency) * 128.0f)));
+      gsSetField(m_alpha, kAlphaFix, 8, alphaField(1.0f - m_transparency));
       break;
     case 1:
     case 3:
@@ -74,7 +99,7 @@ void IeShader::setAlphaSource(AlphaSource source) {
 
 void IeShader::setConstantAlpha(float a) {
   m_constantAlpha = a < 0.0f ? 0.0f : (a > 2.0f ? 2.0f : a);
-  gsSetField(m_alpha, kAlphaFix, 8, uint64_t(int(m_constantAlpha * 128.0f)));
+  gsSetField(m_alpha, kAlphaFix, 8, alphaField(m_constantAlpha));
 }
 
 void IeShader::setAlphaBlendFunction(ColorBlend a, ColorBlend b, AlphaBlend c, ColorBlend d) {
