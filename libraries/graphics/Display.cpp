@@ -74,6 +74,11 @@ bool IeDisplay::setDisplayMode(short width, short height, short colorBits, short
 
   const short bufferHeight = short(m_frameModeFlag == 1 ? height / 2 : height);
   sceGsSetDefDBuff(&m_db, short(psm), width, bufferHeight, kZTestGreater, short(zpsm), clearOnSwap);
+  // The clear colour and what the clear writes are the display's settings, whenever they were made.
+  for (sceGsClear &clear : m_db.clear) {
+    if (m_backgroundSet) clear.rgbaq.data = m_background;
+    clear.testClear.data = m_clearTest;
+  }
   // The library lays the buffers out in whole pages: frame buffer 0 at page 0, frame buffer 1 at
   // page p (drawn while buffer 0 is shown), the depth buffer at page 2p.
   const unsigned pageHeight = psm == gs::PSMCT16 ? 64 : 32, fbw = unsigned(width + 63) / 64;
@@ -134,16 +139,16 @@ bool IeDisplay::setDisplayMode(short width, short height, short colorBits, short
 }
 
 void IeDisplay::setBackgroundColor(const ColorRGBA &c) {
-  for (sceGsClear &clear : m_db.clear)
-    clear.rgbaq.data = gs::makeRgbaq(channel(c.r, 255.0f), channel(c.g, 255.0f), channel(c.b, 255.0f),
-                                     channel(c.a, 128.0f), 1.0f);
+  m_background = gs::makeRgbaq(channel(c.r, 255.0f), channel(c.g, 255.0f), channel(c.b, 255.0f), channel(c.a, 128.0f), 1.0f);
+  m_backgroundSet = true;
+  for (sceGsClear &clear : m_db.clear) clear.rgbaq.data = m_background;
 }
 
 void IeDisplay::clearOnFlip(bool colorToo) {
   // Depth only: every pixel fails an alpha test that updates depth alone.
-  const uint64_t test = colorToo ? gs::makeTest(false, 0, 0, 0, false, false, true, 1)
-                                 : gs::makeTest(true, 0, 0, 2, false, false, true, 1);
-  for (sceGsClear &clear : m_db.clear) clear.testClear.data = test;
+  m_clearTest = colorToo ? gs::makeTest(false, 0, 0, 0, false, false, true, 1)
+                         : gs::makeTest(true, 0, 0, 2, false, false, true, 1);
+  for (sceGsClear &clear : m_db.clear) clear.testClear.data = m_clearTest;
 }
 
 void IeDisplay::reset() {

@@ -112,4 +112,7 @@ class IeDisplay {
   int32_t m_depthTest = 1, m_depthWrites = 1, m_depthMethod = 3, m_savedDepthMethod = 3;
   GsDitherEnv *m_dither = nullptr;
   GsZBufEnv *m_zbufEnv = nullptr;
+  uint64_t m_background = 0;
+  bool m_backgroundSet = false;
+  uint64_t m_clearTest = gs::makeTest(false, 0, 0, 0, false, false, true, 1);  // colour and depth
 };
