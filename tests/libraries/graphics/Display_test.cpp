@@ -18,7 +18,9 @@ namespace {
 
 class DisplayTest : public ::testing::Test {
  protected:
+  // Drawn on the calling thread: no rasteriser threads outlive the test (a later death test forks).
   void SetUp() override {
+    gs::setRasterThreads(1);
     transport_test::resetTransport();
     gs::reset();
     gs::finish();
@@ -27,6 +29,7 @@ class DisplayTest : public ::testing::Test {
     m_savedCache = IeSurfaceCache::s_instance;
   }
   void TearDown() override {
+    gs::setRasterThreads(0);
     m_display.reset();
     IeDisplay::s_instance = m_savedDisplay;
     IeSurfaceCache::s_instance = m_savedCache;

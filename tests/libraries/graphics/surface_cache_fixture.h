@@ -25,7 +25,9 @@ namespace surface_test {
 
 class SurfaceCacheTest : public ::testing::Test {
  protected:
+  // Drawn on the calling thread: no rasteriser threads outlive the test (a later death test forks).
   void SetUp() override {
+    gs::setRasterThreads(1);
     transport_test::resetTransport();
     gs::reset();
     gs::finish();
@@ -41,6 +43,7 @@ class SurfaceCacheTest : public ::testing::Test {
     m_cache->flushCache();
   }
   void TearDown() override {
+    gs::setRasterThreads(0);
     m_bitmaps.clear();
     delete m_frame[0];
     delete m_frame[1];
