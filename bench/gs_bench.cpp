@@ -108,6 +108,26 @@ void BM_FillSprite(benchmark::State& state) {
   run(state, p.data(), 8.0 * kW * kH, 8);
 }
 
+// Bilinear textured sprites without depth or blending (how decals are repainted), texel coordinates
+// given directly.
+void BM_FillTexturedSprite(benchmark::State& state) {
+  reset();
+  uploadTexture();
+  Packet p;
+  environment(p);
+  textured(p);
+  p.ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1));
+  for (int i = 0; i < 8; ++i) {
+    p.ad(gs::PRIM, gs::PRIM_SPRITE | (1u << 4) | (1u << 8))
+        .ad(gs::RGBAQ, gs::makeRgbaq(128, 128, 128, 0x80))
+        .ad(gs::UV, gs::makeUv(8 * uint32_t(i), 0))
+        .ad(gs::XYZ2, gs::makeXyz(kOx, kOy, 0))
+        .ad(gs::UV, gs::makeUv(8 * uint32_t(i) + 256 * 16, 200 * 16))
+        .ad(gs::XYZ2, gs::makeXyz(kOx + kW * 16, kOy + kH * 16, 0));
+  }
+  run(state, p.data(), 8.0 * kW * kH, 8);
+}
+
 // Gouraud, textured, depth-tested triangles of 10 to 50 pixels spread over the screen.
 void BM_SmallTriangles(benchmark::State& state) {
   reset();
@@ -138,6 +158,7 @@ void threads(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(0)->Unit(benchm
 BENCHMARK(BM_FillFlat)->Apply(threads);
 BENCHMARK(BM_FillTexturedBilinearBlendedDepth)->Apply(threads);
 BENCHMARK(BM_FillSprite)->Apply(threads);
+BENCHMARK(BM_FillTexturedSprite)->Apply(threads);
 BENCHMARK(BM_SmallTriangles)->Apply(threads);
 
 }  // namespace

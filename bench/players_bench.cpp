@@ -2,9 +2,12 @@
 // BuildDistTable and BuildDirTable.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "game/ai/ball.h"
+#include "game/ai/collision.h"
+#include "game/ai/referee.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
@@ -44,5 +47,36 @@ void BM_SecondPassTables(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_SecondPassTables);
+
+// Ten players and three referees crowding the key: every goto with avoidance (the AI pass), every
+// body's physics tick (the first pass), then the contact test between all thirteen.
+void BM_CrowdedKeyPhysicsAndContacts(benchmark::State &state) {
+  SetUpMatch();
+  RefereeMgr::InitReferees();
+  for (int i = 0; i < kPlayers; ++i) g_PersonArray[i] = &Player[i];
+  for (int i = 0; i < RefereeMgr::kReferees; ++i) g_PersonArray[kPlayers + i] = &RefereeMgr::Referee[i];
+  CollisionDetection contacts(13);
+  for (Person *p : g_PersonArray) contacts.AddPerson(p, nullptr);
+  for (int i = 0; i < kPersons; ++i) {
+    PersonPhysic &ph = *g_PersonArray[i]->m_physic;
+    const float a = float(i) * 0.483f;
+    ph.m_position = Vec3(-450.0f + 60.0f * std::cos(a), 0.0f, 50.0f * std::sin(a));
+    ph.m_target = Vec3(-420.0f - 60.0f * std::cos(a), 0.0f, -50.0f * std::sin(a));
+    ph.SetCPUGotoAction(PersonPhysic::PhysJog);
+    g_PersonArray[i]->m_model->GetKinematics()->m_location = ph.m_position;
+  }
+  constexpr unsigned kAvoid = PersonPhysic::AvoidOpponents | PersonPhysic::AvoidTeammates |
+                              PersonPhysic::AvoidOthers | PersonPhysic::AvoidCourtEdges;
+  t_Physic::BuildDistTable();
+  t_Physic::BuildDirTable();
+  for (auto _ : state) {
+    for (Person *p : g_PersonArray) p->m_physic->GotoStop(kAvoid, false);
+    for (t_Player &p : Player) p.m_playerPhysic.Update();
+    for (t_Referee &r : RefereeMgr::Referee) r.m_refPhysic.Update();
+    contacts.TestCollision();
+    benchmark::DoNotOptimize(Player[0].m_radius);
+  }
+}
+BENCHMARK(BM_CrowdedKeyPhysicsAndContacts);
 
 }  // namespace

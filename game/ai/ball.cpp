@@ -20,6 +20,7 @@
 #include "libraries/animation/HumanModel.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/stats/stats.h"
+#include "platform/host/trace.h"
 
 t_Ball t_Ball::g_gameBall;
 t_Ball t_Ball::g_extraBalls[t_Ball::kExtraBalls];
@@ -293,6 +294,11 @@ void t_Ball::PreUpdate() {
   }
   m_ai.Update();
   if (m_model != nullptr) m_model->m_state.m_flag2 = uint8_t(m_ai.m_holdMode & 0xff);
+  if (host::traceEnabled()) {
+    const Vec3 &p = m_physic.m_position;
+    host::trace("ball hold %d loose %d at %.3f %.3f %.3f flight %d/%d", m_ai.m_holdMode, m_ai.m_looseType, p.x, p.y,
+                p.z, m_flight.m_valid ? m_flight.m_currentTick : -1, m_flight.m_lastTick);
+  }
 }
 
 void t_Ball::PostUpdate() {

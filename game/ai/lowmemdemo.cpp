@@ -9,6 +9,7 @@
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/bytes.h"
 #include "libraries/utilities/filebuf.h"
+#include "platform/host/trace.h"
 
 namespace {
 
@@ -194,7 +195,13 @@ void BuildLowMemKXDemo() {
       built = BuildLowMemFromStats(reinterpret_cast<const uint8_t *>(file.m_data), file.m_size, demo->GetGameType(),
                                    demo->GetVolume(), teams, failed);
   }
-  if (built) return;
+  if (built) {
+    if (host::traceEnabled())
+      for (int side = 0; side < kTeams; ++side)
+        host::trace("setup team %d: id %d %.14s, roster %d, season points %d", side, overlay->m_teamId[side],
+                    TeamInfo[side].m_name, TeamInfo[side].m_rosterCount, Team98Stat[side].m_totals.Points());
+    return;
+  }
   std::fprintf(stderr, "hoopdemo: DATAGAME\\STATS.DAT: %s; the match cannot be set up\n", failed.c_str());
   std::fflush(stderr);
   std::exit(kBadStatsFileStatus);

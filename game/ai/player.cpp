@@ -58,9 +58,6 @@ bool InPlayStates() {
          InState(t_GameState::TossBall);
 }
 
-// The rank counters of the starter at that line-up position.
-const int8_t *RanksOf(int team, int position) { return nullptr; }
-
 }  // namespace
 
 t_Player::t_Player() : Person(PersonPlayer) {
@@ -105,6 +102,8 @@ void t_Player::Init(PlayerModel *model, int team, int index) {
   m_defenseSkill->Init();
   m_offenseSkill->Init();
   m_head.Init(this);
+  m_streak.ResetHot();
+  m_streak.ResetCold();
   m_switchedManIGuard = m_switchedManGuardingMe = nullptr;
   m_ai = nullptr;
   m_preferredController = -1;
@@ -127,7 +126,9 @@ void t_Player::Init(PlayerModel *model, int team, int index) {
 void t_Player::Setup(bool arcade) {
   Person::Setup();
   SetAttributes(arcade);
-  m_playerPhysic.SetChangeAction(nullptr);
+  m_playerPhysic.SetChangeAction(ChangeAction);
+  m_streak.ResetHot();
+  m_streak.ResetCold();
 }
 
 void t_Player::SetAttributes(bool arcade) {
@@ -137,7 +138,7 @@ void t_Player::SetAttributes(bool arcade) {
   m_record = &overlay->m_playerInfo[m_team][m_rosterSlot];
   m_gameStats = &overlay->m_playerGameStat[m_team][m_rosterSlot];
   m_minutesEntry = &PlayerMinutes[m_team][m_rosterSlot];
-  m_ranks = RanksOf(m_team, m_position);
+  m_ranks = RankingManager.Get(m_team, m_position);
   const uint8_t *bytes = reinterpret_cast<const uint8_t *>(m_record);
   m_tendencies = bytes + 44;
   if (arcade) {
@@ -154,7 +155,7 @@ int t_Player::AdjustRating(int rating) { return (clamp(rating, 50, 99) - 49) * 2
 int t_Player::Height() const { return m_record ? m_record->m_height : 0; }
 
 t_Player *t_Player::FirstOfTeam(int team) {
-  const int first = team * PlayerModel::s_numPlayersPerTeam;
+  const int first = team * 5;
   return team >= 0 && team < 2 && first < PlayerModel::s_numPlayers ? anchorPlayer + first : nullptr;
 }
 
@@ -187,7 +188,9 @@ void t_Player::SetupPlayers(bool arcade) {
   RankingManager.Sort(1);
 }
 
-void t_Player::AddToCollision() {}
+void t_Player::AddToCollision() {
+  for (t_Player *p = anchorPlayer; p; p = p->m_nextPlayer) g_collisionDetection.AddPerson(p, Person::CollisionCallBack);
+}
 
 void ReInitAnimation(int i, bool) {
   PlayerModel &model = PlayerModel::s_aplayermodel[i];

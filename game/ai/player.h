@@ -131,6 +131,11 @@ class t_Player : public Person {
 
   // Over all players or one side.
   static void SetAllCollisionModes(int mode);
+  static void ResetStreaks(int team);
+  static void TimeoutHotStreaks(int team);
+  static void TimeoutColdStreaks(int team);
+  static int GetNumHotStreakPlayers(int team);
+  static int GetNumColdStreakPlayers(int team);
 
   // Control and role.
   int32_t m_aiType = AIComputer;
@@ -170,6 +175,7 @@ class t_Player : public Person {
   t_PlayerPhysic m_playerPhysic;
   t_Event<t_Player, int> m_events;
   t_Task<t_Player> m_tasks;
+  t_Streak m_streak;
   int32_t m_team = -1;
   int32_t m_position = -1;  // court position, index % 5
   int32_t m_pad = -1;
@@ -195,7 +201,6 @@ class t_Player : public Person {
   t_Player *m_switchedManIGuard = nullptr;
   t_Player *m_switchedManGuardingMe = nullptr;
   int32_t m_behindArc = 0;
-  t_Streak m_streak;
 
   static t_Player *anchorPlayer;
   static int32_t PlayerMinutes[2][12];

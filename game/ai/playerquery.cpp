@@ -260,6 +260,33 @@ bool t_Player::CheckToesOutside3PtLine() {
   return m_behindArc != 0;
 }
 
+void t_Player::ResetStreaks(int team) {
+  for (t_Player *p = FirstOfTeam(team); p; p = p->m_nextTeammate) {
+    p->m_streak.ResetHot();
+    p->m_streak.ResetCold();
+  }
+}
+
+void t_Player::TimeoutHotStreaks(int team) {
+  for (t_Player *p = FirstOfTeam(team); p; p = p->m_nextTeammate) p->m_streak.TimeoutHotReset();
+}
+
+void t_Player::TimeoutColdStreaks(int team) {
+  for (t_Player *p = FirstOfTeam(team); p; p = p->m_nextTeammate) p->m_streak.TimeoutColdReset();
+}
+
+int t_Player::GetNumHotStreakPlayers(int team) {
+  int n = 0;
+  for (t_Player *p = FirstOfTeam(team); p; p = p->m_nextTeammate) n += p->m_streak.m_hot != 0;
+  return n;
+}
+
+int t_Player::GetNumColdStreakPlayers(int team) {
+  int n = 0;
+  for (t_Player *p = FirstOfTeam(team); p; p = p->m_nextTeammate) n += p->m_streak.m_cold != 0;
+  return n;
+}
+
 void t_Player::SetAllCollisionModes(int mode) {
   for (t_Player *p = anchorPlayer; p; p = p->m_nextPlayer) p->m_currentSkill->SetCollisionMode(mode);
 }

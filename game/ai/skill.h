@@ -38,14 +38,15 @@ struct PlayerSkillSharedData {
 
 class PersonSkill {
  public:
-  explicit PersonSkill(PersonSkillSharedData *shared) : m_person(shared) {}
+  PersonSkill(Person *self, PersonSkillSharedData *shared) : m_self(self), m_person(shared) {}
   virtual ~PersonSkill() {}
   virtual void UpdateTimers() {}
   virtual void SetDribbleState(bool on) { m_person->m_dribbling = on && m_person->m_mayDribble; }
   // Phase 0 clears the contact flags, 1 accumulates, 2 counts the contact ticks and clears the
   // single-circle flag.
   virtual void CollisionAccounting(int phase);
-  virtual void CollisionResponse(Person *other, float touch) {}
+  // Both people have touched someone this tick; the bumps, charges and fouls come with the skills.
+  virtual void CollisionResponse(Person *other, float touch);
 
   // The skill forgets the held ball when it is this one.
   void DetachBall(t_Ball *ball) {
@@ -53,16 +54,20 @@ class PersonSkill {
     m_person->m_ball = nullptr;
     m_person->m_hasBall = 0;
   }
-  // 0 takes the person out of collision detection; nothing when the mode is already set.
-  void SetCollisionMode(int mode) { m_person->m_collisionMode = mode; }
+  // 0 takes the person out of collision detection, a change from 0 puts him back; nothing when
+  // the mode is already set.
+  void SetCollisionMode(int mode);
+  // While a contact is to be damped: a contact outside a locked post-up starts two ticks of it.
+  bool IsDampingCollision();
 
+  Person *m_self;
   PersonSkillSharedData *m_person;
+  int32_t m_collisionTimer = 0;  // ticks of damping left
 };
 
 class PlayerSkill : public PersonSkill {
  public:
-  PlayerSkill(t_Player *owner, PersonSkillSharedData *person, PlayerSkillSharedData *player)
-      : PersonSkill(person), m_owner(owner), m_player(player) {}
+  PlayerSkill(t_Player *owner, PersonSkillSharedData *person, PlayerSkillSharedData *player);
   virtual void Init() {}
   virtual void Reset() {}
   // The per-tick skill step.
@@ -93,6 +98,9 @@ class BallPlayerSkill : public PlayerSkill {
   int32_t m_freshControl = 0;  // a controller just took the ball handler over
   int32_t m_holdTicks = 0;     // ticks he has held the ball
   int32_t m_stillTicks = 0;
+  int32_t m_fakeDribbleKind = -1;
+  int32_t m_specialDribbleKind = -1;
+  int32_t m_pivotFoot = 0;  // 1 or 2 while a fake keeps a pivot foot planted
 };
 
 class OffenseSkill : public PlayerSkill {
@@ -110,3 +118,6 @@ class DefenseSkill : public PlayerSkill {
 // Non-zero when the player could dunk or lay the ball up from where he stands.
 int IsDunkPossible(t_Player *player, bool flag);
 int IsLayupPossible(t_Player *player, bool flag);
+
+// The end of a dunk: back to the locomotion the physics asks for (the human breakdown ends here too).
+void fe_DunkBallEndFrame(t_Player *player);

@@ -1,5 +1,9 @@
 #include "game/main/model.h"
 
+#include "game/ai/crowdai.h"
+#include "game/ai/gamestate.h"
+#include "game/main/shelltrace.h"
+#include "game/viewer/Replay.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/extras/AnnouncerModel.h"
 #include "game/viewer/extras/PhotogModel.h"
@@ -32,6 +36,9 @@ void InitModels() {}
 void PaintPlayers() {}
 void SubstitutePlayers(int team, int positions) {}
 void SetPlayerPause(bool pause) {}
-void UpdateModels() {}
+// The models are not moved yet; the crowd's mood follows the running match.
+void UpdateModels() {
+  if (!GameState.IsGamePaused() && !Replay::g_replay.m_playing) SHELL_STEP(CrowdMood::Update());
+}
 void ReplayRecord() {}
 void LoadWarmups() {}

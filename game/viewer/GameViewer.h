@@ -2,11 +2,13 @@
 #pragma once
 
 #include "game/viewer/FrameViewer.h"
+#include "game/viewer/overlay/OSD_Manager.h"
 
 class GameViewer : public FrameViewer {
  public:
-  // Creates the child viewers.
-  void Init() {}
+  // Creates the child viewers. Of the overlay viewer's set-up only the on-screen display's
+  // playbook is built yet.
+  void Init() { OverlayViewer::SetupOSD(); }
   // Builds the caches after loading.
   void InitDone() {}
   // Per-match reset.

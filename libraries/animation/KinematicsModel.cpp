@@ -88,6 +88,11 @@ int KinematicsModel::SetModelType(int type) {
 int KinematicsModel::SetModelDatabase(int type, BoneInfo *info, void *clips, void *semantics, unsigned int clipBytes,
                                       unsigned int semanticsBytes) {
     if (type < 0 || !info) return 0;
+    // The records are read in place, as 2-byte fields.
+    if ((uintptr_t)semantics & (alignof(AnimSemantics) - 1)) {
+        scePrintf("KinematicsModel: animation records for model type %d not 2-byte aligned\n", type);
+        return 0;
+    }
     ClipLibrary *library = new ClipLibrary(clips, clipBytes);
     if (!library->IsValid() || library->GetModelType() != type) {
         scePrintf("KinematicsModel: animation library for model type %d %s\n", type,
@@ -108,7 +113,8 @@ int KinematicsModel::SetModelDatabase(int type, BoneInfo *info, void *clips, voi
 }
 
 ModelDatabase *KinematicsModel::GetModelDatabase(int type) {
-    return type >= 0 && type < (int)s_database.size() ? s_database[type] : nullptr;
+    ModelDatabase *entry = type >= 0 && type < (int)s_database.size() ? s_database[type] : nullptr;
+    return entry && entry->m_boneInfo ? entry : nullptr;
 }
 
 AnimClip *KinematicsModel::GetAnimationClip(int type, int id) {
@@ -122,10 +128,11 @@ AnimSemantics *KinematicsModel::GetSemantics(int type, int id) {
 }
 
 void KinematicsModel::ClearModelDatabase() {
+    // The entries themselves stay (models and styles hold on to them); emptied, they register
+    // nothing and answer no record and no clip.
     for (ModelDatabase *entry : s_database) {
         if (!entry) continue;
         delete entry->m_clipLibrary;
-        delete entry;
+        *entry = ModelDatabase();
     }
-    s_database.clear();
 }

@@ -42,7 +42,10 @@ IeBitmap::~IeBitmap() {
 }
 
 bool IeBitmap::create(int width, int height, int psm, int flags, int mips) {
-  if (width == m_width && height == m_height && psm == m_psm && mips == m_mipCount && m_pixels) {
+  // The same shape keeps the pixels, unless the new flags say the bitmap holds none: it would then
+  // stop owning (and never free) the ones it has.
+  const bool keepsNoPixels = uint32_t(flags) & (NoPixels | FrameBuffer0 | FrameBuffer1);
+  if (width == m_width && height == m_height && psm == m_psm && mips == m_mipCount && m_pixels && !keepsNoPixels) {
     flush();
     m_flags = uint32_t(flags) & 0xFFFFu;
     return true;

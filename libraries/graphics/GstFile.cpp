@@ -112,6 +112,8 @@ bool IeGstFile::loadBitmapReduced(FileBuf *file, IeBitmap *bitmap, int reduction
   // are no smaller levels to read.
   int levels = reduction == INT_MIN ? INT_MAX : (reduction < 0 ? -reduction : reduction);
   if (levels > fileMips) levels = fileMips;
+  // Past the most levels a bitmap holds nothing is smaller; the shifts below stay bounded by it.
+  if (levels > IeBitmap::kMaxMips) levels = IeBitmap::kMaxMips;
   const int shift = reduction > 0 ? levels : 0;
   if (!fileHoldsImage(*file, header, shift, fileMips - levels)) return false;
   if (!bitmap->create(width >> shift, height >> shift, psm, flags, fileMips - levels)) return false;

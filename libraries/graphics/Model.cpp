@@ -132,7 +132,8 @@ std::optional<int64_t> payloadSize(Tag tag, const uint8_t *p, int64_t left) {
     case Tag::Mesh: {
       if (left < int64_t(kMeshHeaderBytes)) return std::nullopt;
       MeshHeader h = meshHeader(p);
-      if (!readableMesh(h) || h.groups < 0 || h.primitives < 0 || h.vertices < 0 || (h.kind == 4 && h.targets < 0))
+      if (!readableMesh(h) || h.groups < 0 || h.primitives < 0 || h.vertices < 0 || h.indices < 0 ||
+          (h.kind == 4 && h.targets < 0))
         return std::nullopt;
       return int64_t(kMeshHeaderBytes) + int64_t(kGroupBytes) * h.groups + int64_t(kPrimitiveBytes) * h.primitives +
              4 * int64_t(h.indices) + vertexArrayBytes(h);
@@ -154,7 +155,7 @@ std::optional<int64_t> payloadSize(Tag tag, const uint8_t *p, int64_t left) {
       if (left < 12) return std::nullopt;
       const int32_t e = ulGetS32(p), u = ulGetS32(p + 4), k = ulGetS32(p + 8);
       if (e < 0 || u < 0 || k < 0) return std::nullopt;
-      return 12 + 4 * int64_t(e) + 4 * int64_t(u) * k;
+      return ulSizeAdd(12 + 4 * int64_t(e), ulSizeMul(4 * int64_t(u), k));
     }
     case Tag::Unknown: break;
   }

@@ -19,11 +19,10 @@ constexpr uint64_t kAem = 1u << 15;
 constexpr int kTexaTa0 = 0, kTexaTa1 = 32;
 
 void setBits(uint64_t &reg, uint64_t bits, bool on) { reg = on ? (reg | bits) : (reg & ~bits); }
-// A GS alpha field from a fraction: 128 stands for 1.0; the 8-bit field saturates rather than wraps.
-uint64_t alphaField(float v) {
-  const int a = int(v * 128.0f);
-  return uint64_t(a < 0 ? 0 : (a > 255 ? 255 : a));
-}
+
+// An 8-bit register field from a float the model file gave (alphas, colours): clamped first, so an
+// out-of-range or non-finite value never meets the conversion to an integer (NaN gives 0).
+uint64_t fixByte(float v) { return v > 0.0f ? uint64_t(v < 255.0f ? int(v) : 255) : 0; }
 
 }  // namespace
 
@@ -55,8 +54,8 @@ void IeShader::setCurrent(qwordU *&p) const {
   *p++ = ee::dmaTagQword(ee::DMA_REF, 5, ee::physicalAddr(ee::consoleAddr(m_env)), 0x10000000u, 0x50000005u);
 }
 
-void IeShader::setAlphaBitZero(float v) { gsSetField(m_texa, kTexaTa0, 8, alphaField(v)); }
-void IeShader::setAlphaBitOne(float v) { gsSetField(m_texa, kTexaTa1, 8, alphaField(v)); }
+void IeShader::setAlphaBitZero(float v) { gsSetField(m_texa, kTexaTa0, 8, fixByte(v * 128.0f)); }
+void IeShader::setAlphaBitOne(float v) { gsSetField(m_texa, kTexaTa1, 8, fixByte(v * 128.0f)); }
 
 void IeShader::setTexture(IeTexture *texture) {
   m_texture = texture;
@@ -80,11 +79,11 @@ void IeShader::setAlphaSource(AlphaSource source) {
   switch (int(source)) {
     case 0:
       gsSetField(m_alpha, kAlphaC, 2, 2);
-      gsSetField(m_alpha, kAlphaFix, 8, alphaField(m_constantAlpha));
+      gsSetField(m_alpha, kAlphaFix, 8, fixByte(m_constantAlpha * 128.0f));
       break;
     case 2:
       gsSetField(m_alpha, kAlphaC, 2, 2);
-      gsSetField(m_alpha, kAlphaFix, 8, alphaField(1.0f - m_transparency));
+      gsSetField(m_alpha, kAlphaFix, 8, fixByte((1.0f - m_transparency) * 128.0f));
       break;
     case 1:
     case 3:
@@ -98,8 +97,8 @@ void IeShader::setAlphaSource(AlphaSource source) {
 }
 
 void IeShader::setConstantAlpha(float a) {
-  m_constantAlpha = a < 0.0f ? 0.0f : (a > 2.0f ? 2.0f : a);
-  gsSetField(m_alpha, kAlphaFix, 8, alphaField(m_constantAlpha));
+  m_constantAlpha = a > 0.0f ? (a > 2.0f ? 2.0f : a) : 0.0f;  // NaN as well as negatives give 0
+  gsSetField(m_alpha, kAlphaFix, 8, fixByte(m_constantAlpha * 128.0f));
 }
 
 void IeShader::setAlphaBlendFunction(ColorBlend a, ColorBlend b, AlphaBlend c, ColorBlend d) {
@@ -151,8 +150,7 @@ void IeShader::enableThinlineFog(bool on) {
 
 void IeShader::setFogColor(const ColorRGB &c) {
   m_fogColor = c;
-  m_fogcol = uint64_t(uint8_t(int(c.r * 255.0f))) | uint64_t(uint8_t(int(c.g * 255.0f))) << 8 |
-             uint64_t(uint8_t(int(c.b * 255.0f))) << 16;
+  m_fogcol = fixByte(c.r * 255.0f) | fixByte(c.g * 255.0f) << 8 | fixByte(c.b * 255.0f) << 16;
 }
 
 void IeShader::enableAntiAliasing(bool on, bool fixed) {

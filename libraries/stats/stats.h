@@ -52,6 +52,8 @@ static_assert(sizeof(PlayerStats) == 24);
 struct TeamTotals {
   // As PlayerStats::add, for ids 0..18; the sum is stored uncapped and returned masked to 16 bits.
   int add(int id, int n);
+  // 2 x two-pointers + 3 x three-pointers + free throws, whatever the match state.
+  int Points() const { return 2 * m_total[0] + 3 * m_total[1] + m_total[2]; }
 
   uint16_t m_total[15];
 };

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 inline uint32_t ulGetU32(const void *p) {
   uint8_t b[4];
@@ -28,4 +29,22 @@ inline void ulPutU32(void *p, uint32_t v) {
 inline void ulPutU16(void *p, uint16_t v) {
   uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
   std::memcpy(p, b, 2);
+}
+
+// Sizes and counts read from a file, multiplied and added without overflowing: an operand that is
+// negative, or a result past what int64_t holds, gives kSizeUnbounded, which no file or block can
+// hold, so the bound check that follows refuses it. Nothing taken from a file is multiplied, added
+// or shifted before it is bounded, except through these.
+constexpr int64_t kSizeUnbounded = std::numeric_limits<int64_t>::max();
+
+inline int64_t ulSizeMul(int64_t a, int64_t b) {
+  int64_t r;
+  if (a < 0 || b < 0 || __builtin_mul_overflow(a, b, &r)) return kSizeUnbounded;
+  return r;
+}
+
+inline int64_t ulSizeAdd(int64_t a, int64_t b) {
+  int64_t r;
+  if (a < 0 || b < 0 || __builtin_add_overflow(a, b, &r)) return kSizeUnbounded;
+  return r;
 }

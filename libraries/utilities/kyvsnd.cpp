@@ -55,7 +55,8 @@ bool s_loadBusy = false;
 bool s_streaming = false;
 bool s_readPending = false;
 bool s_readDone = false;
-bool s_absent = false;  // the driver never appeared: run silent
+// The driver never appeared, or the system was not started yet: commands are dropped.
+bool s_absent = true;
 
 sceSifClientData s_commandClient;
 sceSifClientData s_loaderClient;

@@ -112,7 +112,7 @@ void ulSound::SetVolume(unsigned int handle, int volume) {
   if (realHandle(handle)) snd_SetSoundVolPan(handle, volume, -2);
 }
 
-void ulSound::FlushSounds() { snd_FlushSoundCommands(); }
+int ulSound::FlushSounds() { return snd_FlushSoundCommands(); }
 void ulSound::StopAllSounds() { snd_StopAllSounds(); }
 void ulSound::ResolveBanks() { snd_ResolveBankXREFS(); }
 

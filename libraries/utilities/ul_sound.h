@@ -73,7 +73,8 @@ class ulSound {
   void SetVolume(unsigned int handle, int volume);
   bool IsHandlePlaying(unsigned int handle) const { return handle != 0; }
 
-  void FlushSounds();
+  // Non-zero while commands are still pending.
+  int FlushSounds();
   void StopAllSounds();
   void ResolveBanks();
   // Waits (four vertical syncs at a time) until the command queue has drained.

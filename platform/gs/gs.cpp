@@ -28,6 +28,7 @@ bool s_stateSent = false;        // s_state has been handed to the rasteriser
 uint64_t s_texRegs[7] = {};      // the registers s_state.tex was decoded from
 uint64_t s_texGeneration = 0;    // memory generation at that decoding
 PageSet s_texPages;
+uint64_t s_texUnwrittenAt = ~uint64_t(0);   // rasterPagesVersion when no pending drawing wrote s_texPages
 
 bool isVertexReg(uint8_t r) {
   return r == RGBAQ || r == ST || r == UV || r == FOG || r == XYZF2 || r == XYZ2 || r == XYZF3 || r == XYZ3;
@@ -125,15 +126,36 @@ void buildTexture(const uint64_t (&regs)[7]) {
     }
   }
   s_texGeneration = memoryGeneration();
+  s_texUnwrittenAt = ~uint64_t(0);
 }
+
+// The registers buildState reads, when it last ran: a register written again with the value it held
+// (PRIM before every strip, say) changes no state.
+struct StateInputs {
+  uint64_t attr, frame, zbuf, test, scissor, alpha, fba, pabe, colclamp, dthe, dimx, fogcol, scanmsk;
+  bool operator==(const StateInputs&) const = default;
+};
+StateInputs stateInputs() {
+  const unsigned c = context();
+  return {attributes(), s_reg[FRAME_1 + c], s_reg[ZBUF_1 + c], s_reg[TEST_1 + c], s_reg[SCISSOR_1 + c],
+          s_reg[ALPHA_1 + c], s_reg[FBA_1 + c], s_reg[PABE], s_reg[COLCLAMP], s_reg[DTHE], s_reg[DIMX],
+          s_reg[FOGCOL], s_reg[SCANMSK]};
+}
+StateInputs s_builtFrom{};
+bool s_built = false;   // s_state holds what s_builtFrom gives
 
 // The state for the primitive being kicked; `changed` tells whether it differs from the last one.
 const DrawState& currentState(bool& changed) {
   changed = false;
   if (s_stateDirty) {
-    buildState();
     s_stateDirty = false;
-    changed = true;
+    const StateInputs inputs = stateInputs();
+    if (!s_built || !(inputs == s_builtFrom)) {
+      buildState();
+      s_builtFrom = inputs;
+      s_built = true;
+      changed = true;
+    }
   }
   if (s_state.tme) {
     const unsigned c = context();
@@ -141,7 +163,11 @@ const DrawState& currentState(bool& changed) {
                               s_reg[MIPTBP2_1 + c], s_reg[TEXA], 0};
     bool stale = std::memcmp(regs, s_texRegs, sizeof regs) != 0 || !s_state.tex.level[0];
     // Memory may have changed under the decoded levels: check them again (cheap when unchanged).
-    if (!stale && (s_texGeneration != memoryGeneration() || rasterWrites(s_texPages))) stale = true;
+    if (!stale && s_texGeneration != memoryGeneration()) stale = true;
+    if (!stale && s_texUnwrittenAt != rasterPagesVersion()) {
+      if (rasterWrites(s_texPages)) stale = true;
+      else s_texUnwrittenAt = rasterPagesVersion();
+    }
     if (stale) {
       std::shared_ptr<const TexLevel> before = s_state.tex.level[0];
       buildTexture(regs);
@@ -322,6 +348,7 @@ void reset() {
   s_vn = 0;
   s_state = DrawState{};
   s_stateDirty = true;
+  s_built = false;
   s_stateSent = false;
   std::memset(s_texRegs, 0, sizeof s_texRegs);
   clutBuffer() = ClutBuffer{};

@@ -1,6 +1,6 @@
 // The rasteriser (see raster.h for the coverage rules).
 //
-// A primitive's pixels are gathered, row after row, into batches of up to 64 fragments, and each batch
+// A primitive's pixels are gathered, row after row, into batches of up to 128 fragments, and each batch
 // goes through a fixed sequence of stages (shade, texture coordinates, texture sample, texture
 // function, fog, alpha test, depth test, output). Each stage is a function chosen once per drawing
 // state (the sample and output stages once per primitive), so no stage tests fixed state per pixel.
@@ -21,16 +21,6 @@
 #include "platform/gs/regs.h"
 
 namespace gs {
-namespace rast {
-
-int64_t floorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
-
-}  // namespace rast
-
 namespace {
 
 using namespace rast;
@@ -323,10 +313,30 @@ struct Batch {
     }
   }
 };
+// Adds the pages of the rectangle [x0, x1) x [y0, y1) of a buffer to `set`; tells whether it gained any.
+bool addPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  const Layout* l = layoutFor(psm);
+  if (!l) return false;
+  const uint32_t px = uint32_t(x0) >> l->pageShiftX, py = uint32_t(y0) >> l->pageShiftY;
+  if (px == uint32_t(x1 - 1) >> l->pageShiftX && py == uint32_t(y1 - 1) >> l->pageShiftY) {
+    // One page (as addRectPages counts them): the usual case for small primitives.
+    const uint32_t block = bp + 32 * (px + py * l->pagesPerRow(bw)), page = (block / 32) % kPages;
+    const uint32_t next = (page + 1) % kPages;
+    const bool gained = !set.test(page) || (block % 32 && !set.test(next));
+    set.set(page);
+    if (block % 32) set.set(next);
+    return gained;
+  }
+  const PageSet before = set;
+  addRectPages(set, psm, bp, bw, uint32_t(x0), uint32_t(y0), uint32_t(x1), uint32_t(y1));
+  return std::memcmp(before.bits, set.bits, sizeof set.bits) != 0;
+}
+
 Batch s_batches[2];
 unsigned s_current = 0;     // the batch being filled; the other one may be in flight
 bool s_inFlight = false;
 RasterStats s_stats;
+uint64_t s_pagesVersion = 0;
 
 Batch& current() { return s_batches[s_current]; }
 Batch& inFlight() { return s_batches[s_current ^ 1]; }
@@ -518,9 +528,9 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
   r.kind = kind;
   std::copy(v, v + nv, r.v);
   ++s_stats.prims;
-  addRectPages(b.framePages, state.fpsm, state.fbp, state.fbw, uint32_t(x0), uint32_t(y0), uint32_t(x1), uint32_t(y1));
-  if (state.zte)
-    addRectPages(b.depthPages, state.zpsm, state.zbp, state.fbw, uint32_t(x0), uint32_t(y0), uint32_t(x1), uint32_t(y1));
+  bool gained = addPages(b.framePages, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
+  if (state.zte) gained = addPages(b.depthPages, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1) || gained;
+  if (gained) ++s_pagesVersion;
   b.bx0 = std::min(b.bx0, x0), b.by0 = std::min(b.by0, y0);
   b.bx1 = std::max(b.bx1, x1), b.by1 = std::max(b.by1, y1);
   b.area += uint64_t(x1 - x0) * uint64_t(y1 - y0);
@@ -534,6 +544,8 @@ void rasterFlush() {
 bool rasterWrites(const PageSet& pages) {
   return current().writes(pages) || (s_inFlight && inFlight().writes(pages));
 }
+
+uint64_t rasterPagesVersion() { return s_pagesVersion; }
 
 void rasterFlushIfWrites(const PageSet& pages) {
   if (current().writes(pages)) rasterFlush();

@@ -81,6 +81,9 @@ void rasterFlush();
 bool rasterWrites(const PageSet& pages);
 // Draws the pending primitives when any of them may write one of `pages`.
 void rasterFlushIfWrites(const PageSet& pages);
+// Raised whenever the pages the pending primitives may write grow: while it stays the same, a set of
+// pages they did not write stays unwritten.
+uint64_t rasterPagesVersion();
 
 // Counts since start, for tests and timing reports.
 struct RasterStats {

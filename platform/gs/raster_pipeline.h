@@ -11,11 +11,14 @@
 namespace gs::rast {
 
 constexpr int kFrac = 16;   // fraction bits of the integer attribute planes
-constexpr int kBatch = 64;
+constexpr int kBatch = 128;
 
 // Integer division rounding down and up.
-int64_t floorDiv(int64_t a, int64_t b);
-int64_t ceilDiv(int64_t a, int64_t b);
+inline int64_t floorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
 // value(px, py) = c + a * (px - ox) + b * (py - oy), with kFrac fraction bits.
 struct Plane {
@@ -81,7 +84,7 @@ struct Prim {
   uint32_t level0, level1, lodFrac;   // texture levels when the level of detail is constant
 };
 
-// Up to 64 fragments (pixels) of one primitive, gathered across its rows, and what the stages compute
+// Up to 128 fragments (pixels) of one primitive, gathered across its rows, and what the stages compute
 // for them. (The positions and addresses have room for a group of 8 past the last fragment.)
 struct Work {
   const Prim* p;

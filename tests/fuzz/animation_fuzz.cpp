@@ -6,21 +6,8 @@
 #include "libraries/graphics/AnimFile.h"
 #include "libraries/graphics/Animation.h"
 #include "libraries/graphics/Transform.h"
-#include "libraries/utilities/filepath.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/libraries/graphics/scene_fixtures.h"
-
-namespace {
-
-FilePath memoryPath(const void *data, size_t size) {
-  FilePath p("", "");
-  p.m_kind = FilePath::kMemory;
-  p.m_a = reinterpret_cast<uintptr_t>(data);
-  p.m_b = size;
-  return p;
-}
-
-}  // namespace
 
 HOOP_FUZZ_TARGET(animation) {
   const std::vector<char> bytes(data, data + size);
@@ -31,7 +18,7 @@ HOOP_FUZZ_TARGET(animation) {
     IeAnimation *anim = nullptr;
     bool ok;
     {
-      IeAnimFile file(memoryPath(bytes.data(), bytes.size()));
+      IeAnimFile file(fuzz::memoryPath(bytes.data(), bytes.size()));
       ok = file.load(root, anim);
     }
     if (ok != (anim != nullptr)) fuzz::finding("the animation reader's answer and its result disagree");

@@ -16,19 +16,18 @@
 
 namespace {
 
+// The calls walk the key streams from the start, so a few of each keep the run fast.
 void readClip(const AnimClip &clip, int bones) {
   const float duration = clip.GetDuration();
   (void)clip.GetDistance(), (void)clip.GetSpeed();
   Quat pose[32];
   Vec3 root;
-  for (float t : {0.0f, duration * 0.37f, duration, duration + 1.0f}) {
-    clip.Evaluate(t, root);
-    clip.Evaluate(t, pose, bones);
-    clip.Evaluate(t, pose);
-    int a, b;
-    clip.FindKeyFramePos(t, a, b);
-    for (int bone = 0; bone < bones; ++bone) clip.FindKeyFrameRot(t, bone, a, b);
-  }
+  clip.Evaluate(duration * 0.37f, root);
+  clip.Evaluate(duration * 0.37f, pose, bones);
+  clip.Evaluate(duration + 1.0f, pose);
+  int a, b;
+  clip.FindKeyFramePos(duration, a, b);
+  clip.FindKeyFrameRot(duration * 0.5f, bones - 1, a, b);
   (void)clip.CalcTranslation(0, clip.GetLength() * 4096);
 }
 

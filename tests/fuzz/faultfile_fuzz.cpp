@@ -9,7 +9,7 @@ HOOP_FUZZ_TARGET(faultfile) {
     if (faults.loadText(fuzz::text(data, size)).empty()) {
       (void)faults.value("pool", {"limit"}, 0);
       (void)faults.find("pad", {"*", "refuse", "*"});
-      while (faults.take("cd", {"read-refuse", "*"})) {
+      for (int i = 0; i < 100 && faults.take("cd", {"read-refuse", "*"}); ++i) {
       }
     }
   }

@@ -7,8 +7,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "libraries/utilities/filepath.h"
 
 namespace fuzz {
 
@@ -18,6 +21,7 @@ struct Target {
   const char *name;
   Run run;
 };
+inline void PrintTo(const Target &target, std::ostream *os) { *os << target.name; }
 
 // Every target linked into this program, in registration order.
 std::vector<Target> &targets();
@@ -49,6 +53,15 @@ class MemoryMark {
   unsigned char *m_poolTop;
   size_t m_blocks;
 };
+
+// A locator of the bytes in memory, for the readers that open files by locator.
+inline FilePath memoryPath(const void *data, size_t size) {
+  FilePath p("", "");
+  p.m_kind = FilePath::kMemory;
+  p.m_a = reinterpret_cast<uintptr_t>(data);
+  p.m_b = size;
+  return p;
+}
 
 // Bytes as text, for the text readers.
 inline std::string text(const uint8_t *data, size_t size) { return std::string(reinterpret_cast<const char *>(data), size); }

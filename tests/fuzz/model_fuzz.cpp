@@ -13,19 +13,10 @@
 #include "libraries/graphics/Skin.h"
 #include "libraries/graphics/Texture.h"
 #include "libraries/graphics/Transform.h"
-#include "libraries/utilities/filepath.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/libraries/graphics/scene_fixtures.h"
 
 namespace {
-
-FilePath memoryPath(const void *data, size_t size) {
-  FilePath p("", "");
-  p.m_kind = FilePath::kMemory;
-  p.m_a = reinterpret_cast<uintptr_t>(data);
-  p.m_b = size;
-  return p;
-}
 
 // What a loaded model made that lives on past the scene tree in the running game (materials,
 // textures, the animations): a fuzz run frees it so that accepted files do not fill the heap.
@@ -48,7 +39,7 @@ bool loadOnce(const std::vector<char> &bytes, int mask) {
   bool ok;
   std::vector<IeNode *> apart;
   {
-    IeModel model(memoryPath(bytes.data(), bytes.size()));
+    IeModel model(fuzz::memoryPath(bytes.data(), bytes.size()));
     ok = mask < 0 ? model.load(&root, mask == -2) : model.loadSelective(&root, mask);
     if (ok) {
       std::set<IeNode *> seen;

@@ -6,6 +6,7 @@
 #include "tools/discmaker/disc_content.h"
 #include "tools/discmaker/gst_writer.h"
 #include "tools/discmaker/package_writer.h"
+#include "tools/discmaker/stats_writer.h"
 
 namespace dm {
 
@@ -70,6 +71,35 @@ bool writeFuzzSeeds(const std::string &dir) {
   hum.loops = true;
   hum.group = 2;
   seeds.put("soundbank", "small.bnk", writeBank(kBankRate, {click, hum}));
+  // Created-dunk slots of the user's data (196 bytes: in use, 15 pad bytes, an apex pose of 22 rotations
+  // as four 4.12 fixed-point shorts, the take-off and landing rows), then a byte choosing the set.
+  for (int model = 0; model < 2; ++model)
+    for (int row = 0; row < 3; ++row) {
+      Bytes slot(16, 0);
+      slot[0] = 1;
+      for (int bone = 0; bone < 22; ++bone) {
+        put16(slot, uint16_t(bone == 3 ? 400 : 0)), put16(slot, 0), put16(slot, 0);
+        put16(slot, uint16_t(bone == 3 ? 4076 : 4096));
+      }
+      put16(slot, uint16_t(row * 5)), put16(slot, uint16_t(row * 4));
+      slot.push_back(uint8_t(model));
+      seeds.put("createdunk", "slot_" + std::to_string(model) + "_" + std::to_string(row), slot);
+    }
+  // The statistics file and the defensive playbook as the disc holds them, and their broken forms.
+  ClubTable clubs;
+  std::string why;
+  if (loadClubTable(clubs, why)) {
+    for (const DamagedFile &f : damagedStatsFiles(clubs)) seeds.put("stats", "damaged_" + std::to_string(int(f.damage)), f.bytes);
+  }
+  for (const DamagedPlaybook &b : damagedPlaybooks()) {
+    std::string name = std::string("damaged_") + b.name;
+    for (char &c : name) c = c == ' ' ? '_' : c;
+    seeds.put("defense", name, b.bytes);
+  }
+  for (const DiscItem &item : discContent()) {
+    if (endsWith(item.rel, "STATS.DAT")) seeds.put("stats", "STATS.DAT", item.bytes);
+    if (endsWith(item.rel, "DEFENSE.DPB")) seeds.put("defense", "DEFENSE.DPB", item.bytes);
+  }
   if (!seeds.ok) std::fprintf(stderr, "discmaker: cannot write the fuzz seeds into %s\n", dir.c_str());
   return seeds.ok;
 }

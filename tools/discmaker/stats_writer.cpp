@@ -275,7 +275,7 @@ std::vector<DamagedPlaybook> damagedPlaybooks() {
   Bytes cut = defensePlaybook(names);
   cut.resize(cut.size() - 100);
   out.push_back({"a last record cut short", cut});
-  out.push_back({"shorter than its count", Bytes{4, 0}});
+  out.push_back({"cut inside its count", Bytes{4, 0}});
   return out;
 }
 

@@ -118,7 +118,11 @@ void Disolve::Start(float seconds, float fromAlpha, float toAlpha) {
   if (m_mode == DisolveCapture || m_mode == DisolveEcho) m_capturePending = 1;
 }
 
-void Disolve::Stop(bool flush) { m_active = 0; }
+void Disolve::Stop(bool flush) {
+  // The capture's surfaces leave graphics memory; a later capture places them again.
+  if (flush && m_captureBitmap) m_captureBitmap->flush();
+  m_active = 0;
+}
 
 void Disolve::Update() {
   if (!m_active) return;

@@ -65,7 +65,8 @@ bool LoadAnimationPackage(int type, BoneInfo *info, const FilePath &path) {
     scePrintf("LoadAnimations: animation package for model type %d missing\n", type);
     return false;
   }
-  const Package *package = reinterpret_cast<const Package *>(buf.Detach());
+  // The buffer keeps the package until it is registered, so a refused one is freed with it.
+  const Package *package = reinterpret_cast<const Package *>(buf.m_data);
   char *semantics, *clips;
   unsigned int semanticsBytes, clipBytes;
   package->GetFile(0, semantics, semanticsBytes);
@@ -74,7 +75,9 @@ bool LoadAnimationPackage(int type, BoneInfo *info, const FilePath &path) {
     scePrintf("LoadAnimations: animation package for model type %d has no records or no clips\n", type);
     return false;
   }
-  return KinematicsModel::SetModelDatabase(type, info, clips, semantics, clipBytes, semanticsBytes) != 0;
+  if (!KinematicsModel::SetModelDatabase(type, info, clips, semantics, clipBytes, semanticsBytes)) return false;
+  buf.Detach();  // the clips and records are used in place for the program's life
+  return true;
 }
 
 // The bone description first: every model is built over it.

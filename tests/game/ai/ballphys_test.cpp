@@ -8,7 +8,9 @@
 #include "game/ai/ball.h"
 #include "game/ai/physic.h"
 #include "game/sound/SoundFX.h"
+#include "game/viewer/ball/BallModel.h"
 #include "game/viewer/court/baskets.h"
+#include "libraries/animation/Kinematics.h"
 
 namespace {
 
@@ -400,6 +402,101 @@ TEST_F(BallPhysicTest, Launches) {
   EXPECT_FLOAT_EQ(b.m_speed, 50.0f);
   for (int i = 0; i < 5; ++i) b.Update();
   EXPECT_LT(b.m_position.x, 500.0f);
+}
+
+// Through the net: a fast ball swings the net toward its travel and is flicked back at the entry
+// height less 5; a dunked ball rides the rim in the drawn model until it leaves the net.
+TEST_F(BallPhysicTest, NetRides) {
+  // Falling through the -x rim at 2 in per tick along +z.
+  t_BallPhysic &fast = Place({-499.0f, 124.0f, -4.0f}, 0.0f, 2.0f, -3.0f);
+  fast.m_speedTarget = 2.0f;
+  for (int tick = 0; tick < 3 && !fast.m_throughRim; ++tick) fast.Update();
+  ASSERT_EQ(fast.m_throughRim, 1);
+  EXPECT_EQ(fast.m_rimContact, 0);
+  EXPECT_EQ(fast.m_position.x, -499.0f);
+  EXPECT_EQ(g_baskets.m_netType, Baskets::NetSideways);
+  EXPECT_EQ(g_baskets.m_netBasket, 0);
+  const float kept = g_baskets.m_basket[0].m_netAngle;
+  EXPECT_NEAR(fast.m_heading, t_Physic::ClampDirection(kept / 0.01745329f + 90.0f) + 180.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(fast.m_speed, 0.686646f);
+  const float entry = fast.m_netEntryHeight;
+  int flicks = 0;
+  for (int tick = 0; tick < 100 && fast.m_inNet; ++tick) {
+    const float heading = fast.m_heading, before = fast.m_position.y;
+    fast.Update();
+    if (fast.m_heading != heading) {
+      ++flicks;
+      EXPECT_GT(before, entry - 5.0f);
+      EXPECT_LE(fast.m_position.y, entry - 5.0f);
+      EXPECT_NEAR(fast.m_speed, 0.686646f - 0.0457764f, 1e-6f);
+    }
+  }
+  EXPECT_EQ(flicks, 1);
+  EXPECT_EQ(fast.m_netExit, 1);
+
+  // A dunk: straight down at twice gravity, the model following the rim until the ball is out.
+  g_baskets = Baskets();
+  BallModel &model = BallModel::s_ballmodel[9];
+  ball.m_model = &model;
+  t_BallPhysic &dunk = Place({499.0f, 121.0f, 0.0f}, 90.0f, 0.5f, -2.0f);
+  dunk.m_dunked = 1;
+  dunk.StartBallThroughNet(1);
+  EXPECT_EQ(g_baskets.m_netType, Baskets::NetDunk);
+  EXPECT_EQ(model.m_rimBasket, 1);
+  EXPECT_FLOAT_EQ(dunk.m_velocity.y, -2.0f * GRAVITY);
+  EXPECT_EQ(dunk.m_heading, 90.0f);
+  model.GetKinematics()->m_location = Vec3(499.0f, 100.0f, 0.0f);
+  for (int tick = 0; tick < 100 && dunk.m_inNet; ++tick) dunk.Update();
+  EXPECT_EQ(model.m_rimBasket, -1);
+  EXPECT_EQ(dunk.m_speed, 0.0f);  // stopped at 108 in
+  ball.m_model = nullptr;
+}
+
+TEST_F(BallPhysicTest, BasketAnimationRequests) {
+  const struct {
+    float angle, kept;
+  } cases[] = {{0.25f, 0.48332193f}, {-0.25f, 0.0f}, {-0.75f, -0.48332193f}};
+  for (const auto &c : cases) {
+    g_baskets = Baskets();
+    g_baskets.SetNetAnimation(Baskets::NetSideways, 1, c.angle);
+    EXPECT_NEAR(g_baskets.m_basket[1].m_netAngle, c.kept, 1e-6f) << c.angle;
+    g_baskets.SetNetAnimation(Baskets::NetSlow, 0, 0.0f);  // refused while one runs
+    EXPECT_EQ(g_baskets.m_netType, Baskets::NetSideways);
+  }
+  g_baskets.SetRimAnimation(Baskets::RimHit, 0);
+  g_baskets.SetRimAnimation(Baskets::RimDunkHang, 1);
+  EXPECT_EQ(g_baskets.m_rimType, Baskets::RimHit);
+  EXPECT_EQ(g_baskets.m_rimBasket, 0);
+  EXPECT_NEAR(g_baskets.m_basket[0].m_rimAmplitude, 9.0f * 0.0174533f, 1e-6f);
+  // No rim bends yet: a point fixed to the rim is the pivot plus its offset.
+  const Vec3 hang = g_baskets.GetRimVector(1, Vec3(-14.165f, 0.0f, 9.275f));
+  EXPECT_NEAR(hang.x, 499.0f, 1e-4f);
+  EXPECT_EQ(hang.y, 120.0f);
+  EXPECT_EQ(hang.z, 9.275f);
+}
+
+TEST_F(BallPhysicTest, DrawnBall) {
+  BallModel &model = BallModel::s_ballmodel[9];
+  Vec3 axis(0.0f, 0.0f, 1.0f);
+  model.m_state.m_inHand = 1;
+  model.SetSpin(90.0f, axis);
+  EXPECT_EQ(model.m_state.m_spin.w, 1.0f);  // a held ball is not turned
+  model.m_state.m_inHand = 0;
+  model.SetSpin(90.0f, axis);
+  EXPECT_NEAR(model.m_state.m_spin.w, std::cos(0.25f * 3.14159265f), 1e-5f);
+
+  // Without a holder the ball is where the physics put it, or rides a rim.
+  model.m_state.m_holderModel = nullptr;
+  model.GetKinematics()->m_location = Vec3(1.0f, 2.0f, 3.0f);
+  model.Update(1.0f / 30.0f);
+  EXPECT_EQ(model.m_state.m_location, Vec3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(model.GetLocationInFeet(), Vec3(1.0f, 2.0f, 3.0f) * (1.0f / 12.0f));
+  model.m_rimBasket = 0;
+  model.GetKinematics()->m_location = Vec3(-510.0f, 110.0f, 0.0f);
+  model.Update(1.0f / 30.0f);
+  EXPECT_EQ(model.m_state.m_location, Vec3(-510.0f, 110.0f, 0.0f));
+  model.m_rimBasket = -1;
+  model.m_state = BallAnimState();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "game/ai/basket.h"
 #include "game/ai/personai.h"
+#include "game/ai/ranking.h"
 #include "tests/game/ai/players_fixture.h"
 
 namespace {
@@ -45,6 +46,23 @@ TEST_F(PlayersTest, SetAttributesTakesTheLineupSlotAndOwnOrArcadeRatings) {
   EXPECT_EQ(p.m_personality[0], -1);
   EXPECT_EQ(p.m_personality[23], 99);
   EXPECT_EQ(p.m_record, &overlay->m_playerInfo[1][10]);  // the record itself stays his own
+}
+
+TEST_F(PlayersTest, RanksAndStreaks) {
+  EXPECT_EQ(Player[7].m_ranks, RankingManager.Get(1, 2));
+  Player[1].m_streak.m_hot = 1;
+  Player[3].m_streak.m_hot = 1;
+  Player[4].m_streak.m_cold = 1;
+  Player[6].m_streak.m_hot = 1;
+  EXPECT_EQ(t_Player::GetNumHotStreakPlayers(0), 2);
+  EXPECT_EQ(t_Player::GetNumColdStreakPlayers(0), 1);
+  EXPECT_EQ(t_Player::GetNumHotStreakPlayers(1), 1);
+  t_Player::ResetStreaks(0);
+  EXPECT_EQ(t_Player::GetNumHotStreakPlayers(0), 0);
+  EXPECT_EQ(t_Player::GetNumColdStreakPlayers(0), 0);
+  EXPECT_EQ(t_Player::GetNumHotStreakPlayers(1), 1);  // the other side keeps its streaks
+  Player[6].Setup(false);  // a substitution's set-up starts his streaks afresh
+  EXPECT_EQ(t_Player::GetNumHotStreakPlayers(1), 0);
 }
 
 TEST_F(PlayersTest, ClipSetFollowsHeight) {

@@ -14,6 +14,7 @@
 #include "game/ai/padmgr.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
+#include "game/ai/referee.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
@@ -68,6 +69,13 @@ class PlayersTest : public ::testing::Test {
     for (ulPad &pad : ulpadMgr.m_pad) pad.m_phase = ulPad::PHASE_NONE;
     Controller.InitTeamControllers();
     t_Player::InitPlayers(false);
+    RefereeMgr::InitReferees();
+    for (int i = 0; i < kPlayers; ++i) g_PersonArray[i] = &Player[i];
+    for (int i = 0; i < RefereeMgr::kReferees; ++i) {
+      g_PersonArray[kPlayers + i] = &RefereeMgr::Referee[i];
+      // Out of everybody's way on the far sideline.
+      RefereeMgr::Referee[i].m_refPhysic.m_position = Vec3(-300.0f + 300.0f * float(i), 0.0f, 330.0f);
+    }
     t_Ball::g_gameBall.m_ai.m_holder = nullptr;
     t_Ball::g_gameBall.m_physic.m_position = Vec3();
   }

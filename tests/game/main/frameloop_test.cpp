@@ -220,7 +220,11 @@ TEST_F(FrameLoop, BallsUpToTheLastActiveIndexAreUpdatedWhileActive) {
     for (int i : c.active) (i == 0 ? t_Ball::g_gameBall : t_Ball::g_extraBalls[i - 1]).m_active = 1;
     host::TraceCapture cap;
     ASSERT_EQ(run(1), 1u);
-    EXPECT_EQ(linesOf(cap, "ball "), c.updated) << "max active " << c.maxActive;
+    // The loop's own steps (a running game ball traces its state too).
+    std::vector<std::string> steps;
+    for (const std::string &l : linesOf(cap, "ball "))
+      if (l.ends_with("Update")) steps.push_back(l);
+    EXPECT_EQ(steps, c.updated) << "max active " << c.maxActive;
   }
   t_Ball::g_maxActive = 0;
   t_Ball::g_gameBall.m_active = 0;

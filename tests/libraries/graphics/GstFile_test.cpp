@@ -9,6 +9,7 @@
 #include "libraries/graphics/Palette.h"
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/package.h"
+#include "platform/ee/heap.h"
 #include "tests/support/temp_disc.h"
 #include "tools/discmaker/gst_writer.h"
 #include "tools/discmaker/package_writer.h"
@@ -211,6 +212,32 @@ TEST(GstFile, AHeaderMipCountAboveSixReadsTheSixLevelsABitmapHas) {
   EXPECT_EQ(b.mipCount(), 6);
   EXPECT_EQ(levelOf(b, 6), img.levels[6]);
   EXPECT_EQ(f.offset(), f.bytes.size());
+}
+
+TEST(GstFile, AReductionPastTheLevelsABitmapHoldsStaysInRange) {
+  dm::GstImage img = image(64, 64, dm::kPsmCT32, 2);
+  img.mipCount = 40;  // more levels than any shift of the sizes can pass over
+  File f(dm::encodeGst(img));
+  IeBitmap b;
+  EXPECT_FALSE(IeGstFile::loadBitmapReduced(&f.buf, &b, 40));  // six levels passed over: past the data
+}
+
+// A file of the bitmap's shape whose flags say it holds no pixels: the bitmap frees the ones it had
+// instead of forgetting that they are its own.
+TEST(GstFile, FlagsWithoutPixelsFreeTheBitmapsOwnPixels) {
+  for (int flag : {int(IeBitmap::NoPixels), int(IeBitmap::FrameBuffer0), int(IeBitmap::FrameBuffer1)}) {
+    SCOPED_TRACE(flag);
+    dm::GstImage img = image(16, 8, dm::kPsmCT32, 2);
+    img.flags = int16_t(flag);
+    File f(dm::encodeGst(img));
+    const size_t blocks = ee::eeHeapStats().liveBlocks;
+    {
+      IeBitmap b(16, 8, dm::kPsmCT32, 0, 2);
+      EXPECT_TRUE(IeGstFile::loadBitmap(&f.buf, &b));
+      EXPECT_EQ(b.pixels(), nullptr);
+    }
+    EXPECT_EQ(ee::eeHeapStats().liveBlocks, blocks);
+  }
 }
 
 TEST(GstFile, BadHeadersLeaveTheBitmapAsItWas) {

@@ -163,6 +163,30 @@ TEST_F(ModelLoad, MaterialsTakeTheFileColourOrderAndTheAmbientFloor) {
   }
 }
 
+// A transparency from the file that is no number or out of any range still gives the blend a
+// fixed alpha inside its 8 bits (the conversion never meets a value an int cannot hold).
+TEST_F(ModelLoad, AnyTransparencyGivesAFixedAlphaInRange) {
+  struct Case {
+    float transparency;
+    uint64_t fix;
+  } cases[] = {{0.25f, 96}, {INFINITY, 0}, {-INFINITY, 255}, {NAN, 0}, {1e30f, 0}, {-1e30f, 255}, {-0.5f, 192}};
+  std::vector<IesRecord> records;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    dm::IesMaterial m = plainMaterial();
+    m.transparency = cases[i].transparency;
+    records.push_back(dm::iesMaterial("m" + std::to_string(i), m));
+  }
+  put("alphas", records);
+  ASSERT_TRUE(load("alphas"));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].transparency);
+    IeShader *m = model->findShader("m" + std::to_string(i));
+    ASSERT_NE(m, nullptr);
+    m->setAlphaSource(IeShader::AlphaTransparency);
+    EXPECT_EQ(m->alpha() >> 32 & 0xFF, cases[i].fix);
+  }
+}
+
 TEST_F(ModelLoad, TexturesShareBitmapsByFileNameAndFollowTheirFlags) {
   putTexture("TEXSHARE/wood.gst", flatTexture({200, 120, 40, 255}));
   putTexture("TEXSHARE/glass.gst", flatTexture({200, 200, 255, 128}, dm::kPsmCT32));  // 32-bit: has alpha
@@ -398,6 +422,7 @@ TEST_F(ModelLoad, ACorruptFileBuildsNothing) {
       {"a skin without indices", {first, patched(patched(mesh, 0, le16(2)), 36, le32(0))}},
       {"a negative group count", {first, patched(mesh, 2, le16(-1))}},
       {"a negative vertex count", {first, patched(mesh, 8, le32(-3))}},
+      {"a card set with a negative index count", {first, patched(patched(mesh, 0, le16(1)), 36, le32(-100))}},
       {"an index past the vertices", {first, dm::iesMesh("tri", "root", badIndex)}},
       {"a primitive past the indices", {first, dm::iesMesh("tri", "root", badFirst)}},
       {"a primitive naming no group", {first, dm::iesMesh("tri", "root", badGroup)}},
@@ -415,6 +440,9 @@ TEST_F(ModelLoad, ACorruptFileBuildsNothing) {
       {"transform key times that go back", {first, dm::iesAnimation("first", {{1, {0, 0, 0}}, {0.5f, {1, 1, 1}}}, {})}},
       {"a transform key that is not a number", {first, dm::iesAnimation("first", {}, {{0, {0, 0, 0, 1}}, {1, {NAN, 0, 0, 1}}})}},
       {"blend keys whose frames do not increase", {first, dm::iesBlendAnimation("blend", {0}, {{0, 1}, {0, 0}})}},
+      {"blend counts whose product passes 64 bits",
+       {first, patched(patched(dm::iesBlendAnimation("blend", {0}, {{0, 1}, {1, 0}}), 4, le32(0x7FFFFFFF)), 8,
+                       le32(0x7FFFFFFF))}},
       {"a chain of parents 300 deep", chain(300)},
   };
   for (const Case &c : cases) {

@@ -356,13 +356,17 @@ TEST_F(CameraViewTest, GlideTakesTheShortWayRound) {
   for (int i = 0; i < 240; ++i) {
     b.Update(false, true);
     const float h = heading();
-    if (i == 0) EXPECT_NEAR(h, 170.0f, 2.0f);  // the first frame still shows the old camera
+    if (i == 0) {
+      EXPECT_NEAR(h, 170.0f, 2.0f);  // the first frame still shows the old camera
+      EXPECT_TRUE(CameraView::IsInTransit());
+    }
     EXPECT_GE(std::fabs(h), 169.5f) << i;
     swung += std::fabs(ClampDirection(h - last));
     last = h;
   }
   EXPECT_NEAR(swung, 20.0f, 0.2f);
   EXPECT_NEAR(last, -170.0f, 0.2f);
+  EXPECT_FALSE(CameraView::IsInTransit());  // the delta keeps only its residue
 }
 
 TEST_F(CameraViewTest, UpdateWithoutRenderLeavesTheSceneCamera) {

@@ -11,7 +11,9 @@
 #include "libraries/graphics/QuadMesh.h"
 #include "libraries/graphics/RenderVU.h"
 #include "libraries/graphics/Shader.h"
+#include "libraries/graphics/SurfaceCache.h"
 #include "libraries/graphics/Texture.h"
+#include "tests/libraries/graphics/surface_cache_fixture.h"
 
 namespace {
 
@@ -243,6 +245,34 @@ TEST_F(DisolveTest, Resources) {
   EXPECT_EQ(m_disolve.m_screenShader->texture(), tx);
   EXPECT_EQ(m_disolve.m_flatShader->texture(), nullptr);
   EXPECT_EQ(m_disolve.m_bufferAShader->texture()->bitmap(), m_disolve.m_bufferA);
+}
+
+class DisolveSurfaceTest : public surface_test::SurfaceCacheTest {};
+
+// Stop(true) takes the capture bitmap out of graphics memory, Stop(false) leaves it; a later mode-0
+// start captures again.
+TEST_F(DisolveSurfaceTest, StopWithFlushFreesTheCaptureSurface) {
+  Disolve disolve;
+  disolve.Init();
+  IeBitmap *capture = disolve.m_captureBitmap;
+  auto resident = [capture] {
+    return capture->surfaceSet() && capture->surfaceSet()->state == IeTextureSet::Resident;
+  };
+  capture->cache();
+  ASSERT_TRUE(resident());
+  disolve.SetMode(Disolve::DisolveCapture);
+  disolve.Start(1.0f, 1.0f, 0.0f);
+  disolve.Stop(false);
+  EXPECT_TRUE(resident());
+  disolve.Start(1.0f, 1.0f, 0.0f);
+  disolve.Stop(true);
+  EXPECT_FALSE(resident());
+  disolve.Start(1.0f, 1.0f, 0.0f);
+  EXPECT_EQ(disolve.m_capturePending, 1);
+  IeRenderVU render;
+  disolve.Update();
+  disolve.Draw(&render);
+  EXPECT_EQ(render.draws().front().surface, capture);
 }
 
 }  // namespace

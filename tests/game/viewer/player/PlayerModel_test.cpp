@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "libraries/animation/AnimClip.h"
 #include "libraries/animation/AnimPose.h"
 #include "libraries/animation/AnimSemantics.h"
+#include "libraries/utilities/memalloc.h"
 #include "platform/host/trace.h"
+#include "tests/support/temp_disc.h"
 #include "tests/game/viewer/player/model_fixture.h"
 
 namespace {
@@ -158,6 +161,33 @@ TEST_F(ModelLoading, MissingPackageRegistersNothing) {
   std::string path = "NOPE.ANI";
   PlayerModel::LoadAnimations(PlayerModel::ModelTypeBigPlayers, FilePath(path.c_str(), "PLAYERS\\"));
   EXPECT_EQ(KinematicsModel::GetAnimationClip(1, 0), nullptr);
+}
+
+// A package that is refused (another model type's library, records at an odd offset, no files) is
+// freed again: the pool's top is where it was.
+TEST(AnimationPackage, ARefusedPackageGivesItsMemoryBack) {
+  std::ifstream in(std::string(HOOP_TEST_DISC) + "/HOOPDEMO/GAMEDATA/DATAGAME/ANNOUNCE.ANI", std::ios::binary);
+  std::vector<uint8_t> announcers{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(announcers.size(), 100u);
+  std::vector<uint8_t> oddRecords = announcers;
+  oddRecords[4 + 4] |= 1;  // entry 0's offset
+  testdisc::TempDisc disc;
+  disc.writeData("PLAYERS/OTHER.ANI", announcers);
+  disc.writeData("PLAYERS/ODD.ANI", oddRecords);
+  disc.writeData("PLAYERS/EMPTY.ANI", std::vector<uint8_t>(64, 0));
+  struct Case {
+    const char *name;
+    int type;
+  } cases[] = {{"OTHER.ANI", 1}, {"ODD.ANI", 4}, {"EMPTY.ANI", 4}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    unsigned char *top = SimpleMemAllocator::g_pbyHeapCur;
+    EXPECT_FALSE(LoadAnimationPackage(c.type, &PlayerModel::s_boneInfo, FilePath(c.name, "PLAYERS\\")));
+    EXPECT_EQ(SimpleMemAllocator::g_pbyHeapCur, top);
+    EXPECT_EQ(KinematicsModel::GetAnimationClip(c.type, 0), nullptr);
+  }
+  EXPECT_TRUE(LoadAnimationPackage(4, &AnnouncerModel::s_boneInfo, FilePath("OTHER.ANI", "PLAYERS\\")));
+  KinematicsModel::ClearModelDatabase();
 }
 
 // Every clip of every built library plays on a body of its set, mirrored or not, to its end and

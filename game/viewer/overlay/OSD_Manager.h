@@ -1,0 +1,26 @@
+// The on-screen display's regions and the defensive play-book panel's playbook.
+#pragma once
+
+#include "game/viewer/DefensivePlays.h"
+
+class OSD_DPlaybook {
+ public:
+  // The defensive playbook's bytes (null: no plays).
+  static void Set(unsigned char *data);
+
+  static DefensivePlays g_defensiveplays;
+};
+
+class OSD_Manager {
+ public:
+  // Start-up: hands the defensive playbook's bytes to the play-book panel.
+  static void Init(unsigned char *defensivePlaybook);
+};
+
+class OverlayViewer {
+ public:
+  // Reads "DEFENSE.DPB" whole into a buffer kept for the program's life and hands it to the
+  // display; a file that is not a playbook is refused with a message, and the match runs without
+  // play names.
+  static void SetupOSD();
+};
