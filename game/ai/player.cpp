@@ -126,7 +126,7 @@ void t_Player::Init(PlayerModel *model, int team, int index) {
 void t_Player::Setup(bool arcade) {
   Person::Setup();
   SetAttributes(arcade);
-  m_playerPhysic.SetChangeAction(nullptr);
+  m_playerPhysic.SetChangeAction(ChangeAction);
   m_streak.ResetHot();
   m_streak.ResetCold();
 }

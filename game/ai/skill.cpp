@@ -2,7 +2,9 @@
 
 #include "game/ai/basket.h"
 #include "game/ai/collision.h"
+#include "game/ai/person.h"
 #include "game/ai/player.h"
+#include "game/ai/playerevent.h"
 
 PlayerSkill::PlayerSkill(t_Player *owner, PersonSkillSharedData *person, PlayerSkillSharedData *player)
     : PersonSkill(owner, person), m_owner(owner), m_player(player) {}
@@ -23,6 +25,11 @@ bool PersonSkill::IsDampingCollision() {
     return true;
   }
   return m_collisionTimer > 0;
+}
+
+void PersonSkill::CollisionResponse(Person *other, float) {
+  m_person->m_contact = 1;
+  if (other && other->m_skill) other->m_skill->m_person->m_contact = 1;
 }
 
 void PersonSkill::CollisionAccounting(int phase) {
@@ -50,3 +57,6 @@ bool WithinOfRim(t_Player *p, float reach) {
 
 int IsDunkPossible(t_Player *player, bool) { return WithinOfRim(player, kDunkReach); }
 int IsLayupPossible(t_Player *player, bool) { return WithinOfRim(player, kLayupReach); }
+
+// Until the dunk skill comes, the end of a dunk is the standard return.
+void fe_DunkBallEndFrame(t_Player *player) { StandardReturn(player); }

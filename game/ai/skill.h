@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "libraries/math/Vec3.h"
+#include "libraries/utilities/timer.h"
 
 class LockedCollision;
 class Person;
@@ -34,10 +35,13 @@ struct PlayerSkillSharedData {
   int32_t m_cpuLockTicks = 0;
   LockedCollision *m_lockedCollision = nullptr;
   t_Player *m_passReceiver = nullptr;
+  int32_t m_tipOffJumpFrame = -1;  // half frames of the tip-off jump clip at which the tip meets the ball
 };
 
 class PersonSkill {
  public:
+  enum CollisionMode { CollisionOff = 0, CollisionNormal = 1, CollisionAnchored = 2, CollisionFallen = 3 };
+
   PersonSkill(Person *self, PersonSkillSharedData *shared) : m_self(self), m_person(shared) {}
   virtual ~PersonSkill() {}
   virtual void UpdateTimers() {}
@@ -45,7 +49,8 @@ class PersonSkill {
   // Phase 0 clears the contact flags, 1 accumulates, 2 counts the contact ticks and clears the
   // single-circle flag.
   virtual void CollisionAccounting(int phase);
-  virtual void CollisionResponse(Person *other, float touch) {}
+  // Both people have touched someone this tick; the bumps, charges and fouls come with the skills.
+  virtual void CollisionResponse(Person *other, float touch);
 
   // The skill forgets the held ball when it is this one.
   void DetachBall(t_Ball *ball) {
@@ -97,6 +102,11 @@ class BallPlayerSkill : public PlayerSkill {
   int32_t m_freshControl = 0;  // a controller just took the ball handler over
   int32_t m_holdTicks = 0;     // ticks he has held the ball
   int32_t m_stillTicks = 0;
+  int32_t m_fakeDribbleKind = -1;
+  int32_t m_specialDribbleKind = -1;
+  int32_t m_pivotFoot = 0;  // 1 or 2 while a fake keeps a pivot foot planted
+  int32_t m_nonCriticalTicks = 0;  // ticks out of a critical action since he got the ball
+  t_Timer m_timer;                 // the skill's own countdown (inbound wait, free-throw time)
 };
 
 class OffenseSkill : public PlayerSkill {
@@ -114,3 +124,6 @@ class DefenseSkill : public PlayerSkill {
 // Non-zero when the player could dunk or lay the ball up from where he stands.
 int IsDunkPossible(t_Player *player, bool flag);
 int IsLayupPossible(t_Player *player, bool flag);
+
+// The end of a dunk: back to the locomotion the physics asks for (the human breakdown ends here too).
+void fe_DunkBallEndFrame(t_Player *player);

@@ -89,6 +89,26 @@ void Comment::Init() {
   g_colorCommentary.m_pPhraseBuffer = m_phraseBuffer;
 }
 
+// The calls of the match flow are recorded in the trace.
+void Comment::Enable(bool on) {
+  g_bEnable = on ? 1 : 0;
+  if (host::traceEnabled()) host::trace("sound Comment::Enable %d", g_bEnable);
+}
+
+void Comment::WelcomeIntro() {
+  if (host::traceEnabled()) host::trace("sound Comment::WelcomeIntro");
+}
+
+void Comment::ResetSaidShotClock() {
+  g_bSaidShotClock = 0;
+  if (host::traceEnabled()) host::trace("sound Comment::ResetSaidShotClock");
+}
+
+void Comment::SetReplayShotType(int kind) {
+  g_replayShotType = kind;
+  if (host::traceEnabled()) host::trace("sound Comment::SetReplayShotType %d", kind);
+}
+
 bool Comment::CanBuildSentence() { return g_bEnable && !vlsoundMgr.IsStreamPlaying(StreamCommentary); }
 
 void Comment::AddPhrase(int id) {

@@ -55,7 +55,8 @@ class Comment {
 
   // Shared mechanics.
   static void Init();
-  static void Enable(bool on) { g_bEnable = on; }
+  // Play-by-play on or off.
+  static void Enable(bool on);
   static bool CanBuildSentence();
   // Appends phrase id of table 0; a phrase past the seventh is dropped.
   static void AddPhrase(int id);
@@ -69,7 +70,8 @@ class Comment {
   static void ScoreNumber(ScoreNumberType t, int side);
   static void Score();
   static void ScoreUpdate(bool) {}
-  static void SetReplayShotType(ShotType kind) { g_replayShotType = kind; }
+  // The shot kind the replay call names: 8 a three-pointer, 12 a dunk.
+  static void SetReplayShotType(int kind);
 
   // Shots, results and statistics.
   static void ShotAttempt(int team, int position, ShotType shot, AttemptType attempt);
@@ -87,8 +89,10 @@ class Comment {
   static void Catch(int team, int position) {}
   static void Screens() {}
   static void ShotClock() {}
-  static void ResetSaidShotClock() { g_bSaidShotClock = 0; }
-  static void WelcomeIntro() {}
+  // Re-arms the shot-clock call.
+  static void ResetSaidShotClock();
+  // The opening welcome lines.
+  static void WelcomeIntro();
   static void SignOff() {}
 
   // The sentence, shared with the colour commentator.

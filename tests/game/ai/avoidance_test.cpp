@@ -260,8 +260,13 @@ TEST_F(ContactTest, CollisionModeZeroTakesThePersonOutOfTheTest) {
   EXPECT_EQ((*slot)->m_active, 0);
   (*slot)->m_active = 1;
 
-  // Damping: a contact outside a post-up holds it for two ticks.
-  skill->m_person->m_contact = 1;
+  // A touch marks both people; damping holds for two ticks outside a post-up.
+  Vec3 offA(1, 0, 0), offB(-1, 0, 0);
+  Person::CollisionCallBack(&Player[6], offA, &Player[1], offB, 30.0f);
+  EXPECT_EQ(Player[1].m_currentSkill->m_person->m_contact, 1);
+  EXPECT_EQ(Player[6].m_personRecord.m_contactOffset, offA);
+  EXPECT_EQ(Player[1].m_personRecord.m_contactOffset, offB);
+  ASSERT_EQ(skill->m_person->m_contact, 1);
   EXPECT_TRUE(skill->IsDampingCollision());
   skill->CollisionAccounting(0);
   EXPECT_TRUE(skill->IsDampingCollision());

@@ -25,7 +25,7 @@ TEST_F(RefereeTest, InitLinksTheThreeWithTheirZones) {
   EXPECT_EQ(r.m_physic, &r.m_refPhysic);
   EXPECT_EQ(r.m_refPhysic.m_team, -1);
   EXPECT_EQ(r.m_refPhysic.m_playerFlag, 0);
-  EXPECT_EQ(r.m_refPhysic.m_changeAction, &ChangeAction);
+  EXPECT_EQ(r.m_refPhysic.m_changeAction, static_cast<bool (*)(t_Referee *, int)>(&ChangeAction));
   EXPECT_FALSE(r.HasBall());
 }
 
