@@ -35,6 +35,7 @@ TEST_F(MatchSound, AnAttractRunHoldsTheBedAndEachEffectAtItsFrame) {
   for (uint64_t frame : {90u, 200u, 333u, 470u})
     at(frame, [&] {
       fields.push_back(host::vblankClock().field());
+      soundFX.m_bEnabled = 1;  // the pre-game show keeps effects off
       soundFX.TriggerSoundFX(SfxWhistle);
     });
   at(150, [] { CrowdAI::Event(CrowdAI::PreGame, 0); });
