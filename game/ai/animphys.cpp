@@ -192,7 +192,9 @@ int t_AnimPhysic::CalcFramesForDistance(Person *person, float distance, int clip
   const AnimClip *c = ClipOf(model, clip);
   if (!c || !IsMovingClip(person, clip) || !VelocityMode(person, clip)) return kUnreachable;
   if (distance <= 0.0f) return 0;
-  const int keys = c->GetNumPosKeys();
+  // The loop repeats every `length` frames: its last key, which moves nothing, is frame 0 again.
+  const int keys = c->GetLength() < c->GetNumPosKeys() ? c->GetLength() : c->GetNumPosKeys();
+  if (keys <= 0) return kUnreachable;
   const float s = person->GetScale().z;
   int f = start.m_frame >> 12;
   if (f < 0 || f >= keys) f = 0;

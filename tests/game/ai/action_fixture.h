@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "game/ai/action.h"
 #include "game/ai/physic.h"
@@ -13,8 +14,12 @@
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/animation/AnimPose.h"
 #include "libraries/animation/Kinematics.h"
+#include "libraries/graphics/GstFile.h"
+#include "libraries/graphics/Model.h"
 #include "libraries/utilities/filebuf.h"
+#include "libraries/utilities/package.h"
 #include "tests/game/ai/players_fixture.h"
+#include "tests/libraries/graphics/scene_fixtures.h"
 #include "tests/support/temp_disc.h"
 
 class ActionTest : public PlayersTest {
@@ -90,4 +95,41 @@ class ActionTest : public PlayersTest {
   std::unique_ptr<testdisc::DiscInUse> m_disc;
   AnimPoseStack *m_stack = nullptr;
   AnimPoseStack *m_savedStack = nullptr;
+};
+
+// Player 1 (a big player) on a body with the disc's skeleton, for the foot locks and the ball.
+class ActionBodyTest : public ActionTest {
+ protected:
+  void SetUp() override {
+    ActionTest::SetUp();
+    models = std::make_unique<FileBuf>(std::string("PLAYERS\\PFPLAYER.MDL"));
+    textures = std::make_unique<FileBuf>(std::string("PLAYERS\\PLAYER.TEX"));
+    ASSERT_TRUE(models->Opened() && textures->Opened());
+    IeGstFile::setGstPack(reinterpret_cast<Package *>(textures->m_data));
+    model = std::make_unique<IeModel>(FilePath(reinterpret_cast<Package *>(models->m_data), "PFhiNorm.ies"));
+    ASSERT_TRUE(model->load(&root, false));
+    body = Player[1].m_model;
+    ASSERT_TRUE(body->DriveCharacter(&root, model->skeleton()));
+    for (int i = 0; i < 3; ++i) {
+      Tick();
+      body->UpdateCharacter(kTick);
+    }
+  }
+  void TearDown() override {
+    body->m_root = nullptr;
+    body->m_skeleton = nullptr;
+    body->UnlockFoot();
+    IeGstFile::setGstPack(nullptr);
+    for (int i = 0; i < root.slotCount(); ++i)
+      if (IeNode *c = root.childAt(i)) scene_test::destroyTree(c);
+    model.reset();
+    textures.reset();
+    models.reset();
+    ActionTest::TearDown();
+  }
+
+  std::unique_ptr<FileBuf> models, textures;
+  IeTransform root;
+  std::unique_ptr<IeModel> model;
+  HumanModel *body = nullptr;
 };
