@@ -22,9 +22,12 @@ Vec3 UnitXZ(const Vec3 &v) {
 
 bool IsPlayer(const Person *p) { return p->m_type == Person::PersonPlayer; }
 
-// The tick's table between two players, else the direct distance.
+bool InTable(const Person *p) { return IsPlayer(p) && p->m_index >= 0 && p->m_index < kTablePlayers; }
+
+// The tick's table between two players (a player never set up has no row), else the direct
+// distance.
 float DistanceBetween(const Person *a, const Person *b) {
-  if (IsPlayer(a) && IsPlayer(b)) return t_Physic::GetPlayerDistance(a->m_index, b->m_index);
+  if (InTable(a) && InTable(b)) return t_Physic::GetPlayerDistance(a->m_index, b->m_index);
   return t_Physic::CalcDistance(a->m_physic->m_position, b->m_physic->m_position);
 }
 

@@ -15,6 +15,10 @@ class t_Fatigue {
   float GetEnergy(const t_Player *player) const;
   // 0..1; turbo can be switched on while it is above 0.
   float GetTurbo(const t_Player *player) const;
+  // Rest at a time-out, the half and a period break; nobody tires yet.
+  void Timeout() {}
+  void HalfOver() {}
+  void PeriodOver() {}
 
   float m_energy[kPlayers] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   float m_turbo[kPlayers] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};

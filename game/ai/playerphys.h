@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/ai/personphys.h"
+#include "game/ai/physic.h"
 
 class t_Player;
 
@@ -40,6 +41,10 @@ class t_PlayerPhysic : public PersonPhysic {
   bool SetTargetPositionBallHandler(float &x, float &z);
   void SetTargetPositionDefense(Vec3 &p, bool clamp) { SetTargetPosition(p, clamp); }
   void SnapToPosition(Vec3 &p, float heading);
+  // A transition run is recorded and still heads for about the current target.
+  bool TransitionInProgress() const {
+    return m_transitionStart != 0.0f && t_Physic::CalcDistance(m_transitionTarget, m_target) < 36.0f;
+  }
 
   int32_t m_movementMode = 0;
   float m_screenStopRadius = 0.0f;

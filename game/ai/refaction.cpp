@@ -132,3 +132,29 @@ bool ChangeAction(t_Referee *referee, int bits) {
   if (started) referee->m_refPhysic.m_currentPhysAction = b;
   return started;
 }
+
+namespace {
+
+constexpr int kTossClip = 15;
+
+// The toss clip's last ball frame: the ball leaves the referee's hand and the jump ball is up.
+void fe_RefReleaseBallOnTip(t_Referee *referee) {
+  referee->m_refEvent.m_frameEvent = nullptr;
+  t_Ball &ball = t_Ball::g_gameBall;
+  if (ball.m_ai.m_refereeHolder == referee) ball.m_ai.m_holdMode = t_BallAI::HoldTipOffToss;
+}
+
+}  // namespace
+
+// Until the introduction clips are built the referee goes straight into the toss.
+bool t_RefAction::SetActionTipOffIntro() {
+  if (IsActionCritical()) return false;
+  ClearAction();
+  Start(kTossClip, 0, 9, 1.0f, KindNone, 0);
+  t_Event<t_Referee, int> &events = m_owner->m_refEvent;
+  const t_SemanticsFrame release = t_SemanticsFrame::LastBallFrame(m_owner, kTossClip);
+  events.m_eventAnimation = kTossClip;
+  events.m_triggerFrame = release.m_frame < 0 ? 0 : t_Frame(release).Value();
+  events.m_frameEvent = fe_RefReleaseBallOnTip;
+  return true;
+}

@@ -43,6 +43,8 @@ class t_RefAction {
   bool SetActionPace(int blend);
   bool SetActionStrafeStand(int blend) { return SetActionPace(blend); }
   bool SetActionStrafeMove(int blend);
+  // The centre referee's toss of the jump ball.
+  bool SetActionTipOffIntro();
 
   t_Referee *m_owner = nullptr;
   int32_t m_sequence = 23;

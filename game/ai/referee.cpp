@@ -80,3 +80,12 @@ t_Referee *RefereeMgr::GetRefInZone(int zone) {
     if (r->m_refZone == zone) return r;
   return nullptr;
 }
+
+void RefereeMgr::SetAllCollisionModes(int mode) {
+  for (t_Referee *r = &Referee[0]; r; r = r->m_pNextReferee)
+    if (r->m_skill) r->m_skill->SetCollisionMode(mode);
+}
+
+void RefereeMgr::ClearAllTasks() {
+  for (t_Referee *r = &Referee[0]; r; r = r->m_pNextReferee) r->m_refTask.ClearAllSequence();
+}

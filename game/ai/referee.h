@@ -58,4 +58,13 @@ class RefereeMgr {
   // With false and 0: clear a pending call.
   static void SetCallViolation(bool call) {}
   static void SetCallSignal(int signal) {}
+  // Every referee's skill in the collision mode.
+  static void SetAllCollisionModes(int mode);
+  // Every referee's computer task dropped.
+  static void ClearAllTasks();
+  // The zones for the layout; true when any referee changed zone. Until the layouts exist nobody
+  // moves.
+  static bool ResetRefZones(int layout) { return false; }
+  // The referees' in-game roles back to their zones' defaults.
+  static void ResetRefGameStates() {}
 };

@@ -4,3 +4,7 @@
 bool AwardBallToWinner(t_Ball *) { return false; }
 
 int CalculateTipOffJumpFrame(t_Ball *, int) { return -1; }
+
+void InitPlayersForTipOff(bool) {}
+
+void InitRefereesForTipOff(bool) {}

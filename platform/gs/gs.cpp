@@ -129,13 +129,33 @@ void buildTexture(const uint64_t (&regs)[7]) {
   s_texUnwrittenAt = ~uint64_t(0);
 }
 
+// The registers buildState reads, when it last ran: a register written again with the value it held
+// (PRIM before every strip, say) changes no state.
+struct StateInputs {
+  uint64_t attr, frame, zbuf, test, scissor, alpha, fba, pabe, colclamp, dthe, dimx, fogcol, scanmsk;
+  bool operator==(const StateInputs&) const = default;
+};
+StateInputs stateInputs() {
+  const unsigned c = context();
+  return {attributes(), s_reg[FRAME_1 + c], s_reg[ZBUF_1 + c], s_reg[TEST_1 + c], s_reg[SCISSOR_1 + c],
+          s_reg[ALPHA_1 + c], s_reg[FBA_1 + c], s_reg[PABE], s_reg[COLCLAMP], s_reg[DTHE], s_reg[DIMX],
+          s_reg[FOGCOL], s_reg[SCANMSK]};
+}
+StateInputs s_builtFrom{};
+bool s_built = false;   // s_state holds what s_builtFrom gives
+
 // The state for the primitive being kicked; `changed` tells whether it differs from the last one.
 const DrawState& currentState(bool& changed) {
   changed = false;
   if (s_stateDirty) {
-    buildState();
     s_stateDirty = false;
-    changed = true;
+    const StateInputs inputs = stateInputs();
+    if (!s_built || !(inputs == s_builtFrom)) {
+      buildState();
+      s_builtFrom = inputs;
+      s_built = true;
+      changed = true;
+    }
   }
   if (s_state.tme) {
     const unsigned c = context();
@@ -328,6 +348,7 @@ void reset() {
   s_vn = 0;
   s_state = DrawState{};
   s_stateDirty = true;
+  s_built = false;
   s_stateSent = false;
   std::memset(s_texRegs, 0, sizeof s_texRegs);
   clutBuffer() = ClutBuffer{};
