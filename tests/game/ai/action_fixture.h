@@ -10,6 +10,7 @@
 
 #include "game/ai/action.h"
 #include "game/ai/physic.h"
+#include "game/sound/SoundFX.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/animation/AnimPose.h"
@@ -35,6 +36,7 @@ class ActionTest : public PlayersTest {
     PlayerModel::LoadAnimations(PlayerModel::ModelTypeBigPlayers, pathPFPlayerAnims);
     PlayerModel::LoadAnimations(PlayerModel::ModelTypeGuards, pathPGPlayerAnims);
     PlayersTest::SetUp();
+    soundFX.m_bEnabled = 1;  // sounds are on in live play
     for (t_Player &p : Player) {
       p.m_model->SetModelType(p.ClipSet());
       p.m_model->GetKinematics()->m_location = Vec3();
