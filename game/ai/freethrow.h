@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class t_Player;
+class t_Referee;
 
 class CFreeThrowManager {
  public:
@@ -18,6 +19,9 @@ class CFreeThrowManager {
     ++m_shotsRecorded;
     return true;
   }
+  // The referee's part in the trip to the line.
+  void SetPlayerTask(t_Referee *referee) {}
+  void SetPlayerTask(t_Player *player) {}
 
   t_Player *m_shooter = nullptr;
   int32_t m_shotsTaken = 0;     // of the current award

@@ -42,6 +42,8 @@ class t_GameState {
   void InitShotMade() { m_state = ShotMade; }
   // The inbound for the current cause (after a technical free throw).
   void InitInbound() { m_state = Inbound; }
+  // The tip-off again without the introduction (snap: everyone placed at once).
+  void BypassIntro(bool snap) { m_state = TipOff; }
 
   int32_t m_restart = 0;            // re-initialise the match after this frame
   int32_t m_quit = 0;               // end the demonstration after this frame

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "libraries/math/Vec3.h"
+
 class t_Player;
 
 // Who had the ball: team, roster slot, the player, how long he had held it (ticks), where he was.
@@ -55,9 +57,12 @@ class t_Violation {
   }
   // A violating player is recorded.
   bool IsViolationPending() const { return m_violator != nullptr; }
+  // Where it happened.
+  const Vec3 &GetLocation() const { return m_location; }
 
   t_Player *m_violator = nullptr;
   int32_t m_kind = None;
   int32_t m_technical = 0;  // set for technical free throws
+  Vec3 m_location;
 };
 extern t_Violation Violation;

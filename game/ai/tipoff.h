@@ -8,3 +8,10 @@ class t_Ball;
 bool AwardBallToWinner(t_Ball *ball);
 // Chooses and stores the jumper's jump tick; -1 is never reached.
 int CalculateTipOffJumpFrame(t_Ball *ball, int player);
+
+class t_Referee;
+// The tossing referee's clips: the introduction's end chains the second clip and then the toss;
+// the toss's last ball frame lets the ball go; its end returns him to a stand.
+void fe_TipOffIntroEndFrame(t_Referee *referee);
+void fe_RefReleaseBallOnTip(t_Referee *referee);
+void fe_TipOffEndFrame(t_Referee *referee);
