@@ -19,6 +19,7 @@ namespace {
 struct Cache {
   IeSurfaceCache cache;
   IeSurface *buffers[3];
+  IeSurfaceCache *saved = IeSurfaceCache::s_instance;
   Cache() {
     IeSurfaceCache::s_instance = &cache;
     buffers[0] = cache.createSurface(SurfaceFrame, 640, 448, gs::PSMCT16);
@@ -28,7 +29,7 @@ struct Cache {
   }
   ~Cache() {
     for (IeSurface *s : buffers) delete s;
-    IeSurfaceCache::s_instance = nullptr;
+    IeSurfaceCache::s_instance = saved;
   }
 };
 

@@ -11,5 +11,9 @@ class t_Fatigue {
   // 0..1; 1 while fatigue is off.
   float GetEnergy(const t_Player *player) const { return 1.0f; }
   float GetTurbo(const t_Player *player) const { return 1.0f; }
+  // Rest at a time-out, the half and a period break; nobody tires yet.
+  void Timeout() {}
+  void HalfOver() {}
+  void PeriodOver() {}
 };
 extern t_Fatigue Fatigue;

@@ -24,6 +24,9 @@ class t_GameRules {
   void UpdateLastTouched(t_Player *player) { m_lastTouched = player; }
   // The last possession becomes the previous one.
   void UpdateLastPossession(t_Player *player);
+  // The team's back-court flags (both teams') cleared.
+  void ClearBackCourtViolation(int team) {}
+  void ClearAllBackCourtViolation() {}
 
   t_Player *m_lastTouched = nullptr;
   t_Possession m_lastPossession;
@@ -54,15 +57,23 @@ class t_Violation {
     m_violator = nullptr;
     m_kind = None;
     m_technical = 0;
+    m_freeThrows = 0;
   }
   // A violating player is recorded.
   bool IsViolationPending() const { return m_violator != nullptr; }
   // Where it happened.
   const Vec3 &GetLocation() const { return m_location; }
+  // Nothing pending any more; the technical kind stays.
+  void ClearViolation() {
+    m_violator = nullptr;
+    m_kind = None;
+    m_freeThrows = 0;
+  }
 
   t_Player *m_violator = nullptr;
   int32_t m_kind = None;
   int32_t m_technical = 0;  // set for technical free throws
   Vec3 m_location;
+  int32_t m_freeThrows = 0;  // awarded by the violation
 };
 extern t_Violation Violation;

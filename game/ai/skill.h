@@ -56,10 +56,13 @@ struct PlayerSkillSharedData {
   int32_t m_cpuLockTicks = 0;
   LockedCollision *m_lockedCollision = nullptr;
   t_Player *m_passReceiver = nullptr;
+  int32_t m_tipOffJumpFrame = -1;  // half frames of the tip-off jump clip at which the tip meets the ball
 };
 
 class PersonSkill {
  public:
+  enum CollisionMode { CollisionOff = 0, CollisionNormal = 1, CollisionAnchored = 2, CollisionFallen = 3 };
+
   PersonSkill(Person *self, PersonSkillSharedData *shared) : m_self(self), m_person(shared) {}
   virtual ~PersonSkill() {}
   // The catch timers count down.
@@ -141,6 +144,8 @@ class BallPlayerSkill : public PlayerSkill {
   int32_t m_fakeDribbleKind = -1;
   int32_t m_specialDribbleKind = -1;
   int32_t m_pivotFoot = 0;  // 1 or 2 while a fake keeps a pivot foot planted
+  int32_t m_nonCriticalTicks = 0;  // ticks out of a critical action since he got the ball
+  t_Timer m_timer;                 // the skill's own countdown (inbound wait, free-throw time)
 };
 
 class OffenseSkill : public PlayerSkill {

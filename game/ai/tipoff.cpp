@@ -9,6 +9,10 @@ bool AwardBallToWinner(t_Ball *) { return false; }
 
 int CalculateTipOffJumpFrame(t_Ball *, int) { return -1; }
 
+void InitPlayersForTipOff(bool) {}
+
+void InitRefereesForTipOff(bool) {}
+
 void fe_TipOffIntroEndFrame(t_Referee *referee) {
   t_RefAction &action = referee->m_refAction;
   action.ClearAction();

@@ -1,4 +1,4 @@
-// The jump ball: when each jumper jumps, and who wins the tap.
+// The jump ball: the gathering at the centre circle, when each jumper jumps, and who wins the tap.
 #pragma once
 
 class t_Ball;
@@ -8,6 +8,11 @@ class t_Ball;
 bool AwardBallToWinner(t_Ball *ball);
 // Chooses and stores the jumper's jump tick; -1 is never reached.
 int CalculateTipOffJumpFrame(t_Ball *ball, int player);
+
+// The gathering: the players walk from their spread-out spots to their tip-off places (snap: they
+// are placed there at once); the referees likewise.
+void InitPlayersForTipOff(bool snap);
+void InitRefereesForTipOff(bool snap);
 
 class t_Referee;
 // The tossing referee's clips: the introduction's end chains the second clip and then the toss;

@@ -186,7 +186,7 @@ int GameMain(int argc, char **argv) {
   const auto loopEnd = Clock::now();
   // The timing report goes to the PC's error stream, apart from the game's own output.
   auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-  std::fprintf(stderr, "hoopdemo: start-up %.3f s, %llu frames in %.3f s (%.0f frames a second)\n",
+  std::fprintf(stderr, "hoopdemo: start-up %.3f s, %llu frames in %.3f s (%.1f frames a second)\n",
                seconds(loopStart - begin), (unsigned long long)frames, seconds(loopEnd - loopStart),
                frames ? double(frames) / seconds(loopEnd - loopStart) : 0.0);
   ShutdownGame();

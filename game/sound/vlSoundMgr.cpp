@@ -5,6 +5,7 @@
 
 #include "game/ai/gamestate.h"
 #include "game/viewer/BaseViewer.h"
+#include "libraries/utilities/kyvsnd.h"
 #include "libraries/utilities/loadutil.h"
 #include "libraries/utilities/ul_rand.h"
 #include "platform/ee/kernel.h"
@@ -28,6 +29,14 @@ constexpr StreamType kStreamOrder[kStreamTypes] = {StreamCommentary, StreamAnnou
 
 constexpr int kSwooshSound = 45;
 
+// The driver's sentence channels: the five stream types, then the arena one-shot.
+constexpr int kOneShotChannel = 5;
+constexpr unsigned int kStreamChannels = 0x1F;
+constexpr unsigned int kOneShotChannels = 1u << kOneShotChannel;
+constexpr int kSentenceMax = 7;
+constexpr int kFadeMilliseconds = 1000;
+constexpr PhraseTable kOneShotTable = PhraseTable(6);
+
 }  // namespace
 
 vlSoundMgr::vlSoundMgr() : m_pSoundFileInfo(s_pSoundFileInfo) {}
@@ -49,6 +58,13 @@ void vlSoundMgr::Init() {
   SetReverb(true);
   m_generalBank = LoadBank("\\HOOPDEMO\\GAMEDATA\\SOUND\\GENERAL1.BNK");
   m_crowdBank = LoadBank("\\HOOPDEMO\\GAMEDATA\\SOUND\\CROWD1.BNK");
+  // The recordings the phrase tables locate.
+  unsigned int speech = 0;
+  GetSectorLocation("\\HOOPDEMO\\GAMEDATA\\SOUND\\SPEECH.SPK", speech);
+  if (speech)
+    snd_SetSpeechFile(int(speech));
+  else
+    scePrintf("vlSoundMgr: speech file SPEECH.SPK not found: speech stays silent\n");
   Sync();
   ResolveBanks();
 }
@@ -254,11 +270,36 @@ bool vlSoundMgr::IsStreamPlaying(StreamType type) const {
 
 bool vlSoundMgr::IsStreamDelayed(StreamType type) const { return type >= 0 && type < 3 && m_streamDelay[type] != 0; }
 
-void vlSoundMgr::PlayGameStream(StreamType, int, TrackInfo *, StreamInfo *) {}
-void vlSoundMgr::PlayOneShot(int, SoundInfo *) {}
-void vlSoundMgr::PauseOneShot() {}
-void vlSoundMgr::ContinueOneShot() {}
-void vlSoundMgr::FadeOutOneShot() {}
-void vlSoundMgr::FadeOutGameStream(StreamType) {}
-void vlSoundMgr::PauseGameStreams() {}
-void vlSoundMgr::ContinueGameStreams() {}
+// Speech is handed to the driver, which plays it; nothing here waits for it or keeps its handle, so
+// no chooser's decision depends on speech being heard.
+void vlSoundMgr::PlayGameStream(StreamType type, int count, TrackInfo *tracks, StreamInfo *info) {
+  if (type < 0 || type >= kStreamTypes || count < 1 || !tracks || !info) return;
+  count = std::min(count, kSentenceMax);
+  int locations[kSentenceMax][2];
+  for (int i = 0; i < count; ++i) {
+    locations[i][0] = tracks[i].m_sector;
+    locations[i][1] = tracks[i].m_offset;
+  }
+  int flags = (info->m_firstFlag ? 1 : 0) | (info->m_secondFlag ? 2 : 0);
+  snd_PlaySentence(type, info->m_volume, info->m_pan, info->m_group, flags, count, locations);
+}
+
+// An arena one-shot (the band, the organ, the public address) from the last phrase table, on the
+// music group.
+void vlSoundMgr::PlayOneShot(int id, SoundInfo *info) {
+  if (!info) return;
+  const SoundFileInfo &table = m_pSoundFileInfo[kOneShotTable];
+  int location[1][2] = {{table.GetSector(id), table.GetOffset(id)}};
+  snd_PlaySentence(kOneShotChannel, info->m_volume, info->m_pan, VolumeGroup1, 1, 1, location);
+}
+
+void vlSoundMgr::PauseOneShot() { snd_PauseSentences(kOneShotChannels, 1); }
+void vlSoundMgr::ContinueOneShot() { snd_PauseSentences(kOneShotChannels, 0); }
+void vlSoundMgr::FadeOutOneShot() { snd_FadeSentence(kOneShotChannel, kFadeMilliseconds); }
+
+void vlSoundMgr::FadeOutGameStream(StreamType type) {
+  if (type >= 0 && type < kStreamTypes) snd_FadeSentence(type, kFadeMilliseconds);
+}
+
+void vlSoundMgr::PauseGameStreams() { snd_PauseSentences(kStreamChannels, 1); }
+void vlSoundMgr::ContinueGameStreams() { snd_PauseSentences(kStreamChannels, 0); }

@@ -2,31 +2,53 @@
 
 #include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/Camera.h"
+#include "libraries/graphics/Display.h"
+#include "libraries/graphics/Timer.h"
+#include "platform/ee/hwreg.h"
+#include "platform/ee/timer.h"
 #include "platform/gs/libgraph.h"
-#include "platform/host/clock.h"
 
 uint32_t FrameViewer::s_frame = 0;
 
 namespace {
+
 // A frame that took less than a field's worth of lines waits for one more vertical blank, so that
 // frames last two fields (30 a second).
-constexpr uint64_t kLinesPerField = 262;
+constexpr uint32_t kLinesPerField = 262;
+
+// Timer 0 counting horizontal blanks: the television lines since the frame began.
+const IeTimer &hBlankTimer() {
+  static const IeTimer timer(0, IeTimer::HBlank);
+  return timer;
+}
+
+void restartLineCounter() {
+  const IeTimer &t = hBlankTimer();
+  ee::hwWrite32(t.counterRegister(), 0);
+  ee::hwWrite32(t.modeRegister(), ee::hwRead32(t.modeRegister()) | ee::kTimerCountEnable);
+}
+
 }  // namespace
 
-void FrameViewer::InitDisplay(bool interlaced) { m_frameStartLines = host::vblankClock().hblankCount(); }
-
-uint64_t FrameViewer::linesSinceFrameStart() const {
-  return host::vblankClock().hblankCount() - m_frameStartLines;
+void FrameViewer::InitDisplay(bool clearOnSwap) {
+  IeDisplay *display = s_display;
+  display->setDisplayMode(640, 448, 16, 16, clearOnSwap);
+  display->setBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
+  display->reset();
+  display->start();
+  restartLineCounter();
 }
 
 void FrameViewer::StartFrame() {
-  if (linesSinceFrameStart() < kLinesPerField) sceGsSyncV(0);
-  sceGsSyncV(0);
-  m_frameStartLines = host::vblankClock().hblankCount();
+  IeDisplay *display = s_display;
+  if ((ee::hwRead32(hBlankTimer().counterRegister()) & 0xFFFF) < kLinesPerField) display->vsync();
+  display->vsync();
+  display->flip();
+  restartLineCounter();
   ++s_frame;
 }
 
-void FrameViewer::EndFrame() {}
+void FrameViewer::EndFrame() { sceGsSyncPath(0, 0); }
 
 void FrameViewer::UpdateCamera(const Vec3 &pos, const Vec3 &dir, const Vec3 &up, float fov) {
   s_camera.setLocation(pos * (1.0f / 12.0f));

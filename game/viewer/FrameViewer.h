@@ -12,9 +12,11 @@ class FrameViewer : public BaseViewer {
  public:
   virtual ~FrameViewer() {}
 
-  // Display set-up, 640 x 448.
-  void InitDisplay(bool interlaced);
-  // The flip, paced to every second vertical blank.
+  // Display set-up: 640 x 448, 16-bit colour and depth, cleared at every swap when asked; the
+  // background black; the display reset and started; the line counter running.
+  void InitDisplay(bool clearOnSwap);
+  // The flip, paced to every second vertical blank: a frame that began less than a field ago waits
+  // for one more blank first.
   void StartFrame();
   // Waits until the graphics path has drained.
   void EndFrame();
@@ -25,11 +27,6 @@ class FrameViewer : public BaseViewer {
   static void SetCameraFov(float fov);
 
   static uint32_t s_frame;
-
- private:
-  // Horizontal blanks counted since the last frame start (the hardware counter is cleared there).
-  uint64_t linesSinceFrameStart() const;
-  uint64_t m_frameStartLines = 0;
 };
 
 // The two spare render targets: slot n is 512 x (512 >> n), 32-bit, made on first use and kept.

@@ -99,7 +99,7 @@ bool IeBitmap::create(int width, int height, int psm, int flags, int mips) {
 void IeBitmap::release() {
   flush();
   if (m_surfaceSet) {
-    if (!(m_flags & SharedSurface) && IeSurfaceCache::s_instance) IeSurfaceCache::s_instance->unregisterBitmap(this);
+    if (IeSurfaceCache::s_instance) IeSurfaceCache::s_instance->unregisterSet(m_surfaceSet, this);
     m_surfaceSet = nullptr;
     m_flags &= ~uint32_t(SharedSurface);
   }
@@ -256,20 +256,27 @@ void IeBitmap::surfaceInfo(sceGsTex0 &tex0, sceGsTex1 &tex1, sceGsMiptbp1 &miptb
 }
 
 void IeBitmap::shareSurface(IeBitmap *other) {
+  IeSurfaceCache *sc = IeSurfaceCache::s_instance;
   if (!other) {
-    if (m_flags & SharedSurface) {
-      m_surfaceSet = nullptr;
+    if ((m_flags & SharedSurface) && m_surfaceSet) {
+      // Only a borrowed set is let go; the owner of a set keeps it.
+      if (m_surfaceSet->owner != this) {
+        if (sc) sc->unregisterSet(m_surfaceSet, this);
+        m_surfaceSet = nullptr;
+      }
       m_flags &= ~uint32_t(SharedSurface);
     }
     return;
   }
-  if (other == this || !IeSurfaceCache::s_instance) return;
-  if (!(m_flags & SharedSurface) && m_surfaceSet) {
-    flush();
-    IeSurfaceCache::s_instance->unregisterBitmap(this);
+  if (other == this || !sc) return;
+  if (m_surfaceSet) {
+    if (!(m_flags & SharedSurface)) flush();
+    sc->unregisterSet(m_surfaceSet, this);
+    m_surfaceSet = nullptr;
   }
   other->registerSurface();
   m_surfaceSet = other->m_surfaceSet;
+  if (m_surfaceSet) sc->holdSet(m_surfaceSet);
   m_flags |= SharedSurface;
 }
 

@@ -101,6 +101,8 @@ class IeBitmap : public IeObject {
   IePalette *palette() const { return m_palette; }
   IeTextureSet *surfaceSet() const { return m_surfaceSet; }
   uint32_t uploadSerial() const { return m_uploadSerial; }
+  // The next cache counts as a new placement for the textures on it.
+  void clearUploadSerial() { m_uploadSerial = 0; }
 
  private:
   Kind m_kind = Direct;

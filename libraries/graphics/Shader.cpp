@@ -3,6 +3,9 @@
 #include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/GsRegisters.h"
 #include "libraries/graphics/Texture.h"
+#include "platform/ee/arena.h"
+#include "platform/ee/dma.h"
+#include "platform/ee/kernel.h"
 
 namespace {
 
@@ -13,6 +16,7 @@ constexpr uint64_t kIip = 1u << 3, kTme = 1u << 4, kFge = 1u << 5, kAbe = 1u << 
 constexpr int kAlphaA = 0, kAlphaB = 2, kAlphaC = 4, kAlphaD = 6, kAlphaFix = 32;
 // TEXA fields.
 constexpr uint64_t kAem = 1u << 15;
+constexpr int kTexaTa0 = 0, kTexaTa1 = 32;
 
 void setBits(uint64_t &reg, uint64_t bits, bool on) { reg = on ? (reg | bits) : (reg & ~bits); }
 
@@ -22,7 +26,13 @@ uint64_t fixByte(float v) { return v > 0.0f ? uint64_t(v < 255.0f ? int(v) : 255
 
 }  // namespace
 
-IeShader::IeShader(ShaderType type) : m_type(type) {
+IeShader::IeShader(ShaderType type)
+    : m_type(type),
+      m_env(gsNewBlock<GsShaderEnv>(DrawContext1)),
+      m_prmode(m_env->prmode.data),
+      m_alpha(m_env->alpha.data),
+      m_texa(m_env->texa.data),
+      m_fogcol(m_env->fogcol.data) {
   setShadeMode(Gouraud);
   setShadeSource(ShadePreLit);
   setTextureMapping(false);
@@ -35,7 +45,17 @@ IeShader::IeShader(ShaderType type) : m_type(type) {
   enableFog(false);
   setFogColor(ColorRGB::BLACK);
   enableAntiAliasing(false, false);
+  FlushCache(0);
 }
+
+IeShader::~IeShader() { gsFreeBlock(m_env); }
+
+void IeShader::setCurrent(qwordU *&p) const {
+  *p++ = ee::dmaTagQword(ee::DMA_REF, 5, ee::physicalAddr(ee::consoleAddr(m_env)), 0x10000000u, 0x50000005u);
+}
+
+void IeShader::setAlphaBitZero(float v) { gsSetField(m_texa, kTexaTa0, 8, fixByte(v * 128.0f)); }
+void IeShader::setAlphaBitOne(float v) { gsSetField(m_texa, kTexaTa1, 8, fixByte(v * 128.0f)); }
 
 void IeShader::setTexture(IeTexture *texture) {
   m_texture = texture;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "libraries/graphics/GsRegisters.h"
 #include "libraries/graphics/Object.h"
 #include "libraries/math/Color.h"
 
@@ -32,6 +33,9 @@ class IeShader : public IeObject {
   // Ambient, specular and emissive black, diffuse white, Gouraud shading,
   // pre-lit, no texture, ordinary alpha blending switched off.
   explicit IeShader(ShaderType type);
+  ~IeShader() override;
+  IeShader(const IeShader &) = delete;
+  IeShader &operator=(const IeShader &) = delete;
 
   void setAmbientColor(const ColorRGB &c) { m_colors[0] = c; }
   void setDiffuseColor(const ColorRGB &c) { m_colors[1] = c; }
@@ -50,8 +54,11 @@ class IeShader : public IeObject {
   void enableAlphaBlending(bool on);
   bool alphaBlendingEnabled() const;
   void setAlphaSource(AlphaSource source);
-  // Clamped to 0..2.
+  // Clamped to 0..2; FIX is a x 128, at most 255.
   void setConstantAlpha(float a);
+  // TEXA TA0 / TA1: the alpha of 16-bit texels whose alpha bit is 0 / 1.
+  void setAlphaBitZero(float v);
+  void setAlphaBitOne(float v);
   void setAlphaBlendFunction(ColorBlend a, ColorBlend b, AlphaBlend c, ColorBlend d);
   // A bitmap with alpha blends by its texels (and keys); a transparent
   // material by one minus its transparency; anything else does not blend.
@@ -64,7 +71,11 @@ class IeShader : public IeObject {
   // fixed: the fixed-fragment variant of antialiasing (several passes).
   void enableAntiAliasing(bool on, bool fixed);
   // The low 16 bits of PRMODE: poly groups OR the GS primitive kind into it.
-  int16_t drawingAttributes() const { return int16_t(m_prmode & 0xFFFF); }
+  int16_t drawingAttributes() const { return int16_t(m_env->prmode.data & 0xFFFF); }
+  // One quadword at p: a DMA reference to the material's register block,
+  // with FLUSHE and DIRECT 5.
+  void setCurrent(qwordU *&p) const;
+  const GsShaderEnv &gsBlock() const { return *m_env; }
 
   ShaderType type() const { return m_type; }
   // Colour 0 ambient, 1 diffuse, 2 specular, 3 emissive.
@@ -82,10 +93,10 @@ class IeShader : public IeObject {
   AlphaSource alphaSource() const { return m_alphaSource; }
   float constantAlpha() const { return m_constantAlpha; }
   const ColorRGB &fogColor() const { return m_fogColor; }
-  uint64_t prmode() const { return m_prmode; }
-  uint64_t alpha() const { return m_alpha; }
-  uint64_t texa() const { return m_texa; }
-  uint64_t fogcol() const { return m_fogcol; }
+  uint64_t prmode() const { return m_env->prmode.data; }
+  uint64_t alpha() const { return m_env->alpha.data; }
+  uint64_t texa() const { return m_env->texa.data; }
+  uint64_t fogcol() const { return m_env->fogcol.data; }
 
  private:
   ShaderType m_type;
@@ -98,5 +109,7 @@ class IeShader : public IeObject {
   AlphaSource m_alphaSource = AlphaTexel;
   float m_constantAlpha = 1.0f;
   ColorRGB m_fogColor;
-  uint64_t m_prmode = 0, m_alpha = 0, m_texa = 0, m_fogcol = 0;
+  // The register block the renderer sends by reference: uncached, so every setter shows at once.
+  GsShaderEnv *m_env;
+  uint64_t &m_prmode, &m_alpha, &m_texa, &m_fogcol;
 };

@@ -48,6 +48,8 @@ int IeSurfaceCache::pow2(int n) {
 IeSurfaceCache::IeSurfaceCache() { initialize(); }
 
 IeSurfaceCache::~IeSurfaceCache() {
+  // Sets still held (by bitmaps that outlive the cache) are forgotten with it; the bitmaps find no
+  // cache afterwards and leave their handles alone.
   for (auto &[bitmap, set] : m_sets) {
     freeSurfaces(set);
     delete set;
@@ -143,12 +145,24 @@ void IeSurfaceCache::freeSurfaces(IeTextureSet *set) {
 
 void IeSurfaceCache::unregisterBitmap(const IeBitmap *bitmap) {
   auto it = m_sets.find(bitmap);
-  if (it == m_sets.end()) return;
-  IeTextureSet *set = it->second;
-  if (--set->refCount > 0) return;
+  if (it != m_sets.end()) unregisterSet(it->second, bitmap);
+}
+
+void IeSurfaceCache::unregisterSet(IeTextureSet *set, const IeBitmap *holder) {
+  if (!set) return;
+  auto named = set->owner ? m_sets.find(set->owner) : m_sets.end();
+  const bool keyed = named != m_sets.end() && named->second == set;
+  if (--set->refCount > 0) {
+    // The owner goes first: a new bitmap at its address must not find this set.
+    if (holder == set->owner) {
+      if (keyed) m_sets.erase(named);
+      set->owner = nullptr;
+    }
+    return;
+  }
   if (set->state == IeTextureSet::Resident) releaseCacheSet(set);
   freeSurfaces(set);
-  m_sets.erase(it);
+  if (keyed) m_sets.erase(named);
   delete set;
 }
 

@@ -62,6 +62,10 @@ class IeSurfaceCache {
 
   IeTextureSet *registerBitmap(const IeBitmap *bitmap);
   void unregisterBitmap(const IeBitmap *bitmap);
+  // A bitmap that shares a set holds it too, so the set outlives whichever of its bitmaps goes
+  // first; an owner that goes while others hold the set takes its name out of the table.
+  void holdSet(IeTextureSet *set) { ++set->refCount; }
+  void unregisterSet(IeTextureSet *set, const IeBitmap *holder);
   // Resident; stamps the set as used now.
   bool isCached(const IeBitmap *bitmap);
   void download(const IeBitmap *bitmap);

@@ -1,9 +1,14 @@
 #include "libraries/graphics/Texture.h"
 
+#include <bit>
 #include <cmath>
+#include <new>
 
 #include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/GstFile.h"
+#include "libraries/graphics/Palette.h"
+#include "platform/ee/dma.h"
+#include "platform/gs/gif.h"
 #include "libraries/utilities/bytes.h"
 #include "libraries/graphics/GsRegisters.h"
 
@@ -24,6 +29,7 @@ int16_t clampBias(int16_t b) { return b < -96 ? -96 : (b > 96 ? 96 : b); }
 }  // namespace
 
 IeTexture::IeTexture() {
+  m_regs = m_inUse = new (gsAllocUncached(sizeof(Registers))) Registers{};
   setTextureFunction(Modulate);
   setMinFilter(Linear);
   setMagFilter(Linear);
@@ -35,7 +41,12 @@ IeTexture::IeTexture() {
 
 IeTexture::IeTexture(IeBitmap *bitmap) : IeTexture() { attachBitmap(bitmap); }
 
-IeTexture::~IeTexture() { detachBitmap(); }
+IeTexture::IeTexture(const std::string &name) : IeTexture() { attachBitmap(name); }
+
+IeTexture::~IeTexture() {
+  detachBitmap();
+  gsFreeBlock(m_regs);
+}
 
 bool IeTexture::mipMapped() const { return m_bitmap && m_bitmap->mipCount() > 0; }
 
@@ -44,20 +55,81 @@ void IeTexture::attachBitmap(IeBitmap *bitmap) {
   detachBitmap();
   m_bitmap = bitmap;
   setMinFilter(m_minFilter);
+  setRegisters();
+}
+
+void IeTexture::attachBitmap(const std::string &name) {
+  // A name that cannot be read is not registered: the next texture of that name tries again.
+  IeBitmap *bitmap = findBitmap(name);
+  if (!bitmap) bitmap = loadBitmap(name);
+  attachBitmap(bitmap ? bitmap : defaultBitmap());
 }
 
 void IeTexture::detachBitmap() {
   IeBitmap *old = m_bitmap;
   m_bitmap = nullptr;
   if (old) old->decRefCount();
+  setRegisters();
+}
+
+void IeTexture::setRegisters() {
+  sceGsTex0 tex0 = std::bit_cast<sceGsTex0>(m_regs->tex0);
+  sceGsTex1 tex1 = std::bit_cast<sceGsTex1>(m_tex1);
+  if (!m_bitmap) {
+    tex0.TBP0 = tex0.CBP = 0;
+    tex1.MXL = tex1.MTBA = 0;
+    m_regs->tex0 = std::bit_cast<uint64_t>(tex0);
+    m_tex1 = std::bit_cast<uint64_t>(tex1);
+    return;
+  }
+  sceGsMiptbp1 m1{};
+  sceGsMiptbp2 m2{};
+  m_bitmap->surfaceInfo(tex0, tex1, m1, m2);
+  m_regs->tex0 = std::bit_cast<uint64_t>(tex0);
+  m_regs->miptbp1 = std::bit_cast<uint64_t>(m1);
+  m_regs->miptbp2 = std::bit_cast<uint64_t>(m2);
+  m_tex1 = std::bit_cast<uint64_t>(tex1);
+}
+
+bool IeTexture::cache() {
+  if (!m_bitmap) return false;
+  const bool loaded = m_bitmap->cache();
+  if (m_bitmap->uploadSerial() != m_serial) {
+    m_serial = m_bitmap->uploadSerial();
+    setRegisters();
+  }
+  return loaded;
+}
+
+bool IeTexture::reserve() {
+  if (!m_bitmap) return false;
+  const bool reserved = m_bitmap->reserve();
+  setRegisters();
+  return reserved;
+}
+
+void IeTexture::draw(IeRenderVU *renderer) {
+  (void)renderer;
+  cache();
+}
+
+void IeTexture::setCurrent(qwordU *&p) const {
+  const Registers &r = *m_inUse;
+  *p++ = ee::dmaTagQword(ee::DMA_CNT, 6, 0, 0x10000000u, 0x50000006u);  // FLUSHE, DIRECT 6
+  *p++ = gsAdTag(5);
+  *p++ = gs::makeAd(gs::TEX0_1, r.tex0);
+  *p++ = gs::makeAd(gs::MIPTBP1_1, r.miptbp1);
+  *p++ = gs::makeAd(gs::MIPTBP2_1, r.miptbp2);
+  *p++ = gs::makeAd(gs::CLAMP_1, r.clamp);
+  *p++ = gs::makeAd(gs::TEX1_1, m_tex1);
 }
 
 void IeTexture::setTextureFunction(TextureFunction f) {
   m_function = f;
   if (f == Modulate || f == Modulate2)
-    gsSetField(m_tex0, kTex0Tfx, 2, 0);
+    gsSetField(m_regs->tex0, kTex0Tfx, 2, 0);
   else if (f >= Decal && f <= Highlight2)
-    gsSetField(m_tex0, kTex0Tfx, 2, uint64_t(f));
+    gsSetField(m_regs->tex0, kTex0Tfx, 2, uint64_t(f));
 }
 
 void IeTexture::setMagFilter(TextureFilter f) {
@@ -75,8 +147,8 @@ void IeTexture::setMinFilter(TextureFilter f) {
   gsSetField(m_tex1, kTex1Mmin, 3, uint64_t(f));
 }
 
-void IeTexture::setWrapU(TextureWrapMode m) { gsSetField(m_clamp, kClampWms, 2, uint64_t(m) & 3); }
-void IeTexture::setWrapV(TextureWrapMode m) { gsSetField(m_clamp, kClampWmt, 2, uint64_t(m) & 3); }
+void IeTexture::setWrapU(TextureWrapMode m) { gsSetField(m_regs->clamp, kClampWms, 2, uint64_t(m) & 3); }
+void IeTexture::setWrapV(TextureWrapMode m) { gsSetField(m_regs->clamp, kClampWmt, 2, uint64_t(m) & 3); }
 
 void IeTexture::enablePerspectiveCorrection(bool on) {
   m_flags = int16_t(on ? (m_flags | kPerspective) : (m_flags & ~kPerspective));
@@ -151,17 +223,20 @@ IeTextureSwitch::~IeTextureSwitch() {
   m_bitmap = nullptr;
   for (IeBitmap *b : m_slots)
     if (b) b->decRefCount();
+  gsFreeBlock(m_second);
 }
 
 void IeTextureSwitch::attachBitmapAt(IeBitmap *bitmap, int slot) {
   if (!bitmap || slot < 0) return;
   if (size_t(slot) >= m_slots.size()) m_slots.resize(size_t(slot) + 1, nullptr);
   bitmap->incRefCount();
+  const bool first = m_filled == 0;
   IeBitmap *&entry = m_slots[size_t(slot)];
   if (entry) {
     for (IeBitmap *&r : m_resident)
       if (r == entry) r = nullptr;
     if (m_bitmap == entry) m_bitmap = bitmap;
+    entry->shareSurface(nullptr);
     entry->decRefCount();
   } else {
     ++m_filled;
@@ -169,22 +244,59 @@ void IeTextureSwitch::attachBitmapAt(IeBitmap *bitmap, int slot) {
   entry = bitmap;
   if (!m_bitmap) m_bitmap = bitmap;
   setMinFilter(minFilter());
+  // One texture set for every slot: the first bitmap's, which it holds as shared.
+  if (first) {
+    bitmap->registerSurface();
+    bitmap->setFlags(bitmap->flags() | IeBitmap::SharedSurface);
+  } else {
+    for (IeBitmap *other : m_slots)
+      if (other && other != bitmap && other->surfaceSet()) {
+        bitmap->shareSurface(other);
+        break;
+      }
+  }
 }
 
 void IeTextureSwitch::setActive(int slot) {
   IeBitmap *b = this->slot(slot);
   if (!b) return;
   m_bitmap = b;
+  if (b->kind() == IeBitmap::Indexed && b->palette()) b->palette()->markDirty();
   b->markDirty();
 }
 
 void IeTextureSwitch::enableDualCache(int16_t pages) {
+  if (!m_second) m_second = new (gsAllocUncached(sizeof(Registers))) Registers(*m_regs);
   m_dual = true;
   m_secondOffset = int16_t(pages * 32);
 }
 
 void IeTextureSwitch::switchCache(int second) {
-  if (m_dual) m_block = second ? 1 : 0;
+  if (!m_dual) return;
+  m_block = second ? 1 : 0;
+  m_inUse = m_block ? m_second : m_regs;
+}
+
+bool IeTextureSwitch::reserve() {
+  const bool reserved = IeTexture::reserve();
+  for (IeBitmap *b : m_slots)
+    if (b) b->clearUploadSerial();
+  m_serial = 0;
+  if (reserved && m_dual) {
+    // The second block reads the same images from the other half of the unit's area.
+    *m_second = *m_regs;
+    sceGsTex0 t0 = std::bit_cast<sceGsTex0>(m_second->tex0);
+    sceGsMiptbp1 m1 = std::bit_cast<sceGsMiptbp1>(m_second->miptbp1);
+    sceGsMiptbp2 m2 = std::bit_cast<sceGsMiptbp2>(m_second->miptbp2);
+    auto shift = [this](uint64_t tbp) { return (tbp + uint64_t(m_secondOffset)) & 0x3FFF; };
+    t0.TBP0 = shift(t0.TBP0), t0.CBP = shift(t0.CBP);
+    m1.TBP1 = shift(m1.TBP1), m1.TBP2 = shift(m1.TBP2), m1.TBP3 = shift(m1.TBP3);
+    m2.TBP4 = shift(m2.TBP4), m2.TBP5 = shift(m2.TBP5), m2.TBP6 = shift(m2.TBP6);
+    m_second->tex0 = std::bit_cast<uint64_t>(t0);
+    m_second->miptbp1 = std::bit_cast<uint64_t>(m1);
+    m_second->miptbp2 = std::bit_cast<uint64_t>(m2);
+  }
+  return reserved;
 }
 
 void IeTextureSwitch::uploaded(int half) { m_resident[half & 1] = m_bitmap; }

@@ -5,16 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "libraries/graphics/DmaChannel.h"
 #include "libraries/graphics/Object.h"
 
 class IeBitmap;
 class IeRenderVU;
 
 // The material-side view of a bitmap: it holds one reference on the bitmap
-// and the GS texture register values drawn with it (TEX0's function field,
-// TEX1's filters and level-of-detail terms, CLAMP's wrap modes).
+// and the GS texture registers drawn with it. TEX0, MIPTBP1, MIPTBP2 and
+// CLAMP live in a register block in main memory, written through the
+// uncached alias so that the renderer's packets read every change; they are
+// rebuilt from the surface cache whenever the bitmap is placed anew.
 class IeTexture : public IeObject {
  public:
+  // The register block, in this order.
+  struct Registers {
+    uint64_t tex0, miptbp1, miptbp2, clamp;
+  };
   enum TextureFunction : int32_t { Modulate = 0, Decal = 1, Highlight = 2, Highlight2 = 3, Modulate2 = 4 };
   enum TextureFilter : int32_t {
     Nearest = 0,
@@ -33,14 +40,31 @@ class IeTexture : public IeObject {
   // correction on and computed level of detail with L = 0.
   IeTexture();
   explicit IeTexture(IeBitmap *bitmap);
+  // The bitmap registered under the name, else read from the texture file
+  // of that name, else the default bitmap.
+  explicit IeTexture(const std::string &name);
   ~IeTexture() override;
+  IeTexture(const IeTexture &) = delete;
+  IeTexture &operator=(const IeTexture &) = delete;
 
   // Drops the old bitmap's reference and takes one on the new; a mip-mapped
   // bitmap turns the plain minification filters into their mipmap forms.
   void attachBitmap(IeBitmap *bitmap);
+  void attachBitmap(const std::string &name);
   void detachBitmap();
-  // Draws what a rendered texture shows; the plain texture has nothing to do.
-  virtual void draw(IeRenderVU *renderer) {}
+  // Makes the bitmap resident; the registers follow when it was placed anew.
+  // The bitmap's result.
+  bool cache();
+  // The bitmap's reserve in the active cache unit's area, then the registers.
+  virtual bool reserve();
+  // Makes the texture ready to draw (a rendered texture draws itself).
+  virtual void draw(IeRenderVU *renderer);
+  // The texture's register packet (7 quadwords: a DMA tag with FLUSHE and
+  // DIRECT 6, then TEX0_1, MIPTBP1_1, MIPTBP2_1, CLAMP_1 and TEX1_1) at p.
+  void setCurrent(qwordU *&p) const;
+  // TEX0, TEX1, MIPTBP1 and MIPTBP2 from the bitmap's place in graphics
+  // memory.
+  void setRegisters();
 
   void setTextureFunction(TextureFunction f);
   void setMagFilter(TextureFilter f);
@@ -71,9 +95,14 @@ class IeTexture : public IeObject {
   TextureFilter magFilter() const { return m_magFilter; }
   int16_t flags() const { return m_flags; }
   int16_t lodBias() const { return m_lodBias; }
-  uint64_t tex0() const { return m_tex0; }
+  uint64_t tex0() const { return m_regs->tex0; }
   uint64_t tex1() const { return m_tex1; }
-  uint64_t clamp() const { return m_clamp; }
+  uint64_t clamp() const { return m_regs->clamp; }
+  uint64_t miptbp1() const { return m_regs->miptbp1; }
+  uint64_t miptbp2() const { return m_regs->miptbp2; }
+  // The block the texture's packet sends (a switch may use its second).
+  const Registers &registersInUse() const { return *m_inUse; }
+  uint32_t uploadSerial() const { return m_serial; }
 
   // The program-wide bitmap cache: bitmaps shared by file name, each held
   // with one reference by the cache; entries are never removed.
@@ -99,7 +128,10 @@ class IeTexture : public IeObject {
   TextureFilter m_magFilter = Linear;
   int16_t m_flags = 0;
   int16_t m_lodBias = 0;
-  uint64_t m_tex0 = 0, m_clamp = 0, m_tex1 = 0;
+  Registers *m_regs = nullptr;   // uncached, 64-byte aligned
+  Registers *m_inUse = nullptr;  // the block setCurrent sends
+  uint64_t m_tex1 = 0;
+  uint32_t m_serial = 0;  // the bitmap's upload serial the registers were built for
 };
 
 // A texture over several bitmaps of which one is active, all streamed
@@ -114,12 +146,16 @@ class IeTextureSwitch : public IeTexture {
  public:
   explicit IeTextureSwitch(int slots);
   ~IeTextureSwitch() override;
+  // The active bitmap's reserve; every slot is then placed anew, and a
+  // double-buffered switch's second block points into the other half.
+  bool reserve() override;
 
   // Replaces the slot's bitmap (growing the slots); the first bitmap also
-  // becomes the active one.
+  // becomes the active one. All slots share the first bitmap's texture set.
   void attachBitmapAt(IeBitmap *bitmap, int slot);
-  // Slot i's bitmap becomes the one drawn and is marked for upload; an
-  // empty or missing slot is ignored.
+  // Slot i's bitmap becomes the one drawn and is marked for upload (with its
+  // palette), so the shared set takes its image at the next cache; an empty
+  // or missing slot is ignored.
   void setActive(int slot);
   // A second register block, pages higher in graphics memory.
   void enableDualCache(int16_t pages);
@@ -138,6 +174,8 @@ class IeTextureSwitch : public IeTexture {
   int16_t secondBlockOffset() const { return m_secondOffset; }
   // The image the block in use reads: the bitmap last uploaded into its half.
   IeBitmap *residentBitmap() const { return m_resident[m_block]; }
+  // Block 0 the primary, 1 the second (null until double-buffered).
+  const Registers *registerBlock(int i) const { return i == 0 ? m_regs : m_second; }
 
  private:
   std::vector<IeBitmap *> m_slots;
@@ -147,4 +185,5 @@ class IeTextureSwitch : public IeTexture {
   int m_block = 0;
   int16_t m_secondOffset = 0;  // blocks
   IeBitmap *m_resident[2] = {};  // not counted: the slots hold them
+  Registers *m_second = nullptr;
 };

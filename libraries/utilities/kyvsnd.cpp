@@ -310,6 +310,29 @@ int snd_StreamSafeCheckCDIdle(int flag) {
   return snd_SendIOPCommandAndWait(54, 4, &p);
 }
 
+void snd_SetSpeechFile(int sector) { snd_SendIOPCommandNoWait(100, 4, &sector, nullptr, 0); }
+
+void snd_PlaySentence(int channel, int volume, int pan, int group, int flags, int count, const int (*locations)[2]) {
+  int32_t p[6 + 2 * 7] = {channel, volume, pan, group, flags, count};
+  for (int i = 0; i < count && i < 7; ++i) {
+    p[6 + 2 * i] = locations[i][0];
+    p[7 + 2 * i] = locations[i][1];
+  }
+  snd_SendIOPCommandNoWait(101, sizeof p, p, nullptr, 0);
+}
+
+void snd_StopSentences(int channel) { snd_SendIOPCommandNoWait(102, 4, &channel, nullptr, 0); }
+
+void snd_PauseSentences(unsigned int channelMask, int pause) {
+  uint32_t p[2] = {channelMask, uint32_t(pause)};
+  snd_SendIOPCommandNoWait(103, sizeof p, p, nullptr, 0);
+}
+
+void snd_FadeSentence(int channel, int milliseconds) {
+  int32_t p[2] = {channel, milliseconds};
+  snd_SendIOPCommandNoWait(104, sizeof p, p, nullptr, 0);
+}
+
 void snd_SetPanMode(int mode) { snd_SendIOPCommandNoWait(83, 4, &mode, nullptr, 0); }
 
 int snd_StreamSafeCdRead(unsigned int sector, unsigned int count, void *buffer, sceCdRMode *mode) {

@@ -46,6 +46,15 @@ int snd_CloseVAGStreaming();
 int snd_StreamSafeCheckCDIdle(int flag);
 void snd_SetPanMode(int mode);
 
+// The speech of the stand-in driver (its own commands, platform/iop/sndspeech.h): the speech file by
+// its first sector; a sentence of up to seven phrase locations {sector, offset} on a channel (0..4 the
+// stream types, 5 the arena one-shot); stop (-1 every channel), pause or resume by channel mask, fade.
+void snd_SetSpeechFile(int sector);
+void snd_PlaySentence(int channel, int volume, int pan, int group, int flags, int count, const int (*locations)[2]);
+void snd_StopSentences(int channel);
+void snd_PauseSentences(unsigned int channelMask, int pause);
+void snd_FadeSentence(int channel, int milliseconds);
+
 // 1 when the read was started, 0 when refused (a read is still running).
 int snd_StreamSafeCdRead(unsigned int sector, unsigned int count, void *buffer, sceCdRMode *mode);
 // Mode 0 waits for the running read and returns 0; mode 1 returns 1 while it runs, else 0.

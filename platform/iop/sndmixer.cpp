@@ -11,12 +11,19 @@
 namespace iop {
 namespace {
 
-// Samples from field 0 to the start of field f: 48000 × 1001 / 60000 a field.
-uint64_t samplesAt(uint64_t field) { return field * kMixRate * 1001 / 60000; }
-
 void pollMixer(void *) { soundMixer().catchUp(); }
 
+void panGains(int pan, float &left, float &right) {
+  double a = (pan < 0 ? 0 : pan) * M_PI / 180.0;
+  double t = (std::sin(a) + 1.0) * M_PI / 4.0;  // the angle's sine from -1 left to 1 right, equal power
+  left = float(std::cos(t));
+  right = float(std::sin(t));
+}
+
 }  // namespace
+
+// 48000 × 1001 / 60000 samples a field.
+uint64_t mixSamplesAt(uint64_t field) { return field * kMixRate * 1001 / 60000; }
 
 SoundMixer &soundMixer() {
   static SoundMixer m;
@@ -36,11 +43,7 @@ SoundMixer::Voice *SoundMixer::find(uint32_t handle) {
 
 void SoundMixer::setPan(Voice &v, int pan) {
   v.pan = pan;
-  double a = (pan < 0 ? 0 : pan) * M_PI / 180.0;
-  double x = std::sin(a);  // -1 left .. 1 right
-  double t = (x + 1.0) * M_PI / 4.0;
-  v.left = float(std::cos(t));
-  v.right = float(std::sin(t));
+  panGains(pan, v.left, v.right);
 }
 
 uint32_t SoundMixer::play(const std::shared_ptr<const SoundBank> &bank, uint32_t sound, int volume, int pan,
@@ -88,6 +91,85 @@ void SoundMixer::setVolumePan(uint32_t handle, int volume, int pan) {
 void SoundMixer::stopAll() {
   catchUp();
   m_voices.clear();
+  for (Channel &c : m_channels) c = Channel{};
+}
+
+
+void SoundMixer::playSentence(int channel, const std::shared_ptr<const SpeechFile> &speech,
+                              const std::vector<SpeechPhrase> &phrases, int volume, int pan, int group) {
+  if (channel < 0 || channel >= kSentenceChannels || !speech || phrases.empty()) return;
+  catchUp();
+  Sentence s;
+  s.speech = speech;
+  s.phrases = phrases;
+  s.step = double(speech->rate) / kMixRate;
+  panGains(pan, s.left, s.right);
+  s.volume = std::clamp(volume, 0, 1024);
+  s.group = std::clamp(group, 0, 4);
+  s.active = true;
+  Channel &c = m_channels[channel];
+  (c.playing.active ? c.waiting : c.playing) = std::move(s);
+}
+
+void SoundMixer::stopSentences(int channel) {
+  catchUp();
+  for (int i = 0; i < kSentenceChannels; ++i)
+    if (channel < 0 || channel == i) m_channels[i] = Channel{};
+}
+
+void SoundMixer::pauseSentences(uint32_t mask, bool paused) {
+  catchUp();
+  for (int i = 0; i < kSentenceChannels; ++i)
+    if (mask & (1u << i)) m_channels[i].paused = paused;
+}
+
+void SoundMixer::fadeSentence(int channel, int milliseconds) {
+  if (channel < 0 || channel >= kSentenceChannels) return;
+  catchUp();
+  Sentence &s = m_channels[channel].playing;
+  if (!s.active) return;
+  uint64_t n = uint64_t(std::max(milliseconds, 1)) * kMixRate / 1000;
+  if (!s.fadeLength || n < s.fadeLeft) s.fadeLeft = s.fadeLength = n;
+}
+
+bool SoundMixer::sentencePlaying(int channel) const {
+  if (channel < 0 || channel >= kSentenceChannels) return false;
+  return m_channels[channel].playing.active || m_channels[channel].waiting.active;
+}
+
+void SoundMixer::mixSentence(Channel &c, float *acc, size_t n) {
+  size_t i = 0;
+  while (i < n && c.playing.active && !c.paused) {
+    Sentence &s = c.playing;
+    float gain = float(s.volume) / 1024.0f * float(m_group[s.group]) / 1024.0f / 32768.0f;
+    while (i < n && s.phrase < s.phrases.size()) {
+      const SpeechPhrase &ph = s.phrases[s.phrase];
+      if (s.pos >= ph.frames) {
+        s.pos = 0;
+        ++s.phrase;
+        continue;
+      }
+      float g = gain;
+      if (s.fadeLength) {
+        if (s.fadeLeft == 0) break;
+        g *= float(s.fadeLeft) / float(s.fadeLength);
+        --s.fadeLeft;
+      }
+      const int16_t *pcm = s.speech->samples.data() + ph.first;
+      uint32_t k = uint32_t(s.pos);
+      double f = s.pos - k;
+      float v = float(pcm[k] + ((k + 1 < ph.frames ? pcm[k + 1] : pcm[k]) - pcm[k]) * f);
+      acc[2 * i] += v * g * s.left;
+      acc[2 * i + 1] += v * g * s.right;
+      s.pos += s.step;
+      ++i;
+    }
+    // The sentence has ended (or faded out): the waiting one follows.
+    if (s.phrase >= s.phrases.size() || (s.fadeLength && s.fadeLeft == 0)) {
+      c.playing = std::move(c.waiting);
+      c.waiting = Sentence{};
+    }
+  }
 }
 
 void SoundMixer::stopBank(const SoundBank *bank) {
@@ -103,7 +185,7 @@ void SoundMixer::setGroupVolume(int group, int volume) {
 }
 
 void SoundMixer::catchUp() {
-  uint64_t now = samplesAt(host::vblankClock().field());
+  uint64_t now = mixSamplesAt(host::vblankClock().field());
   if (!m_started) {
     m_started = true;
     m_mixed = now;
@@ -113,6 +195,7 @@ void SoundMixer::catchUp() {
 
 void SoundMixer::reset() {
   m_voices.clear();
+  for (Channel &c : m_channels) c = Channel{};
   for (int &g : m_group) g = 1024;
   m_wav.close();
   if (m_device) host::audioDeviceClose();
@@ -158,6 +241,7 @@ void SoundMixer::mix(size_t frames) {
     m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
                                   [](const Voice &v) { return !v.sound.loops && v.pos >= v.sound.frames; }),
                    m_voices.end());
+    for (Channel &c : m_channels) mixSentence(c, acc, n);
     for (size_t i = 0; i < 2 * n; ++i) out[i] = int16_t(std::lround(std::clamp(acc[i] * 32767.0f, -32768.0f, 32767.0f)));
     if (m_wav.isOpen()) m_wav.write(out, n);
     if (m_device) host::audioDevicePush(out, n);

@@ -15,6 +15,7 @@
 #include "platform/iop/loadfile.h"
 #include "platform/iop/sifrpc.h"
 #include "platform/iop/sndmixer.h"
+#include "platform/iop/sndspeech.h"
 #include "platform/iop/vdisc.h"
 
 namespace iop {
@@ -24,6 +25,9 @@ constexpr int kBatchFunction = 77;
 constexpr int kLoaderFunction = 3;
 constexpr uint32_t kMaxBatch = 256;
 constexpr uint32_t kNoValue = 0xFFFFFFFFu;
+// A sentence: channel, volume, pan, group, flags, count, then seven locations.
+constexpr int kSentenceWords = 6 + 2 * kSentencePhrases;
+constexpr int kMaxPayloadWords = kSentenceWords;
 
 struct Driver {
   uint32_t statusAddr = 0;
@@ -31,6 +35,7 @@ struct Driver {
   int panMode = 0;
   std::map<uint32_t, std::shared_ptr<SoundBank>> banks;
   uint32_t nextBank = 1;
+  std::shared_ptr<const SpeechFile> speech;
 };
 
 Driver &driver() {
@@ -58,6 +63,9 @@ int payloadWords(int id) {
     case 15: case 27: case 56: return 3;
     case 42: return 4;
     case 17: case 18: return 6;
+    case 100: case 102: return 1;
+    case 103: case 104: return 2;
+    case 101: return kSentenceWords;
     default: return -1;
   }
 }
@@ -80,6 +88,57 @@ void streamRead(uint32_t sector, uint32_t count, uint32_t dest) {
   if (ok) ok = disc().readSectors(sector, count, ee::hostPtr(dest, size_t(count) * 2048));
   status[4] = ok ? 0 : 1;
   status[0] = 0;
+}
+
+// Reads the speech file that starts at the sector; 1, or 0 with a message.
+int32_t loadSpeech(uint32_t sector) {
+  Driver &d = driver();
+  const VirtualDisc &vd = disc();
+  const DiscFile *file = vd.fileAt(sector);
+  if (!file || file->lsn != sector) {
+    refuse("speech file at sector %u: no file starts there", sector);
+    return 0;
+  }
+  if (file->size > kSpeechMaxBytes) {
+    refuse("speech file %s: %u bytes is too large", file->rel.c_str(), file->size);
+    return 0;
+  }
+  std::vector<uint8_t> image(size_t(file->sectors()) * 2048);
+  if (!vd.readSectors(sector, file->sectors(), image.data())) {
+    refuse("speech file %s: the disc cannot be read there", file->rel.c_str());
+    return 0;
+  }
+  auto speech = std::make_shared<SpeechFile>();
+  std::string bad = parseSpeechFile(image.data(), file->size, *speech);
+  if (!bad.empty()) {
+    refuse("speech file %s: %s", file->rel.c_str(), bad.c_str());
+    return 0;
+  }
+  d.speech = speech;
+  host::trace("kyvsnd: speech file %s: %zu records", file->rel.c_str(), speech->phrases.size());
+  return 1;
+}
+
+void playSentence(const uint32_t *w) {
+  Driver &d = driver();
+  int channel = int32_t(w[0]), count = int32_t(w[5]);
+  if (channel < 0 || channel >= kSentenceChannels || count < 1 || count > kSentencePhrases) {
+    refuse("sentence on channel %d with %d phrases", channel, count);
+    return;
+  }
+  if (!d.speech) {
+    refuse("sentence on channel %d without a speech file", channel);
+    return;
+  }
+  std::vector<SpeechPhrase> phrases;
+  for (int i = 0; i < count; ++i) {
+    const SpeechPhrase *p = d.speech->at(w[6 + 2 * i], w[7 + 2 * i]);
+    if (p)
+      phrases.push_back(*p);
+    else
+      refuse("sentence phrase at sector %u offset %u: no phrase there", w[6 + 2 * i], w[7 + 2 * i]);
+  }
+  soundMixer().playSentence(channel, d.speech, phrases, int32_t(w[1]), int32_t(w[2]), int(std::min(w[3], 4u)));
 }
 
 std::shared_ptr<SoundBank> bankOf(uint32_t handle) {
@@ -158,13 +217,27 @@ int32_t execute(int id, const uint32_t *w) {
     case 83:
       d.panMode = int32_t(w[0]);
       return 0;
+    case 100:
+      return loadSpeech(w[0]);
+    case 101:
+      playSentence(w);
+      return 0;
+    case 102:
+      m.stopSentences(int32_t(w[0]));
+      return 0;
+    case 103:
+      m.pauseSentences(w[0], w[1] != 0);
+      return 0;
+    case 104:
+      m.fadeSentence(int32_t(w[0]), int32_t(w[1]));
+      return 0;
   }
   return 0;
 }
 
 void traceCommand(int id, const uint32_t *w, int words, int32_t result) {
   if (!host::traceEnabled()) return;
-  char args[128] = "";
+  char args[256] = "";
   size_t at = 0;
   for (int i = 0; i < words && at < sizeof args; ++i)
     at += size_t(std::snprintf(args + at, sizeof args - at, "%s%d", i ? " " : "", int32_t(w[i])));
@@ -228,7 +301,7 @@ void commandServer(int fno, const uint8_t *send, int ssize, void *recv, int rsiz
     uint32_t at = 4;
     for (uint32_t i = 0; i < n; ++i) {
       int id = half(send + at), len = half(send + at + 2);
-      uint32_t w[6] = {};
+      uint32_t w[kMaxPayloadWords] = {};
       std::memcpy(w, send + at + 4, size_t(len));
       int32_t result = execute(id, w);
       traceCommand(id, w, len / 4, result);
@@ -250,7 +323,7 @@ void commandServer(int fno, const uint8_t *send, int ssize, void *recv, int rsiz
     answerEmpty(recv, rsize);
     return;
   }
-  uint32_t w[6] = {};
+  uint32_t w[kMaxPayloadWords] = {};
   if (ssize) std::memcpy(w, send, size_t(ssize));
   int32_t result = execute(fno, w);
   traceCommand(fno, w, want, result);
@@ -330,6 +403,7 @@ void soundDriverReset() {
   Driver &d = driver();
   soundMixer().stopAll();
   d = Driver{};
+  soundMixer().stopSentences(-1);
 }
 
 int soundDriverBankCount() { return int(driver().banks.size()); }

@@ -29,7 +29,9 @@ inline dm::BankSound bankTone(double seconds, double hz, bool loops) {
 class GameSound {
  public:
   // Driver answers this many polls after a call (1: on the next flush).
-  explicit GameSound(int latency = 1, bool banks = true) {
+  // A speech image, when given, is the disc's speech file.
+  explicit GameSound(int latency = 1, bool banks = true, const std::vector<uint8_t> &speech = {}) {
+    if (!speech.empty()) sound.disc.writeData("SOUND/SPEECH.SPK", speech);
     if (banks) {
       std::vector<dm::BankSound> general;
       for (int i = 0; i < 46; ++i) general.push_back(bankTone(0.1, 200 + 20 * i, false));
@@ -40,8 +42,8 @@ class GameSound {
         crowd.push_back(bankTone(loops ? 0.5 : 2.0, 300 + 30 * i, loops));
       }
       sound.disc.writeData("SOUND/CROWD1.BNK", dm::writeBank(24000, crowd));
-      iop::remountDisc();
     }
+    iop::remountDisc();
     sound.startIop();
     if (latency != 1) host::faults().loadText("sif latency " + std::to_string(latency) + "\n");
     BaseViewer::s_frameRate = 30;

@@ -5,6 +5,7 @@
 
 #include "tools/discmaker/ani_library.h"
 #include "tools/discmaker/bank_writer.h"
+#include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/cdlayout.h"
 #include "tools/discmaker/iea_writer.h"
 #include "tools/discmaker/model_content.h"
@@ -53,6 +54,7 @@ std::vector<DiscItem> discContent() {
   for (const char *m : kModuleFiles) items.push_back({kData + "MODULES/" + m, placeholder(m)});
   items.push_back({kData + "SOUND/CROWD1.BNK", crowdBank()});
   items.push_back({kData + "SOUND/GENERAL1.BNK", generalBank()});
+  items.push_back({kData + "SOUND/SPEECH.SPK", speechFile()});
   items.push_back({kData + "TESTDATA/PATTERN.BIN", patternBytes(5000)});
   items.push_back({kData + "TESTDATA/SAMPLE.PAK", samplePackage()});
   items.push_back({kData + "TESTDATA/SAMPLE.IEA", encodeIea(sampleIeaRecords())});
@@ -85,6 +87,11 @@ std::vector<std::string> verifyDisc(const std::string &root) {
     if (endsWith(it.rel, ".BNK")) {
       std::string why = checkBank(got);
       if (!why.empty()) problems.push_back(it.rel + ": bank " + why);
+    }
+    if (endsWith(it.rel, ".SPK")) {
+      std::vector<std::vector<std::pair<unsigned, unsigned>>> tables;
+      std::string why;
+      if (!readPhraseLocations(got, tables, why)) problems.push_back(it.rel + ": speech file " + why);
     }
     if (endsWith(it.rel, ".IEA")) {
       std::vector<IeaRecord> records;

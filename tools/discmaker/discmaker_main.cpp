@@ -3,6 +3,7 @@
 //   discmaker --out DIR                  writes the disc tree DIR/HOOPDEMO/GAMEDATA/...
 //   discmaker --verify DIR               reads a disc tree back and reports what is missing or wrong
 //   discmaker --tables FILE --disc DIR   writes the disc file map and data-file table of that disc
+//   discmaker --phrases FILE --disc DIR  writes the phrase-location tables of that disc's speech file
 //   discmaker --view TYPE:ID --into DIR  draws animation ID of model set TYPE (1 big players,
 //                                        2 guards, 3 referees, 4 announcers) as PNG frames
 //                                        into DIR (made when missing)
@@ -14,6 +15,7 @@
 #include "tools/discmaker/ani_view.h"
 #include "tools/discmaker/cdlayout.h"
 #include "tools/discmaker/disc_content.h"
+#include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/fuzz_seeds.h"
 
 namespace {
@@ -25,12 +27,14 @@ int usage(bool asked = false) {
                "usage: discmaker --out DIR\n"
                "       discmaker --verify DIR\n"
                "       discmaker --tables FILE --disc DIR\n"
+               "       discmaker --phrases FILE --disc DIR\n"
                "       discmaker --view TYPE:ID --into DIR\n"
                "       discmaker --seeds DIR\n"
                "\n"
                "  --out DIR             write the stand-in disc tree DIR/HOOPDEMO/GAMEDATA/...\n"
                "  --verify DIR          read a disc tree back and report what is missing or wrong\n"
                "  --tables FILE         write the disc file map and data-file table of --disc DIR\n"
+               "  --phrases FILE        write the phrase-location tables of --disc DIR's speech file\n"
                "  --view TYPE:ID        draw animation ID of model set TYPE (1 big players, 2 guards,\n"
                "                        3 referees, 4 announcers) as stick-figure PNG frames, front and\n"
                "                        side, framed on the whole clip\n"
@@ -42,11 +46,11 @@ int usage(bool asked = false) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string out, verify, tables, disc, view, into, seeds;
+  std::string out, verify, tables, phrases, disc, view, into, seeds;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") return usage(true);
-    std::string *target = a == "--out" ? &out : a == "--verify" ? &verify : a == "--tables" ? &tables
+    std::string *target = a == "--out" ? &out : a == "--verify" ? &verify : a == "--tables" ? &tables : a == "--phrases" ? &phrases
                         : a == "--disc" ? &disc : a == "--view" ? &view : a == "--into" ? &into : a == "--seeds" ? &seeds : nullptr;
     if (!target || i + 1 >= argc) return usage();
     *target = argv[++i];
@@ -67,6 +71,18 @@ int main(int argc, char **argv) {
     if (disc.empty()) return usage();
     if (!dm::writeText(tables, dm::cdlocTables(dm::layoutFromDisc(disc)))) return 1;
   }
+  if (!phrases.empty()) {
+    if (disc.empty()) return usage();
+    dm::Bytes speech;
+    std::vector<std::vector<std::pair<unsigned, unsigned>>> locations;
+    std::string why;
+    std::string path = disc + "/" + dm::kDataFolder + "/SOUND/SPEECH.SPK";
+    if (!dm::readFile(path, speech) || !dm::readPhraseLocations(speech, locations, why)) {
+      std::fprintf(stderr, "discmaker: %s: %s\n", path.c_str(), why.empty() ? "cannot be read" : why.c_str());
+      return 1;
+    }
+    if (!dm::writeText(phrases, dm::phraseTablesText(locations))) return 1;
+  }
   if (!view.empty()) {
     int type = 0, id = -1;
     char extra = 0;
@@ -78,6 +94,6 @@ int main(int argc, char **argv) {
     }
   }
   if (!seeds.empty() && !dm::writeFuzzSeeds(seeds)) return 1;
-  if (out.empty() && verify.empty() && tables.empty() && view.empty() && seeds.empty()) return usage();
+  if (out.empty() && verify.empty() && tables.empty() && phrases.empty() && view.empty() && seeds.empty()) return usage();
   return 0;
 }

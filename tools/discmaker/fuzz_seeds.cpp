@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/discmaker/bank_writer.h"
+#include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/disc_content.h"
 #include "tools/discmaker/gst_writer.h"
 #include "tools/discmaker/package_writer.h"
@@ -71,6 +72,7 @@ bool writeFuzzSeeds(const std::string &dir) {
   hum.loops = true;
   hum.group = 2;
   seeds.put("soundbank", "small.bnk", writeBank(kBankRate, {click, hum}));
+  seeds.put("speech", "small.spk", writeSpeech(kSpeechRate, {{0, 1, {1, -1, 2}}, {6, 30, {}}, {3, 2, {7, 7, 7, 7}}}));
   // Created-dunk slots of the user's data (196 bytes: in use, 15 pad bytes, an apex pose of 22 rotations
   // as four 4.12 fixed-point shorts, the take-off and landing rows), then a byte choosing the set.
   for (int model = 0; model < 2; ++model)

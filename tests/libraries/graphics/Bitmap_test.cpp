@@ -129,8 +129,9 @@ TEST_F(SurfaceCacheTest, SharedSurfaceUsesTheOwnersSetAndLeavesItRegistered) {
   EXPECT_EQ(other->surfaceSet(), owner->surfaceSet());
   EXPECT_NE(other->flags() & IeBitmap::SharedSurface, 0u);
   EXPECT_EQ(m_cache->sets().count(other), 0u);  // its own registration was dropped
-  EXPECT_EQ(owner->surfaceSet()->refCount, 1u);
+  EXPECT_EQ(owner->surfaceSet()->refCount, 2u);  // the sharer holds it too
   other->release();
+  EXPECT_EQ(owner->surfaceSet()->refCount, 1u);
   EXPECT_EQ(m_cache->sets().count(owner), 1u);
   owner->shareSurface(nullptr);  // not sharing: nothing happens
   EXPECT_NE(owner->surfaceSet(), nullptr);

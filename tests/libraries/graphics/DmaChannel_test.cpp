@@ -205,7 +205,11 @@ TEST_F(DmaChannelTest, MemoryFifoCarriesPacketsRoundTheRingInOrder) {
   EXPECT_EQ(ee::hwRead32(ee::D_STAT) & ee::D_STAT_BEIS, 0u);
 }
 
-TEST_F(DmaChannelTest, MemoryFifoThatStaysFullEndsTheProgramWithAFailure) {
+// Death tests run before the others, while no rasteriser thread exists for the forked child's exit
+// handlers to wait for.
+class DmaChannelDeathTest : public DmaChannelTest {};
+
+TEST_F(DmaChannelDeathTest, MemoryFifoThatStaysFullEndsTheProgramWithAFailure) {
   EXPECT_EXIT(
       {
         messagesToStderr();

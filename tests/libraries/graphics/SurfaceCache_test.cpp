@@ -152,7 +152,11 @@ TEST_F(SurfaceCacheTest, SubPageRequestsReleaseByTheirSize) {
   }
 }
 
-TEST_F(SurfaceCacheTest, ASurfaceThatCanNeverFitEndsTheProgramWithAFailureStatus) {
+// Death tests run first, before the rasteriser's threads exist (the child's exit runs the program's
+// exit handlers).
+class SurfaceCacheDeathTest : public SurfaceCacheTest {};
+
+TEST_F(SurfaceCacheDeathTest, ASurfaceThatCanNeverFitEndsTheProgramWithAFailureStatus) {
   // 512 x 512 PSMCT32 is 128 pages: no pool holds it.
   IeBitmap *huge = bitmap(512, 512, gs::PSMCT32);
   // The message goes to the debug console (standard output): seen here on the error stream.

@@ -29,8 +29,15 @@ struct Pixels {
 
 class SurfaceTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset(); }
-  void TearDown() override { reset(); }
+  // Drawn on the calling thread: no rasteriser threads outlive the test (a later death test forks).
+  void SetUp() override {
+    gs::setRasterThreads(1);
+    reset();
+  }
+  void TearDown() override {
+    reset();
+    gs::setRasterThreads(0);
+  }
   static void reset() {
     transport_test::resetTransport();
     gs::reset();

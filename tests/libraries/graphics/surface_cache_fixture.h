@@ -25,13 +25,16 @@ namespace surface_test {
 
 class SurfaceCacheTest : public ::testing::Test {
  protected:
+  // Drawn on the calling thread: no rasteriser threads outlive the test (a later death test forks).
   void SetUp() override {
+    gs::setRasterThreads(1);
     transport_test::resetTransport();
     gs::reset();
     gs::finish();
     std::memset(gs::vram(), 0, gs::kVramBytes);
     IeSurface::setSyncMode(IeSurface::SyncImmediate);
     IeSurface::s_cacheUnit = nullptr;
+    m_saved = IeSurfaceCache::s_instance;
     m_cache = std::make_unique<IeSurfaceCache>();
     IeSurfaceCache::s_instance = m_cache.get();
     m_frame[0] = m_cache->createSurface(SurfaceFrame, 640, 448, gs::PSMCT16);
@@ -40,12 +43,13 @@ class SurfaceCacheTest : public ::testing::Test {
     m_cache->flushCache();
   }
   void TearDown() override {
+    gs::setRasterThreads(0);
     m_bitmaps.clear();
     delete m_frame[0];
     delete m_frame[1];
     delete m_depth;
     m_cache.reset();
-    IeSurfaceCache::s_instance = nullptr;
+    IeSurfaceCache::s_instance = m_saved;  // the program's own (the display's)
   }
 
   // A bitmap filled from the generator; indexed formats get a palette (32-bit entries).
@@ -87,6 +91,7 @@ class SurfaceCacheTest : public ::testing::Test {
   }
 
   std::unique_ptr<IeSurfaceCache> m_cache;
+  IeSurfaceCache *m_saved = nullptr;
   IeSurface *m_frame[2] = {}, *m_depth = nullptr;
   std::vector<std::unique_ptr<IeBitmap>> m_bitmaps;
   std::mt19937 m_rng{1234};

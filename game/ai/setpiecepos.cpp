@@ -1,0 +1,6 @@
+#include "game/ai/setpiecepos.h"
+
+void ForceAllPlayersToWarmup() {}
+void ForceAllPlayersToTipOff() {}
+void ForceAllRefereesToBench() {}
+void ForceAllRefereesToTipOff() {}
