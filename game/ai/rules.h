@@ -34,6 +34,21 @@ class t_GameRules {
 };
 extern t_GameRules GameRules;
 
+// The kinds of violation as the commentary and the on-screen display name them.
+enum ViolationType {
+  ViolationShotClock = 0,
+  ViolationUpCourt = 1,       // eight seconds
+  ViolationInbound = 2,       // five seconds
+  ViolationBackToBasket = 3,
+  ViolationOffInKey = 4,      // offensive three seconds
+  ViolationDefInKey = 5,      // defensive three seconds
+  ViolationOutOfBounds = 7,
+  ViolationOutOfBounds2 = 8,
+  ViolationOverAndBack = 9,
+  ViolationTravelling = 11,
+  ViolationGoaltending = 12,
+};
+
 class t_Violation {
  public:
   enum VIOLATION {
