@@ -13,3 +13,10 @@ int CalculateTipOffJumpFrame(t_Ball *ball, int player);
 // are placed there at once); the referees likewise.
 void InitPlayersForTipOff(bool snap);
 void InitRefereesForTipOff(bool snap);
+
+class t_Referee;
+// The tossing referee's clips: the introduction's end chains the second clip and then the toss;
+// the toss's last ball frame lets the ball go; its end returns him to a stand.
+void fe_TipOffIntroEndFrame(t_Referee *referee);
+void fe_RefReleaseBallOnTip(t_Referee *referee);
+void fe_TipOffEndFrame(t_Referee *referee);
