@@ -28,6 +28,7 @@ TEST(PhraseSource, RefusesGroupsTheCodeCannotDrawFrom) {
       {"ids | 0 | Screen | Comment::Screens | 30 31 21 | screen\n", "line 6: group Screen overlaps a fixed block at phrase 21"},
       {"group | 0 | A | Comment::X | 4 | 30 | a\ngroup | 0 | B | Comment::X | 2 | 33 | b\n", "line 7: group B overlaps group A at phrase 33"},
       {"group | 0 | A | Comment::X | 4 | 30 | a\ngroup | 0 | A | Comment::Y | 2 | 40 | b\n", "line 7: group A is listed twice"},
+      {"group | 0 | A | Comment::X | 4 | 0 | a\n", "line 6: group A uses phrase 0, which says nothing"},
       {"bases | 0 | Welcome | Comment::WelcomeIntro | 10 20 | welcome\n", ""},
       {"bases | 0 | Welcome | Comment::WelcomeIntro | 10 21 | welcome\n", "line 6: group Welcome: 21 does not start a fixed block"},
       {"group | 3 | A | Comment::X | 4 | 30 | a\n", "line 6: a group row is malformed (see the head of the file)"},
