@@ -201,21 +201,3 @@ void fe_DefaultEndFrame(t_Referee *referee) {
   if (referee == RefereeMgr::m_pCallViolationRef) RefereeMgr::SetCallViolation(false);
   if (referee == RefereeMgr::m_pCallSignalRef) RefereeMgr::SetCallSignal(0);
 }
-
-namespace {
-// Beside the scorer's table on the -z sideline, zone 0 in the middle.
-const RefereeSpot kBenchPosition[RefereeMgr::kReferees] = {{0, -368, 0}, {-36, -368, 0}, {36, -368, 0}};
-
-void RefTaskGotoBenchPosition(t_Referee *referee) { referee->m_refPhysic.GotoStop(PersonPhysic::AvoidOthers | 3, true); }
-}  // namespace
-
-void SendRefereeToBench(t_Referee *referee) {
-  const int zone = referee->m_refZone >= 0 && referee->m_refZone < 3 ? referee->m_refZone : 0;
-  const RefereeSpot &spot = kBenchPosition[zone];
-  t_RefereePhysic &physic = referee->m_refPhysic;
-  physic.SetTargetPosition(spot.x, spot.z, false);
-  physic.SetDestDirection(spot.heading);
-  referee->m_refTask.SetCPUSequence(RefTaskGotoBenchPosition);
-  physic.GetCPUGotoActionType();
-  referee->m_state[2] = Person::SetPieceToBench;
-}

@@ -150,6 +150,3 @@ class RefereeMgr {
 // The end of a signal, call or catch clip: back to the locomotion the physics asks for, and the
 // call or signal this referee acted out is over.
 void fe_DefaultEndFrame(t_Referee *referee);
-
-// The walk to his spot beside the scorer's table; set-up word 5.
-void SendRefereeToBench(t_Referee *referee);

@@ -10,6 +10,8 @@
 #include "game/ai/inbound.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
+#include "game/ai/setpiecepos.h"
+#include "platform/host/trace.h"
 
 bool RefereeAI::m_bBallInNearCourt = false;
 
@@ -46,6 +48,7 @@ void WatchToss(t_Referee *r) {
   t_Ball &ball = GameBall();
   if (ball.m_physic.IsBallDropping() && ball.m_physic.m_position.y < kDroppedTossHeight && !r->HasBall() &&
       ball.m_ai.m_holdMode == t_BallAI::HoldTipOffToss) {
+    if (host::traceEnabled()) host::trace("referee %d: the toss fell untouched; the tip-off again", r->m_index);
     GameState.BypassIntro(true);
     ball.m_physic.ResetGravity();
     ball.m_ai.m_holdMode = t_BallAI::HoldDroppedToss;
