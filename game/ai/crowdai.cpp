@@ -378,8 +378,7 @@ void CrowdAI::Update() {
   holdTarget(LoopMurmur, kMurmur);
   int d = scoreDifference();
   if (!betweenPeriods()) {
-    const t_GameClock &c = GameState.m_gameClock;
-    int ticks = c.m_minutes * 1800 + c.m_seconds * 30 + c.m_tenths * 3 + c.m_ticks;
+    const int ticks = GameState.m_gameClock.GetTime();
     if (ticks < 600 && d < -30) {
       holdTarget(LoopAngry, kBed);
       clearExcitement();

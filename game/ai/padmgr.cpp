@@ -101,3 +101,9 @@ int soPadMgr::GetAvailableController(t_Player *player) {
   }
   return -1;
 }
+
+int soPadMgr::CheckForPadDepress(unsigned mask) {
+  for (int i = 0; i < kPorts; ++i)
+    if ((ulpadMgr.m_pad[i].m_newPress & mask) == mask) return i;
+  return -1;
+}

@@ -32,6 +32,10 @@ class soPadMgr {
   // A pad of his team bound to him, or unbound and driving nobody; -1 none.
   int GetAvailableController(t_Player *player);
   bool IsControllerAvailable(t_Player *player) { return GetAvailableController(player) != -1; }
+  // A controller belongs to the team.
+  bool IsControllersOnTeam(int team) const { return (team == 0 || team == 1) && m_count[team] > 0; }
+  // The first of the eight pads that newly pressed every button of the mask; -1 none.
+  static int CheckForPadDepress(unsigned mask);
 
   int32_t m_startPressedPort = -1;  // -1 none
   int32_t m_lostPad = -1;           // the controller that was pulled out, -1 none

@@ -17,6 +17,9 @@ class PersonAI {
 class BallHandlerJob {
  public:
   explicit BallHandlerJob(t_Player *owner) : m_owner(owner) {}
+  // A change of possession: the team's possession roll. Nothing is rolled until passes are
+  // evaluated.
+  static void SetupTeamPossession(int team) {}
   // The make percentage of his current shot.
   int GetShotPercentage() const { return 0; }
   // The best team-mate to pass to, or null; the value found (-100 none) goes to his best-pass score.
@@ -42,6 +45,11 @@ class DefenseJob {
   bool IsDefenderBiting() const { return false; }
   // The two defenders trade the men they guard; the men's back-links follow.
   static void SwitchAssignments(t_Player *a, t_Player *b);
+  // A change of possession or a dead ball: the match-ups back to the team's settings, and the
+  // defending team's strategy (a person's chosen one, or the computer's).
+  static void ResetDefense() {}
+  static void ResetStrategy(int team) {}
+  static void ResetCPUStrategy(int team) {}
 
   t_Player *m_owner;
   float m_gap = 0.0f;  // from the defender to his man, inches

@@ -1,5 +1,6 @@
 // The set plays: the playbook and the play in progress.
 #pragma once
+#include <cstdint>
 
 class t_PlayCoach {
  public:
@@ -8,5 +9,10 @@ class t_PlayCoach {
   void Init() {}
   // Per-tick play progress.
   void UpdatePlay() {}
+  bool IsPlayRunning() const { return m_playRunning != 0; }
+  // The running set play, if any, is over.
+  void EndPlay() { m_playRunning = 0; }
+
+  int32_t m_playRunning = 0;
 };
 extern t_PlayCoach PlayCoach;

@@ -3,6 +3,7 @@
 #include "libraries/stats/lowmem.h"
 
 t_RosterSelect RosterSelect;
+t_Substitute Substitute;
 
 namespace {
 

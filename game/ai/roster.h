@@ -19,3 +19,27 @@ class t_RosterSelect {
   int16_t m_savedId[2][12] = {};
 };
 extern t_RosterSelect RosterSelect;
+
+class t_Player;
+
+// The substitutions: the computer's decisions, the ones people ask for, and the walk to and from
+// the bench. Until they are decided nobody is substituted.
+class t_Substitute {
+ public:
+  void Init() { m_callMode = 0; }
+  // Whether substitutions may be called in the current phase.
+  void SetCallMode(bool on) { m_callMode = on ? 1 : 0; }
+  // Decides the substitutions due at a stoppage (shooter: a free-throw shooter, forced: he must
+  // leave).
+  void UpdateSubstitution(t_Player *shooter, bool forced) {}
+  void UpdateHalfSubstitution() {}
+  void ExecuteSubstitution() {}
+  // Sends the players to be substituted to the bench; the player index in camera focus goes last.
+  void SendPlayersToBench(int focusPlayer) {}
+  // Per frame, the substitution display.
+  void UpdateDisplay() {}
+  bool IsSubstitutionPending() const { return false; }
+
+  int32_t m_callMode = 0;
+};
+extern t_Substitute Substitute;

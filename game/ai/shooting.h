@@ -8,6 +8,8 @@ class t_ShootingManager {
 
 class t_TeamShootingStrategy {
  public:
+  // A period start: the teams' shooting strategy for the period.
+  static void Init(int period) {}
   // A team's shot result: 0 made, 1 missed.
   static void ShotResult(int team, int result) { ++s_results[team & 1][result ? 1 : 0]; }
 

@@ -1,3 +1,5 @@
 #include "game/ai/warmup.h"
 
 WarmupMgr gWarmupMgr;
+
+void InitPlayersForWarmup(bool) {}

@@ -3,7 +3,13 @@
 
 class WarmupMgr {
  public:
+  // The warm-up starts and stops.
+  void Init() {}
+  void Stop() {}
   // One tick of the warm-up.
   void Update() {}
 };
 extern WarmupMgr gWarmupMgr;
+
+// The players' warm-up tasks (snap: placed at once).
+void InitPlayersForWarmup(bool snap);

@@ -1,7 +1,7 @@
 // The players', coaches' and crowd's shouts.
 #pragma once
 
-enum VoiceTrigger { VoiceMissedShot = 4 };
+enum VoiceTrigger { VoiceHighlight = 1, VoiceDunkHighlight = 2, VoiceMissedShot = 4 };
 
 class Voices {
  public:
@@ -12,6 +12,7 @@ class Voices {
     m_lastTeam = team;
   }
 
+  int m_bEnabled = 1;
   int m_lastTrigger = 0;  // what was asked last, until the voices play
   int m_lastTeam = -1;
 };

@@ -15,6 +15,10 @@ class OSD_Manager {
  public:
   // Start-up: hands the defensive playbook's bytes to the play-book panel.
   static void Init(unsigned char *defensivePlaybook);
+  // Pop-up region 0 emptied.
+  static void ClearPopUps() { s_popUp[0] = nullptr; }
+
+  static inline const void *s_popUp[2] = {};  // the pop-up shown in each region, null none
 };
 
 class OverlayViewer {

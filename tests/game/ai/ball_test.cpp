@@ -92,14 +92,14 @@ TEST_F(BallTest, AttachAndDetach) {
   EXPECT_EQ(ball.m_physic.m_gravity, 0.0f);
 
   p->m_personRecord.m_ball = &ball;
-  CameraMgr.m_gameCam = 0;
+  CameraMgr.m_mode = CamMgr::CamPregame;
   ball.DetachBall(t_BallAI::HoldLoose, t_BallAI::LooseSteal);
   EXPECT_EQ(ball.m_ai.m_holder, nullptr);
   EXPECT_EQ(ball.GetBallAnchor(), nullptr);
   EXPECT_EQ(p->m_personRecord.m_ball, nullptr);
   EXPECT_EQ(GameRules.m_lastPossession.m_player, p);
   EXPECT_EQ(GameRules.m_lastTouched, nullptr);  // a steal is not his touch
-  EXPECT_NE(CameraMgr.m_eventMask & (uint64_t(1) << CamEvLooseBall), 0u);
+  EXPECT_NE(CameraMgr.m_events & (uint64_t(1) << CamEvLooseBall), 0u);
   EXPECT_EQ(ball.m_physic.m_gravity, GRAVITY);
 
   // A referee's ball belongs to neither side.
@@ -235,7 +235,7 @@ TEST_F(BallTest, BasketsAndPendingViolations) {
       Violation.m_kind = c.kind;
     }
     CameraMgr.Init();
-    CameraMgr.m_gameCam = 0;
+    CameraMgr.m_mode = CamMgr::CamPregame;
     const int points = PlayerStat(shooter, StatTwoMade), team = TeamStat(0, StatTwoMade);
     const int sounds = SoundAI::s_shotResults, makes = shooter->m_streak.m_makes;
     ball.m_ai.m_made = 0;
@@ -245,15 +245,16 @@ TEST_F(BallTest, BasketsAndPendingViolations) {
     EXPECT_EQ(TeamStat(0, StatTwoMade) - team, c.counts ? 1 : 0);
     EXPECT_EQ(SoundAI::s_shotResults - sounds, c.counts ? 1 : 0);
     EXPECT_EQ(shooter->m_streak.m_makes - makes, c.counts ? 1 : 0);
-    EXPECT_EQ((CameraMgr.m_eventMask >> CamEvLooseBall) & 1, c.counts ? 0u : 1u);
+    EXPECT_EQ((CameraMgr.m_events >> CamEvLooseBall) & 1, c.counts ? 0u : 1u);
   }
   // With the game camera current no event is posted.
   Shoot(shooter, 0.0f);
   Violation.m_violator = &Player[8];
   Violation.m_kind = t_Violation::OutOfBounds;
   CameraMgr.Init();
+  CameraMgr.m_mode = CamMgr::CamGame;
   BallShotMade(&ball);
-  EXPECT_EQ(CameraMgr.m_eventMask, 0u);
+  EXPECT_EQ(CameraMgr.m_events, 0u);
 }
 
 TEST_F(BallTest, ThreePointersAndDunks) {

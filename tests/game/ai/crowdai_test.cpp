@@ -33,6 +33,8 @@ class Crowd : public ::testing::Test {
     CrowdMood::s_fStartTimeAdjustSeconds = 0;
     CrowdMood::Init();
     CrowdAI::Init();
+    // Reactions are on in live play (the pre-game turns them off).
+    CrowdAI::g_bEnableCrowdReaction = 1;
   }
   void TearDown() override {
     score(0, 0);
@@ -50,7 +52,7 @@ class Crowd : public ::testing::Test {
   static void setClock(int minutes, int seconds) {
     GameGlobals::g_iTimeRemainingMinutes = int16_t(minutes);
     GameGlobals::g_iTimeRemainingSeconds = int16_t(seconds);
-    GameState.m_gameClock.Set(minutes, seconds, 0);
+    GameState.m_gameClock.SetTime((minutes * 60 + seconds) * 30);
   }
   // The reactions played since the capture started: {crowd-bank sound, volume}.
   std::vector<std::pair<int, int>> reactions() {

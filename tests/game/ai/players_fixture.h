@@ -64,7 +64,10 @@ class PlayersTest : public ::testing::Test {
     PlayerModel::s_numPlayers = kPlayers;
     PlayerModel::s_numPlayersPerTeam = 5;
     GameState.Init();
+    // Live play with the home side on offence.
     GameState.m_state = t_GameState::InPlay;
+    GameState.m_offenseTeam = 0;
+    GameState.m_defenseTeam = 1;
     FreeThrowManager.Init();
     for (ulPad &pad : ulpadMgr.m_pad) pad.m_phase = ulPad::PHASE_NONE;
     Controller.InitTeamControllers();

@@ -249,7 +249,9 @@ TEST_F(FrameLoop, EndReasons) {
     return [state](ShellTest &t) {
       t.at(1, [state] {
         GameState.SetGamePause(false);
+        // The state is held by hand: no decider moves it on.
         GameState.m_state = state;
+        GameState.SetSequence(nullptr);
       });
     };
   };

@@ -1,0 +1,3 @@
+#include "game/ai/inbound.h"
+
+t_InboundManager InboundManager;
