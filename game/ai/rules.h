@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "libraries/math/Vec3.h"
+
 class t_Player;
 
 // Who had the ball: team, roster slot, the player, how long he had held it (ticks), where he was.
@@ -74,6 +76,8 @@ class t_Violation {
   }
   // A violating player is recorded.
   bool IsViolationPending() const { return m_violator != nullptr; }
+  // Where it happened.
+  const Vec3 &GetLocation() const { return m_location; }
   // Nothing pending any more; the technical kind stays.
   void ClearViolation() {
     m_violator = nullptr;
@@ -84,6 +88,7 @@ class t_Violation {
   t_Player *m_violator = nullptr;
   int32_t m_kind = None;
   int32_t m_technical = 0;  // set for technical free throws
+  Vec3 m_location;
   int32_t m_freeThrows = 0;  // awarded by the violation
 };
 extern t_Violation Violation;
