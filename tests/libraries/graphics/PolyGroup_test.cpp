@@ -198,6 +198,7 @@ TEST(IePolyGroup, HorizontalBias) {
 }
 
 TEST(IePolyGroup, DrawSetsTheLevelOfDetailAndTheMaterial) {
+  IeTexture::setGlobalLODFov(1.0f);  // no perspective scale: the levels below are the base ones
   Material m(64, 64);
   IeMesh *mesh = floorTriangle(&m.shader);
   mesh->buildVertexBuffer();
