@@ -182,6 +182,11 @@ void CheckRecord(const ByteView &rec, int id, const ClipFacts &clip, const AniPl
         if (std::fabs(clip.travel / duration - plan->speed) > 1.0f)
             out.push_back(Where(id, "gait travel is more than 1 in/s from its header speed"));
     }
+    const bool handled = (count & 4) != 0;
+    if (plan->takesBall && !(handled && firstBall > 0 && lastBall >= firstBall))
+        out.push_back(Where(id, "takes the ball, so it needs the ball-handled flag and a first ball frame after frame 0"));
+    if (plan->givesBall && !(handled && firstBall == 0 && lastBall > 0 && lastBall < clip.length))
+        out.push_back(Where(id, "lets the ball go, so it needs the ball-handled flag and a last ball frame inside the clip"));
     if (plan->shot) {
         int fjf = -1, ljf = -1;
         for (int i = 0; i < count && i < 4; i++)
