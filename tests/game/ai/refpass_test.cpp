@@ -5,6 +5,7 @@
 #include "game/ai/ball.h"
 #include "game/ai/frame.h"
 #include "game/ai/passcoach.h"
+#include "game/ai/pickup.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
@@ -58,6 +59,7 @@ class RefereePassTest : public modeltest::DiscModelTest {
     t_RefereePhysic &p = RefereeMgr::Referee[i].m_refPhysic;
     p.m_position = p.m_target = Vec3(x, 0, z);
     p.SetAllDirection(90);
+    p.SetModelPosition();
   }
 
   // One frame as the loop runs it for the referees, their models and the ball, in two halves:
@@ -165,6 +167,59 @@ TEST_F(RefereePassTest, AReleaseWithoutTheBallOrATargetLaunchesNothing) {
   passer().m_pRefereeSkill->PassBallRelease(&other);  // not the ball he holds
   EXPECT_EQ(ball.m_ai.m_holdMode, int(t_BallAI::HoldReferee));
   EXPECT_EQ(passer().GetBall(), &ball);
+}
+
+// A referee fetching a dead ball: steered to it, the pickup clip that fits, the ball his at the
+// clip's ball frame, and a stand at its end.
+TEST_F(RefereePassTest, ARefereePicksUpADeadBallAtTheClipsBallFrame) {
+  PickupAnimations.m_bInitialized = 0;  // measured on this disc's clips
+  t_PickupSkill::Init();
+  const PickupAnimGroup &group = PickupAnimations.m_referee;
+  ASSERT_EQ(group.m_count, 6);
+  float reach = 1e9f;
+  for (int i = 0; i < group.m_count; ++i) {
+    const PickupAnimInfo &row = group.m_pInfo[i];
+    EXPECT_GT(row.m_ballFrame.Value(), 0) << row.m_anim;
+    if (i > 0) EXPECT_LE(group.m_pInfo[i - 1].m_rootDistance, row.m_rootDistance);
+    if (row.m_motionType == 1) reach = std::fmin(reach, row.m_ballDistance);
+  }
+  ASSERT_GT(reach, 1.0f);
+
+  t_Ball &ball = t_Ball::g_gameBall;
+  ball.DetachBall(t_BallAI::HoldDead, t_BallAI::LooseNone);
+  t_Referee &r = RefereeMgr::Referee[1];
+  Place(1, 100, -300);  // facing +x
+  ball.m_physic.m_position = Vec3(100 + 0.8f * reach, ball.m_physic.m_radius, -300);
+  ball.m_flight.m_valid = 0;
+  GameState.m_state = t_GameState::Inbound;
+
+  int started = -1;
+  for (int tick = 0; tick < 10 && started < 0; ++tick) {
+    if (t_PickupSkill::GuidePersonToPickup(&r) == 1) started = tick;
+  }
+  ASSERT_EQ(started, 0);
+  EXPECT_EQ(r.m_refAction.m_kind, t_RefAction::KindPickup);
+  EXPECT_EQ(r.m_refTask.m_cpuSequence, &TaskPickupBall);
+  const int clip = r.m_skillData.m_pickupAnim;
+  const t_Frame ballFrame(t_SemanticsFrame::FirstBallFrame(&r, clip));
+
+  int takenAt = -1;
+  for (int tick = 1; tick < 60 && takenAt < 0; ++tick) {
+    for (RefereeModel &m : RefereeModel::s_refereeModel) m.Update(PersonPhysic::s_frameTime);
+    RefereeMgr::ProcessReferees(true);
+    if (r.m_refTask.m_cpuSequence) r.m_refTask.m_cpuSequence(&r);
+    if (r.HasBall()) {
+      takenAt = tick;
+      EXPECT_GE(t_Frame(t_AnimFixFrame::CurrentFrame(&r)).Value(), ballFrame.Value());
+    }
+  }
+  ASSERT_GT(takenAt, 0);
+  EXPECT_EQ(ball.m_ai.m_refereeHolder, &r);
+  EXPECT_EQ(ball.m_ai.m_holdMode, int(t_BallAI::HoldReferee));
+  fe_PickUpLooseBallEndFrame(&r);
+  EXPECT_EQ(r.m_refAction.m_kind, t_RefAction::KindStand);
+  EXPECT_EQ(r.m_refAction.m_sequence, 6);  // standing with the ball
+  EXPECT_EQ(r.m_skillData.m_mayDribble, 1);
 }
 
 }  // namespace
