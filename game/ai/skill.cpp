@@ -50,8 +50,9 @@ void PersonSkill::Init() {
 void PlayerSkill::GiveBallToPlayer(t_Ball *ball) {
   if (ball->m_ai.m_holdMode == t_BallAI::HoldInboundPass) GameState.InitInPlay();
   if (GameState.IsState(t_GameState::InPlay, 0)) {
-    GameState.m_gameClock.m_running = 1;
-    GameState.m_shotClock.m_running = 1;
+    GameState.m_gameClock.Start();
+    GameState.m_upCourtClock.Start();
+    GameState.m_shotClock.Start();
   }
   const t_Action &a = m_owner->m_action;
   if (!a.IsAction(t_Action::ActionShot) && !a.IsAction(t_Action::ActionLayup) && !a.IsAction(t_Action::ActionFall) &&
