@@ -354,4 +354,42 @@ TEST_F(FrameLoop, RestartsLeaveThePoolWhereTheFirstLeftIt) {
   for (const std::string &line : heap) EXPECT_EQ(line, heap.front());
 }
 
+// An attract match through the real loop, a hand standing in for the jump ball: the pause lifts on
+// the first frame, the scripted cameras lead to the tip, a jumper's catch starts the period, and the
+// demonstration ends by itself 150 frames after the period-over screen.
+TEST_F(FrameLoop, AnAttractPeriodEndsTheDemonstration) {
+  launch(/*attract=*/true);
+  // The state and the period-over flag as each frame starts.
+  std::vector<std::pair<int, int>> seen;
+  for (uint64_t f = 1; f < 12000; ++f)
+    at(f, [&seen] {
+      seen.push_back({GameState.m_state, GameState.m_periodOverShown});
+      t_Ball &ball = t_Ball::g_gameBall;
+      if (!GameState.IsState(t_GameState::TossBall, 0) || ball.m_ai.m_holder) return;
+      ball.AttachBall(&Player[0]);
+      ball.m_ai.SetSequence(BallNormalAI);
+    });
+  const uint64_t frames = run(12000);
+  EXPECT_EQ(GameState.m_possessionTicks[0] + GameState.m_possessionTicks[1], 8999);
+  EXPECT_EQ(GameState.m_periodOverResult, 1);
+  EXPECT_EQ(endCode(), 1);  // attract complete: status 11 with --exit-with-reason
+
+  // Frame f ran after seen[f - 1]: the first frame with a state ran in it.
+  auto firstFrame = [&seen](auto test) {
+    for (size_t i = 0; i < seen.size(); ++i)
+      if (test(seen[i])) return uint64_t(i);
+    return uint64_t(0);
+  };
+  const uint64_t tipOff = firstFrame([](auto s) { return s.first == t_GameState::TipOff; });
+  const uint64_t toss = firstFrame([](auto s) { return s.first == t_GameState::TossBall; });
+  const uint64_t buzzer = firstFrame([](auto s) { return s.first == t_GameState::PeriodOver; });
+  const uint64_t shown = firstFrame([](auto s) { return s.second != 0; });
+  EXPECT_EQ(seen.front().first, t_GameState::PreGame);
+  EXPECT_EQ(tipOff, 725u);  // the pre-game camera's 724 frames
+  EXPECT_EQ(toss, 890u);    // then the tip-off camera's 165
+  EXPECT_EQ(buzzer, toss + 1 + 9000);
+  EXPECT_EQ(shown, buzzer + 60);
+  EXPECT_EQ(frames, shown + 150);
+}
+
 }  // namespace
