@@ -175,8 +175,13 @@ TEST_F(MatchFlow, AScriptedPeriodFromThePreGameToThePeriodOverScreen) {
   EXPECT_EQ(HumanControlHandler::s_type, HumanControlHandler::HandlerTipOff);
   EXPECT_EQ(t_Ball::g_gameBall.m_ai.m_sequence, &BallTipOffToss);
 
-  // The toss is up (no referee holds it), then a jumper's tap reaches the home point guard.
+  // The centre referee has the ball; the toss is up once he lets it go, then a jumper's tap reaches
+  // the home point guard.
+  EXPECT_EQ(t_Ball::g_gameBall.m_ai.m_refereeHolder, RefereeMgr::GetRefInZone(0));
   CameraMgr.m_events = 0;
+  GameState.Update();
+  EXPECT_FALSE(posted(CamEvBallToss));
+  t_Ball::g_gameBall.m_ai.m_refereeHolder = nullptr;
   GameState.Update();
   EXPECT_TRUE(posted(CamEvBallToss));
   t_Ball::g_gameBall.m_ai.m_holder = &Player[0];
@@ -342,6 +347,7 @@ TEST_F(MatchFlow, CrossSkipsTheIntroductionOnlyBeforeTheGathering) {
   EXPECT_TRUE(posted(CamEvGameCut));
 
   // After the skip CROSS does nothing; the toss waits for a referee with the ball.
+  freeBall();
   everyoneAtTarget();
   CameraMgr.m_mode = CamMgr::CamGame;
   cross();

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "game/ai/ball.h"
+#include "game/ai/cammgr.h"
+#include "game/ai/replayaction.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
@@ -354,9 +356,10 @@ TEST_F(FrameLoop, RestartsLeaveThePoolWhereTheFirstLeftIt) {
   for (const std::string &line : heap) EXPECT_EQ(line, heap.front());
 }
 
-// An attract match through the real loop, a hand standing in for the jump ball: the pause lifts on
-// the first frame, the scripted cameras lead to the tip, a jumper's catch starts the period, and the
-// demonstration ends by itself 150 frames after the period-over screen.
+// An attract match through the real loop, a hand standing in for the walk to the centre circle and
+// for the jump ball (the bodies do not move by themselves yet): the pause lifts on the first frame,
+// the scripted cameras lead to the tip, a jumper's catch starts the period, and the demonstration
+// ends by itself 150 frames after the period-over screen.
 TEST_F(FrameLoop, AnAttractPeriodEndsTheDemonstration) {
   launch(/*attract=*/true);
   // The state and the period-over flag as each frame starts.
@@ -364,6 +367,8 @@ TEST_F(FrameLoop, AnAttractPeriodEndsTheDemonstration) {
   for (uint64_t f = 1; f < 12000; ++f)
     at(f, [&seen] {
       seen.push_back({GameState.m_state, GameState.m_periodOverShown});
+      if (GameState.IsState(t_GameState::TipOff, 0))
+        for (t_Player &p : Player) p.m_playerPhysic.SetPositionToTarget();
       t_Ball &ball = t_Ball::g_gameBall;
       if (!GameState.IsState(t_GameState::TossBall, 0) || ball.m_ai.m_holder) return;
       ball.AttachBall(&Player[0]);
