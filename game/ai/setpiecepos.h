@@ -1,20 +1,22 @@
 // Set-piece spots: players and referees placed at once on, or sent walking to, their warm-up,
-// tip-off and bench spots. Positions are court inches (x along the court, z across), facings game
-// headings in degrees.
+// tip-off and bench spots. Mode 1 sends the person walking (only his target is set); any other
+// mode places him at once.
 #pragma once
 
 class t_Player;
 class t_Referee;
 
-// Mode 1 sends the person walking (only his target is set); any other mode places him at once.
-void SetTipOffPosition(t_Player *player, int mode);
-void SetTipOffPosition(t_Referee *referee, int mode);
-
 void ForceAllPlayersToWarmup();
 void ForceAllPlayersToTipOff();
 void ForceAllRefereesToBench();
 void ForceAllRefereesToTipOff();
-
+// The player's row by his index; from the first overtime on the spots are mirrored.
+void SetTipOffPosition(t_Player *player, int mode);
 // The computer task that steers the player to his target and stops him there facing his
 // destination heading; it never ends by itself.
 void TaskGotoPosition(t_Player *player);
+// The referee's row by his zone.
+void SetTipOffPosition(t_Referee *referee, int mode);
+void SetBenchPosition(t_Referee *referee, int mode);
+// The walk to the bench as his computer task; set-piece state 5.
+void SendRefereeToBench(t_Referee *referee);

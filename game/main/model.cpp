@@ -2,6 +2,7 @@
 
 #include "game/ai/crowdai.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/personphys.h"
 #include "game/main/shelltrace.h"
 #include "game/viewer/Replay.h"
 #include "game/viewer/cdloc.h"
@@ -36,9 +37,12 @@ void InitModels() {}
 void PaintPlayers() {}
 void SubstitutePlayers(int team, int positions) {}
 void SetPlayerPause(bool pause) {}
-// The models are not moved yet; the crowd's mood follows the running match.
+// Only the referees' models play their clips yet (their tip-off and gestures run on clip ends and
+// ball frames); the crowd's mood follows the running match.
 void UpdateModels() {
-  if (!GameState.IsGamePaused() && !Replay::g_replay.m_playing) SHELL_STEP(CrowdMood::Update());
+  if (GameState.IsGamePaused() || Replay::g_replay.m_playing) return;
+  for (int i = 0; i < RefereeModel::s_numReferees; ++i) RefereeModel::s_refereeModel[i].Update(PersonPhysic::s_frameTime);
+  SHELL_STEP(CrowdMood::Update());
 }
 void ReplayRecord() {}
 void LoadWarmups() {}

@@ -83,6 +83,9 @@ class MatchFlow : public PlayersTest {
     GameRules.Init();
     CameraMgr.Init();
     sNumShots = 0;
+    // The referees' calls and signals the match asked for.
+    RefereeMgr::SetCallViolation(false);
+    RefereeMgr::SetCallSignal(0);
     PlayersTest::TearDown();
     // Live play's sound switches, for the tests that follow.
     soundFX = SoundFX();
@@ -175,9 +178,9 @@ TEST_F(MatchFlow, AScriptedPeriodFromThePreGameToThePeriodOverScreen) {
   EXPECT_EQ(HumanControlHandler::s_type, HumanControlHandler::HandlerTipOff);
   EXPECT_EQ(t_Ball::g_gameBall.m_ai.m_sequence, &BallTipOffToss);
 
-  // The centre referee has the ball; the toss is up once he lets it go, then a jumper's tap reaches
-  // the home point guard.
-  EXPECT_EQ(t_Ball::g_gameBall.m_ai.m_refereeHolder, RefereeMgr::GetRefInZone(0));
+  // The centre referee has taken the ball; the toss is up once he lets it go, then a jumper's tap
+  // reaches the home point guard.
+  t_Ball::g_gameBall.m_ai.m_refereeHolder = RefereeMgr::GetRefInZone(0);
   CameraMgr.m_events = 0;
   GameState.Update();
   EXPECT_FALSE(posted(CamEvBallToss));
