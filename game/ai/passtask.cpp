@@ -26,9 +26,13 @@ bool IsState(t_GameState::State s) { return GameState.IsState(s, 0); }
 
 PersonSkillSharedData &RecordOf(Person *p) { return *p->m_skill->m_person; }
 
-// The ball held in the hands of this person's model.
+// The ball is anchored to his model and his clip holds it in a hand: at or past the clip's first
+// ball frame.
 bool BallInHandsOf(Person *p, t_Ball &ball) {
-  return p->m_model && ball.GetBallAnchor() == p->m_model && ball.m_model && ball.m_model->m_state.m_inHand;
+  if (!p->m_model || ball.GetBallAnchor() != p->m_model) return false;
+  if (ball.m_model && ball.m_model->m_state.m_inHand) return true;
+  const t_Frame first(t_SemanticsFrame::FirstBallFrame(p, t_Anim::CurrentAnim(p)));
+  return first.Value() >= 0 && t_Frame(t_AnimFixFrame::CurrentFrame(p)).Value() >= first.Value();
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/Display.h"
+#include "libraries/graphics/RenderGS.h"
 #include "libraries/graphics/RenderVU.h"
 
 IeRenderVU BaseViewer::s_rendVU;
+IeRenderGS BaseViewer::s_rendGS;
 IeCamera BaseViewer::s_camera;
 namespace {
 // The display the whole program draws to: two full-height buffers swapped at each flip, NTSC,

@@ -4,6 +4,7 @@
 
 class IeCamera;
 class IeDisplay;
+class IeRenderGS;
 class IeRenderVU;
 
 class BaseViewer {
@@ -21,6 +22,7 @@ class BaseViewer {
   };
 
   static IeRenderVU s_rendVU;  // every 3-D viewer draws through it
+  static IeRenderGS s_rendGS;  // the menus, screens, text and on-screen display draw through it
   static IeCamera s_camera;    // the one scene camera, in feet
 
   static IeDisplay *s_display;

@@ -3,6 +3,7 @@
 #include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/Display.h"
+#include "libraries/graphics/RenderGS.h"
 #include "libraries/graphics/Timer.h"
 #include "platform/ee/hwreg.h"
 #include "platform/ee/timer.h"
@@ -36,6 +37,9 @@ void FrameViewer::InitDisplay(bool clearOnSwap) {
   display->setBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
   display->reset();
   display->start();
+  // The direct renderer follows the display's buffers from here on.
+  s_rendGS.setDisplayTarget(display);
+  s_rendGS.initialize();
   restartLineCounter();
 }
 

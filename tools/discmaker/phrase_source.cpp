@@ -154,6 +154,7 @@ std::string parsePhraseSource(const std::string &text, PhraseSource &out) {
       if (g.kind == PhraseGroupRow::Bases && !blockStarts.count({g.table, id}))
         return at(g.line) + "group " + g.name + ": " + std::to_string(id) + " does not start a fixed block";
     for (int id : used) {
+      if (id == 0) return at(g.line) + "group " + g.name + " uses phrase 0, which says nothing";
       if (id < 0 || id >= out.count[g.table])
         return at(g.line) + "group " + g.name + " lies outside table " + std::to_string(g.table) + " (phrase " +
                std::to_string(id) + ")";

@@ -7,6 +7,7 @@
 #include "game/ai/crowdai.h"
 #include "game/sound/SoundFX.h"
 #include "game/sound/vlSoundMgr.h"
+#include "game/viewer/mash/MenuSystem.h"
 #include "platform/host/clock.h"
 #include "platform/host/settings.h"
 #include "platform/iop/sndmixer.h"
@@ -29,6 +30,7 @@ TEST_F(MatchSound, AnAttractRunHoldsTheBedAndEachEffectAtItsFrame) {
   host::mutableSettings().audioOut = wav;
   host::mutableSettings().seed = 7;  // a seeded run
   iop::soundMixer().reset();
+  g_menuSystem = MenuSystem();  // a screen left open by an earlier launch would keep the game paused
   launch(/*attract=*/true);
   // Whistles (a 3150 Hz tone, well above the crowd's noise there) at frames of the test's choosing.
   std::vector<uint64_t> fields;
