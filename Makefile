@@ -14,7 +14,7 @@ RUN_ARGS ?= --mode attract
 # minute of play) so that it ends on its own.
 HEADLESS_FRAMES ?= 1800
 
-.PHONY: all deps run test bench asan fuzz clean FORCE
+.PHONY: all deps run test goldens bench asan fuzz clean FORCE
 
 all: $(BUILD)/build.ninja FORCE
 	cmake --build $(BUILD) -j $(JOBS)
@@ -51,6 +51,10 @@ run: all
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Rewrites tests/golden/*.png from what the golden tests draw now (their names end in "Golden").
+goldens: all
+	HOOP_UPDATE_GOLDEN=1 ./$(BUILD)/hoop_tests --gtest_filter='*Golden*'
 
 bench: all
 	@if [ -x $(BUILD)/hoop_bench ]; then ./$(BUILD)/hoop_bench; else echo "no benchmarks"; fi

@@ -1,13 +1,17 @@
 // Body animation per frame: ten player bodies of the stand-in big-player set, each a human model
 // on a 22-joint skeleton, running their gaits (model update, pose onto the joints, placement),
 // with a segue into a new gait every half second; and the ball prediction the action code asks
-// many frames ahead. The heap counter shows that a frame allocates nothing.
+// many frames ahead. The heap counter shows that a frame allocates nothing. Also the skills' and
+// coaches' questions of where a clip carries a player and the ball (asked many times a tick).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/ai/animphys.h"
+#include "game/ai/player.h"
+#include "libraries/stats/lowmem.h"
 #include "libraries/animation/AnimPose.h"
 #include "libraries/animation/HumanModel.h"
 #include "libraries/animation/Kinematics.h"
@@ -171,5 +175,56 @@ void BM_PredictBallLocation(benchmark::State &state) {
     state.counters["predictions/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PredictBallLocation);
+
+// A player on a driven body of the set, jogging through his loco motion.
+struct JoggingPlayer {
+    Body body;
+    t_Player &player = Player[0];
+    HumanModel *savedModel;
+    GamePlayerData *savedRecord;
+    GamePlayerData record{};
+    explicit JoggingPlayer(Set &set) : savedModel(player.m_model), savedRecord(player.m_record) {
+        static HumanModel model(&set.bones);
+        record.m_height = 80;  // the big players' set
+        player.m_record = &record;
+        model.SetModelType(1);
+        model.DriveCharacter(body.root, body.skeleton);
+        player.m_model = &model;
+        player.m_action.Init(&player);
+        player.m_action.SetActionJog(0);
+        for (int i = 0; i < 5; i++) model.Update(1.0f / 30);
+    }
+    ~JoggingPlayer() {
+        player.m_model->StopAnimation();
+        player.m_model = savedModel;
+        player.m_record = savedRecord;
+    }
+};
+
+void BM_GetFullBallTrans(benchmark::State &state) {
+    Set set;
+    JoggingPlayer p(set);
+    int frame = 0;
+    for (auto _ : state) {
+        // The tip-off jump is ball-handled: a root travel and a ball prediction each call.
+        benchmark::DoNotOptimize(t_AnimPhysic::GetFullBallTrans(&p.player, 58, t_Frame(t_AnimFrame(frame)),
+                                                                SequenceInfo::Left, 35.0f, true));
+        frame = (frame + 1) % 40;
+    }
+    state.counters["queries/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GetFullBallTrans);
+
+void BM_GetProjectedPosition(benchmark::State &state) {
+    Set set;
+    JoggingPlayer p(set);
+    int ticks = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(t_AnimPhysic::GetProjectedPosition(&p.player, t_GameFrame(ticks)));
+        ticks = ticks % 60 + 1;
+    }
+    state.counters["queries/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GetProjectedPosition);
 
 }  // namespace

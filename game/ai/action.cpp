@@ -158,8 +158,7 @@ bool t_Action::IsActionRunning() const {
   return m_type == ActionRun || (m_type == ActionMove && m_targetSpeed >= kRunSpeedMin);
 }
 
-bool t_Action::IsActionMoving(int clip) const {
-  if (m_type == ActionMove) return true;
+bool t_Action::IsGaitClip(int clip) {
   switch (clip) {
     case 356: case 239: case 289: case 42: case 327: case 192:
       return true;
@@ -533,6 +532,9 @@ int t_Action::SetActionDecel(int) {
     const float d = std::fmax(Physic().CalcDistanceToTarget(), 1.0f);
     rate = (v - 70.0f) / (d / (v * 0.5f));
   }
+  // Kept as the loco motion's goal, or the per-tick update would take it back to the old speed.
+  m_targetSpeed = 40.0f;
+  m_acceleration = rate;
   m_locoMotion.ApproachSpeed(40.0f, rate);
   return 1;
 }

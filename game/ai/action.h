@@ -102,7 +102,9 @@ class t_Action {
   bool IsActionJogging() const;
   bool IsActionRunning() const;
   // Moving through the loco motion, or the clip is one of the walk, jog and run cycles.
-  bool IsActionMoving(int clip) const;
+  bool IsActionMoving(int clip) const { return m_type == ActionMove || IsGaitClip(clip); }
+  // The walk, jog and run cycles, with and without the ball.
+  static bool IsGaitClip(int clip);
   bool IsActionMoving() const { return IsActionMoving(m_animation); }
   bool IsActionTipin() const { return m_animation == 229; }
   bool IsActionTipoff() const { return m_animation == 58 || m_animation == 59; }

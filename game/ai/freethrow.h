@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class t_Player;
+class t_Referee;
 
 class CFreeThrowManager {
  public:
@@ -24,6 +25,9 @@ class CFreeThrowManager {
     ++m_shotsRecorded;
     return true;
   }
+  // The referee's part in the trip to the line.
+  void SetPlayerTask(t_Referee *referee) {}
+  void SetPlayerTask(t_Player *player) {}
   // The pending violation gives free throws.
   bool IsFreeThrowViolation() const { return false; }
   // Shooter, spots and facings for the trip to the line.

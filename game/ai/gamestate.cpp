@@ -78,7 +78,7 @@ void clearTeamTasks() {
 
 void clearAllTasks() {
   clearTeamTasks();
-  RefereeMgr::ClearAllTasks();
+  RefereeMgr::ClearAllRefereeTasks();
 }
 
 void detachGameBall() { gameBall().DetachBall(t_BallAI::HoldNone, t_BallAI::LooseNone); }
@@ -360,7 +360,7 @@ void t_GameState::InitFreeThrow() {
 void t_GameState::InitInbound() {
   const int offenseAtEntry = m_offenseTeam;
   const State entry = m_state;
-  RefereeMgr::ClearAllTasks();
+  RefereeMgr::ClearAllRefereeTasks();
   // With a substitution to walk first, the decider waits 30 ticks for its camera.
   auto substitutionFocus = [this](int focus) {
     Substitute.UpdateSubstitution(nullptr, false);
@@ -518,7 +518,7 @@ void t_GameState::InitOvertimeStart() {
 void t_GameState::InitPeriodOver() {
   PlayCoach.EndPlay();
   m_periodEndClock.Reset(true);
-  RefereeMgr::ClearAllTasks();
+  RefereeMgr::ClearAllRefereeTasks();
   if (gameBall().m_ai.m_holdMode == t_BallAI::HoldShot) {
     Enter(PeriodOver);
     m_sequence = CoachShotPending;
@@ -542,5 +542,5 @@ void t_GameState::InitGameOver() {
   m_stateTimer.Set(60, false);
   Enter(GameOver);
   m_sequence = CoachGameOver;
-  RefereeMgr::ClearAllTasks();
+  RefereeMgr::ClearAllRefereeTasks();
 }

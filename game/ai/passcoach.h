@@ -1,15 +1,20 @@
-// Passes: the receiver of the pass in flight and the would-be interceptors.
+// Passes: the pass under way (its passer and receiver, player or referee), whether it is missed,
+// the would-be interceptors, and the pass and catch set-ups with their per-tick tasks.
 #pragma once
 
+#include "libraries/animation/HumanModel.h"
+
+class Person;
 class t_Player;
 class t_Referee;
 
 class t_PassingCoach {
  public:
+  // Per match; the referee receiver stays.
   void Init() {
-    m_receiver = nullptr;
-    m_refereePasser = nullptr;
     m_missPass = false;
+    m_passer = m_receiver = nullptr;
+    m_refereePasser = nullptr;
   }
   // A pass target for the ball holder, or null.
   t_Player *FindBestPassReceiver(t_Player *holder) { return nullptr; }
@@ -18,8 +23,41 @@ class t_PassingCoach {
   // Clears the pass-thief mark of every recorded interceptor and empties the list.
   void ClearThieves() {}
 
-  t_Player *m_receiver = nullptr;        // of the pass in flight
-  t_Referee *m_refereePasser = nullptr;  // the referee handing the ball to the inbounder
+  // A referee's pass: clip 7, or the long clip 5 to a referee more than 144 in away; the target's
+  // position becomes his pass target.
+  SequenceInfo GetPassType(t_Referee *passer, Person *target);
+  // Record a referee's pass, give passer and receiver their tasks and schedule the catch.
+  void SetupPass(t_Referee *passer, t_Player *receiver);
+  void SetupPass(t_Referee *passer, t_Referee *receiver);
+  // The receiver's catch-start and arrival timers, so that his catch clip meets the ball.
+  void ScheduleCatch(Person *passer, int clip, SequenceInfo::Hand hand, Person *receiver);
+  bool HasAPasserAndReceiver() const { return (m_passer || m_refereePasser) && (m_receiver || m_refereeReceiver); }
+  void ClearPasserAndReceiver() {
+    m_passer = m_receiver = nullptr;
+    m_refereePasser = m_refereeReceiver = nullptr;
+  }
+
+  t_Player *m_passer = nullptr;            // of a player's pass under way
+  t_Player *m_receiver = nullptr;          // of the pass in flight
+  t_Referee *m_refereePasser = nullptr;    // the referee handing the ball to the inbounder
+  t_Referee *m_refereeReceiver = nullptr;  // of a referee-to-referee pass
   bool m_missPass = false;
 };
 extern t_PassingCoach PassingCoach;
+
+// The referee's pass clip frame events.
+void fe_PassBallReleaseFrame(t_Referee *referee);
+void fe_PassBallEndFrame(t_Referee *referee);
+
+// Passer tasks of a referee: turn to the target until the ball is away.
+void TaskInboundPassBall(t_Referee *referee);
+void TaskFreeThrowPassBall(t_Referee *referee);
+void TaskPassBall(t_Referee *referee);
+// Receiver tasks: the catch clip starts when the catch-start timer fires, and the ball is taken
+// once it is in his hands.
+void TaskReceiveInboundPass(t_Referee *referee);
+void TaskReceiveFreeThrowPass(t_Referee *referee);
+void TaskReceiveStandingPass(t_Referee *referee);
+void TaskInGameReceiveStandingPass(t_Player *player);
+void TaskInboundReceiveStandingPassFromRef(t_Player *player);
+void TaskReceiveStandingPassFromRef(t_Player *player);

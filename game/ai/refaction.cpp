@@ -4,7 +4,11 @@
 #include "game/ai/frame.h"
 #include "game/ai/personphys.h"
 #include "game/ai/referee.h"
+#include "game/ai/passcoach.h"
+#include "game/ai/pickup.h"
+#include "game/ai/tipoff.h"
 #include "libraries/animation/HumanModel.h"
+#include "libraries/animation/Kinematics.h"
 
 void t_RefAction::Init(t_Referee *owner) {
   m_owner = owner;
@@ -106,6 +110,81 @@ bool t_RefAction::SetActionStrafeMove(int blend) {
   return Start(kStrafe, hand, blend, 1.0f, KindStrafeMove, 64);
 }
 
+bool t_RefAction::InTransition() const {
+  const Kinematics *body = m_owner && m_owner->m_model ? m_owner->m_model->GetKinematics() : nullptr;
+  return body && body->IsSegueRunning();
+}
+
+namespace {
+constexpr int kIntro1 = 11, kIntro2 = 12, kToss = 15, kGesture = 12;
+constexpr int kSetPieceBlend = 9;
+}  // namespace
+
+bool t_RefAction::StartSetPiece(int clip, int hand, int physAction, Kind kind, uint32_t bit) {
+  ClearAction();
+  Start(clip, hand, kSetPieceBlend, 1.0f, kind, bit);
+  t_RefereePhysic &physic = m_owner->m_refPhysic;
+  physic.ForceAction(physAction);
+  physic.ForceHand(hand);
+  m_owner->m_refEvent.m_eventAnimation = clip;
+  return true;
+}
+
+bool t_RefAction::SetActionTipOffIntro() {
+  if (m_sequence == kIntro2) return false;
+  StartSetPiece(m_sequence == kIntro1 ? kIntro2 : kIntro1, SequenceInfo::Left, PersonPhysic::PhysStand,
+                KindTipOffIntro, 4096);
+  m_owner->m_refEvent.m_endEvent = fe_TipOffIntroEndFrame;
+  return true;
+}
+
+bool t_RefAction::SetActionTipOff() {
+  if (IsActionCritical()) return false;
+  StartSetPiece(kToss, SequenceInfo::Left, PersonPhysic::PhysStand, KindTipOff, 2048);
+  t_Event<t_Referee, int> &events = m_owner->m_refEvent;
+  events.m_triggerFrame = t_Frame(t_SemanticsFrame::LastBallFrame(m_owner, kToss)).Value();
+  events.m_frameEvent = fe_RefReleaseBallOnTip;
+  events.m_endEvent = fe_TipOffEndFrame;
+  return true;
+}
+
+bool t_RefAction::SetActionPickupBall(int clip, SequenceInfo::Hand hand) {
+  if (IsActionCritical()) return false;
+  StartSetPiece(clip, hand, PersonPhysic::PhysStand, KindPickup, 1024);
+  m_owner->m_refEvent.m_endEvent = fe_PickUpLooseBallEndFrame;
+  return true;
+}
+
+bool t_RefAction::SetActionPass(int clip, SequenceInfo::Hand hand) {
+  if (IsActionCritical()) return false;
+  StartSetPiece(clip, hand, PersonPhysic::PhysStand, KindPass, 256);
+  t_Event<t_Referee, int> &events = m_owner->m_refEvent;
+  events.m_triggerFrame = t_Frame(t_SemanticsFrame::LastBallFrame(m_owner, clip)).Value();
+  events.m_frameEvent = fe_PassBallReleaseFrame;
+  return true;
+}
+
+bool t_RefAction::SetActionCatchBall(int clip, SequenceInfo::Hand hand, int physAction) {
+  if (IsActionCritical()) return false;
+  StartSetPiece(clip, hand, physAction, KindCatch, 512);
+  m_owner->m_refEvent.m_endEvent = fe_DefaultEndFrame;
+  return true;
+}
+
+bool t_RefAction::SetActionSignal(int, SequenceInfo::Hand hand) {
+  if (m_kind == KindSignal) return false;
+  StartSetPiece(kGesture, hand, PersonPhysic::PhysStand, KindSignal, 32768);
+  m_owner->m_refEvent.m_endEvent = fe_DefaultEndFrame;
+  return true;
+}
+
+bool t_RefAction::SetActionCallViolation(Violations, SequenceInfo::Hand hand) {
+  if (m_kind == KindCall) return false;
+  StartSetPiece(kGesture, hand, PersonPhysic::PhysStand, KindCall, 65536);
+  m_owner->m_refEvent.m_endEvent = fe_DefaultEndFrame;
+  return true;
+}
+
 bool ChangeAction(t_Referee *referee, int bits) {
   t_RefAction &a = referee->m_refAction;
   const uint32_t b = uint32_t(bits);
@@ -131,30 +210,4 @@ bool ChangeAction(t_Referee *referee, int bits) {
     return false;
   if (started) referee->m_refPhysic.m_currentPhysAction = b;
   return started;
-}
-
-namespace {
-
-constexpr int kTossClip = 15;
-
-// The toss clip's last ball frame: the ball leaves the referee's hand and the jump ball is up.
-void fe_RefReleaseBallOnTip(t_Referee *referee) {
-  referee->m_refEvent.m_frameEvent = nullptr;
-  t_Ball &ball = t_Ball::g_gameBall;
-  if (ball.m_ai.m_refereeHolder == referee) ball.m_ai.m_holdMode = t_BallAI::HoldTipOffToss;
-}
-
-}  // namespace
-
-// Until the introduction clips are built the referee goes straight into the toss.
-bool t_RefAction::SetActionTipOffIntro() {
-  if (IsActionCritical()) return false;
-  ClearAction();
-  Start(kTossClip, 0, 9, 1.0f, KindNone, 0);
-  t_Event<t_Referee, int> &events = m_owner->m_refEvent;
-  const t_SemanticsFrame release = t_SemanticsFrame::LastBallFrame(m_owner, kTossClip);
-  events.m_eventAnimation = kTossClip;
-  events.m_triggerFrame = release.m_frame < 0 ? 0 : t_Frame(release).Value();
-  events.m_frameEvent = fe_RefReleaseBallOnTip;
-  return true;
 }

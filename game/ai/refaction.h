@@ -1,14 +1,34 @@
-// A referee's animation action: the clip he plays (stand, walk, jog, run, pace, sideways step),
-// which kind of action runs, and whether he is busy.
+// A referee's animation action: the clip he plays (stand, walk, jog, run, pace, sideways step,
+// the tip-off introduction and toss, pickup, pass, catch, signal and whistle call), which kind of
+// action runs, the frame and end callbacks it arms, and whether he is busy.
 #pragma once
 #include <cstdint>
+
+#include "libraries/animation/HumanModel.h"
 
 class t_Referee;
 
 class t_RefAction {
  public:
-  enum Kind { KindNone = 0, KindStand = 1, KindWalk = 2, KindJog = 3, KindRun = 4, KindPace = 5, KindStrafeMove = 6 };
+  enum Kind {
+    KindNone = 0,
+    KindStand = 1,
+    KindWalk = 2,
+    KindJog = 3,
+    KindRun = 4,
+    KindPace = 5,
+    KindStrafeMove = 6,
+    KindPass = 8,
+    KindCatch = 9,
+    KindPickup = 10,
+    KindTipOff = 11,
+    KindTipOffIntro = 12,
+    KindSignal = 15,
+    KindCall = 16,
+  };
   enum Signals { SignalNone = 0, SignalPlayStopped = 1, SignalTwoPoints = 6, SignalThreePoints = 7 };
+  // The kind of a call; the gesture is the same for every one.
+  using Violations = int;
   static constexpr uint32_t kCriticalBits = 128 | 256 | 512 | 2048 | 16384 | 32768 | 65536 | 524288;
   static constexpr uint32_t kSubCriticalBits = 262144 | 1048576;
 
@@ -43,8 +63,23 @@ class t_RefAction {
   bool SetActionPace(int blend);
   bool SetActionStrafeStand(int blend) { return SetActionPace(blend); }
   bool SetActionStrafeMove(int blend);
-  // The centre referee's toss of the jump ball.
+
+  // Set-piece and ball starters: they force the physics' action and hand and arm the callbacks.
+  // Clip 11, then 12 on the next request; refused while 12 is the sequence. Never refused as
+  // critical.
   bool SetActionTipOffIntro();
+  // The toss (15): the ball leaves his hand at the clip's last ball frame.
+  bool SetActionTipOff();
+  bool SetActionPickupBall(int clip, SequenceInfo::Hand hand);
+  // The ball is released at the pass clip's last ball frame.
+  bool SetActionPass(int clip, SequenceInfo::Hand hand);
+  bool SetActionCatchBall(int clip, SequenceInfo::Hand hand, int physAction);
+  // The signal and the call interrupt anything but themselves; the kind does not change the clip.
+  bool SetActionSignal(int signal, SequenceInfo::Hand hand);
+  bool SetActionCallViolation(Violations kind, SequenceInfo::Hand hand);
+  bool IsActionPassing() const { return m_kind == KindPass; }
+  // His body blends between clips.
+  bool InTransition() const;
 
   t_Referee *m_owner = nullptr;
   int32_t m_sequence = 23;
@@ -58,6 +93,8 @@ class t_RefAction {
  private:
   // Clears, plays the clip at the rate and records the kind.
   bool Start(int clip, int hand, int blend, float rate, Kind kind, uint32_t bit);
+  // A set-piece clip at blend 9: the physics' action and hand forced, the event clip armed.
+  bool StartSetPiece(int clip, int hand, int physAction, Kind kind, uint32_t bit);
   bool Holding() const;
 };
 

@@ -1,27 +1,33 @@
 #include "game/ai/referee.h"
 
+#include <cfloat>
+
+#include "game/ai/basket.h"
 #include "game/ai/collision.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/rules.h"
 #include "game/viewer/extras/RefereeModel.h"
 #include "platform/host/trace.h"
 
 t_Referee RefereeMgr::Referee[RefereeMgr::kReferees];
-
-RefereeSkill::RefereeSkill(t_Referee *referee, PersonSkillSharedData *shared)
-    : PersonSkill(referee, shared), m_referee(referee) {}
-
-void RefereeSkill::SetDribbleState(bool on) {
-  PersonSkill::SetDribbleState(on);
-  m_referee->m_refAction.SetDribbleState(on);
-}
+int32_t RefereeMgr::m_violation = 0;
+int32_t RefereeMgr::m_signal = 0;
+t_Referee *RefereeMgr::m_pCallViolationRef = nullptr;
+t_Referee *RefereeMgr::m_pCallSignalRef = nullptr;
+t_Player *RefereeMgr::m_pViolationPlayer = nullptr;
 
 t_Referee::t_Referee() : Person(PersonReferee) {
   m_physic = &m_refPhysic;
+  m_pRefereeAI = new RefereeAI(this);
+  m_ai = m_pRefereeAI;
   m_pRefereeSkill = new RefereeSkill(this, &m_skillData);
   m_skill = m_pRefereeSkill;
 }
 
-t_Referee::~t_Referee() { delete m_pRefereeSkill; }
+t_Referee::~t_Referee() {
+  delete m_pRefereeAI;
+  delete m_pRefereeSkill;
+}
 
 void t_Referee::Init(RefereeModel *model, int index) {
   Person::Init(model, index);
@@ -47,45 +53,151 @@ void RefereeMgr::InitReferees() {
     r.Init(&RefereeModel::s_refereeModel[i], i);
     r.Setup();
     r.m_pNextReferee = i < n - 1 ? &Referee[i + 1] : nullptr;
+    r.m_pRefereeAI->SetIsAtTarget(false);
+    r.m_state[2] = 0;
     if (host::traceEnabled()) host::trace("referee %d on model %d zone %d", i, i, r.m_refZone);
+  }
+}
+
+// Every per-referee step walks the list from referee 0.
+#define FOR_EACH_REFEREE(r) for (t_Referee *r = &RefereeMgr::Referee[0]; r; r = r->m_pNextReferee)
+
+void RefereeMgr::UpdateTimers() {
+  FOR_EACH_REFEREE(r) r->m_skill->UpdateTimers();
+}
+void RefereeMgr::UpdateEvent() {
+  FOR_EACH_REFEREE(r) r->m_refEvent.Update();
+}
+void RefereeMgr::UpdatePhysic() {
+  FOR_EACH_REFEREE(r) r->m_refPhysic.Update();
+}
+void RefereeMgr::UpdateCollision(int phase) {
+  FOR_EACH_REFEREE(r) r->m_skill->CollisionAccounting(phase);
+}
+void RefereeMgr::UpdateTurbo() {
+  FOR_EACH_REFEREE(r) r->m_refPhysic.UpdateTurbo();
+}
+void RefereeMgr::UpdateAI() {
+  RefereeAI::CheckIfBallIsInNearCourt();
+  FOR_EACH_REFEREE(r) {
+    r->m_pRefereeSkill->Update();
+    r->m_pRefereeAI->Update();
   }
 }
 
 void RefereeMgr::ProcessReferees(bool firstPass) {
   if (GameState.IsGamePaused() || RefereeModel::s_numReferees <= 0) return;
-  t_Referee *const first = &Referee[0];
   if (firstPass) {
-    for (t_Referee *r = first; r; r = r->m_pNextReferee) r->m_skill->UpdateTimers();
-    for (t_Referee *r = first; r; r = r->m_pNextReferee) r->m_refEvent.Update();
-    for (t_Referee *r = first; r; r = r->m_pNextReferee) r->m_refPhysic.Update();
-    for (t_Referee *r = first; r; r = r->m_pNextReferee) r->m_skill->CollisionAccounting(0);
-    for (t_Referee *r = first; r; r = r->m_pNextReferee) r->m_skill->CollisionAccounting(1);
+    UpdateTimers();
+    UpdateEvent();
+    UpdatePhysic();
+    UpdateCollision(0);
+    UpdateCollision(1);
     return;
   }
-  for (t_Referee *r = first; r; r = r->m_pNextReferee) r->m_skill->CollisionAccounting(2);
-  for (t_Referee *r = first; r; r = r->m_pNextReferee) r->m_refPhysic.UpdateTurbo();
-  // The referee AI: his computer task while one is set.
-  for (t_Referee *r = first; r; r = r->m_pNextReferee)
-    if (r->m_refTask.m_cpuSequence) r->m_refTask.m_cpuSequence(r);
+  UpdateCollision(2);
+  UpdateTurbo();
+  UpdateAI();
+}
+
+void RefereeMgr::SetAllCollisionModes(int mode) {
+  FOR_EACH_REFEREE(r) r->m_skill->SetCollisionMode(mode);
 }
 
 void RefereeMgr::AddToCollision() {
-  for (t_Referee *r = &Referee[0]; r; r = r->m_pNextReferee)
-    g_collisionDetection.AddPerson(r, Person::CollisionCallBack);
+  FOR_EACH_REFEREE(r) g_collisionDetection.AddPerson(r, Person::CollisionCallBack);
+}
+
+void RefereeMgr::ClearAllRefereeTasks() {
+  FOR_EACH_REFEREE(r) r->m_refTask.ClearAllSequence();
+}
+
+void RefereeMgr::ResetRefGameStates() {
+  FOR_EACH_REFEREE(r) r->m_state[2] = 0;
+}
+
+bool RefereeMgr::ResetRefZones(int layout) {
+  static const int kZones[2][kReferees] = {{0, 1, 2}, {2, 1, 0}};
+  if (layout != ZonesOvertime && layout != ZonesHomeTip) return false;
+  for (int i = 0; i < kReferees; ++i) Referee[i].m_refZone = kZones[layout][i];
+  return true;
 }
 
 t_Referee *RefereeMgr::GetRefInZone(int zone) {
   if (zone < 0 || zone >= 3) return nullptr;
-  for (t_Referee *r = &Referee[0]; r; r = r->m_pNextReferee)
-    if (r->m_refZone == zone) return r;
+  FOR_EACH_REFEREE(r) if (r->m_refZone == zone) return r;
   return nullptr;
 }
 
-void RefereeMgr::SetAllCollisionModes(int mode) {
-  for (t_Referee *r = &Referee[0]; r; r = r->m_pNextReferee)
-    if (r->m_skill) r->m_skill->SetCollisionMode(mode);
+namespace {
+// Nearest by a distance, ties to the later referee.
+template <typename Distance>
+t_Referee *Closest(t_Referee *excluded, Distance distance) {
+  t_Referee *best = nullptr;
+  float bestDistance = FLT_MAX;
+  FOR_EACH_REFEREE(r) {
+    if (r == excluded) continue;
+    const float d = distance(r);
+    if (d <= bestDistance) {
+      bestDistance = d;
+      best = r;
+    }
+  }
+  return best;
+}
+}  // namespace
+
+t_Referee *RefereeMgr::GetClosestRefToPos(const Vec3 &point, t_Referee *excluded) {
+  return Closest(excluded, [&](t_Referee *r) { return r->m_refPhysic.CalcDistance(point); });
 }
 
-void RefereeMgr::ClearAllTasks() {
-  for (t_Referee *r = &Referee[0]; r; r = r->m_pNextReferee) r->m_refTask.ClearAllSequence();
+t_Referee *RefereeMgr::GetClosestRefToBall(bool predicted, t_Referee *excluded) {
+  t_Ball &ball = t_Ball::g_gameBall;
+  if (!predicted) return Closest(excluded, [&](t_Referee *r) { return r->m_refPhysic.CalcDistance(&ball.m_physic); });
+  // Where the ball comes to rest: the last tick of its predicted flight.
+  ball.m_flight.CopyPhysic(&ball.m_physic);
+  ball.m_flight.BuildFlightTable(false);
+  const Vec3 rest = ball.m_flight.GetPosition(ball.m_flight.m_ticksRemaining - 1, t_BallFlight::kCurrentTick);
+  return GetClosestRefToPos(rest, excluded);
+}
+
+void RefereeMgr::SetCallViolation(bool call) {
+  if (!call) {
+    m_pCallViolationRef = nullptr;
+    m_violation = 0;
+    m_pViolationPlayer = nullptr;
+    return;
+  }
+  if (m_pCallViolationRef) return;  // the first call wins
+  m_pCallViolationRef = GetClosestRefToPos(Violation.GetLocation(), nullptr);
+  m_violation = Violation.m_kind;
+  m_pViolationPlayer = Violation.m_violator;
+}
+
+void RefereeMgr::SetCallSignal(int signal) {
+  if (signal == 0) {
+    m_pCallSignalRef = nullptr;
+    m_signal = 0;
+    return;
+  }
+  if (m_pCallSignalRef) return;
+  t_Referee *by;
+  if (signal == t_RefAction::SignalTwoPoints || signal == t_RefAction::SignalThreePoints)
+    by = GetRefInZone(t_Basket::GetDirection() >= 0 ? 2 : 1);  // beyond the attacked baseline
+  else
+    by = GetClosestRefToBall(false, nullptr);
+  m_pCallSignalRef = by;
+  m_signal = by ? signal : 0;
+}
+
+void fe_DefaultEndFrame(t_Referee *referee) {
+  t_RefereePhysic &physic = referee->m_refPhysic;
+  referee->m_refAction.ClearAction();
+  const uint32_t gait = physic.m_currentPhysAction;
+  if (referee->HasBall() && gait != PersonPhysic::PhysStand) referee->m_skill->SetDribbleState(true);
+  ChangeAction(referee, int(gait));
+  if (gait == PersonPhysic::PhysStand) physic.SetTargetToPosition();
+  physic.GetModelOrientation();
+  if (referee == RefereeMgr::m_pCallViolationRef) RefereeMgr::SetCallViolation(false);
+  if (referee == RefereeMgr::m_pCallSignalRef) RefereeMgr::SetCallSignal(0);
 }

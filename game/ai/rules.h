@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "libraries/math/Vec3.h"
+
 class t_Player;
 
 // Who had the ball: team, roster slot, the player, how long he had held it (ticks), where he was.
@@ -32,6 +34,21 @@ class t_GameRules {
 };
 extern t_GameRules GameRules;
 
+// The kinds of violation as the commentary and the on-screen display name them.
+enum ViolationType {
+  ViolationShotClock = 0,
+  ViolationUpCourt = 1,       // eight seconds
+  ViolationInbound = 2,       // five seconds
+  ViolationBackToBasket = 3,
+  ViolationOffInKey = 4,      // offensive three seconds
+  ViolationDefInKey = 5,      // defensive three seconds
+  ViolationOutOfBounds = 7,
+  ViolationOutOfBounds2 = 8,
+  ViolationOverAndBack = 9,
+  ViolationTravelling = 11,
+  ViolationGoaltending = 12,
+};
+
 class t_Violation {
  public:
   enum VIOLATION {
@@ -59,6 +76,8 @@ class t_Violation {
   }
   // A violating player is recorded.
   bool IsViolationPending() const { return m_violator != nullptr; }
+  // Where it happened.
+  const Vec3 &GetLocation() const { return m_location; }
   // Nothing pending any more; the technical kind stays.
   void ClearViolation() {
     m_violator = nullptr;
@@ -69,6 +88,7 @@ class t_Violation {
   t_Player *m_violator = nullptr;
   int32_t m_kind = None;
   int32_t m_technical = 0;  // set for technical free throws
+  Vec3 m_location;
   int32_t m_freeThrows = 0;  // awarded by the violation
 };
 extern t_Violation Violation;

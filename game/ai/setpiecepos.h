@@ -1,8 +1,16 @@
 // Set-piece spots: players and referees placed at once on, or sent walking to, their warm-up,
-// tip-off and bench spots.
+// tip-off and bench spots. Mode 1 sends the person walking (only his target is set); any other
+// mode places him at once.
 #pragma once
+
+class t_Referee;
 
 void ForceAllPlayersToWarmup();
 void ForceAllPlayersToTipOff();
 void ForceAllRefereesToBench();
 void ForceAllRefereesToTipOff();
+// The referee's row by his zone.
+void SetTipOffPosition(t_Referee *referee, int mode);
+void SetBenchPosition(t_Referee *referee, int mode);
+// The walk to the bench as his computer task; set-piece state 5.
+void SendRefereeToBench(t_Referee *referee);

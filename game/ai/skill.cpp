@@ -1,13 +1,69 @@
 #include "game/ai/skill.h"
 
+#include "game/ai/ball.h"
 #include "game/ai/basket.h"
 #include "game/ai/collision.h"
+#include "game/ai/gamestate.h"
 #include "game/ai/person.h"
 #include "game/ai/player.h"
 #include "game/ai/playerevent.h"
 
 PlayerSkill::PlayerSkill(t_Player *owner, PersonSkillSharedData *person, PlayerSkillSharedData *player)
     : PersonSkill(owner, person), m_owner(owner), m_player(player) {}
+
+void PersonSkill::ChangeDribbleState(bool on) {
+  const bool dribble = on && m_person->m_mayDribble;
+  if (m_self && m_self->m_physic) m_self->m_physic->SetDribbleTarget(dribble);
+  m_person->m_dribbling = dribble;
+}
+
+void PersonSkill::ForceDribbleState(bool on) {
+  const bool dribble = on && m_person->m_mayDribble;
+  if (m_self && m_self->m_physic) m_self->m_physic->SetDribble(!dribble);
+  ChangeDribbleState(on);
+}
+
+void PersonSkill::Init() {
+  PersonSkillSharedData &r = *m_person;
+  r.m_ball = nullptr;
+  r.m_hasBall = 0;
+  r.m_hand = 1;
+  r.m_mayDribble = r.m_dribbling = 0;
+  r.m_pickupRow = nullptr;
+  r.m_pickupAnim = r.m_interceptTicks = r.m_pickupAdjust = r.m_pickupTurbo = r.m_pickupHand = 0;
+  r.m_pickupBall = r.m_pickupRootTrans = r.m_pickupBallTrans = Vec3();
+  r.m_passQuadrant = 0;
+  r.m_passTarget = Vec3();
+  r.m_catchAnim = 0;
+  r.m_catchSequence = SequenceInfo{0, SequenceInfo::Right};
+  r.m_collisionTicks = 0;
+  r.m_contact = r.m_locked = 0;
+  r.m_catchStartTimer.Clear();
+  r.m_catchTimeout.Clear();
+  m_collisionTimer = 0;
+  SetCollisionMode(0);
+}
+
+void PlayerSkill::GiveBallToPlayer(t_Ball *ball) {
+  if (ball->m_ai.m_holdMode == t_BallAI::HoldInboundPass) GameState.InitInPlay();
+  if (GameState.IsState(t_GameState::InPlay, 0)) {
+    GameState.m_gameClock.m_running = 1;
+    GameState.m_shotClock.m_running = 1;
+  }
+  const t_Action &a = m_owner->m_action;
+  if (!a.IsAction(t_Action::ActionShot) && !a.IsAction(t_Action::ActionLayup) && !a.IsAction(t_Action::ActionFall) &&
+      !a.IsAction(t_Action::ActionPush) && !a.IsAction(t_Action::ActionBlockShot))
+    AttachBall(ball);
+  if (m_owner->m_ballSkill) m_owner->m_ballSkill->m_stillTicks = 0;
+}
+
+void PlayerSkill::AttachBall(t_Ball *ball) {
+  ball->AttachBall(m_owner);
+  m_person->m_ball = ball;
+  m_person->m_hasBall = 1;
+  m_person->m_mayDribble = 1;
+  ForceDribbleState(false);
+}
 
 void PersonSkill::SetCollisionMode(int mode) {
   const int old = m_person->m_collisionMode;

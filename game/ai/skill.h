@@ -4,11 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "libraries/animation/HumanModel.h"
 #include "libraries/math/Vec3.h"
 #include "libraries/utilities/timer.h"
 
 class LockedCollision;
 class Person;
+struct PickupAnimInfo;
 class t_Ball;
 class t_Player;
 
@@ -26,6 +28,25 @@ struct PersonSkillSharedData {
   int32_t m_singleCircle = 0;
   int32_t m_freeThrow = 0;
   int32_t m_collisionTicks = 0;
+  t_Ball *m_targetBall = nullptr;  // the ball he goes after; the game ball when null
+  int32_t m_hand = 1;              // of the last catch or pass set-up
+  // The loose-ball pickup.
+  const PickupAnimInfo *m_pickupRow = nullptr;
+  int32_t m_pickupAnim = 0;
+  int32_t m_interceptTicks = 0;  // until he can meet the ball; negative when he cannot
+  int32_t m_pickupAdjust = 0;
+  Vec3 m_pickupBall;             // the predicted ball at the pickup frame
+  int32_t m_pickupTurbo = 0;
+  int32_t m_pickupHand = 0;
+  Vec3 m_pickupRootTrans;        // the clip's root and ball at its ball frame, for him
+  Vec3 m_pickupBallTrans;
+  // The pass he makes and the catch he plays.
+  int32_t m_passQuadrant = 0;
+  Vec3 m_passTarget;
+  int32_t m_catchAnim = 0;
+  SequenceInfo m_catchSequence{0, SequenceInfo::Right};
+  t_Timer m_catchStartTimer;  // ticks until the catch clip must start
+  t_Timer m_catchTimeout;     // ticks until a pass not caught is dropped
 };
 
 // The player's state that his three skills share.
@@ -44,8 +65,21 @@ class PersonSkill {
 
   PersonSkill(Person *self, PersonSkillSharedData *shared) : m_self(self), m_person(shared) {}
   virtual ~PersonSkill() {}
-  virtual void UpdateTimers() {}
-  virtual void SetDribbleState(bool on) { m_person->m_dribbling = on && m_person->m_mayDribble; }
+  // The catch timers count down.
+  virtual void UpdateTimers() {
+    m_person->m_catchStartTimer.Decrement();
+    m_person->m_catchTimeout.Decrement();
+  }
+  // The wanted state while the ball is in his hands (may still be dribbled), else off; handed to
+  // the physics as its dribble target.
+  virtual void SetDribbleState(bool on) { ChangeDribbleState(on); }
+  void ChangeDribbleState(bool on);
+  // As ChangeDribbleState, with the physics' dribble flag first set to the opposite, so that the
+  // change is played as a transition.
+  void ForceDribbleState(bool on);
+  // The held ball, the hand, the dribble, pickup, pass and catch state, the contacts and the
+  // timers cleared; collision off.
+  void Init();
   // Phase 0 clears the contact flags, 1 accumulates, 2 counts the contact ticks and clears the
   // single-circle flag.
   virtual void CollisionAccounting(int phase);
@@ -76,6 +110,11 @@ class PlayerSkill : public PersonSkill {
   virtual void Reset() {}
   // The per-tick skill step.
   void Update() {}
+  // The ball reaches him (catches, rebounds, pickups): into his hands unless he is shooting,
+  // laying up, falling, pushing or blocking.
+  void GiveBallToPlayer(t_Ball *ball);
+  // The ball is put into his hands; the change from dribbling to holding is played.
+  void AttachBall(t_Ball *ball);
   // A command buffered for a number of ticks; (0, 0) clears it.
   void SetControlBuffer(int command, int ticks) {
     m_bufferedCommand = command;

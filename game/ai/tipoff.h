@@ -13,3 +13,14 @@ int CalculateTipOffJumpFrame(t_Ball *ball, int player);
 // are placed there at once); the referees likewise.
 void InitPlayersForTipOff(bool snap);
 void InitRefereesForTipOff(bool snap);
+
+class t_Referee;
+// The tossing referee's clips: the introduction's end chains the second clip and then the toss;
+// the toss's last ball frame lets the ball go; its end returns him to a stand.
+void fe_TipOffIntroEndFrame(t_Referee *referee);
+// The referees' tip-off tasks: walking in, placed at once, and waiting for the tap.
+void TaskGotoTipOffPosition(t_Referee *referee);
+void TaskForcedTipOffPosition(t_Referee *referee);
+void TaskWaitForTipOff(t_Referee *referee);
+void fe_RefReleaseBallOnTip(t_Referee *referee);
+void fe_TipOffEndFrame(t_Referee *referee);

@@ -2,6 +2,7 @@
 
 #include "game/ai/crowdai.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/personphys.h"
 #include "game/main/gameinit.h"
 #include "game/main/shelltrace.h"
 #include "game/viewer/GameViewer.h"
@@ -55,15 +56,19 @@ void InitModels() {}
 void PaintPlayers() {}
 void SubstitutePlayers(int team, int positions) {}
 void SetPlayerPause(bool pause) {}
-// The models are not moved yet; the crowd's mood follows the running match, and the viewers are
-// updated live or from the replay.
+// Only the referees' models play their clips yet (their tip-off and gestures run on clip ends and
+// ball frames); the crowd's mood follows the running match, and the viewers are updated live or from
+// the replay.
 void UpdateModels() {
   SHELL_STEP(UpdateViewerFlags());
   if (Replay::g_replay.m_playing) {
     SHELL_STEP(g_gameViewer.ReplayUpdate());
     return;
   }
-  if (!GameState.IsGamePaused()) SHELL_STEP(CrowdMood::Update());
+  if (!GameState.IsGamePaused()) {
+    for (int i = 0; i < RefereeModel::s_numReferees; ++i) RefereeModel::s_refereeModel[i].Update(PersonPhysic::s_frameTime);
+    SHELL_STEP(CrowdMood::Update());
+  }
   SHELL_STEP(g_gameViewer.Update());
 }
 void ReplayRecord() {}

@@ -2,6 +2,7 @@
 
 #include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/Camera.h"
+#include "libraries/graphics/RenderGS.h"
 #include "libraries/graphics/RenderVU.h"
 #include "platform/ee/hwreg.h"
 #include "platform/ee/timer.h"
@@ -37,11 +38,20 @@ void FrameViewer::InitDisplay(bool clearOnSwap) {
   s_display.setBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
   s_display.reset();
   s_display.start();
+  // The direct renderer follows the display's buffers from here on (the menus may draw before the
+  // frame viewer's own set-up).
+  s_rendGS.setDisplayTarget(&s_display);
+  s_rendGS.initialize();
   restartLineCounter();
 }
 
 bool FrameViewer::Init() {
   BaseViewer::Init();
+
+  s_rendGS.setDisplayTarget(&s_display);
+  s_rendGS.initialize();
+  s_rendGS.setViewFrustumPerspective(40.0f, kNear, kFar);
+  s_rendGS.setDepthTest(IeRenderGS::DepthAlways);
 
   s_camera.setAspectRatio(float(s_display.width()) / float(s_display.height()));
   s_camera.setHorizontalFov(40.0f);
@@ -91,7 +101,10 @@ void FrameViewer::UpdateCamera(const Vec3 &pos, const Vec3 &dir, const Vec3 &up,
   s_camera.update();
 }
 
-void FrameViewer::SetCameraFov(float fov) { s_camera.setHorizontalFov(fov); }
+void FrameViewer::SetCameraFov(float fov) {
+  s_camera.setHorizontalFov(fov);
+  s_rendGS.setViewFrustumPerspective(fov, kNear, kFar);
+}
 
 IeBitmap *ConstrSurf::s_bitmap[2] = {};
 

@@ -1,5 +1,6 @@
 #include "libraries/graphics/VifPacket.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/ee/arena.h"
@@ -242,3 +243,63 @@ uint32_t IeVifVertexPacket::physicalAddress() const {
 }
 
 void *IeVifVertexPacket::cachedAddress() const { return m_words; }
+
+// ---- the VIF queue and the fixed packets ---------------------------------------------------------
+
+#include "libraries/graphics/ObjPacketBase.h"
+#include "libraries/graphics/Surface.h"
+#include "libraries/graphics/SurfaceCache.h"
+
+IeVifDmaQueue::IeVifDmaQueue(VifQueue queue, int qwordsPerHalf, void *buffer)
+    : IeDmaDrain(queue == VIF0 ? IeDmaDrain::VIF0 : IeDmaDrain::VIF1), m_size(qwordsPerHalf) {
+  if (!buffer) {
+    m_owned = ee::eeMemalign(64, size_t(qwordsPerHalf) * 2 * sizeof(qwordU));
+    buffer = static_cast<uint8_t *>(m_owned) + ee::kUncachedAlias;
+  }
+  auto *start = reinterpret_cast<qwordU *>(reinterpret_cast<uintptr_t>(buffer) & ~uintptr_t(15));
+  m_half[0] = start;
+  m_half[1] = start + qwordsPerHalf;
+  m_write = m_half[0];
+}
+
+IeVifDmaQueue::~IeVifDmaQueue() {
+  if (m_owned) ee::eeFree(m_owned);
+}
+
+qwordU *IeVifDmaQueue::allocate(int n) {
+  if (n < 0 || n >= m_size) {
+    scePrintf("VIF queue: a packet of %d quadwords does not fit a half of %d\n", n, m_size);
+    std::abort();
+  }
+  if (m_write + n >= m_half[m_current] + m_size) flush();
+  qwordU *p = m_write;
+  m_write += n;
+  return p;
+}
+
+void IeVifDmaQueue::flush() {
+  IeSurface::startPath3Transfers();
+  if (IeSurfaceCache::s_instance) IeSurfaceCache::s_instance->advanceMark();
+  if (m_write == m_half[m_current]) return;
+  *m_write = ee::dmaTagQword(ee::DMA_END, 0, 0, ee::vifCode(ee::VIF_MSKPATH3), ee::vifCode(ee::VIF_FLUSHA));
+  sync();
+  sendChain(m_half[m_current]);
+  m_current ^= 1;
+  m_write = m_half[m_current];
+}
+
+IeVifInitPacket::IeVifInitPacket() {
+  q[0] = qwordU{{0x70000001u, 0, ee::vifCode(ee::VIF_STMOD), ee::vifCode(ee::VIF_STROW)}};
+  q[1] = objpkt::floats(0.0f, 0.0f, 1.0f, 1.0f);
+  q[1].w[0] = q[1].w[1] = 0;
+}
+
+IeCameraInitPacket::IeCameraInitPacket() {
+  q[0] = qwordU{{0x10000008u, 0, ee::vifCode(ee::VIF_FLUSHE), ee::vifUnpack(ee::UNPACK_V4_32, 8, 0)}};
+  set(Mat4::IDENTITY, Mat4::IDENTITY);
+}
+
+void IeCameraInitPacket::set(const Mat4 &worldToScreen, const Mat4 &worldToClip) {
+  objpkt::putMatrix(q + 1, worldToScreen);
+  objpkt::putMatrix(q + 5, worldToClip);
+}

@@ -140,3 +140,57 @@ class IeVifVertexPacket {
   Block m_pos, m_normal, m_color, m_uv, m_uv2;
   bool m_refused = false;
 };
+
+#include "libraries/graphics/DmaChannel.h"
+#include "libraries/math/Mat4.h"
+
+// A double-buffered queue of self-tagged VIF packets (each writes its own CNT, REF or CALL tags):
+// the processor fills one half while DMA reads the other as one chain. Every half ends with an END
+// tag that opens PATH3 and waits for the paths, for which a quadword is always kept free.
+class IeVifDmaQueue : public IeDmaDrain {
+ public:
+  enum VifQueue { VIF0 = 0, VIF1 = 1 };
+
+  // A given buffer is aligned down to 16 bytes; null allocates both halves (used uncached).
+  IeVifDmaQueue(VifQueue queue, int qwordsPerHalf, void *buffer);
+  ~IeVifDmaQueue();
+  IeVifDmaQueue(const IeVifDmaQueue &) = delete;
+  IeVifDmaQueue &operator=(const IeVifDmaQueue &) = delete;
+
+  // Room for n quadwords (the half is flushed first when they would not leave the END tag's
+  // quadword free). A packet larger than a half stops the program with a message.
+  qwordU *allocate(int n);
+  // Starts the texture uploads queued so far, advances the surface cache's use mark, and when the
+  // half holds anything ends it, waits for the previous transfer and sends this half.
+  void flush();
+  void wait() { sync(); }
+
+  // Quadwords written into the current half so far.
+  int used() const { return int(m_write - m_half[m_current]); }
+  int halfSize() const { return m_size; }
+  int currentHalf() const { return m_current; }
+  qwordU *half(int i) const { return m_half[i & 1]; }
+
+ private:
+  qwordU *m_half[2];
+  qwordU *m_write;
+  int m_size;
+  int m_current = 0;
+  void *m_owned = nullptr;
+};
+
+// The VIF1 initialisation: STMOD 0 and the row register (0, 0, 1.0, 1.0), so masked unpacks give
+// positions and normals w = 1 and texture coordinates z = w = 1. An END chain of one quadword.
+struct IeVifInitPacket {
+  IeVifInitPacket();
+  qwordU q[2];
+};
+
+// The camera constants: world to screen (vector-unit 0..3) and world to clip (4..7), after a
+// FLUSHE, as a CNT packet of 9 quadwords in the queue.
+struct IeCameraInitPacket {
+  static constexpr int kQwc = 9;
+  IeCameraInitPacket();
+  void set(const Mat4 &worldToScreen, const Mat4 &worldToClip);
+  qwordU q[kQwc];
+};

@@ -131,8 +131,11 @@ struct GamePlayerData {
   uint8_t m_other3;
   uint8_t m_hand;        // shooting hand: 0 right, 1 left
   uint8_t m_appearance[32];  // read by the player viewers
-  uint8_t m_speechFlags;     // bit value 4: he has a profile
-  uint8_t m_other4[8];
+  uint8_t m_speechFlags;     // 1 or 2: the colour commentator has his name; 4: he has a profile
+  uint16_t m_namePhrase;     // his name's phrase number (below 419) in the commentators' tables
+  uint8_t m_nameKind;        // 0 no recorded name (his position is said), 1 a recorded name
+  uint8_t m_profile[3];      // the colour commentator's three profile lines of him (below 200)
+  uint8_t m_other4[2];
 
   int GetDunkKinds() const { return m_personality[0] | m_personality[1] << 8; }
 };
@@ -146,6 +149,8 @@ static_assert(__builtin_offsetof(GamePlayerData, m_height) == 107);
 static_assert(__builtin_offsetof(GamePlayerData, m_position) == 108);
 static_assert(__builtin_offsetof(GamePlayerData, m_hand) == 110);
 static_assert(__builtin_offsetof(GamePlayerData, m_speechFlags) == 143);
+static_assert(__builtin_offsetof(GamePlayerData, m_namePhrase) == 144);
+static_assert(__builtin_offsetof(GamePlayerData, m_profile) == 147);
 
 // A player's physical record (build, accessories and body scales), read by the player viewers.
 struct CreatedPlayerPhysical {

@@ -11,9 +11,6 @@
 namespace iop {
 namespace {
 
-// Samples from field 0 to the start of field f: 48000 × 1001 / 60000 a field.
-uint64_t samplesAt(uint64_t field) { return field * kMixRate * 1001 / 60000; }
-
 void pollMixer(void *) { soundMixer().catchUp(); }
 
 void panGains(int pan, float &left, float &right) {
@@ -24,6 +21,9 @@ void panGains(int pan, float &left, float &right) {
 }
 
 }  // namespace
+
+// 48000 × 1001 / 60000 samples a field.
+uint64_t mixSamplesAt(uint64_t field) { return field * kMixRate * 1001 / 60000; }
 
 SoundMixer &soundMixer() {
   static SoundMixer m;
@@ -185,7 +185,7 @@ void SoundMixer::setGroupVolume(int group, int volume) {
 }
 
 void SoundMixer::catchUp() {
-  uint64_t now = samplesAt(host::vblankClock().field());
+  uint64_t now = mixSamplesAt(host::vblankClock().field());
   if (!m_started) {
     m_started = true;
     m_mixed = now;

@@ -19,6 +19,9 @@ namespace iop {
 
 constexpr uint32_t kMixRate = 48000;
 
+// Samples from field 0 of the vertical-blank clock to the start of field f.
+uint64_t mixSamplesAt(uint64_t field);
+
 class SoundMixer {
  public:
   // A new voice's handle (never 0 or 0xFFFFFFFF); 0 when the sound is not in the bank.
@@ -44,6 +47,8 @@ class SoundMixer {
   // The channel has a sentence playing (or paused), or one waiting.
   bool sentencePlaying(int channel) const;
 
+  // Samples mixed since field 0 (the outputs hold the last ones since they opened).
+  uint64_t mixedSamples() const { return m_mixed; }
   // Mixes up to the current field of the clock.
   void catchUp();
   // Silences everything, closes the outputs and starts the sample count again at the current field

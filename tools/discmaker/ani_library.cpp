@@ -316,6 +316,29 @@ Move Lock(int length, bool loop, Arms arms, float startZ = 0) {
     return m;
 }
 
+// A clip that catches or picks up the ball at frame `at` and holds it to the end.
+Move Taking(Move m, int at) {
+    const int fc = m.plan.length + 1;
+    m.plan.takesBall = true;
+    m.plan.ballPredicted = true;
+    m.record.ballHandled = true;
+    m.record.firstBallFrame = at;
+    m.record.lastBallFrame = m.plan.length;
+    m.record.handBall = {{AniBallDribbled, at}, {AniBallRight, fc - at}};
+    return m;
+}
+
+// A clip that holds the ball from the start and lets it go at frame `release`.
+Move Releasing(Move m, int release) {
+    m.plan.givesBall = true;
+    m.plan.ballPredicted = true;
+    m.record.ballHandled = true;
+    m.record.firstBallFrame = 0;
+    m.record.lastBallFrame = release;
+    m.record.handBall = HoldingUntil(release, m.plan.length + 1);
+    return m;
+}
+
 void PlayerCatalogue(Catalogue &c, bool guards) {
     const float pelvis = guards ? 38.0f : 42.0f;
     auto put = [&](std::initializer_list<int> ids, Move m) {
@@ -432,6 +455,9 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     tip.record.handBall = {{AniBallDribbled, 19}, {AniBallRight, 4}, {AniBallDribbled, 18}};
     put({58}, tip);
 
+    // The standing catch of a pass from a referee.
+    put({227}, Taking(Once(20, ArmsReach), 8));
+
     // Set pieces, reactions, falls and the bench.
     put({269, 277, 329, 246, 270, 287, 360, 361, 359, 271, 276, 278, 274, 275, 272, 273}, Once(60));
     put({14}, Once(40, ArmsHold));
@@ -521,7 +547,17 @@ void RefereeCatalogue(Catalogue &c) {
     toss.record.lastBallFrame = 20;
     toss.record.handBall = HoldingUntil(20, 41);
     c.Put({15}, toss);
-    c.Put({24, 25, 27, 28, 29, 30, 31}, Once(30, ArmsReach));  // passes, catches and pick-ups
+    // Passes: held from the start, let go at the last ball frame. 5 is the long pass.
+    c.Put({7}, Releasing(Once(30, ArmsShoot), 12));
+    c.Put({5}, Releasing(Once(36, ArmsShoot), 16));
+    // The catch (10, also a pickup from a stand) and the pickups: the hands meet the ball at the
+    // first ball frame, low for a ball on the floor. 4, 17 and 18 step into it, so their root
+    // travel can be stretched.
+    Move pickup = Taking(Once(30, ArmsReach), 12);
+    pickup.crouch = 0.8f;
+    c.Put({3, 9, 10}, pickup);
+    pickup.travelZ = 24;
+    c.Put({4, 17, 18}, pickup);
 }
 
 void AnnouncerCatalogue(Catalogue &c) {

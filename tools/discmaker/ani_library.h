@@ -23,6 +23,8 @@ struct AniPlan {
     float speed = -1.0f;     // planned travel speed of a gait (in/s); negative: not a gait
     bool ballPredicted = false;
     bool shot = false;       // needs first jump < last ball < last jump
+    bool takesBall = false;  // a catch or pickup: ball-handled, the hands meet the ball at a first ball frame > 0
+    bool givesBall = false;  // a pass or toss: ball-handled from frame 0, let go at a last ball frame inside the clip
     int gaitGroup = 0;       // clips blended by speed or direction: one group, one length
 };
 

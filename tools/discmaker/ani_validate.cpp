@@ -36,7 +36,17 @@ private:
 struct ClipFacts {
     int length = 0, translateByte = 0, numPos = 0;
     float distance = 0, travel = 0;  // header distance and the key-measured horizontal travel
+    float rootYawDeg = 0;            // the root's turn from the first to the last frame
 };
+
+// The heading (degrees) that a rotation key turns the root's forward axis (+z) to.
+float KeyHeadingDeg(const ByteView &lib, size_t key) {
+    const double x = lib.I16(key + 2) / 4096.0, y = lib.I16(key + 4) / 4096.0, z = lib.I16(key + 6) / 4096.0,
+                 w = lib.I16(key + 8) / 4096.0;
+    // The rotated +z axis: the third column of the rotation matrix.
+    const double fx = 2 * (x * z + w * y), fz = 1 - 2 * (x * x + y * y);
+    return (float)(std::atan2(fx, fz) * 180.0 / 3.14159265358979);
+}
 
 std::string Where(int id, const std::string &what) { return "animation " + std::to_string(id) + ": " + what; }
 
@@ -94,6 +104,7 @@ bool CheckClip(const ByteView &lib, size_t off, int id, int bones, ClipFacts &fa
         for (int j = 0; j < 4; j++) n += std::pow(lib.I16(rot + 10 * k + 2 + 2 * j) / 4096.0, 2);
         return std::fabs(std::sqrt(n) - 1.0) < 0.01;
     };
+    size_t rootLast = rot + 10;  // curve 0 is the root's (the mask covers every bone)
     for (int c = 0; c < K; c++) {
         if (lib.I16(rot + 20u * c) != 0) out.push_back(Where(id, "a curve does not start at frame 0"));
         latest[c] = lib.I16(rot + 20u * c + 10);
@@ -115,7 +126,12 @@ bool CheckClip(const ByteView &lib, size_t off, int id, int bones, ClipFacts &fa
             return false;
         }
         latest[owner] = f;
+        if (owner == 0) rootLast = rot + 10u * k;
     }
+    float yaw = KeyHeadingDeg(lib, rootLast) - KeyHeadingDeg(lib, rot);
+    if (yaw > 180.0f) yaw -= 360.0f;
+    if (yaw < -180.0f) yaw += 360.0f;
+    facts.rootYawDeg = yaw;
     for (int c = 0; c < K; c++)
         if (latest[c] != L) {
             out.push_back(Where(id, "a curve does not end at the clip's end"));
@@ -166,6 +182,11 @@ void CheckRecord(const ByteView &rec, int id, const ClipFacts &clip, const AniPl
         if (std::fabs(clip.travel / duration - plan->speed) > 1.0f)
             out.push_back(Where(id, "gait travel is more than 1 in/s from its header speed"));
     }
+    const bool handled = (count & 4) != 0;
+    if (plan->takesBall && !(handled && firstBall > 0 && lastBall >= firstBall))
+        out.push_back(Where(id, "takes the ball, so it needs the ball-handled flag and a first ball frame after frame 0"));
+    if (plan->givesBall && !(handled && firstBall == 0 && lastBall > 0 && lastBall < clip.length))
+        out.push_back(Where(id, "lets the ball go, so it needs the ball-handled flag and a last ball frame inside the clip"));
     if (plan->shot) {
         int fjf = -1, ljf = -1;
         for (int i = 0; i < count && i < 4; i++)
@@ -177,6 +198,82 @@ void CheckRecord(const ByteView &rec, int id, const ClipFacts &clip, const AniPl
         if (!(fjf >= 0 && fjf < lastBall && lastBall < ljf))
             out.push_back(Where(id, "a shot releases the ball between its first and last jump frames"));
     }
+}
+
+// What the players' action starters rely on, whatever the catalogue says: the loco styles' clips in
+// velocity mode, looping, one length per style; gait speeds in their bands; the turn and start
+// clips and the pivots turning the root by the angle the starters scale from, their header
+// distance the root's travel (the computer's close-to-target test reads it).
+struct ClipNeed {
+    std::vector<int> ids;
+    int translateByte;  // 0: any
+    int loop;           // -1 any, 0 no, 1 yes
+    float yawDeg;       // the root's turn over the clip; NaN any
+    int style;          // clips blended together: one length (0 none)
+};
+
+void CheckActionClips(const std::vector<const ClipFacts *> &facts, const ByteView &rec, std::vector<std::string> &out) {
+    const float any = std::nanf("");
+    const ClipNeed needs[] = {
+        {{286, 356, 289, 327, 347}, 3, 1, any, 1},
+        {{31, 239, 42, 192, 198}, 3, 1, any, 2},
+        {{261, 262, 263, 260, 259}, 3, 1, any, 3},
+        {{231, 355}, 1, 0, -90.0f, 0},
+        {{354, 349, 251, 250, 328}, 1, 0, 180.0f, 0},
+        {{109, 110, 293, 294}, 1, 0, 90.0f, 0},
+        {{112, 114, 296, 298}, 1, 0, -90.0f, 0},
+        {{111, 113, 295, 297}, 1, 0, 180.0f, 0},
+    };
+    auto at = [&](int id) { return id >= 0 && id < (int)facts.size() ? facts[id] : nullptr; };
+    for (const ClipNeed &need : needs) {
+        int length = -1;
+        for (int id : need.ids) {
+            const ClipFacts *f = at(id);
+            if (!f) {
+                out.push_back(Where(id, "missing; the action starters play it"));
+                continue;
+            }
+            const bool loops = rec.Has(50u * id + 6, 2) && (rec.U16(50u * id + 4) & 1);
+            if (need.translateByte && f->translateByte != need.translateByte)
+                out.push_back(Where(id, "translate byte is not the one the action starters rely on"));
+            if (need.loop >= 0 && loops != (need.loop == 1))
+                out.push_back(Where(id, need.loop ? "must loop for the action starters" : "must not loop for the action starters"));
+            if (!std::isnan(need.yawDeg)) {
+                float d = f->rootYawDeg - need.yawDeg;
+                if (d > 180.0f) d -= 360.0f;
+                if (d < -180.0f) d += 360.0f;
+                if (std::fabs(d) > 1.0f) out.push_back(Where(id, "the root does not turn by the angle the starters scale from"));
+                if (std::fabs(f->distance - f->travel) > 1.0f)
+                    out.push_back(Where(id, "header distance differs from the root's travel"));
+            }
+            if (need.style) {
+                if (length >= 0 && f->length != length)
+                    out.push_back(Where(id, "differs in length from the other clips of its loco style"));
+                length = f->length;
+            }
+        }
+    }
+    // The gaits' speeds: the stand still, walk 100, jog 210, the run within 215..300, the sprint faster.
+    const int gaits[2][5] = {{286, 356, 289, 327, 347}, {31, 239, 42, 192, 198}};
+    for (const auto &g : gaits) {
+        float speed[5];
+        bool all = true;
+        for (int i = 0; i < 5; i++) {
+            const ClipFacts *f = at(g[i]);
+            if (!f || f->length <= 0) {
+                all = false;
+                break;
+            }
+            speed[i] = f->distance / (f->length / 30.0f);
+        }
+        if (!all) continue;
+        if (speed[0] > 1.0f || std::fabs(speed[1] - 100.0f) > 1.0f || std::fabs(speed[2] - 210.0f) > 1.0f ||
+            speed[3] < 215.0f || speed[3] > 300.0f || speed[4] <= speed[3])
+            out.push_back(Where(g[0], "its loco style's speeds are not stand, 100, 210, 215..300 and faster"));
+    }
+    for (int id : {261, 262, 263, 260, 259})
+        if (const ClipFacts *f = at(id); f && f->distance <= 0.0f)
+            out.push_back(Where(id, "a shuffle clip must move"));
 }
 
 }  // namespace
@@ -200,9 +297,12 @@ std::vector<std::string> validateAniLibrary(int modelType, const std::vector<uin
     if ((int)plans.size() > n) out.push_back("the catalogue names ids beyond the library's " + std::to_string(n));
     const int bones = aniBonesOf(modelType);
     std::vector<int> groupLength(16, 0);
+    std::vector<ClipFacts> all(n);
+    std::vector<const ClipFacts *> checked(n, nullptr);
     for (int id = 0; id < n && 50u * (id + 1) <= recSize; id++) {
-        ClipFacts facts;
+        ClipFacts &facts = all[id];
         if (!CheckClip(lib, lib.U32(8 + 4 * id), id, bones, facts, out)) continue;
+        checked[id] = &facts;
         const AniPlan *plan = id < (int)plans.size() ? &plans[id] : nullptr;
         CheckRecord(rec, id, facts, plan, out);
         if (plan && plan->gaitGroup > 0 && plan->gaitGroup < 16) {
@@ -211,6 +311,7 @@ std::vector<std::string> validateAniLibrary(int modelType, const std::vector<uin
             len = facts.length;
         }
     }
+    if (modelType == AniBigPlayers || modelType == AniGuards) CheckActionClips(checked, rec, out);
     return out;
 }
 

@@ -8,6 +8,7 @@
 //                                        2 guards, 3 referees, 4 announcers) as PNG frames
 //                                        into DIR (made when missing)
 //   discmaker --seeds DIR                writes the fuzz targets' seed files, DIR/<target>/...
+//   discmaker --groups FILE              writes the commentators' phrase-group table for the game
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "tools/discmaker/disc_content.h"
 #include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/fuzz_seeds.h"
+#include "tools/discmaker/phrase_source.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ int usage(bool asked = false) {
                "       discmaker --phrases FILE --disc DIR\n"
                "       discmaker --view TYPE:ID --into DIR\n"
                "       discmaker --seeds DIR\n"
+               "       discmaker --groups FILE\n"
                "\n"
                "  --out DIR             write the stand-in disc tree DIR/HOOPDEMO/GAMEDATA/...\n"
                "  --verify DIR          read a disc tree back and report what is missing or wrong\n"
@@ -39,19 +42,21 @@ int usage(bool asked = false) {
                "                        3 referees, 4 announcers) as stick-figure PNG frames, front and\n"
                "                        side, framed on the whole clip\n"
                "  --into DIR            where --view writes its frames (the folder is made when missing)\n"
-               "  --seeds DIR           write the fuzz targets' seed files, one folder a target\n");
+               "  --seeds DIR           write the fuzz targets' seed files, one folder a target\n"
+               "  --groups FILE         write the commentators' phrase-group table that the game compiles in\n");
   return asked ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string out, verify, tables, phrases, disc, view, into, seeds;
+  std::string out, verify, tables, phrases, disc, view, into, seeds, groups;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") return usage(true);
     std::string *target = a == "--out" ? &out : a == "--verify" ? &verify : a == "--tables" ? &tables : a == "--phrases" ? &phrases
-                        : a == "--disc" ? &disc : a == "--view" ? &view : a == "--into" ? &into : a == "--seeds" ? &seeds : nullptr;
+                        : a == "--disc" ? &disc : a == "--view" ? &view : a == "--into" ? &into : a == "--seeds" ? &seeds
+                        : a == "--groups" ? &groups : nullptr;
     if (!target || i + 1 >= argc) return usage();
     *target = argv[++i];
   }
@@ -94,6 +99,15 @@ int main(int argc, char **argv) {
     }
   }
   if (!seeds.empty() && !dm::writeFuzzSeeds(seeds)) return 1;
-  if (out.empty() && verify.empty() && tables.empty() && phrases.empty() && view.empty() && seeds.empty()) return usage();
+  if (!groups.empty()) {
+    dm::PhraseSource src;
+    std::string why;
+    if (!dm::loadPhraseSource(src, why)) {
+      std::fprintf(stderr, "discmaker: %s\n", why.c_str());
+      return 1;
+    }
+    if (!dm::writeText(groups, dm::phraseGroupCode(src))) return 1;
+  }
+  if (out.empty() && verify.empty() && tables.empty() && phrases.empty() && view.empty() && seeds.empty() && groups.empty()) return usage();
   return 0;
 }

@@ -1,6 +1,10 @@
 #include "tools/discmaker/speech_writer.h"
 
 #include <cmath>
+#include <cstdio>
+
+#include "tools/discmaker/phrase_source.h"
+#include "tools/discmaker/speech_synth.h"
 
 namespace dm {
 
@@ -25,12 +29,23 @@ Bytes writeSpeech(uint32_t rate, const std::vector<SpeechRecord> &records) {
 Bytes speechFile() {
   constexpr double kPi = 3.14159265358979323846;
   constexpr int kFrames = 160;  // 20 ms
+  // The commentators' phrases are spoken from the phrase source; the rest keep their placeholder.
+  PhraseSource comment;
+  std::string why;
+  const bool spoken = loadPhraseSource(comment, why);
+  if (!spoken) std::fprintf(stderr, "discmaker: %s: the commentary keeps placeholder speech\n", why.c_str());
   std::vector<SpeechRecord> records;
   for (int t = 0; t < kPhraseTableCount; ++t) {
     for (int i = 1; i < kPhraseCounts[t]; ++i) {
       SpeechRecord r;
       r.table = uint16_t(t);
       r.phrase = uint16_t(i);
+      const std::string words = spoken && t < kCommentTables ? phraseWords(comment, t, i) : std::string();
+      if (!words.empty()) {
+        r.samples = speakWords(words, kSpeechRate);
+        records.push_back(std::move(r));
+        continue;
+      }
       double hz = 300 + ((t * 131 + i * 37) % 48) * 25;
       for (int k = 0; k < kFrames; ++k) {
         double env = std::sin(kPi * k / kFrames);

@@ -25,8 +25,8 @@ struct SpeechRecord {
 
 Bytes writeSpeech(uint32_t rate, const std::vector<SpeechRecord> &records);
 
-// The disc's speech file: a placeholder recording for every phrase of the seven tables (a short
-// tone of its own pitch), until the commentary gives them speech.
+// The disc's speech file: the commentators' phrases spoken from their phrase source
+// (tables/commentary.txt), every other phrase a placeholder recording (a short tone of its own pitch).
 constexpr uint32_t kSpeechRate = 8000;
 Bytes speechFile();
 

@@ -19,6 +19,9 @@ constexpr int kTeamRecord = 110;
 constexpr int kTeamSeason = 64;
 constexpr int kTeamModulus = 29;
 constexpr int kRosterMax = 12;
+// The commentators' tables hold 419 player names and 200 profile lines.
+constexpr int kNamePhrases = 419;
+constexpr int kProfileLines = 200;
 
 std::string trim(const std::string &s) {
   size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
@@ -85,6 +88,9 @@ void putPlayerRecord(Bytes &b, const PlayerRow &p) {
   r[108] = uint8_t(p.position);
   r[110] = p.leftHanded ? 1 : 0;
   r[143] = uint8_t(p.speechFlags);
+  r[144] = uint8_t(p.namePhrase), r[145] = uint8_t(p.namePhrase >> 8);
+  r[146] = uint8_t(p.nameKind);
+  for (int k = 0; k < 3; ++k) r[147 + k] = uint8_t(p.profile[k]);
   b.insert(b.end(), r.begin(), r.end());
 }
 
@@ -192,8 +198,23 @@ bool parseClubTable(const std::string &text, ClubTable &out, std::string &why) {
       if (int(club->roster.size()) == kRosterMax) return fail("a club holds at most 12 players");
       club->roster.push_back(p.id);
       out.players.push_back(p);
+    } else if (c[0] == "voice") {
+      int id, phrase, kind;
+      std::array<int, 3> profile{};
+      if (c.size() != 5 || !toInt(c[1], id) || !toInt(c[2], phrase) || !toInt(c[3], kind) || !numbers(c[4], profile))
+        return fail("a voice row is: voice | player id | name phrase | name kind | profile lines (three)");
+      if (id < 0 || id >= int(out.players.size())) return fail("the voice row's player has no row above it");
+      PlayerRow &p = out.players[size_t(id)];
+      if (p.voiced) return fail("a second voice row for player " + std::to_string(id));
+      if (phrase < 0 || phrase >= kNamePhrases) return fail("name phrases lie below 419");
+      if (kind != 0 && kind != 1) return fail("the name kind is 0 or 1");
+      for (int v : profile)
+        if (v < 0 || v >= kProfileLines) return fail("profile lines lie below 200");
+      for (const PlayerRow &q : out.players)
+        if (q.voiced && q.namePhrase == phrase) return fail("name phrase " + std::to_string(phrase) + " is taken");
+      p.namePhrase = phrase, p.nameKind = kind, p.profile = profile, p.voiced = true;
     } else {
-      return fail("a row starts with club or player");
+      return fail("a row starts with club, player or voice");
     }
   }
   return true;
@@ -314,9 +335,22 @@ std::vector<std::string> checkStatsFile(const std::string &rel, const Bytes &b) 
     bool ok = int8_t(b[r + 107]) == p.height && b[r + 108] == p.position && b[r + 110] == (p.leftHanded ? 1 : 0) &&
               (b[r + 52] | b[r + 53] << 8) == p.weight && (b[r + 54] | b[r + 55] << 8) == p.id;
     for (int k = 0; k < 20; ++k) ok = ok && int8_t(b[r + k]) == p.rating[k];
+    ok = ok && b[r + 143] == p.speechFlags && (b[r + 144] | b[r + 145] << 8) == p.namePhrase && b[r + 146] == p.nameKind;
+    for (int k = 0; k < 3; ++k) ok = ok && b[r + 147 + k] == p.profile[k];
     // A season statistic read back from its bit field: minutes.
     ok = ok && int(get32(b, s) & 0xFFF) == (p.season[0] > 4095 ? 4095 : p.season[0]);
     if (!ok) problems.push_back(rel + ": player " + std::to_string(p.id) + " differs from the table");
+    // What the commentators read of him.
+    const int phrase = b[r + 144] | b[r + 145] << 8;
+    if (phrase >= kNamePhrases || b[r + 146] > 1 || b[r + 147] >= kProfileLines || b[r + 148] >= kProfileLines ||
+        b[r + 149] >= kProfileLines)
+      problems.push_back(rel + ": player " + std::to_string(p.id) + " has a name phrase, name kind or profile line out of range");
+    for (const PlayerRow &q : t.players) {
+      const size_t rq = 4 + kPlayerRecord * size_t(q.id);
+      if (q.id < p.id && (b[rq + 144] | b[rq + 145] << 8) == phrase)
+        problems.push_back(rel + ": players " + std::to_string(q.id) + " and " + std::to_string(p.id) + " share name phrase " +
+                           std::to_string(phrase));
+    }
   }
   for (const ClubRow &c : t.clubs) {
     const size_t r = teamsOffset(n) + 4 + kTeamRecord * size_t(c.id % kTeamModulus);

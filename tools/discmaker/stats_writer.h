@@ -28,6 +28,11 @@ struct PlayerRow {
   std::array<int, 20> rating{};
   std::array<int, 24> personality{};
   int speechFlags = 0;
+  // The commentators' view of him (a voice row): his name's phrase number (below 419, distinct), the
+  // name kind (0 no recorded name, 1 recorded) and three profile lines (below 200).
+  int namePhrase = 0, nameKind = 0;
+  std::array<int, 3> profile{};
+  bool voiced = false;
   // minutes, 2-pt made, attempts, 3-pt made, attempts, FT made, attempts, off. rebounds,
   // def. rebounds, assists, steals, blocks, turnovers, personal fouls, technical fouls
   std::array<int, 15> season{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "game/ai/gamestate.h"
 #include "libraries/stats/lowmem.h"
@@ -60,6 +61,10 @@ TEST_F(SetupBlock, DiscFileGivesTheTwoClubsWithTheirPlayers) {
       EXPECT_EQ(d.m_ownFreeThrow, p.ownFreeThrow);
       EXPECT_EQ(d.m_shirtNumber, p.shirt);
       EXPECT_EQ(std::string(d.m_lastName), p.last);
+      EXPECT_EQ(d.m_speechFlags, p.speechFlags);
+      EXPECT_EQ(d.m_namePhrase, p.namePhrase);
+      EXPECT_EQ(d.m_nameKind, p.nameKind);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(d.m_profile[k], p.profile[size_t(k)]) << "profile " << k;
       for (int k = 0; k < 20; ++k) EXPECT_EQ(d.m_rating[k], p.rating[size_t(k)]) << "rating " << k;
       for (int k = 0; k < 24; ++k) EXPECT_EQ(d.m_personality[k], p.personality[size_t(k)]) << "personality " << k;
       EXPECT_EQ(Player98Stat[side][i].add(StatMinutes, 0), p.season[0]);
@@ -92,6 +97,18 @@ TEST_F(SetupBlock, DiscClubsHoldWhatThePlayersNeed) {
     }
     EXPECT_TRUE(outrated) << side;
   }
+  // The commentators can tell every player apart, and some starters are stars of the colour lines.
+  std::set<int> names;
+  int stars = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < kRosterSize; ++i) {
+      const GamePlayerData &d = PlayerInfo[side][i];
+      EXPECT_LT(d.m_namePhrase, 419);
+      EXPECT_TRUE(names.insert(d.m_namePhrase).second) << "name phrase " << d.m_namePhrase;
+      EXPECT_NE(d.m_speechFlags, 0);
+      for (int k : {0, 1, 2, 6, 7, 8, 10}) stars += i < kStarters && d.m_rating[k] >= 86;
+    }
+  EXPECT_GT(stars, 4);
 }
 
 TEST(SetupBlockOptions, FollowTheGameTypeAndVolume) {

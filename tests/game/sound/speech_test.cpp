@@ -8,9 +8,12 @@
 #include "platform/host/settings.h"
 #include "platform/iop/sndmixer.h"
 #include "tests/support/game_sound.h"
+#include "tests/support/wav_read.h"
 #include "tools/discmaker/speech_writer.h"
 
 namespace {
+
+using testsupport::goertzel;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = 8000;
@@ -36,37 +39,6 @@ std::vector<uint8_t> speechImage() {
 TrackInfo phrase(int i) {
   uint32_t at = 16 + uint32_t(i) * (8 + 2 * uint32_t(kPhraseSeconds * kRate));
   return {int(at / 2048), int(at % 2048)};
-}
-
-std::vector<int16_t> readWavLeft(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::vector<char> b((std::istreambuf_iterator<char>(f)), {});
-  std::vector<int16_t> out;
-  for (size_t at = 12; at + 8 <= b.size();) {
-    uint32_t len;
-    std::memcpy(&len, &b[at + 4], 4);
-    if (std::string(&b[at], 4) == "data") {
-      for (size_t i = at + 8; i + 4 <= b.size() && i < at + 8 + len; i += 4) {
-        int16_t v;
-        std::memcpy(&v, &b[i], 2);
-        out.push_back(v);
-      }
-      break;
-    }
-    at += 8 + len;
-  }
-  return out;
-}
-
-// The strength of a tone in a stretch of samples (48 kHz).
-double goertzel(const std::vector<int16_t> &s, size_t from, size_t n, double hz) {
-  double w = 2 * kPi * hz / iop::kMixRate, c = 2 * std::cos(w), a = 0, b = 0;
-  for (size_t i = from; i < from + n && i < s.size(); ++i) {
-    double y = s[i] + c * a - b;
-    b = a;
-    a = y;
-  }
-  return std::sqrt(a * a + b * b - c * a * b) / double(n);
 }
 
 // Which of the three pitches sounds at a time (seconds after the start), or -1 for silence.
@@ -105,7 +77,7 @@ class Speech : public ::testing::Test {
   }
   std::vector<int16_t> heard() {
     iop::soundMixer().reset();  // closes the file
-    return readWavLeft(wav);
+    return testsupport::readWavChannel(wav, 0);
   }
   void say(StreamType type, std::vector<int> phrases, int volume = 1024, VolumeGroup group = VolumeGroup2) {
     std::vector<TrackInfo> tracks;

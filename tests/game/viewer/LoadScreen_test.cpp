@@ -14,7 +14,7 @@
 #include "libraries/graphics/Surface.h"
 #include "libraries/utilities/filebuf.h"
 #include "platform/gs/display.h"
-#include "tests/support/golden.h"
+#include "tests/support/golden_png.h"
 #include "tests/support/temp_disc.h"
 #include "tools/discmaker/frontend_content.h"
 #include "tools/discmaker/package_writer.h"
@@ -177,7 +177,7 @@ TEST_F(LoadingScreen, GoldenTheLoadingPictureWithTheFullBar) {
   screen.Finish();
   gs::Picture pic;
   gs::scanOut(pic, 0);
-  EXPECT_TRUE(golden::matches("loadscreen", pic.rgba, pic.width, pic.height));
+  EXPECT_TRUE(golden::matchesGolden("loadscreen", pic.rgba, pic.width, pic.height));
 }
 
 }  // namespace

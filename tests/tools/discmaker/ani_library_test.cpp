@@ -159,6 +159,12 @@ TEST(AniLibraries, CheckCatchesBrokenRules) {
         {"100: bone mask does not cover", clip(100) + 1, {0x0f}},
         {"100: rotation keys out of stream order", clip(100) + 20 + 8 * 41 + 10 * 44, {0x7f, 0x00}},
         {"model type 2", lib, {2, 0}},
+        // What the action starters rely on.
+        {"286: translate byte is not the one the action starters rely on", clip(286) + 9, {1}},
+        {"354: header distance differs from the root's travel", clip(354) + 14, {0, 0x02}},
+        {"286: its loco style's speeds are not", clip(327) + 14, {0, 0x01}},
+        // The pivot's first root key already turned 90 degrees: the clip turns no more.
+        {"294: the root does not turn by the angle", clip(294) + 20 + 8 * 13 + 2, {0, 0, 0x50, 0x0b, 0, 0, 0x50, 0x0b}},
     };
     for (const Case &k : cases) {
         std::vector<uint8_t> bad = good;

@@ -17,12 +17,21 @@ TEST(ClubTable, MalformedRowsAreRefusedWithTheirLine) {
     std::string text, why;
   } cases[] = {
       {club + player(0, 11, "R"), ""},
-      {"team | 11\n", "line 1: a row starts with club or player"},
+      {"team | 11\n", "line 1: a row starts with club, player or voice"},
       {"club | 11 | A | B\n", "line 1: a club row is: club | id | city | name | nickname | abbreviation | set-play % | R G B"},
       {club + player(1, 11, "R"), "line 2: player ids must run 0, 1, 2, ... in order"},
       {club + player(0, 12, "R"), "line 2: the player's club has no row above him"},
       {club + player(0, 11, "X"), "line 2: a player row does not match the columns of the table's header"},
       {club + "player | 0 | 11 |\n", "line 2: the row does not end"},
+      {club + player(0, 11, "R") + "voice | 0 | 418 | 1 | 0 1 199\n", ""},
+      {club + player(0, 11, "R") + "voice | 1 | 5 | 1 | 0 1 2\n", "line 6: the voice row's player has no row above it"},
+      {club + player(0, 11, "R") + "voice | 0 | 419 | 1 | 0 1 2\n", "line 6: name phrases lie below 419"},
+      {club + player(0, 11, "R") + "voice | 0 | 5 | 2 | 0 1 2\n", "line 6: the name kind is 0 or 1"},
+      {club + player(0, 11, "R") + "voice | 0 | 5 | 1 | 0 1 200\n", "line 6: profile lines lie below 200"},
+      {club + player(0, 11, "R") + "voice | 0 | 5 | 1 | 0 1\n",
+       "line 6: a voice row is: voice | player id | name phrase | name kind | profile lines (three)"},
+      {club + player(0, 11, "R") + player(1, 11, "L") + "voice | 0 | 5 | 1 | 0 1 2\nvoice | 1 | 5 | 0 | 0 1 2\n",
+       "line 11: name phrase 5 is taken"},
   };
   for (const Case &c : cases) {
     dm::ClubTable t;

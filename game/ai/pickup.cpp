@@ -1,0 +1,348 @@
+#include "game/ai/pickup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/ai/animphys.h"
+#include "game/ai/ball.h"
+#include "game/ai/physic.h"
+#include "game/ai/player.h"
+#include "game/ai/referee.h"
+#include "game/viewer/ball/BallModel.h"
+#include "libraries/animation/Kinematics.h"
+#include "libraries/stats/lowmem.h"
+
+PickupAnim PickupAnimations;
+t_PickupSkill PickupSkill;
+
+namespace {
+
+// The referees' pickup clips: three from a stand that are never stretched, three that may be.
+PickupAnimInfo PickupInfoRef[6] = {{3, 1}, {9, 1}, {10, 1}, {4, 2}, {17, 2}, {18, 2}};
+
+constexpr float kRefereeTolerance = 30.0f;  // inches of height error a referee's pickup accepts
+constexpr float kLowBall = 12.0f;
+constexpr int kMaxTicks = t_BallFlight::kEntries;
+
+// Whole ticks: a fraction above one half rounds up, exactly one half down.
+int RoundTicks(float t) {
+  const float whole = std::floor(t);
+  return int(whole) + (t - whole > 0.5f ? 1 : 0);
+}
+
+t_Ball &BallFor(Person *p) {
+  t_Ball *target = p->m_skill->m_person->m_targetBall;
+  return target ? *target : t_Ball::g_gameBall;
+}
+
+// Where the ball will be n ticks from now: its prediction, or where it is.
+Vec3 Predicted(const t_Ball &ball, int n) {
+  return ball.m_flight.m_valid ? ball.m_flight.GetPosition(n, t_BallFlight::kCurrentTick) : ball.m_physic.m_position;
+}
+
+Vec3 RootTrans(Person *p, int clip, t_Frame frame, int hand) {
+  Vec3 root = t_AnimPhysic::GetRootTrans(p, clip, frame);
+  if (hand == SequenceInfo::Left) root.x = -root.x;
+  return root;
+}
+
+void ResetScale(Person *p) {
+  p->m_physic->SetScale(Vec3::ONES);
+  p->SetTranslationScale(Vec3::ONES);
+}
+
+}  // namespace
+
+void PickupAnimInfo::Init(Person *measurer) {
+  m_ballFrame = t_Frame(t_SemanticsFrame::FirstBallFrame(measurer, m_anim));
+  m_ballTrans = t_AnimPhysic::GetFullBallTrans(measurer, m_anim, m_ballFrame, SequenceInfo::Right, 0.0f, true);
+  m_rootTrans = RootTrans(measurer, m_anim, m_ballFrame, SequenceInfo::Right);
+  m_rootDistance = t_Physic::CalcDistance(m_rootTrans);
+  m_ballDistance = t_Physic::CalcDistance(m_ballTrans);
+  m_reachDirection = t_Physic::CalcDirection(m_rootTrans, m_ballTrans);
+}
+
+void PickupAnimGroup::Init(PickupAnimInfo *rows, Person *measurer, int count) {
+  m_pInfo = rows;
+  m_count = count;
+  m_maxBallTicks = -1;
+  for (int i = 0; i < count; ++i) {
+    rows[i].Init(measurer);
+    m_maxBallTicks = std::max(m_maxBallTicks, rows[i].m_ballFrame.GetGame());
+  }
+}
+
+void PickupAnimGroup::Sort() {
+  for (int i = 0; i < m_count; ++i)
+    for (int j = i + 1; j < m_count; ++j)
+      if (m_pInfo[j].m_rootDistance < m_pInfo[i].m_rootDistance) std::swap(m_pInfo[i], m_pInfo[j]);
+}
+
+void PickupAnim::Init() {
+  if (m_bInitialized) return;
+  m_referee.Init(PickupInfoRef, &RefereeMgr::Referee[0], 6);
+  m_referee.Sort();
+  m_bInitialized = 1;
+}
+
+void t_PickupSkill::Init() { PickupAnimations.Init(); }
+
+void t_PickupSkill::Cleanup() {
+  for (t_Player &p : Player) p.m_personRecord.m_pickupAdjust = 0;
+  for (t_Referee &r : RefereeMgr::Referee) r.m_skillData.m_pickupAdjust = 0;
+}
+
+int t_PickupSkill::GetMotionType(Person *person) {
+  if (person->m_state[1]) return 15;  // an interceptor may use every row
+  const PersonPhysic &physic = *person->m_physic;
+  const uint32_t bits = physic.m_currentPhysAction;
+  int m = 7;
+  if ((bits & PersonPhysic::PhysStand) && physic.m_speed < 1.0f) m = 3;
+  if (bits & (PersonPhysic::PhysWalk | PersonPhysic::PhysTrot)) m |= 7;
+  if (bits & PersonPhysic::PhysJog) m |= physic.IsTurbo() ? 12 : 14;
+  if (bits & PersonPhysic::PhysRun) m |= 12;
+  return m;
+}
+
+bool t_PickupSkill::FutureBallNeedsReInitializing(t_Ball *ball, int ticks) {
+  const t_BallFlight &flight = ball->m_flight;
+  if (!flight.m_valid) return true;
+  if (flight.m_made || ball->m_physic.m_inNet || ball->m_physic.m_netExit) return false;
+  if (ball->m_advance && t_Physic::CalcDistance3D(Predicted(*ball, 0), ball->m_physic.m_position) >= 0.1f) return true;
+  if (ticks < flight.m_ticksRemaining) return false;
+  return flight.m_building != 0;
+}
+
+int t_PickupSkill::FindIntercept(Person *person, t_Ball *ball, Vec3 &where) {
+  if (!person || !ball) return -1;
+  const PersonPhysic &physic = *person->m_physic;
+  const float v = physic.m_speed;
+  if (v < 2.0f || ball->m_physic.m_inNet || !ball->m_flight.m_valid) {
+    where = ball->m_physic.m_position;
+    return 0;
+  }
+  Vec3 end = Predicted(*ball, kMaxTicks);
+  const float m = std::max(physic.CalcDistance(end), physic.CalcDistance(&ball->m_physic));
+  const int k = std::min(RoundTicks(m / v) + 1, kMaxTicks);
+  if (FutureBallNeedsReInitializing(ball, k)) {
+    ball->InitFutureBall(false);
+    end = Predicted(*ball, kMaxTicks);
+  }
+  if (k < kMaxTicks) {
+    for (int i = 0; i < ball->m_flight.m_ticksRemaining; ++i) {
+      const Vec3 q = Predicted(*ball, i);
+      const int t = RoundTicks(physic.CalcDistance(q) / v);
+      if (i >= t) {
+        where = q;
+        return t;
+      }
+    }
+  }
+  where = end;
+  return ball->m_flight.m_ticksRemaining;
+}
+
+bool t_PickupSkill::GetAnimation(Person *person, t_Ball *ball, bool wide) {
+  if (person->m_type != Person::PersonReferee) return false;  // the players' pickups come later
+  const PickupAnimGroup &group = PickupAnimations.m_referee;
+  if (group.m_count <= 0) return false;
+  const float tolerance = kRefereeTolerance;
+  const Vec3 s = person->GetScale();
+  PersonPhysic &physic = *person->m_physic;
+  if (FutureBallNeedsReInitializing(ball, group.m_maxBallTicks + 1)) ball->InitFutureBall(false);
+
+  const PickupAnimInfo &longest = group.m_pInfo[group.m_count - 1];
+  const Vec3 reach = Predicted(*ball, longest.m_ballFrame.GetGame(person) + 1);
+  const float r = longest.m_ballDistance * s.z + (wide ? 12.0f : 0.0f);
+  if (!(physic.CalcDistance(reach) < r || physic.CalcDistance(&ball->m_physic) < r)) return false;
+
+  const int mask = GetMotionType(person);
+  float bestError = 99999.9f;
+  int candidates = 0;
+  const PickupAnimInfo *best = nullptr;
+  int bestHand = 0;
+  Vec3 bestAt;
+  for (int i = 0; i < group.m_count; ++i) {
+    const PickupAnimInfo &row = group.m_pInfo[i];
+    if (!(row.m_motionType & mask)) continue;
+    const int ballTicks = row.m_ballFrame.GetGame(person);
+    const Vec3 q = Predicted(*ball, ballTicks + (person->m_state[1] ? 2 : 1));
+    const float d = physic.CalcDistance(q);
+    const float f = row.m_motionType == 1 ? 1.0f : (person->m_state[1] ? 2.0f : 1.3f);
+    if (!(d > 0.0f && d < row.m_ballDistance * s.z * f)) continue;
+    const float h = physic.CalcDirection(q);
+    const float rate = physic.m_turnRate > 0.0f ? physic.m_turnRate : 1.0f;
+    auto turnTicks = [&](float reachDir) {
+      return RoundTicks(std::fabs(t_Physic::GetNormalDirection(t_Physic::ClampDirection(physic.m_facing + reachDir), h)) /
+                        rate);
+    };
+    const int right = turnTicks(row.m_reachDirection), left = turnTicks(-row.m_reachDirection);
+    const int hand = left < right ? 1 : 0;
+    if (ballTicks < (hand ? left : right)) continue;
+    const float error = std::fabs(row.m_ballTrans.y * s.y - q.y);
+    ++candidates;
+    if (error < bestError) {
+      bestError = error;
+      best = &row;
+      bestHand = hand;
+      bestAt = q;
+    }
+  }
+  if (!best || !(bestError < tolerance || (bestError < 12.0f && candidates >= 3))) return false;
+  PersonSkillSharedData &record = *person->m_skill->m_person;
+  record.m_pickupRow = best;
+  record.m_pickupAnim = best->m_anim;
+  record.m_pickupHand = bestHand;
+  record.m_pickupBall = bestAt;
+  record.m_pickupRootTrans = RootTrans(person, best->m_anim, best->m_ballFrame, bestHand);
+  record.m_pickupBallTrans =
+      t_AnimPhysic::GetFullBallTrans(person, best->m_anim, best->m_ballFrame, SequenceInfo::Hand(bestHand), 0.0f, true);
+  return true;
+}
+
+bool t_PickupSkill::CanPersonGrabBall(Person *person) {
+  t_Ball &ball = BallFor(person);
+  if (!ball.m_ai.m_knockTimer.IsExpired() && ball.m_ai.m_knockTimer.GetCount() > 0) return false;
+  if (ball.m_physic.m_position.y > kLowBall &&
+      (ball.m_physic.m_inNet || (ball.m_flight.m_valid && (ball.m_flight.m_made || ball.m_physic.m_netExit))))
+    return false;
+  PersonSkillSharedData &record = *person->m_skill->m_person;
+  if (record.m_collisionMode == 3) return false;
+  if (std::fabs(person->m_physic->GetNormalDirection(&ball.m_physic)) > 90.0f) return false;
+  if (!GetAnimation(person, &ball, false)) return false;
+  if (overlay->m_gameType == 5) return false;
+  if (person->m_type != Person::PersonReferee) return false;
+  return static_cast<t_Referee *>(person)->m_refAction.SetActionPickupBall(record.m_pickupAnim,
+                                                                            SequenceInfo::Hand(record.m_pickupHand));
+}
+
+int t_PickupSkill::GuidePersonToPickup(Person *person) {
+  ResetScale(person);
+  PersonSkillSharedData &record = *person->m_skill->m_person;
+  Vec3 q;
+  const int t = FindIntercept(person, &BallFor(person), q);
+  record.m_interceptTicks = t;
+  record.m_pickupBall = q;
+  if (t < 0) return t;
+  PersonPhysic &physic = *person->m_physic;
+  physic.SetTargetPosition(q, false);
+  physic.SetDestDirection(physic.CalcDirectionToTarget());
+  if (person->m_type != Person::PersonReferee) return 0;  // the players' steering comes later
+  t_Referee *referee = static_cast<t_Referee *>(person);
+  referee->m_refPhysic.GetCPUGotoActionType();
+  physic.SetTurbo(false);
+  physic.GotoStop(7, false);
+  if (!CanPersonGrabBall(person)) return 0;
+  record.m_pickupTurbo = physic.IsTurbo();
+  referee->m_refTask.SetCPUSequence(TaskPickupBall);
+  return 1;
+}
+
+bool t_PickupSkill::CheckAnimForPickup(Person *person, int anim) {
+  if (!person->m_model) return false;
+  const Kinematics *body = person->m_model->GetKinematics();
+  return body->IsSegueRunning() || t_Anim::CurrentAnim(person) == anim || t_Anim::PreviousAnim(person) == anim;
+}
+
+int t_PickupSkill::AdjustPersonForPickup(t_Ball *ball, Person *person, int anim) {
+  if (t_Anim::CurrentAnim(person) != anim) return 0;
+  PersonSkillSharedData &record = *person->m_skill->m_person;
+  const PickupAnimInfo *row = record.m_pickupRow;
+  if (!row) return 1;
+  PersonPhysic &physic = *person->m_physic;
+  const float d = physic.CalcDistance(record.m_pickupBall);
+  const float h = physic.CalcDirection(record.m_pickupBall);
+  const t_Frame now(t_AnimFixFrame::CurrentFrame(person));
+  const Vec3 root = RootTrans(person, anim, now, record.m_pickupHand);
+  int result = 0;
+
+  if (now.GetGame(person) < row->m_ballFrame.GetGame(person)) {
+    // Approach: turn the hands onto the ball and stretch the root's travel to reach it.
+    const Vec3 left = record.m_pickupRootTrans - root;
+    const Vec3 hands = record.m_pickupBallTrans - record.m_pickupRootTrans;
+    const float l = std::max(std::hypot(hands.x, hands.z), d);
+    const float s = l > 0.0f ? std::clamp(hands.x / l, -1.0f, 1.0f) : 0.0f;
+    physic.SetTargetDirection(t_Physic::ClampDirection(h - std::asin(s) * 57.29578f));
+    Vec3 scale = physic.m_scale;
+    if (row->m_motionType == 1) {
+      scale = Vec3::ONES;
+    } else {
+      const float forward = std::max(std::sqrt(1.0f - s * s) * d - hands.z, 0.0f);
+      const float k = std::fabs(left.z) < 0.000001f ? 0.0f : std::max(forward / left.z, 0.0f);
+      if (k < 2.5f || (record.m_contact && k < 5.0f))
+        scale = Vec3(k, 1.0f, k);
+      else if (record.m_pickupAdjust <= 0) {
+        ++record.m_pickupAdjust;
+        result = 1;
+      } else
+        scale = left.z > 0.0f ? Vec3(k, 1.0f, k) : Vec3(0.0f, 1.0f, 0.0f);
+    }
+    physic.SetScale(scale);
+    person->SetTranslationScale(scale);
+    return result;
+  }
+
+  // The grab, from the ball frame on: where the hands are now.
+  const Vec3 hands = t_Physic::Rotate2DVector(record.m_pickupBallTrans - root, physic.m_facing) +
+                     Vec3(physic.m_position.x, 0.0f, physic.m_position.z);
+  const float stretch = std::max(physic.m_scale.x, 1.0f);
+  bool taken = ball->m_physic.CalcDistance(hands.x, hands.z) < 15.0f * stretch || record.m_pickupAdjust > 0;
+  if (!taken) {
+    const float dist = physic.CalcDistance(&ball->m_physic);
+    const float reachDir = record.m_pickupHand ? -row->m_reachDirection : row->m_reachDirection;
+    const float e = t_Physic::GetNormalDirection(reachDir, physic.GetNormalDirection(&ball->m_physic));
+    const bool handSide = record.m_pickupHand ? e < 0.0f : e > 0.0f;
+    taken = dist <= (row->m_ballDistance - row->m_rootDistance) * physic.m_scale.x &&
+            std::fabs(dist * std::sin(e / 57.29578f)) < (handSide ? 12.0f : 6.0f);
+  }
+  if (taken) {
+    if (person->m_type == Person::PersonReferee) static_cast<t_Referee *>(person)->m_pRefereeSkill->GiveBallToPlayer(ball);
+  } else {
+    result = 1;
+    ++record.m_pickupAdjust;
+  }
+  ResetScale(person);
+  person->m_skill->SetCollisionMode(1);
+  return result;
+}
+
+void TaskPickupBall(t_Referee *referee) {
+  PersonSkillSharedData &record = referee->m_skillData;
+  t_Ball &ball = BallFor(referee);
+  referee->m_refPhysic.SetTurbo(record.m_pickupTurbo != 0);
+  const bool failed = referee->HasBall() || ball.m_ai.m_holder ||
+                      !t_PickupSkill::CheckAnimForPickup(referee, record.m_pickupAnim) ||
+                      t_PickupSkill::AdjustPersonForPickup(&ball, referee, record.m_pickupAnim);
+  if (failed) {
+    const int count = record.m_pickupAdjust;
+    fe_PickUpLooseBallEndFrame(referee);
+    referee->m_refTask.SetCPUToFollowUpSequence();
+    referee->m_refTask.ClearFollowUpSequence();
+    if (!referee->HasBall() && !ball.m_ai.m_holder) record.m_pickupAdjust = count;
+  } else if (referee->HasBall()) {
+    ResetScale(referee);
+    referee->m_refTask.SetCPUToFollowUpSequence();
+    referee->m_refTask.ClearFollowUpSequence();
+  }
+}
+
+void fe_PickUpLooseBallEndFrame(t_Referee *referee) {
+  PersonSkillSharedData &record = referee->m_skillData;
+  if (referee->HasBall()) {
+    record.m_mayDribble = 1;
+    referee->m_skill->ChangeDribbleState(false);
+  }
+  ResetScale(referee);
+  record.m_pickupAdjust = 0;
+  referee->m_skill->SetCollisionMode(1);
+  referee->m_refAction.ClearAction();
+  t_RefereePhysic &physic = referee->m_refPhysic;
+  const uint32_t gait = physic.m_requestedPhysAction & (PersonPhysic::PhysRun | PersonPhysic::PhysJog | PersonPhysic::PhysWalk);
+  if (gait) {
+    physic.ForceAction(int(gait));
+    ChangeAction(referee, int(gait));
+  } else {
+    physic.ForceAction(PersonPhysic::PhysStand);
+    referee->m_refAction.SetActionStand(9);
+  }
+}

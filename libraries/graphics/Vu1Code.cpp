@@ -1,0 +1,498 @@
+#include "libraries/graphics/Vu1Code.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/ee/dma.h"
+#include "platform/ee/heap.h"
+#include "platform/ee/kernel.h"
+#include "platform/ee/vif.h"
+#include "platform/ee/vu.h"
+
+namespace {
+
+using ee::Vu;
+
+constexpr uint32_t kImageQwc = 558;
+constexpr uint32_t kMemQwc = 1024;
+
+// Register slots (see the header).
+constexpr int kLS = 1, kLC = 5, kLSm = 9, kLCm = 13, kLightDir = 17, kLightCol = 20, kAmbient = 23;
+constexpr int kFlags = 1, kProg2 = 2;
+
+int s_refused = 0;
+
+// A 4x4 matrix of rows in registers or memory.
+struct M4 {
+  float m[4][4];
+};
+
+M4 loadMem(Vu &vu, uint32_t a) {
+  M4 r;
+  for (int i = 0; i < 4; ++i) std::memcpy(r.m[i], vu.floats(a + uint32_t(i)), sizeof r.m[i]);
+  return r;
+}
+M4 loadReg(const Vu &vu, int first) {
+  M4 r;
+  for (int i = 0; i < 4; ++i) std::memcpy(r.m[i], vu.vf[first + i], sizeof r.m[i]);
+  return r;
+}
+void storeReg(Vu &vu, int first, const M4 &a) {
+  for (int i = 0; i < 4; ++i) std::memcpy(vu.vf[first + i], a.m[i], sizeof a.m[i]);
+}
+// Row vectors: a applied first.
+M4 mul(const M4 &a, const M4 &b) {
+  M4 r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+  return r;
+}
+M4 identity() {
+  M4 r{};
+  for (int i = 0; i < 4; ++i) r.m[i][i] = 1.0f;
+  return r;
+}
+// World y negated: the mirror image in the floor plane.
+M4 mirrored(const M4 &obj) {
+  M4 d = identity();
+  d.m[1][1] = -1.0f;
+  return mul(obj, d);
+}
+void transform(const float p[4], const M4 &m, float out[4]) {
+  for (int c = 0; c < 4; ++c) out[c] = p[0] * m.m[0][c] + p[1] * m.m[1][c] + p[2] * m.m[2][c] + p[3] * m.m[3][c];
+}
+
+// Float to integer with 4 (ftoi4) or 0 fraction bits, truncating toward zero; values past the
+// 32-bit range saturate, as the vector unit's conversion does.
+int32_t ftoi(float v, float scale) {
+  const float s = v * scale;
+  if (!(s == s)) return 0;
+  if (s >= 2147483520.0f) return INT32_MAX;
+  if (s <= -2147483648.0f) return INT32_MIN;
+  return int32_t(s);
+}
+uint32_t ftoi4(float v) { return uint32_t(ftoi(v, 16.0f)); }
+uint32_t ftoi0(float v) { return uint32_t(ftoi(v, 1.0f)); }
+
+// The object's matrices into the registers: local to screen and clip, and their mirror images.
+void setUpMatrices(Vu &vu, const M4 &obj) {
+  const M4 ws = loadMem(vu, 0), wc = loadMem(vu, 4), m = mirrored(obj);
+  storeReg(vu, kLS, mul(obj, ws));
+  storeReg(vu, kLC, mul(obj, wc));
+  storeReg(vu, kLSm, mul(m, ws));
+  storeReg(vu, kLCm, mul(m, wc));
+}
+
+// ---- set-up programs --------------------------------------------------------------------------
+
+void setUpParams(Vu &vu) {
+  vu.vi[kFlags] = uint16_t(vu.at(12).w[0]);
+  vu.tpc = vu.at(12).w[3];
+}
+
+void preLitTexLocal(Vu &vu) {
+  setUpMatrices(vu, loadMem(vu, 8));
+  setUpParams(vu);
+}
+void preLitTexWorld(Vu &vu) {
+  setUpMatrices(vu, identity());
+  setUpParams(vu);
+}
+// The flat set-ups also send the object's colour register write once.
+void flatShadeLocal(Vu &vu) {
+  preLitTexLocal(vu);
+  vu.vi[kProg2] = uint16_t(vu.at(12).w[2]);
+  vu.xgkick(16);
+}
+void flatShadeWorld(Vu &vu) {
+  preLitTexWorld(vu);
+  vu.vi[kProg2] = uint16_t(vu.at(12).w[2]);
+  vu.xgkick(16);
+}
+
+// The dynamic-lit set-up: the light directions (columns of 15..18) into object space, the light
+// colours (19..21) times the material's colour 1 (12), the ambient (22) times its colour 0 (13).
+void dynLitSetUp(Vu &vu, uint32_t batchByteAddr) {
+  const M4 obj = loadMem(vu, 8);
+  setUpMatrices(vu, obj);
+  const M4 ldm = loadMem(vu, 15);
+  for (int i = 0; i < 3; ++i) {
+    float *l = vu.vf[kLightDir + i];
+    for (int j = 0; j < 3; ++j)
+      l[j] = obj.m[j][0] * ldm.m[0][i] + obj.m[j][1] * ldm.m[1][i] + obj.m[j][2] * ldm.m[2][i];
+    l[3] = 0.0f;
+    const float *col = vu.floats(19 + uint32_t(i)), *mat = vu.floats(12);
+    for (int c = 0; c < 3; ++c) vu.vf[kLightCol + i][c] = col[c] * mat[c];
+    vu.vf[kLightCol + i][3] = 0.0f;
+  }
+  const float *amb = vu.floats(22), *mat0 = vu.floats(13);
+  for (int c = 0; c < 3; ++c) vu.vf[kAmbient][c] = amb[c] * mat0[c];
+  vu.vf[kAmbient][3] = amb[3];
+  vu.vi[kFlags] = uint16_t(vu.at(14).w[0]);
+  vu.tpc = vu1::micro(batchByteAddr);
+}
+
+// ---- batches ----------------------------------------------------------------------------------
+
+enum class Input { PreLit, DynLit, FlatTex, Flat };
+
+struct Pipeline {
+  Input input;
+  bool clip = false, cull = false, refl = false, persp = true, uvOffset = false;
+};
+
+struct Batch {
+  uint32_t top, n, nreg, kind;
+  bool strip;
+};
+
+Batch readBatch(Vu &vu) {
+  const ee::Qword &tag = vu.at(vu.top);
+  Batch b;
+  b.top = vu.top;
+  b.n = tag.w[0] & 0x7FFF;
+  b.strip = (tag.w[1] & 1) != 0;
+  b.kind = (uint32_t(tag.w[1] >> 15)) & 7;  // PRIM bits 47..49: the GS primitive kind
+  b.nreg = (tag.w[1] >> 28) & 0xF;
+  if (b.nreg == 0) b.nreg = 16;
+  return b;
+}
+
+int inputBlocks(Input in) {
+  switch (in) {
+    case Input::PreLit:
+    case Input::DynLit: return 3;
+    case Input::FlatTex: return 2;
+    case Input::Flat: return 1;
+  }
+  return 1;
+}
+
+// A batch whose input reaches its output, or whose output passes the end of data memory, is not
+// drawn (the memory would wrap onto the camera matrices).
+bool fits(const Batch &b, uint32_t inputQwc, uint32_t outBase, uint32_t outQwc, uint32_t outLimit) {
+  if (inputQwc <= outBase && outQwc <= outLimit && b.top + outBase + outQwc <= kMemQwc &&
+      b.top + inputQwc <= kMemQwc)
+    return true;
+  if (s_refused++ == 0)
+    scePrintf("VU1: batch of %u vertices at %u does not fit vector-unit memory; not drawn\n", b.n, b.top);
+  return false;
+}
+
+bool outsideClip(const float c[4]) {
+  const float w = std::fabs(c[3]);
+  return std::fabs(c[0]) > w || std::fabs(c[1]) > w || std::fabs(c[2]) > w;
+}
+
+// Which earlier vertices close the triangle vertex i completes: the two before it, or for a fan
+// its first vertex and the one before.
+inline void triangleOf(uint32_t kind, uint32_t i, uint32_t &a, uint32_t &b) {
+  if (kind == 5) {
+    a = 0;
+    b = i - 1;
+  } else {
+    a = i - 2;
+    b = i - 1;
+  }
+}
+
+// The per-vertex work shared by the textured and untextured pipelines; writes one copy of the
+// output at out (relative to top) through the matrices at ls/lc.
+void shadeCopy(Vu &vu, const Pipeline &pl, const Batch &b, uint32_t out, int ls, int lc, bool cull,
+               const uint32_t *colors) {
+  const M4 LS = loadReg(vu, ls), LC = loadReg(vu, lc);
+  const uint32_t n = b.n, top = b.top;
+  const uint32_t uvBlock = pl.input == Input::FlatTex ? 1 + n : 1 + 2 * n;
+  const bool textured = pl.input != Input::Flat && b.nreg >= 3;
+  const float *uvOff = vu.floats(14);
+  const float sign = (vu.vi[kFlags] & 1) ? -1.0f : 1.0f;
+  const bool fan = b.kind == 5;
+  float win[3][3] = {};    // window positions of the last vertices (and for a fan, [0] the hub)
+  bool outs[3] = {};
+  float hub[3] = {};
+  bool hubOut = false;
+  vu.at(top + out) = vu.at(top);
+  for (uint32_t i = 0; i < n; ++i) {
+    float p[4];
+    std::memcpy(p, vu.floats(top + 1 + i), sizeof p);
+    float s[4];
+    transform(p, LS, s);
+    const float q = 1.0f / s[3];
+    const float w[3] = {s[0] * q, s[1] * q, s[2] * q};
+    bool adc = false;
+    bool out_i = false;
+    if (pl.clip) {
+      float c[4];
+      transform(p, LC, c);
+      out_i = outsideClip(c);
+    }
+    // The triangle this vertex completes.
+    const float *wa = nullptr, *wb = nullptr;
+    bool outA = false, outB = false;
+    if (i >= 2) {
+      if (fan) {
+        wa = hub, outA = hubOut;
+        wb = win[(i - 1) % 3], outB = outs[(i - 1) % 3];
+      } else {
+        wa = win[(i - 2) % 3], outA = outs[(i - 2) % 3];
+        wb = win[(i - 1) % 3], outB = outs[(i - 1) % 3];
+      }
+    } else if (i == 1) {
+      outA = outs[0];
+    }
+    if (pl.clip) adc = out_i || outA || outB;
+    if (cull && i >= 2) {
+      const float cz = (wb[0] - wa[0]) * (w[1] - wa[1]) - (wb[1] - wa[1]) * (w[0] - wa[0]);
+      const float par = (b.strip && !fan && (i & 1)) ? -1.0f : 1.0f;
+      if (sign * par * cz < 0.0f) adc = true;
+    }
+    std::memcpy(win[i % 3], w, sizeof w);
+    outs[i % 3] = out_i;
+    if (i == 0) {
+      std::memcpy(hub, w, sizeof hub);
+      hubOut = out_i;
+    }
+    uint32_t o = top + out + 1 + i * b.nreg;
+    if (textured) {
+      const float *uv = vu.floats(top + uvBlock + i);
+      float su = uv[0], tv = uv[1];
+      if (pl.uvOffset) su += uvOff[0], tv += uvOff[1];
+      float *st = vu.floats(o++);
+      if (pl.persp) {
+        st[0] = su * q, st[1] = tv * q, st[2] = q;
+      } else {
+        st[0] = su, st[1] = tv, st[2] = 1.0f;
+      }
+      st[3] = 0.0f;
+    }
+    if (b.nreg >= 2) std::memcpy(vu.at(o++).w, colors + 4 * i, 16);
+    ee::Qword &xyz = vu.at(o);
+    xyz.w[0] = ftoi4(w[0]);
+    xyz.w[1] = ftoi4(w[1]);
+    xyz.w[2] = ftoi4(w[2]);
+    xyz.w[3] = adc ? 0x8000u : 0u;
+  }
+}
+
+// Colours of the batch's vertices as the GS takes them (R, G, B, A words).
+void batchColors(Vu &vu, const Pipeline &pl, const Batch &b, uint32_t *colors) {
+  const uint32_t n = b.n, top = b.top;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t *c = colors + 4 * i;
+    switch (pl.input) {
+      case Input::PreLit: {
+        const float *v = vu.floats(top + 1 + n + i);
+        for (int k = 0; k < 4; ++k) c[k] = ftoi0(v[k]);
+        break;
+      }
+      case Input::DynLit: {
+        const float *nrm = vu.floats(top + 1 + n + i);
+        float rgb[3] = {vu.vf[kAmbient][0], vu.vf[kAmbient][1], vu.vf[kAmbient][2]};
+        for (int l = 0; l < 3; ++l) {
+          const float *d = vu.vf[kLightDir + l];
+          const float dot = nrm[0] * d[0] + nrm[1] * d[1] + nrm[2] * d[2];
+          if (dot > 0.0f)
+            for (int k = 0; k < 3; ++k) rgb[k] += dot * vu.vf[kLightCol + l][k];
+        }
+        // Saturated: the GS keeps only the low byte of each word.
+        for (int k = 0; k < 3; ++k) c[k] = ftoi0(rgb[k] < 255.0f ? rgb[k] : 255.0f);
+        c[3] = ftoi0(vu.vf[kAmbient][3]);
+        break;
+      }
+      case Input::FlatTex:
+      case Input::Flat: std::memcpy(c, vu.at(15).w, 16); break;
+    }
+  }
+}
+
+void runBatch(Vu &vu, const Pipeline &pl) {
+  const Batch b = readBatch(vu);
+  const uint32_t inputQwc = 1 + uint32_t(inputBlocks(pl.input)) * b.n;
+  const uint32_t outQwc = 1 + b.nreg * b.n;
+  if (pl.refl) {
+    if (!fits(b, inputQwc, vu1::kReflOutput1, outQwc, vu1::kReflOutput2 - vu1::kReflOutput1) ||
+        !fits(b, inputQwc, vu1::kReflOutput2, outQwc, vu1::kReflOutput2 - vu1::kReflOutput1))
+      return;
+  } else if (!fits(b, inputQwc, vu1::kOutput, outQwc, kMemQwc)) {
+    return;
+  }
+  static uint32_t colors[4 * kMemQwc];
+  batchColors(vu, pl, b, colors);
+  if (pl.refl) {
+    shadeCopy(vu, pl, b, vu1::kReflOutput1, kLS, kLC, false, colors);
+    shadeCopy(vu, pl, b, vu1::kReflOutput2, kLSm, kLCm, false, colors);
+    vu.xgkick(b.top + vu1::kReflOutput1);
+    vu.xgkick(b.top + vu1::kReflOutput2);
+    return;
+  }
+  shadeCopy(vu, pl, b, vu1::kOutput, kLS, kLC, pl.cull, colors);
+  if (pl.input == Input::FlatTex || pl.input == Input::Flat) {
+    if (vu.vi[kProg2] == vu1::micro(vu1::kSoftAAMultiPass)) {
+      // 16 passes, each after one register write (the A+D tag of 13) of the jitter table (30..45).
+      for (uint32_t k = 0; k < 16; ++k) {
+        vu.at(46) = vu.at(13);
+        vu.at(47) = vu.at(30 + k);
+        vu.xgkick(46);
+        vu.xgkick(b.top + vu1::kOutput);
+      }
+      return;
+    }
+  }
+  vu.xgkick(b.top + vu1::kOutput);
+}
+
+// Cards: per card two base points and their colours; each becomes an upright quad raised 8 units
+// in the object's y, with its own picture from the card table (16..47) and PRIM (13).
+void cardBatch(Vu &vu) {
+  const Batch b = readBatch(vu);
+  const uint32_t c = b.n, top = b.top, out = top + vu1::kCardOutput;
+  if (!fits(b, 1 + 4 * c + (c + 3) / 4, vu1::kCardOutput, 1 + 14 * c, kMemQwc)) return;
+  const M4 LS = loadReg(vu, kLS), LC = loadReg(vu, kLC);
+  const float *st0 = vu.floats(14), *st2 = vu.floats(15);
+  const float alpha = st2[3];
+  vu.at(out) = vu.at(top);
+  for (uint32_t k = 0; k < c; ++k) {
+    uint32_t o = out + 1 + 14 * k;
+    vu.at(o) = ee::Qword{{vu.at(13).w[0], vu.at(13).w[1], 0, 0}};
+    const uint32_t index = vu.at(top + 1 + 4 * c + k / 4).w[k & 3] & 0xFF;
+    vu.at(o + 1) = ee::Qword{{vu.at(16 + index).w[0], vu.at(16 + index).w[1], 0, 0}};
+    o += 2;
+    bool anyOut = false;
+    const float corner[4][2] = {{st0[0], st0[1]}, {0.0f, 0.0f}, {st2[0], st2[1]}, {0.0f, 1.0f}};
+    for (int v = 0; v < 4; ++v) {
+      const uint32_t base = 2 * k + uint32_t(v / 2);
+      float p[4];
+      std::memcpy(p, vu.floats(top + 1 + base), sizeof p);
+      p[3] = 1.0f;
+      if (v & 1) p[1] += 8.0f;
+      float s[4], cl[4];
+      transform(p, LS, s);
+      transform(p, LC, cl);
+      anyOut = anyOut || outsideClip(cl);
+      const float q = 1.0f / s[3];
+      float *st = vu.floats(o);
+      st[0] = corner[v][0] * q, st[1] = corner[v][1] * q, st[2] = q, st[3] = 0.0f;
+      const float *col = vu.floats(top + 1 + 2 * c + base);
+      vu.at(o + 1) = ee::Qword{{ftoi0(col[0]), ftoi0(col[1]), ftoi0(col[2]), ftoi0(alpha)}};
+      ee::Qword &xyz = vu.at(o + 2);
+      xyz.w[0] = ftoi4(s[0] * q), xyz.w[1] = ftoi4(s[1] * q), xyz.w[2] = ftoi4(s[2] * q), xyz.w[3] = 0;
+      o += 3;
+    }
+    // Any corner outside: neither triangle is drawn.
+    if (anyOut) {
+      vu.at(o - 1).w[3] = 0x8000u;
+      vu.at(o - 4).w[3] = 0x8000u;
+    }
+  }
+  vu.xgkick(out);
+}
+
+// Thin lines in pairs (the two edges of a band at one point): the fog value follows how far apart
+// the pair lands on screen, so a band thinner than about a pixel fades towards the fog colour.
+void flatThinlineFog(Vu &vu) {
+  const Batch b = readBatch(vu);
+  const uint32_t n = b.n, top = b.top, out = top + vu1::kOutput;
+  if (!fits(b, 1 + n, vu1::kOutput, 1 + n, kMemQwc)) return;
+  const M4 LS = loadReg(vu, kLS), LC = loadReg(vu, kLC);
+  const float *fog = vu.floats(13);
+  vu.at(out) = vu.at(top);
+  bool outs[3] = {};
+  static bool flagged[kMemQwc];
+  for (uint32_t i = 0; i < n; ++i) {
+    float p[4], s[4], c[4];
+    std::memcpy(p, vu.floats(top + 1 + i), sizeof p);
+    transform(p, LS, s);
+    transform(p, LC, c);
+    const float q = 1.0f / s[3];
+    float *w = vu.floats(out + 1 + i);
+    w[0] = s[0] * q, w[1] = s[1] * q, w[2] = s[2] * q, w[3] = 0.0f;
+    outs[i % 3] = outsideClip(c);
+    flagged[i] = outs[i % 3] || (i >= 1 && outs[(i + 2) % 3]) || (i >= 2 && outs[(i + 1) % 3]);
+  }
+  for (uint32_t k = 0; k + 1 < n; k += 2) {
+    float *a = vu.floats(out + 1 + k), *c = vu.floats(out + 2 + k);
+    const float dx = std::fabs(a[0] - c[0]), dy = std::fabs(a[1] - c[1]);
+    float f = std::fmax(fog[0] * dx, fog[1] * dy);
+    f = std::fmax(fog[3], std::fmin(fog[1], f));
+    if (flagged[k] || flagged[k + 1]) f += fog[2];
+    for (float *v : {a, c}) {
+      ee::Qword &x = *reinterpret_cast<ee::Qword *>(v);
+      const float X = v[0], Y = v[1], Z = v[2];
+      x.w[0] = ftoi4(X), x.w[1] = ftoi4(Y), x.w[2] = ftoi4(Z), x.w[3] = ftoi4(f);
+    }
+  }
+  vu.xgkick(out);
+}
+
+template <Input In, bool Clip, bool Cull, bool Refl, bool Persp = true, bool UvOffset = false>
+void batch(Vu &vu) {
+  Pipeline pl{In};
+  pl.clip = Clip, pl.cull = Cull, pl.refl = Refl, pl.persp = Persp, pl.uvOffset = UvOffset;
+  runBatch(vu, pl);
+}
+
+// The dynamic-lit programs are entered at their labels for the set-up; their batch parts follow.
+constexpr uint32_t kBatchPart = 0x20;
+template <uint32_t Label>
+void dynLitEntry(Vu &vu) {
+  dynLitSetUp(vu, Label + kBatchPart);
+}
+
+// Second programs of flat objects, when entered by themselves: the batch as built.
+void flatShadeSinglePass(Vu &vu) { vu.xgkick(vu.top + vu1::kOutput); }
+
+using ee::MicroProgramEntry;
+using namespace vu1;
+MicroProgramEntry s_e0(1, kDynLitTex, &dynLitEntry<kDynLitTex>);
+MicroProgramEntry s_e1(1, kDynLitTex + kBatchPart, &batch<Input::DynLit, false, false, false>);
+MicroProgramEntry s_e2(1, kDynLitTexClip, &dynLitEntry<kDynLitTexClip>);
+MicroProgramEntry s_e3(1, kDynLitTexClip + kBatchPart, &batch<Input::DynLit, true, false, false>);
+MicroProgramEntry s_e4(1, kDynLitTexClipCull, &dynLitEntry<kDynLitTexClipCull>);
+MicroProgramEntry s_e5(1, kDynLitTexClipCull + kBatchPart, &batch<Input::DynLit, true, true, false>);
+MicroProgramEntry s_e6(1, kDynLitTexRefl, &dynLitEntry<kDynLitTexRefl>);
+MicroProgramEntry s_e7(1, kDynLitTexRefl + kBatchPart, &batch<Input::DynLit, false, false, true>);
+MicroProgramEntry s_e8(1, kDynLitTexClipRefl, &dynLitEntry<kDynLitTexClipRefl>);
+MicroProgramEntry s_e9(1, kDynLitTexClipRefl + kBatchPart, &batch<Input::DynLit, true, false, true>);
+MicroProgramEntry s_p0(1, kPreLitTexLocal, &preLitTexLocal);
+MicroProgramEntry s_p1(1, kPreLitTexWorld, &preLitTexWorld);
+MicroProgramEntry s_p2(1, kPreLitTexClip, &batch<Input::PreLit, true, false, false>);
+MicroProgramEntry s_p3(1, kPreLitTexClipCull, &batch<Input::PreLit, true, true, false>);
+MicroProgramEntry s_p4(1, kPreLitTexNoPersp, &batch<Input::PreLit, true, false, false, false>);
+MicroProgramEntry s_p5(1, kPreLitTexClipRefl, &batch<Input::PreLit, true, false, true>);
+MicroProgramEntry s_p6(1, kPreLitTexCard, &cardBatch);
+MicroProgramEntry s_f0(1, kFlatShadeLocal, &flatShadeLocal);
+MicroProgramEntry s_f1(1, kFlatShadeWorld, &flatShadeWorld);
+MicroProgramEntry s_f2(1, kFlatShade, &batch<Input::Flat, false, false, false>);
+MicroProgramEntry s_f3(1, kFlatShadeClip, &batch<Input::Flat, true, false, false>);
+MicroProgramEntry s_f4(1, kFlatShadeSinglePass, &flatShadeSinglePass);
+MicroProgramEntry s_f5(1, kSoftAAMultiPass, &flatShadeSinglePass);
+MicroProgramEntry s_f6(1, kFlatTexUVOffset, &batch<Input::FlatTex, false, false, false, true, true>);
+MicroProgramEntry s_f7(1, kFlatTex, &batch<Input::FlatTex, false, false, false>);
+MicroProgramEntry s_f8(1, kFlatTexClipUVOffset, &batch<Input::FlatTex, true, false, false, true, true>);
+MicroProgramEntry s_f9(1, kFlatTexClip, &batch<Input::FlatTex, true, false, false>);
+MicroProgramEntry s_fa(1, kFlatTexNoPersp, &batch<Input::FlatTex, true, false, false, false>);
+MicroProgramEntry s_fb(1, kFlatThinlineFog, &flatThinlineFog);
+
+}  // namespace
+
+int vu1RefusedBatches() { return s_refused; }
+
+const qwordU *IeVu1Code() {
+  static qwordU *s_image = [] {
+    auto *q = static_cast<qwordU *>(ee::eeMemalign(64, (1 + kImageQwc) * sizeof(qwordU)));
+    std::memset(q, 0, (1 + kImageQwc) * sizeof(qwordU));
+    q[0] = ee::dmaTagQword(ee::DMA_END, kImageQwc, 0);
+    // Five MPG blocks; each code sits so that its instructions start on a 64-bit boundary.
+    auto *w = reinterpret_cast<uint32_t *>(q);
+    uint32_t at = 2;  // word index of the next code pair (NOP, MPG)
+    const uint32_t blocks[5][2] = {{0x0, 256}, {0x800, 256}, {0x1000, 256}, {0x1800, 256}, {0x2000, 88}};
+    for (const auto &blk : blocks) {
+      w[at] = ee::vifCode(ee::VIF_NOP);
+      w[at + 1] = ee::vifCode(ee::VIF_MPG, blk[1] & 0xFF, blk[0] / 8);
+      at += 2 + 2 * blk[1];
+    }
+    return q;
+  }();
+  return s_image;
+}
