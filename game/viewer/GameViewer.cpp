@@ -22,7 +22,7 @@
 #include "game/viewer/overlay/OverlayViewer.h"
 #include "game/viewer/player/PlayerViewer.h"
 #include "game/viewer/player/TeamViewer.h"
-#include "game/viewer/viewertrace.h"
+#include "game/viewer/viewersteps.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/RenderVU.h"
 #include "libraries/stats/lowmem.h"
