@@ -117,25 +117,16 @@ HEAP_NO_ASAN void *allocate(size_t align, size_t size) {
   Heap &h = s_heap;
   if (!h.ready) initHeap();
   const size_t need = sizeof(Header) + (align - 16) + ((size + 15) & ~size_t(15)) + kRedZone;
-  int cls = classOf(need);
+  const int cls = classOf(need);
   if (cls < 0) return nullptr;
-  uint8_t *block = nullptr;
+  uint8_t *block;
   if (FreeNode *n = h.freeList[cls]) {
     h.freeList[cls] = n->next;
     block = reinterpret_cast<uint8_t *>(n) - kFreeLinkOffset;
-  } else if (size_t(h.end - h.bump) >= h.classSize[cls]) {
+  } else {
+    if (size_t(h.end - h.bump) < h.classSize[cls]) return nullptr;
     block = h.bump;
     h.bump += h.classSize[cls];
-  } else {
-    // Nothing of this class is free and the untouched space is used up: a free block of a larger
-    // class serves (it keeps its class, so it goes back to that class's list when freed).
-    for (int c = cls + 1; c < h.classCount && !block; ++c)
-      if (FreeNode *n = h.freeList[c]) {
-        h.freeList[c] = n->next;
-        block = reinterpret_cast<uint8_t *>(n) - kFreeLinkOffset;
-        cls = c;
-      }
-    if (!block) return nullptr;
   }
   uintptr_t payload = (reinterpret_cast<uintptr_t>(block) + sizeof(Header) + align - 1) & ~(uintptr_t(align) - 1);
   Header *hd = reinterpret_cast<Header *>(payload) - 1;
