@@ -71,8 +71,10 @@ void IePolyGroup::addPrimitive(PrimitiveType kind, int first, int count, int siz
     m_listTriangles += count / 3;
     cutIntoPieces(first, count, limit, 0, [&](int f, int n) { appendPiece(kind, f, n); });
   } else {
-    // Strip and fan pieces share an edge with the piece before.
-    cutIntoPieces(first, count, limit, 2, [&](int f, int n) {
+    // Strip and fan pieces share an edge with the piece before. Strip pieces are cut to an even
+    // length, so that each starts at an even vertex of the strip and keeps its facing parity.
+    const int pieceLimit = kind == TriangleStrip ? limit & ~1 : limit;
+    cutIntoPieces(first, count, pieceLimit, 2, [&](int f, int n) {
       appendPiece(kind, f, n);
       ++m_stripCount;
     });

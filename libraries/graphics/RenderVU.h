@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "libraries/graphics/DmaChannel.h"
 #include "libraries/math/Color.h"
 #include "libraries/math/Mat4.h"
 #include "libraries/math/Rect.h"
@@ -12,20 +13,28 @@
 #include "libraries/math/Vec3.h"
 
 class IeBitmap;
+class IeDisplay;
+class IeDisplayList;
 class IeShader;
 class IeTexture;
+class IeVifDmaQueue;
 
-// The renderer of three-dimensional geometry, as far as the scene graph uses
-// it: the view and frustum it was handed, the four light slots, the current
-// material, the model-matrix stack and the per-draw switches that meshes set
-// directly. It records its calls by name (the first kMaxRecordedCalls since
-// clearCalls) and every draw with the state it was issued in, so that a
-// scene's traffic can be checked without a vector unit.
+// The renderer of three-dimensional geometry. Everything it sends goes into
+// the VIF1 queue in the scratchpad as self-tagged packets: the camera
+// constants at each updateView, one object packet per poly group (which calls
+// the group's prebuilt vertex packet and picks the vector-unit-1 pipeline),
+// material and texture registers when they change, and a register packet of
+// the GS drawing state shadowed here, sent only when a draw needs it.
+//
+// Until initialize has uploaded the microprograms nothing reaches the
+// hardware. Besides, it keeps a log: its calls by name (the first
+// kMaxRecordedCalls since clearCalls) and every draw with the state it was
+// issued in, which the scene graph's tests read beside what was queued.
 class IeRenderVU {
  public:
   static constexpr int kLightSlots = 4;
   static constexpr size_t kMaxRecordedCalls = 256;
-  static constexpr int kModelStackDepth = 14;
+  static constexpr int kModelStackDepth = 8;
 
   // The facing the next draw discards.
   enum FaceCullMode : int32_t { FaceCullNone = 0, FaceCullBack = 1, FaceCullFront = 2 };
@@ -73,6 +82,49 @@ class IeRenderVU {
     uint64_t zbuf = 0;  // ZBUF_1
     bool view2D = false;
   };
+
+  // The GS drawing registers the renderer keeps, in this order, and their
+  // dirty bits.
+  struct Registers {
+    uint64_t colclamp = 0, frame = 0, prmodecont = 1, scissor = 0, test = kDefaultTest, zbuf = 0, dthe = 0;
+    void defaultState(const IeDisplay *display);
+  };
+  enum Dirty : uint32_t {
+    DirtyColclamp = 1, DirtyFrame = 2, DirtyPrmodecont = 4, DirtyScissor = 8, DirtyTest = 16, DirtyZbuf = 32,
+    DirtyDthe = 64,
+  };
+
+  // The display whose buffers are drawn; the stored perspective is applied
+  // again and the register shadow reset to its defaults.
+  void setDisplayTarget(IeDisplay *display);
+  // Once, after setDisplayTarget: uploads both units' microprograms and the
+  // VIF initialisation, and sets every default.
+  void initialize();
+  bool initialized() const { return m_live != 0; }
+  // Queues one register packet of the dirty registers (an empty one when
+  // nothing is dirty).
+  void pushState();
+  uint32_t dirtyBits() const { return m_dirty; }
+  const Registers &registers() const { return m_regs; }
+  // A sprite over the current render surface: colour and depth; depth alone;
+  // colour alone. The registers are restored from the shadow after it.
+  void clear(unsigned int rgba, unsigned int depth);
+  void clearZ(unsigned int depth);
+  void setFrameBufferMask(unsigned int mask);
+  // Only with a 16-bit depth buffer.
+  void enableDither(bool on);
+  // On: texels of alpha 0 are not drawn (alpha test NOTEQUAL 0).
+  void enableColorKey(bool on);
+  void setCanonicalClipVolume(float cx, float cy);
+  void setClipTransform(const Mat4 &m) { m_clipTransform = m; }
+  // View x projection (without the primitive transform).
+  Mat4 screenTransform() const;
+  const Mat4 &projection() const { return m_projection; }
+  const Mat4 &clipTransform() const { return m_clipTransform; }
+  // A GIF packet recorded by the direct renderer, sent in the stream order.
+  void drawDisplayList(IeDisplayList &list);
+  // The queue every packet goes into (the scratchpad, 512 quadwords a half).
+  static IeVifDmaQueue &vifQueue();
 
   // Clears the per-frame state (material, cull mode, reflection, texture
   // offsets), allows reflections, turns clipping on and clears the poly
@@ -148,7 +200,7 @@ class IeRenderVU {
   void setAlphaTest(AlphaTest method, float reference, AlphaTestFail fail);
   // Projected coordinates to window coordinates; the offset is from the
   // window centre 2048.
-  void setPrimTransform(const Mat4 &m) { m_primTransform = m; }
+  void setPrimTransform(const Mat4 &m);
   void setPrimOffset(const Vec2 &offset);
   void setViewport(const RectI &rect);
   // Added by the texture-offset programs while m_uvOffsetMode is on.
@@ -166,8 +218,8 @@ class IeRenderVU {
   const RectI &viewport() const { return m_viewport; }
   const Vec2 &textureOffsets() const { return m_textureOffsets; }
   IeBitmap *renderSurface() const { return m_surface; }
-  uint64_t testRegister() const { return m_test; }
-  uint64_t zbufRegister() const { return m_zbuf; }
+  uint64_t testRegister() const { return m_regs.test; }
+  uint64_t zbufRegister() const { return m_regs.zbuf; }
   bool view2D() const { return m_view2D != 0; }
   // The GS register writes, in order.
   const std::vector<std::pair<long, long>> &gsRegs() const { return m_gsRegs; }
@@ -194,9 +246,8 @@ class IeRenderVU {
     if (m_calls.size() < kMaxRecordedCalls) m_calls.emplace_back(call);
   }
   void recordDraw(const char *call, const void *packet, const void *extra);
-  // The dynamic-lit object header before a group's vertices: returns the
-  // quadwords written at destination.
-  int writeDynLitHeader(void *packet, void *destination) const;
+  // The camera constants for the current view into the queue.
+  void queueCamera();
 
   // Window centre 2048, depth terms left to the perspective.
   static constexpr Mat4 kDefaultPrimTransform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 2048, 2048, 0, 1};
@@ -213,9 +264,27 @@ class IeRenderVU {
   Mat4 m_primTransform = kDefaultPrimTransform;
   RectI m_viewport = kDisplayViewport;
   IeBitmap *m_surface = nullptr;
-  uint64_t m_test = kDefaultTest;
-  uint64_t m_zbuf = 0;
+  Registers m_regs;
+  uint32_t m_dirty = 0;
   int32_t m_savedDepthTest = DepthGreater;
+  IeDisplay *m_display = nullptr;
+  Mat4 m_projection, m_clipTransform, m_projPrim;
+  float m_clipX = 2047.0f, m_clipY = 2047.0f, m_depthOffset = 0.0f;
+  int32_t m_live = 0;
+  int32_t m_colorKey = 0, m_decal = 0, m_lock = 0, m_softAA = 0;
+  int m_pendingMaterial = 0;
+  // Light direction and colour matrices (8 quadwords in main memory, read by
+  // the dynamic-lit packets through DMA).
+  float *m_lightMatrices = nullptr;
+  void applyPerspective();
+  void applyPerspective(const Frustum &frustum);
+  void applyView2D();
+  void applyViewport(const RectI &rect);
+  void updateLightMatrices();
+  // Material registers, then the object packet of the group's pipeline, at p.
+  qwordU *writeObject(void *packet, qwordU *p);
+  int objectQwc() const;
+  void markDirty(uint32_t bits) { m_dirty |= bits; }
   std::vector<unsigned int> m_clears;
   std::vector<std::pair<long, long>> m_gsRegs;
   int32_t m_view2D = 0;

@@ -155,10 +155,10 @@ void SoundMixer::mixSentence(Channel &c, float *acc, size_t n) {
         g *= float(s.fadeLeft) / float(s.fadeLength);
         --s.fadeLeft;
       }
-      const int16_t *pcm = s.speech->samples.data() + ph.first;
       uint32_t k = uint32_t(s.pos);
       double f = s.pos - k;
-      float v = float(pcm[k] + ((k + 1 < ph.frames ? pcm[k + 1] : pcm[k]) - pcm[k]) * f);
+      float a = s.speech->sample(ph, k), b = k + 1 < ph.frames ? s.speech->sample(ph, k + 1) : a;
+      float v = float(a + (b - a) * f);
       acc[2 * i] += v * g * s.left;
       acc[2 * i + 1] += v * g * s.right;
       s.pos += s.step;

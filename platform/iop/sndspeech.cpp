@@ -14,19 +14,24 @@ const SpeechPhrase *SpeechFile::at(uint32_t sector, uint32_t offset) const {
   return it != phrases.end() && it->position == pos ? &*it : nullptr;
 }
 
-std::string parseSpeechFile(const uint8_t *p, size_t n, SpeechFile &out) {
+int16_t SpeechFile::sample(const SpeechPhrase &p, uint32_t k) const {
+  return int16_t(ulGetU16(image.data() + p.position + kSpeechRecordBytes + 2 * size_t(k)));
+}
+
+std::string parseSpeechFile(std::vector<uint8_t> image, size_t n, SpeechFile &out) {
   out = SpeechFile{};
+  if (n > image.size()) return "shorter than its " + std::to_string(n) + " bytes";
+  const uint8_t *p = image.data();
   if (n < kSpeechHeaderBytes) return "shorter than its header";
   if (ulGetU32(p) != kSpeechMagic) return "not a speech file";
   uint32_t size = ulGetU32(p + 4), rate = ulGetU32(p + 8), count = ulGetU32(p + 12);
   if (size != n || size > kSpeechMaxBytes) return "its size " + std::to_string(size) + " is not the file's " + std::to_string(n);
   if (rate < 8000 || rate > 48000) return "sample rate " + std::to_string(rate) + " out of range";
   if (count == 0 || count > kSpeechMaxRecords) return "record count " + std::to_string(count) + " out of range";
-  out.rate = rate;
-  out.phrases.reserve(count);
-  out.phrases.push_back({0, 0, 0});
-  // A first pass checks the walk; the samples are copied only once it holds.
-  uint64_t at = kSpeechHeaderBytes, frames = 0;
+  std::vector<SpeechPhrase> phrases;
+  phrases.reserve(count);
+  phrases.push_back({0, 0});
+  uint64_t at = kSpeechHeaderBytes;
   for (uint32_t i = 1; i < count; ++i) {
     if (at + kSpeechRecordBytes > size) return "record " + std::to_string(i) + " passes the end of the file";
     const uint8_t *r = p + at;
@@ -34,17 +39,13 @@ std::string parseSpeechFile(const uint8_t *p, size_t n, SpeechFile &out) {
     if (table >= kSpeechTables) return "record " + std::to_string(i) + " names table " + std::to_string(table);
     if (len > rate * 30) return "record " + std::to_string(i) + " is " + std::to_string(len) + " frames long";
     if (at + kSpeechRecordBytes + 2ull * len > size) return "record " + std::to_string(i) + " passes the end of the file";
-    out.phrases.push_back({uint32_t(at), uint32_t(frames), len});
-    frames += len;
+    phrases.push_back({uint32_t(at), len});
     at += kSpeechRecordBytes + 2ull * len;
   }
   if (at != size) return "its records end at byte " + std::to_string(at) + " of " + std::to_string(size);
-  out.samples.resize(size_t(frames));
-  for (size_t i = 1; i < out.phrases.size(); ++i) {
-    const SpeechPhrase &ph = out.phrases[i];
-    const uint8_t *s = p + ph.position + kSpeechRecordBytes;
-    for (uint32_t k = 0; k < ph.frames; ++k) out.samples[ph.first + k] = int16_t(ulGetU16(s + 2 * k));
-  }
+  out.rate = rate;
+  out.phrases = std::move(phrases);
+  out.image = std::move(image);
   return {};
 }
 

@@ -51,19 +51,22 @@ constexpr int kSentencePhrases = 7;
 
 struct SpeechPhrase {
   uint32_t position;  // byte position of its record
-  uint32_t first;     // first frame in the samples
   uint32_t frames;
 };
 
+// A checked speech file: the file's bytes as read, and the index of its records.
 struct SpeechFile {
   uint32_t rate = 0;
   std::vector<SpeechPhrase> phrases;  // by position, ascending; the neutral record first
-  std::vector<int16_t> samples;
+  std::vector<uint8_t> image;
   // The phrase at a location, or null.
   const SpeechPhrase *at(uint32_t sector, uint32_t offset) const;
+  // Sample k of a phrase (k below its frame count).
+  int16_t sample(const SpeechPhrase &p, uint32_t k) const;
 };
 
-// Parses a whole speech file; an empty string, or what is wrong with it.
-std::string parseSpeechFile(const uint8_t *p, size_t n, SpeechFile &out);
+// Checks and indexes a whole speech file of n bytes (the image may be longer: whole sectors); an empty
+// string, or what is wrong with it. The file keeps the image.
+std::string parseSpeechFile(std::vector<uint8_t> image, size_t n, SpeechFile &out);
 
 }  // namespace iop

@@ -109,7 +109,7 @@ int32_t loadSpeech(uint32_t sector) {
     return 0;
   }
   auto speech = std::make_shared<SpeechFile>();
-  std::string bad = parseSpeechFile(image.data(), file->size, *speech);
+  std::string bad = parseSpeechFile(std::move(image), file->size, *speech);
   if (!bad.empty()) {
     refuse("speech file %s: %s", file->rel.c_str(), bad.c_str());
     return 0;

@@ -1,5 +1,7 @@
-// The speech-file reader over any image; a file it accepts has every phrase inside its samples and
-// its phrases in ascending order.
+// The speech-file reader over any image; a file it accepts has every phrase inside the file and its
+// phrases in ascending order.
+#include <vector>
+
 #include "platform/iop/sndspeech.h"
 #include "tests/fuzz/fuzz_target.h"
 
@@ -7,11 +9,12 @@ HOOP_FUZZ_TARGET(speech) {
   const fuzz::MemoryMark mark;
   {
     iop::SpeechFile speech;
-    if (iop::parseSpeechFile(data, size, speech).empty()) {
+    if (iop::parseSpeechFile(std::vector<uint8_t>(data, data + size), size, speech).empty()) {
       uint32_t last = 0;
       for (size_t i = 0; i < speech.phrases.size(); ++i) {
         const iop::SpeechPhrase &p = speech.phrases[i];
-        if (uint64_t(p.first) + p.frames > speech.samples.size()) fuzz::finding("a phrase runs past the samples");
+        if (i && uint64_t(p.position) + iop::kSpeechRecordBytes + 2ull * p.frames > speech.image.size())
+          fuzz::finding("a phrase runs past the file");
         if (i && p.position <= last) fuzz::finding("phrases out of order");
         if (speech.at(p.position / 2048, p.position % 2048) != &p) fuzz::finding("a phrase not found at its location");
         last = p.position;

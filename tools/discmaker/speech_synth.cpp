@@ -7,8 +7,8 @@ namespace dm {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kSyllableSeconds = 0.05;
-constexpr double kGapSeconds = 0.01;  // between words
+constexpr double kSyllableSeconds = 0.035;
+constexpr double kGapSeconds = 0.006;  // between words
 
 bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y'; }
 
@@ -62,7 +62,7 @@ uint32_t Hash(const std::string &s) {
 std::vector<int16_t> speakWords(const std::string &words, uint32_t rate) {
   std::vector<Syllable> syllables;
   char onset = 0;
-  for (size_t i = 0; i < words.size() && int(syllables.size()) < kSpeechSyllables; ++i) {
+  for (size_t i = 0; i < words.size(); ++i) {
     const char c = char(std::tolower((unsigned char)words[i]));
     const bool digit = c >= '0' && c <= '9';
     const bool end = i + 1 == words.size() || words[i + 1] == ' ' || words[i + 1] == ',';
@@ -76,6 +76,9 @@ std::vector<int16_t> speakWords(const std::string &words, uint32_t rate) {
     }
   }
   if (syllables.empty()) syllables.push_back({'a', 0, true});
+  // A long text keeps its first syllable and its last ones (where a block's number is said).
+  if (int(syllables.size()) > kSpeechSyllables)
+    syllables.erase(syllables.begin() + 1, syllables.end() - (kSpeechSyllables - 1));
 
   // The voice's pitch follows the whole text, so equal syllables in other phrases still differ.
   const uint32_t h = Hash(words);

@@ -7,8 +7,9 @@
 
 namespace dm {
 
-// Samples at `rate` (16-bit mono) for the words; at most kSpeechSyllables syllables are spoken.
-constexpr int kSpeechSyllables = 6;
+// Samples at `rate` (16-bit mono) for the words; at most kSpeechSyllables syllables are spoken: the
+// first and the last ones.
+constexpr int kSpeechSyllables = 3;
 std::vector<int16_t> speakWords(const std::string &words, uint32_t rate);
 
 }  // namespace dm

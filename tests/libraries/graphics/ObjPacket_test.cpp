@@ -87,3 +87,34 @@ TEST(ObjPacket, FlatPipelinesAndColour) {
 }
 
 }  // namespace
+
+#include "libraries/graphics/SurfaceCache.h"
+#include "libraries/graphics/VifPacket.h"
+#include "tests/platform/ee/transport_util.h"
+
+namespace {
+
+// The queue keeps a quadword for its END tag: a packet that would take it goes to the next half;
+// a flush of an empty half sends nothing and switches nothing.
+TEST(IeVifDmaQueue, HalvesAndEmptyFlush) {
+  transport_test::resetTransport();
+  IeVifDmaQueue q(IeVifDmaQueue::VIF1, 16, nullptr);
+  q.flush();
+  EXPECT_EQ(q.currentHalf(), 0);
+  qwordU *p = q.allocate(15);
+  EXPECT_EQ(p, q.half(0));
+  for (int i = 0; i < 15; ++i) p[i] = ee::dmaTagQword(ee::DMA_CNT, 0);
+  EXPECT_EQ(q.used(), 15);
+  qwordU *r = q.allocate(1);  // no room left beside the END tag: the first half is sent
+  EXPECT_EQ(q.currentHalf(), 1);
+  EXPECT_EQ(r, q.half(1));
+  EXPECT_EQ(q.half(0)[15].w[0], 0x70000000u);
+  EXPECT_EQ(q.half(0)[15].w[2], 0x06000000u);
+  EXPECT_EQ(q.half(0)[15].w[3], 0x13000000u);
+  *r = ee::dmaTagQword(ee::DMA_CNT, 0);
+  q.flush();
+  q.wait();
+  EXPECT_EQ(q.currentHalf(), 0);
+}
+
+}  // namespace

@@ -40,6 +40,10 @@ TEST(IePolyGroup, CutsPrimitivesAtThePieceLimits) {
       {"strip one past", TriangleStrip, 0, 79, 1, {{0, 78}, {76, 3}}},
       {"fan of 70 in class 4", TriangleFan, 10, 70, 4, {{10, 30}, {38, 30}, {66, 14}}},
       {"class 3", TriangleList, 0, 40, 3, {{0, 39}, {39, 1}}},
+      // Odd limits: strip pieces are cut even so that every piece starts at an even vertex and
+      // keeps the strip's culling parity.
+      {"reflective strip of 100", TriangleStrip, 0, 100, 2, {{0, 50}, {48, 50}, {96, 4}}},
+      {"class-3 strip of 40", TriangleStrip, 0, 40, 3, {{0, 38}, {36, 4}}},
   };
   for (const Case &c : cases) {
     IePolyGroup g(nullptr, 0, 4);
@@ -194,6 +198,7 @@ TEST(IePolyGroup, HorizontalBias) {
 }
 
 TEST(IePolyGroup, DrawSetsTheLevelOfDetailAndTheMaterial) {
+  IeTexture::setGlobalLODFov(1.0f);  // no perspective scale: the levels below are the base ones
   Material m(64, 64);
   IeMesh *mesh = floorTriangle(&m.shader);
   mesh->buildVertexBuffer();

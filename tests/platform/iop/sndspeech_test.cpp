@@ -21,7 +21,7 @@ void put32(dm::Bytes &b, size_t at, uint32_t v) {
 TEST(SpeechFile, ASmallFileReadsWithItsPhrasesAtTheirLocations) {
   dm::Bytes b = small();
   iop::SpeechFile f;
-  ASSERT_EQ(iop::parseSpeechFile(b.data(), b.size(), f), "");
+  ASSERT_EQ(iop::parseSpeechFile(b, b.size(), f), "");
   EXPECT_EQ(f.rate, 8000u);
   ASSERT_EQ(f.phrases.size(), 4u);
   const iop::SpeechPhrase *neutral = f.at(0, 0);
@@ -31,7 +31,7 @@ TEST(SpeechFile, ASmallFileReadsWithItsPhrasesAtTheirLocations) {
   ASSERT_TRUE(a && empty && c);
   EXPECT_EQ(a->frames, 3u);
   EXPECT_EQ(empty->frames, 0u);
-  EXPECT_EQ(f.samples[c->first + 1], 5);
+  EXPECT_EQ(f.sample(*c, 1), 5);
   EXPECT_EQ(f.at(0, 17), nullptr);     // inside a record
   EXPECT_EQ(f.at(0, 2048), nullptr);   // offsets stay below a sector
   EXPECT_EQ(f.at(1, 0), nullptr);
@@ -59,7 +59,7 @@ TEST(SpeechFile, DamagedFilesAreRefusedWithTheirFault) {
     dm::Bytes b = small();
     c.damage(b);
     iop::SpeechFile f;
-    std::string why = iop::parseSpeechFile(b.data(), b.size(), f);
+    std::string why = iop::parseSpeechFile(b, b.size(), f);
     EXPECT_NE(why.find(c.message), std::string::npos) << c.name << ": " << why;
   }
 }
@@ -86,7 +86,7 @@ TEST(SpeechFile, SeededMutationsRunClean) {
 TEST(SpeechFile, TheDiscsSpeechFileHoldsEveryPhraseOfTheCompiledTables) {
   dm::Bytes b = dm::speechFile();
   iop::SpeechFile f;
-  ASSERT_EQ(iop::parseSpeechFile(b.data(), b.size(), f), "");
+  ASSERT_EQ(iop::parseSpeechFile(b, b.size(), f), "");
   const int counts[kPhraseTables] = {6441, 1707, 810, 1370, 2045, 208, 31};
   std::set<std::pair<int, int>> seen;
   for (int t = 0; t < kPhraseTables; ++t) {
