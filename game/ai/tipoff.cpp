@@ -2,6 +2,7 @@
 
 #include "game/ai/ball.h"
 #include "game/ai/player.h"
+#include "game/ai/playerevent.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/referee.h"
 #include "game/ai/setpiecepos.h"
@@ -139,3 +140,9 @@ void fe_TipOffEndFrame(t_Referee *referee) {
   physic.GetModelOrientation();
   referee->m_refEvent.m_endEvent = nullptr;
 }
+
+// Until the tip-off set piece takes the jumpers on, the landing only disarms itself and the ends
+// of the jump and of the fluffs hand the player back to the movement the physics asks for.
+void fe_TipOffLandFrame(t_Player *player) { player->m_events.m_frameEvent = nullptr; }
+void fe_TipOffEndFrame(t_Player *player) { StandardReturn(player); }
+void fe_TipOffFluffEndFrame(t_Player *player) { StandardReturn(player); }

@@ -61,7 +61,7 @@ TEST_F(FrameLoop, StartUpRunsInOrderWithTheLoadingBar) {
       "FileBuf::SetupGameFileSectors()",
       "SimpleMemAllocator::Init(",
       "g_gameViewer.InitDisplay(true)",
-      "loadScreen.Load(BaseViewer::s_display, pathLoadGm)",
+      "loadScreen.Load(&BaseViewer::s_display, pathLoadGm)",
       "loadScreen.Start()",
       "LoadModules()",
       "LoadIOPModules(false)",
@@ -86,6 +86,8 @@ TEST_F(FrameLoop, StartUpRunsInOrderWithTheLoadingBar) {
       "UpdateLoadingBar(35)",
       "Random.Init()",
       "LoadGraphics()",
+      "g_gameViewer.SetArena(overlay->m_teamId[0], 0, randInt(0, 1), randInt(92, 100))",
+      "g_gameViewer.LoadModels()",
       "UpdateLoadingBar(60)",
       "LoadAnimations()",
       "UpdateLoadingBar(70)",
@@ -122,7 +124,7 @@ TEST_F(FrameLoop, StartUpRunsInOrderWithTheLoadingBar) {
   for (const std::string &s : steps(cap))
     if (s.rfind("UpdateLoadingBar(", 0) == 0) bar.push_back(std::stoi(s.substr(17)));
   EXPECT_EQ(bar, (std::vector<int>{5, 10, 15, 20, 28, 35, 60, 70, 80, 90, 92, 94, 95, 100}));
-  EXPECT_EQ(loadScreen.Percent(), 100);
+  EXPECT_EQ(LoadScreen::BarColumns(), LoadScreen::kBarColumns);
 
   // The pool starts at its fixed place and holds the animation packages and, last, the replay
   // buffer once start-up is over.
@@ -167,6 +169,7 @@ TEST_F(FrameLoop, AFrameRunsItsStepsWithSixSoundFlushes) {
       {5, "ReplayAction::Update()"},      {6, "CrowdAI::Update()"},
       {6, "ambientFX.Update()"},          {6, "vlsoundMgr.UpdateGame()"},
       {7, "FlushSounds()"},               {8, "UpdateModels()"},
+      {8, "UpdateViewerFlags()"},         {8, "g_gameViewer.Update()"},
       {8, "UpdateGameEggs()"},            {9, "FlushSounds()"},
       {10, "g_gameViewer.Draw()"},        {10, "ReplayRecord()"},
       {11, "transition.Update()"},        {12, "UpdateOSD()"},
