@@ -31,13 +31,14 @@ int LastJump(t_Player *p, int clip) { return t_Frame(t_SemanticsFrame::LastJumpF
 int FirstBall(t_Player *p, int clip) { return t_Frame(t_SemanticsFrame::FirstBallFrame(p, clip)).Value(); }
 int LastBall(t_Player *p, int clip) { return t_Frame(t_SemanticsFrame::LastBallFrame(p, clip)).Value(); }
 
+// The player record's shooting hand.
+int HandOfShot(const t_Player *p) { return p->m_record && p->m_record->m_hand ? 1 : 0; }
+
 void SetLockPhase(t_Player *p, int phase) {
   if (LockedCollision *lock = p->m_playerRecord.m_lockedCollision) lock->m_phase = phase;
 }
 
 }  // namespace
-
-int t_Action::ShootingHand() const { return m_owner->m_record ? m_owner->m_record->m_hand : 0; }
 
 void t_Action::StartMove(int clip, int hand, int blend, short flags, bool xz, int trigger, MoveEvent frameEvent,
                          MoveEvent endEvent, int physAction, bool critical, int type) {
@@ -243,7 +244,7 @@ int t_Action::SetActionReboundBall(int clip, SequenceInfo::Hand hand) {
 int t_Action::SetActionFakeRebound() {
   if (IsActionCritical()) return 0;
   const int clip = Random.Get(2u) == 0 ? 177 : 179;
-  StartMove(clip, ShootingHand(), 9, 0, false, LastJump(m_owner, clip), fe_LandFrame, fe_DefaultEndFrame,
+  StartMove(clip, HandOfShot(m_owner), 9, 0, false, LastJump(m_owner, clip), fe_LandFrame, fe_DefaultEndFrame,
             P::PhysStand, false, ActionFakeRebound);
   return 1;
 }
@@ -251,7 +252,7 @@ int t_Action::SetActionFakeRebound() {
 int t_Action::SetActionInboundJump() {
   if (IsActionCritical()) return 0;
   const int clip = Random.PercentLast(50) ? 264 : 288;
-  StartMove(clip, ShootingHand(), 9, 0, false, -1, nullptr, fe_DefaultEndFrame, P::PhysStand, false, ActionSpecial);
+  StartMove(clip, HandOfShot(m_owner), 9, 0, false, -1, nullptr, fe_DefaultEndFrame, P::PhysStand, false, ActionSpecial);
   return 1;
 }
 
