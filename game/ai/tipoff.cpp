@@ -13,7 +13,20 @@ bool AwardBallToWinner(t_Ball *) { return false; }
 
 int CalculateTipOffJumpFrame(t_Ball *, int) { return -1; }
 
-void InitPlayersForTipOff(bool) {}
+// Until the tip-off set piece is built each player walks (or jogs) in from his spread-out spot as
+// his computer task; placed ones stand on their spots at once.
+void InitPlayersForTipOff(bool snap) {
+  for (t_Player *p = t_Player::anchorPlayer; p; p = p->m_nextPlayer) {
+    SetTipOffPosition(p, 1);
+    if (snap) {
+      Vec3 at = p->m_playerPhysic.m_target;
+      p->m_playerPhysic.SnapToPosition(at, p->m_playerPhysic.m_destDirection);
+      continue;
+    }
+    p->m_playerPhysic.GetCPUGotoActionType();
+    p->m_tasks.SetCPUSequence(TaskGotoPosition);
+  }
+}
 
 namespace {
 
