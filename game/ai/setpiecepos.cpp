@@ -53,20 +53,6 @@ float WrapHeading(float h) {
   return h;
 }
 
-// {x, z, facing} by player index (team x 5 + position): the home side on the +x half.
-struct PlayerSpot {
-  float x, z, heading;
-};
-const PlayerSpot TipOffPosition[kPlayers] = {
-    {180, -80, -66.1f}, {-36, -100, 0}, {35, -20, -95}, {180, 80, -113.9f}, {-36, 100, 180},
-    {-180, -80, 66.1f}, {36, -100, 0},  {-35, 20, 95},  {-180, 80, 113.9f}, {36, 100, 180}};
-
-float WrapHeading(float h) {
-  while (h > 180.0f) h -= 360.0f;
-  while (h <= -180.0f) h += 360.0f;
-  return h;
-}
-
 }  // namespace
 
 void SetTipOffPosition(t_Player *player, int mode) {
