@@ -41,12 +41,32 @@ class t_PlayerPhysic : public PersonPhysic {
   bool SetTargetPositionBallHandler(float &x, float &z);
   void SetTargetPositionDefense(Vec3 &p, bool clamp) { SetTargetPosition(p, clamp); }
   void SnapToPosition(Vec3 &p, float heading);
+
+  // The players' goto behaviours: the distance left to the target, 0 once arrived. The flags are
+  // the avoidance word (7 opponents, team-mates and others; 15 also the court edges; 0 none).
+  // Each ends a transition run (except GotoTransition), and a player locked in a post-up, or whose
+  // collision mode is 3, ends on the collision heading.
+  float GotoStop(unsigned int flags, bool slide);
+  float GotoContinue(unsigned int flags);
+  // Walks to the screening spot, turns to the screen's side and starts the screen on the man.
+  float GotoPick(Person *screened, unsigned int flags);
+  // The screen stop radius: 1.25 x the travel of the front (330) or side (331) screen clip.
+  void CalcPickStopRadius(Person *screened);
+  // Guards his man (the ball holder for the help defender): stance, shuffle and speed matching.
+  float GotoDefense(unsigned int flags);
+  // Carries the ball to the target: dribble, back in or protect; keepMoving: arriving changes
+  // nothing and the distance is returned.
+  float GotoPlayerWithBall(unsigned int flags, bool keepMoving);
+  // The run up the floor from the back court (backPedal, back: phys actions, 0 none).
+  float GotoTransition(unsigned int flags, int backPedal, int back);
   // A transition run is recorded and still heads for about the current target.
   bool TransitionInProgress() const {
     return m_transitionStart != 0.0f && t_Physic::CalcDistance(m_transitionTarget, m_target) < 36.0f;
   }
 
-  int32_t m_movementMode = 0;
+  // The heading the player travels along, for the locked post-up (unit vector).
+  Vec3 m_postupDirection;
+  int32_t m_movementMode = 0;  // 1 the defensive stance
   float m_screenStopRadius = 0.0f;
   float m_backInTargetSpeed = 0.0f;      // inches a tick
   float m_controlledBackInSpeed = 0.0f;  // inches a tick
@@ -60,4 +80,9 @@ class t_PlayerPhysic : public PersonPhysic {
 
  private:
   float Scale() const;
+  // The goto behaviours' shared rules.
+  bool DampIfColliding(bool requestWalk);
+  void SetPostupDirection(float heading) { m_postupDirection = t_Physic::UnitVector(heading); }
+  void ApplyCollisionHeading();
+  float StoppingDistance() const;
 };

@@ -1,11 +1,14 @@
 #include "game/ai/skill.h"
 
+#include <cmath>
+
 #include "game/ai/ball.h"
 #include "game/ai/basket.h"
 #include "game/ai/collision.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/person.h"
 #include "game/ai/player.h"
+#include "game/ai/physic.h"
 #include "game/ai/playerevent.h"
 
 PlayerSkill::PlayerSkill(t_Player *owner, PersonSkillSharedData *person, PlayerSkillSharedData *player)
@@ -100,6 +103,36 @@ void PersonSkill::CollisionAccounting(int phase) {
       m_person->m_singleCircle = 0;
       break;
   }
+}
+
+void BallPlayerSkill::ProtectBall(int protectAction, bool faceBasket) {
+  t_PlayerPhysic &physic = m_owner->m_playerPhysic;
+  physic.SetTargetAction(protectAction);
+  if (faceBasket) physic.SetTargetDirection(t_Basket::GetPlayerDirection(m_owner));
+}
+
+int OffenseSkill::IsPlayerInBallPath() {
+  constexpr float kLaneLength = 120.0f, kLaneAngle = 25.0f;
+  constexpr int kSettledTicks = 15;
+  t_Player *self = m_owner;
+  if (!self->HoldsBall() || !self->m_ballSkill || self->m_ballSkill->m_holdTicks < kSettledTicks) return 0;
+  const float toBasket = t_Basket::GetPlayerDirection(self);
+  for (t_Player *p = t_Player::anchorPlayer; p; p = p->m_nextPlayer) {
+    if (p->m_team == self->m_team || p->m_index < 0) continue;
+    if (t_Physic::GetPlayerDistance(self, p) >= kLaneLength) continue;
+    if (std::fabs(t_Physic::GetNormalDirection(toBasket, t_Physic::GetPlayerDirection(self, p))) < kLaneAngle) return 2;
+  }
+  return 0;
+}
+
+bool DefenseSkill::ShouldPlayerBeInDefenseStance(bool) {
+  constexpr float kGuardRange = 144.0f, kFacingCone = 85.0f;
+  if (m_forceStance) return true;
+  t_Player *man = m_owner->GetPlayerIDefend();
+  if (!man || !man->HoldsBall()) return false;
+  if (t_Physic::GetPlayerDistance(m_owner, man) >= kGuardRange) return false;
+  const float toDefender = t_Physic::GetPlayerDirection(man, m_owner);
+  return std::fabs(t_Physic::GetNormalDirection(man->m_playerPhysic.m_facing, toDefender)) < kFacingCone;
 }
 
 // Until the move tables of the scoring skills come, a ball holder can dunk from within 96 in of the

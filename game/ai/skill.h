@@ -146,18 +146,28 @@ class BallPlayerSkill : public PlayerSkill {
   int32_t m_pivotFoot = 0;  // 1 or 2 while a fake keeps a pivot foot planted
   int32_t m_nonCriticalTicks = 0;  // ticks out of a critical action since he got the ball
   t_Timer m_timer;                 // the skill's own countdown (inbound wait, free-throw time)
+
+  // Shields the ball: the protect action (PhysBendStand standing, PhysBendMove moving) is asked
+  // of the physics, optionally facing the basket he attacks.
+  void ProtectBall(int protectAction, bool faceBasket);
 };
 
 class OffenseSkill : public PlayerSkill {
  public:
   using PlayerSkill::PlayerSkill;
+  // For a ball handler who has held the ball 15 ticks or more: 2 when an opponent stands within
+  // 120 in and 25 degrees of his line to the basket, else 0.
+  int IsPlayerInBallPath();
 };
 
 class DefenseSkill : public PlayerSkill {
  public:
   using PlayerSkill::PlayerSkill;
-  // Whether the defender crouches into his stance; the flag marks the help defender.
-  bool ShouldPlayerBeInDefenseStance(bool helpDefender) { return false; }
+  // Whether the defender crouches into his stance (the flag marks the help defender): when forced,
+  // or when his man holds the ball within 144 in and faces him within 85 degrees.
+  bool ShouldPlayerBeInDefenseStance(bool helpDefender);
+
+  int32_t m_forceStance = 0;
 };
 
 // Non-zero when the player could dunk or lay the ball up from where he stands.

@@ -74,7 +74,7 @@ void StartGame(int argc, char **argv) {
   SHELL_STEP(FileBuf::SetupGameFileSectors());
   SHELL_STEP(SimpleMemAllocator::Init(static_cast<unsigned char *>(ee::hostPtr(ee::kPoolStartAddr))));
   SHELL_STEP(g_gameViewer.InitDisplay(true));
-  SHELL_STEP(loadScreen.Load(BaseViewer::s_display, pathLoadGm));
+  SHELL_STEP(loadScreen.Load(&BaseViewer::s_display, pathLoadGm));
   SHELL_STEP(loadScreen.Start());
   SHELL_STEP(LoadModules());
   SHELL_STEP(BuildLowMemKXDemo());

@@ -3,7 +3,9 @@
 #include "game/ai/crowdai.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/personphys.h"
+#include "game/main/gameinit.h"
 #include "game/main/shelltrace.h"
+#include "game/viewer/GameViewer.h"
 #include "game/viewer/Replay.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/extras/AnnouncerModel.h"
@@ -11,10 +13,12 @@
 #include "game/viewer/extras/RefereeModel.h"
 #include "game/viewer/player/BenchPlayerModel.h"
 #include "game/viewer/player/PlayerModel.h"
+#include "libraries/math/mathlib.h"
 #include "libraries/stats/lowmem.h"
+#include "game/ai/gameglobals.h"
 
-// The viewers are not in the game yet: the models are counted and their animations loaded, and
-// the remaining steps leave the scene as it is.
+// The models are counted, the arena chosen and every viewer's models loaded; the models are not yet
+// placed, painted or moved.
 void LoadGraphics() {
   PlayerModel::s_numPlayers = 10;
   PlayerModel::s_numPlayersPerTeam = 5;
@@ -23,6 +27,21 @@ void LoadGraphics() {
   RefereeModel::s_numReferees = 3;
   AnnouncerModel::s_numAnnouncers = gameHasAnnouncers() ? 2 : 0;
   PhotogModel::s_numPhotogs = gameHasPhotogs() ? 7 : 0;
+  // The game-setup block holds no arena-type word yet: the ordinary arena.
+  SHELL_STEP(g_gameViewer.SetArena(overlay->m_teamId[0], 0, randInt(0, 1), randInt(92, 100)));
+  SHELL_STEP(g_gameViewer.LoadModels());
+}
+
+void UpdateViewerFlags() {
+  uint64_t &flags = BaseViewer::s_stateFlags;
+  auto put = [&flags](BaseViewer::StateFlag bit, bool on) { flags = on ? flags | bit : flags & ~uint64_t(bit); };
+  const Replay &replay = Replay::g_replay;
+  put(BaseViewer::StateShotChart, g_gameViewer.ShotChartOn());
+  put(BaseViewer::StateReplay, replay.m_playing != 0);
+  put(BaseViewer::StateUserReplay, replay.m_playing && replay.m_userStarted);
+  put(BaseViewer::StateManFreeThrow, GameGlobals::g_bInManFreeThrow != 0);
+  put(BaseViewer::StateEndPeriod, GameGlobals::g_eendperiod != 0);
+  put(BaseViewer::StatePreGame, GameState.m_state == t_GameState::PreGame);
 }
 
 void LoadAnimations() {
@@ -38,11 +57,19 @@ void PaintPlayers() {}
 void SubstitutePlayers(int team, int positions) {}
 void SetPlayerPause(bool pause) {}
 // Only the referees' models play their clips yet (their tip-off and gestures run on clip ends and
-// ball frames); the crowd's mood follows the running match.
+// ball frames); the crowd's mood follows the running match, and the viewers are updated live or from
+// the replay.
 void UpdateModels() {
-  if (GameState.IsGamePaused() || Replay::g_replay.m_playing) return;
-  for (int i = 0; i < RefereeModel::s_numReferees; ++i) RefereeModel::s_refereeModel[i].Update(PersonPhysic::s_frameTime);
-  SHELL_STEP(CrowdMood::Update());
+  SHELL_STEP(UpdateViewerFlags());
+  if (Replay::g_replay.m_playing) {
+    SHELL_STEP(g_gameViewer.ReplayUpdate());
+    return;
+  }
+  if (!GameState.IsGamePaused()) {
+    for (int i = 0; i < RefereeModel::s_numReferees; ++i) RefereeModel::s_refereeModel[i].Update(PersonPhysic::s_frameTime);
+    SHELL_STEP(CrowdMood::Update());
+  }
+  SHELL_STEP(g_gameViewer.Update());
 }
 void ReplayRecord() {}
 void LoadWarmups() {}

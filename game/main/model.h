@@ -10,6 +10,9 @@ void PaintPlayers();
 // Positions is a bit mask of court positions; -1 all.
 void SubstitutePlayers(int team, int positions);
 void SetPlayerPause(bool pause);
+// Copies the match's replay, free-throw, period-end, pre-game and shot-chart state into the viewer
+// state flags.
+void UpdateViewerFlags();
 // The frame's model step.
 void UpdateModels();
 // Records the frame for the replay, once per frame after drawing.

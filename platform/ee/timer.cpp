@@ -121,8 +121,10 @@ void writeTimer(uint32_t addr, uint32_t value) {
   }
 }
 
-const HwRegisterRange s_timer0(kTimer0Base, kTimerBlockBytes, readTimer, writeTimer);
-const HwRegisterRange s_timer1(kTimer1Base, kTimerBlockBytes, readTimer, writeTimer);
+// Mapped before the program's other static objects are built, so that an object bound to a timer at
+// static construction (the frame viewer's line counter) reaches its registers.
+__attribute__((init_priority(200))) const HwRegisterRange s_timer0(kTimer0Base, kTimerBlockBytes, readTimer, writeTimer);
+__attribute__((init_priority(200))) const HwRegisterRange s_timer1(kTimer1Base, kTimerBlockBytes, readTimer, writeTimer);
 
 }  // namespace
 

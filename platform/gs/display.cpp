@@ -7,6 +7,7 @@
 #include "platform/gs/gs.h"
 #include "platform/gs/memory.h"
 #include "platform/gs/regs.h"
+#include "platform/host/clock.h"
 #include "platform/host/png.h"
 #include "platform/host/settings.h"
 #include "platform/host/trace.h"
@@ -109,12 +110,8 @@ uint64_t s_pictureKey = 0;   // what s_picture was composed from (0: nothing yet
 
 // A digest of what the picture depends on: the display registers, the field in frame mode, and the
 // write generations of the pages the read circuits show.
-uint64_t pictureKey(uint64_t field) {
-  static const uint32_t regs[] = {GS_PMODE, GS_SMODE2, GS_DISPFB1, GS_DISPLAY1, GS_DISPFB2, GS_DISPLAY2, GS_BGCOLOR};
-  uint64_t h = 1469598103934665603ull;
-  auto add = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-  for (uint32_t r : regs) add(readPrivileged(r));
-  add(field & 1);
+// The pages the read circuits show.
+PageSet shownPages() {
   PageSet shown;
   const uint64_t pmode = readPrivileged(GS_PMODE);
   for (int i = 0; i < 2; ++i) {
@@ -122,6 +119,16 @@ uint64_t pictureKey(uint64_t field) {
                         readPrivileged(i ? GS_DISPLAY2 : GS_DISPLAY1));
     if (k.on) addRectPages(shown, k.layout->psm, k.bp, k.bw, k.dbx, k.dby, k.dbx + k.width, k.dby + k.lines);
   }
+  return shown;
+}
+
+uint64_t pictureKey(uint64_t field) {
+  static const uint32_t regs[] = {GS_PMODE, GS_SMODE2, GS_DISPFB1, GS_DISPLAY1, GS_DISPFB2, GS_DISPLAY2, GS_BGCOLOR};
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (uint32_t r : regs) add(readPrivileged(r));
+  add(field & 1);
+  const PageSet shown = shownPages();
   for (uint32_t p = 0; p < kPages; ++p)
     if (shown.test(p)) add(uint64_t(p) << 48 ^ pageGeneration(p));
   return h | 1;
@@ -193,6 +200,16 @@ std::string captureFileName(const std::string& dir, uint64_t frame) {
   char name[32];
   std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frame));
   return (std::filesystem::path(dir) / name).string();
+}
+
+void displayTransferDone(const PageSet& written) {
+  if (host::settings().headless || !written.intersects(shownPages())) return;
+  const uint64_t field = host::vblankClock().field();
+  const uint64_t key = pictureKey(field);
+  if (key == s_pictureKey) return;
+  scanOut(s_picture, uint32_t(field & 1));
+  s_pictureKey = key;
+  host::windowShow(s_picture.rgba.data(), s_picture.width, s_picture.height);
 }
 
 void displayVblank(uint64_t field) {

@@ -26,6 +26,12 @@ void scanOut(Picture& out, uint32_t field);
 // named "frame_NNNNNN.png" after the shell's frame count.
 void displayVblank(uint64_t field);
 
+struct PageSet;
+// Called when a host-to-local transfer has ended: one that wrote into the pages on screen shows the
+// new picture in the window at once, without a vertical blank (the loading bar is drawn that way,
+// straight into the buffer on screen).
+void displayTransferDone(const PageSet& written);
+
 // The file a capture of `frame` goes to in `dir`.
 std::string captureFileName(const std::string& dir, uint64_t frame);
 

@@ -161,7 +161,8 @@ const DrawState& currentState(bool& changed) {
     const unsigned c = context();
     const uint64_t regs[7] = {s_reg[TEX0_1 + c], s_reg[TEX1_1 + c], s_reg[CLAMP_1 + c], s_reg[MIPTBP1_1 + c],
                               s_reg[MIPTBP2_1 + c], s_reg[TEXA], 0};
-    bool stale = std::memcmp(regs, s_texRegs, sizeof regs) != 0 || !s_state.tex.level[0];
+    const bool regsChanged = std::memcmp(regs, s_texRegs, sizeof regs) != 0;
+    bool stale = regsChanged || !s_state.tex.level[0];
     // Memory may have changed under the decoded levels: check them again (cheap when unchanged).
     if (!stale && s_texGeneration != memoryGeneration()) stale = true;
     if (!stale && s_texUnwrittenAt != rasterPagesVersion()) {
@@ -172,7 +173,8 @@ const DrawState& currentState(bool& changed) {
       std::shared_ptr<const TexLevel> before = s_state.tex.level[0];
       buildTexture(regs);
       std::memcpy(s_texRegs, regs, sizeof regs);
-      changed = changed || before != s_state.tex.level[0] || s_state.tex.levels > 1;
+      // New register values can change the function, filters or wrap of the same texels.
+      changed = changed || regsChanged || before != s_state.tex.level[0] || s_state.tex.levels > 1;
     }
   }
   if (!s_stateSent) changed = true;

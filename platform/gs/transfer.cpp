@@ -5,6 +5,7 @@
 // Coordinates wrap at 2048.
 #include "platform/gs/transfer.h"
 
+#include "platform/gs/display.h"
 #include "platform/gs/memory.h"
 #include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
@@ -121,6 +122,7 @@ void transferWrite(const uint8_t* data, size_t bytes) {
     }
   }
   notePagesWritten(t.pages);
+  if (t.done()) displayTransferDone(t.pages);
 }
 
 size_t transferRead(uint8_t* dst, size_t bytes) {

@@ -7,6 +7,7 @@
 #include "tools/discmaker/bank_writer.h"
 #include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/cdlayout.h"
+#include "tools/discmaker/frontend_content.h"
 #include "tools/discmaker/iea_writer.h"
 #include "tools/discmaker/model_content.h"
 #include "tools/discmaker/package_writer.h"
@@ -61,6 +62,7 @@ std::vector<DiscItem> discContent() {
   addAniLibraries(items, kData);
   addModels(items, kData);
   addStatsFiles(items, kData);
+  addFrontEnd(items, kData);
   return items;
 }
 

@@ -251,4 +251,9 @@ GstImage indexedGst(int width, int height, int psm, int mipCount, int16_t flags,
   return image;
 }
 
+Rgba mix(Rgba a, Rgba b, float t) {
+  auto m = [t](uint8_t x, uint8_t y) { return uint8_t(float(x) + (float(y) - float(x)) * t + 0.5f); };
+  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
 }  // namespace dm

@@ -68,6 +68,9 @@ Bytes encodeGst(const GstImage &image);
 // problem.
 bool readGst(const Bytes &file, GstImage &image, std::string &problem);
 
+// a + (b - a) × t per channel, rounded.
+Rgba mix(Rgba a, Rgba b, float t);
+
 // Stored texel words.
 uint32_t gstColor32(Rgba c);  // R, G, B, A bytes, A scaled to 0..128
 uint16_t gstColor16(Rgba c);  // 5-5-5-1, red in the low bits

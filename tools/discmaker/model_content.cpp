@@ -216,11 +216,6 @@ namespace {
 
 // ---- Textures ----
 
-Rgba mix(Rgba a, Rgba b, float t) {
-  auto m = [t](uint8_t x, uint8_t y) { return uint8_t(float(x) + (float(y) - float(x)) * t + 0.5f); };
-  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
-
 Bytes texture(const GstImage &image) { return encodeGst(image); }
 
 // A cloth texture: a base colour with a darker trim band across the top.

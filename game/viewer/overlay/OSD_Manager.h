@@ -20,11 +20,3 @@ class OSD_Manager {
 
   static inline const void *s_popUp[2] = {};  // the pop-up shown in each region, null none
 };
-
-class OverlayViewer {
- public:
-  // Reads "DEFENSE.DPB" whole into a buffer kept for the program's life and hands it to the
-  // display; a file that is not a playbook is refused with a message, and the match runs without
-  // play names.
-  static void SetupOSD();
-};

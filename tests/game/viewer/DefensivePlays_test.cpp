@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/viewer/overlay/OSD_Manager.h"
+#include "game/viewer/overlay/OverlayViewer.h"
 #include "libraries/utilities/filebuf.h"
 #include "platform/host/trace.h"
 #include "tests/support/temp_disc.h"
