@@ -279,6 +279,30 @@ TEST_F(RenderVUScene, DepthClearKeepsTheRenderSurface) {
   r.finished();
 }
 
+// In FIFO mode a register change made before a streamed draw goes into the stream ahead of the
+// object packet, not into the VIF1 queue that is not being read.
+TEST_F(RenderVUScene, FifoDrawCarriesDirtyRegisters) {
+  IeRenderVU &r = *m_vu;
+  Shape s = box(IeShader::ShadeDynamicLit, {0, 0, 0}, 1, {1, 1, 1});
+  r.start();
+  r.pushState();
+  r.startFifo();
+  ASSERT_TRUE(r.fifoMode());
+  r.setShader(s.shader.get());
+  r.enableColorKey(true);
+  const int queued = IeRenderVU::vifQueue().used();
+  auto *dest = reinterpret_cast<qwordU *>(ee::scratchpad() + 0x2000);
+  r.drawPolyGroup(nullptr, dest);
+  EXPECT_EQ(IeRenderVU::vifQueue().used(), queued);
+  EXPECT_EQ(dest[0].w[0], 0x10000002u);  // CNT 2: the GIF tag and TEST_1
+  EXPECT_EQ(dest[2].w[2], uint32_t(gs::TEST_1));
+  EXPECT_EQ((lo(dest[2]) >> 1) & 7, 7u);  // NOTEQUAL 0: the colour key
+  EXPECT_EQ(dest[3].w[0], 0x30000005u);   // then the material's REF of its 5-quadword block
+  EXPECT_EQ(dest[4].w[0], 0x30000008u);   // and the dynamic-lit object, from its lights' REF
+  r.stopFifo();
+  r.finished();
+}
+
 // An empty display list queues nothing.
 TEST_F(RenderVUScene, EmptyDisplayListQueuesNothing) {
   IeRenderVU &r = *m_vu;
