@@ -216,23 +216,26 @@ class t_Action {
   int SetActionBoxout() { return 0; }
   int SetActionPush() { return 0; }
   int SetActionInboundJump() { return 0; }
-  // Set pieces, idles and reactions (not built yet: they refuse).
-  int SetActionTipOffIdle() { return 0; }
-  int SetActionTipOff() { return 0; }
-  int SetActionTipOffFluff(int index) { return 0; }
-  int SetActionWarmupIdle() { return 0; }
-  int SetActionFreeThrowStand() { return 0; }
-  int SetActionFreeThrowSetHuman() { return 0; }
-  int SetActionFreeThrowSet2() { return 0; }
-  int SetActionFreeThrowShoot() { return 0; }
-  int SetActionFreeThrow(bool force) { return 0; }
-  int SetActionFreeThrowDribble(bool human) { return 0; }
-  int SetActionFreeThrowFluff(int index) { return 0; }
-  int SetActionFoulReaction(bool fouler) { return 0; }
-  int SetCelebrationEndAction() { return 0; }
-  int SetActionStumble(QuadrantType quadrant) { return 0; }
-  int SetActionFall(QuadrantType quadrant) { return 0; }
-  int SetActionGetUp(int quadrant) { return 0; }
+  // Set pieces, idles and reactions. The tip-off stance always answers 0; the free-throw set-piece
+  // clips are never refused (the routine only while critical, unless forced); a fluff is refused
+  // while another plays; a stumble is refused to a ball holder.
+  int SetActionTipOffIdle();
+  int SetActionTipOff();
+  int SetActionTipOffFluff(int index);
+  int SetActionWarmupIdle();
+  int SetActionFreeThrowStand();
+  int SetActionFreeThrowSetHuman();
+  int SetActionFreeThrowSet2();
+  int SetActionFreeThrowShoot();
+  int SetActionFreeThrow(bool force);
+  int SetActionFreeThrowDribble(bool human);
+  int SetActionFreeThrowFluff(int index);
+  int SetActionFoulReaction(bool fouler);
+  int SetCelebrationEndAction();
+  int SetActionStumble(QuadrantType quadrant);
+  int SetActionFall(QuadrantType quadrant);
+  int SetActionGetUp(int quadrant);
+  // The ball handler's play call plays nothing and changes nothing.
   int SetActionCallPlay(int play) { return 0; }
 
   t_Player *m_owner = nullptr;
@@ -271,6 +274,11 @@ class t_Action {
   // The stand's clip: the ball, the energy, a rebound and the defensive stances; may change the
   // hand and the blend.
   int ChooseStandClip(int &blend);
+  // The set-piece starters' shared steps.
+  int StartSetPiece(int clip, int hand, int blend, short flags, int physAction, int type);
+  void PlayKeepingAction(int clip, int hand, int blend);
+  void LockOtherFoot();
+  void MarkDown();
 };
 
 // The physics' change-action callback: the starter for a new phys-action word. 1 when one

@@ -45,3 +45,7 @@ class t_Injury {
  public:
   static void Init() {}
 };
+
+// The foul reactions end: the fouler's and the fouled player's.
+void fe_FoulerEndFrame(t_Player *player);
+void fe_FouleeEndFrame(t_Player *player);

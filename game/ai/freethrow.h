@@ -65,3 +65,14 @@ class CFreeThrowManager {
   int32_t m_ballReturned = 0;
 };
 extern CFreeThrowManager FreeThrowManager;
+
+// The free-throw routine's clips: the stand, the set-up (a person's and the second one), the
+// release, the stretch, the dribbles (a person's and the computer's) and the lane fluffs.
+void fe_FreeThrowStandEndFrame(t_Player *player);
+void fe_freeThrowSetEnd(t_Player *player);
+void fe_FreeThrowSetEndFrame(t_Player *player);
+void fe_FreeThrowReleaseFrame(t_Player *player);
+void fe_FreeThrowStretchEndFrame(t_Player *player);
+void fe_FreeThrowDribbleEndFrame(t_Player *player);
+void fe_FreeThrowDribbleEndFrameCPU(t_Player *player);
+void fe_FreeThrowFluffEndFrame(t_Player *player);

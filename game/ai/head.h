@@ -1,5 +1,6 @@
 // A person's head look and face driver.
 #pragma once
+#include <cstdint>
 
 class Person;
 
@@ -35,4 +36,11 @@ class t_HeadPhysic {
   Person *m_person = nullptr;
   int m_lastFace = -1;  // the event asked for last, until the head shows it
   float m_faceSeconds = 0.0f;
+};
+
+// The head look's choices (static state only).
+class HeadAI {
+ public:
+  // A free throw is being set up; cleared once the ball is in the air.
+  static int32_t m_bShootingFreeThrow;
 };

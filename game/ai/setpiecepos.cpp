@@ -1,5 +1,7 @@
 #include "game/ai/setpiecepos.h"
 
+#include "game/ai/gamestate.h"
+#include "game/ai/player.h"
 #include "game/ai/referee.h"
 #include "platform/host/trace.h"
 
@@ -31,10 +33,47 @@ void Place(t_Referee *r, const RefereeSpot &spot, int mode) {
 
 void RefTaskGotoBenchPosition(t_Referee *r) { r->m_refPhysic.GotoStop(7, true); }
 
+// {x, z, facing} by player index (team x 5 + position): the home side on the +x half.
+struct PlayerSpot {
+  float x, z, heading;
+};
+const PlayerSpot TipOffPosition[kPlayers] = {
+    {180, -80, -66.1f}, {-36, -100, 0}, {35, -20, -95}, {180, 80, -113.9f}, {-36, 100, 180},
+    {-180, -80, 66.1f}, {36, -100, 0},  {-35, 20, 95},  {-180, 80, 113.9f}, {36, 100, 180}};
+
+float WrapHeading(float h) {
+  while (h > 180.0f) h -= 360.0f;
+  while (h <= -180.0f) h += 360.0f;
+  return h;
+}
+
 }  // namespace
 
+void SetTipOffPosition(t_Player *player, int mode) {
+  if (player->m_index < 0 || player->m_index >= kPlayers) return;
+  PlayerSpot s = TipOffPosition[player->m_index];
+  // Overtime tips off the other way round.
+  if (GameState.m_period >= 4) s = {-s.x, -s.z, WrapHeading(s.heading + 180.0f)};
+  t_PlayerPhysic &physic = player->m_playerPhysic;
+  physic.SetDestDirection(s.heading);
+  if (mode == 1) {
+    physic.SetTargetPosition(s.x, s.z, true);
+    return;
+  }
+  // A spread-out spot from which the players walk in.
+  Vec3 at(2.0f * s.x, 0.0f, 1.5f * s.z);
+  physic.SnapToPosition(at, s.heading);
+  physic.SetDestDirection(s.heading);
+}
+
+void TaskGotoPosition(t_Player *player) { player->m_playerPhysic.GotoStop(7, false); }
+
+// The warm-up spots come with the warm-up; until then the players stay where they are.
 void ForceAllPlayersToWarmup() {}
-void ForceAllPlayersToTipOff() {}
+
+void ForceAllPlayersToTipOff() {
+  for (t_Player *p = t_Player::anchorPlayer; p; p = p->m_nextPlayer) SetTipOffPosition(p, 0);
+}
 
 void SetTipOffPosition(t_Referee *referee, int mode) { Place(referee, Row(RefereeTipOffPosition, referee), mode); }
 void SetBenchPosition(t_Referee *referee, int mode) { Place(referee, Row(RefereeBenchPosition, referee), mode); }

@@ -3,12 +3,18 @@
 // mode places him at once.
 #pragma once
 
+class t_Player;
 class t_Referee;
 
 void ForceAllPlayersToWarmup();
 void ForceAllPlayersToTipOff();
 void ForceAllRefereesToBench();
 void ForceAllRefereesToTipOff();
+// The player's row by his index; from the first overtime on the spots are mirrored.
+void SetTipOffPosition(t_Player *player, int mode);
+// The computer task that steers the player to his target and stops him there facing his
+// destination heading; it never ends by itself.
+void TaskGotoPosition(t_Player *player);
 // The referee's row by his zone.
 void SetTipOffPosition(t_Referee *referee, int mode);
 void SetBenchPosition(t_Referee *referee, int mode);

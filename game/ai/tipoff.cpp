@@ -2,6 +2,7 @@
 
 #include "game/ai/ball.h"
 #include "game/ai/player.h"
+#include "game/ai/playerevent.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/referee.h"
 #include "game/ai/setpiecepos.h"
@@ -12,7 +13,20 @@ bool AwardBallToWinner(t_Ball *) { return false; }
 
 int CalculateTipOffJumpFrame(t_Ball *, int) { return -1; }
 
-void InitPlayersForTipOff(bool) {}
+// Until the tip-off set piece is built each player walks (or jogs) in from his spread-out spot as
+// his computer task; placed ones stand on their spots at once.
+void InitPlayersForTipOff(bool snap) {
+  for (t_Player *p = t_Player::anchorPlayer; p; p = p->m_nextPlayer) {
+    SetTipOffPosition(p, 1);
+    if (snap) {
+      Vec3 at = p->m_playerPhysic.m_target;
+      p->m_playerPhysic.SnapToPosition(at, p->m_playerPhysic.m_destDirection);
+      continue;
+    }
+    p->m_playerPhysic.GetCPUGotoActionType();
+    p->m_tasks.SetCPUSequence(TaskGotoPosition);
+  }
+}
 
 namespace {
 
@@ -126,3 +140,9 @@ void fe_TipOffEndFrame(t_Referee *referee) {
   physic.GetModelOrientation();
   referee->m_refEvent.m_endEvent = nullptr;
 }
+
+// Until the tip-off set piece takes the jumpers on, the landing only disarms itself and the ends
+// of the jump and of the fluffs hand the player back to the movement the physics asks for.
+void fe_TipOffLandFrame(t_Player *player) { player->m_events.m_frameEvent = nullptr; }
+void fe_TipOffEndFrame(t_Player *player) { StandardReturn(player); }
+void fe_TipOffFluffEndFrame(t_Player *player) { StandardReturn(player); }

@@ -24,3 +24,9 @@ void TaskForcedTipOffPosition(t_Referee *referee);
 void TaskWaitForTipOff(t_Referee *referee);
 void fe_RefReleaseBallOnTip(t_Referee *referee);
 void fe_TipOffEndFrame(t_Referee *referee);
+
+class t_Player;
+// The players' tip-off clips: the jumper lands, the jump and the idle fluffs end.
+void fe_TipOffLandFrame(t_Player *player);
+void fe_TipOffEndFrame(t_Player *player);
+void fe_TipOffFluffEndFrame(t_Player *player);

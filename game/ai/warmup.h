@@ -13,3 +13,7 @@ extern WarmupMgr gWarmupMgr;
 
 // The players' warm-up tasks (snap: placed at once).
 void InitPlayersForWarmup(bool snap);
+
+class t_Player;
+// The warm-up idle ends.
+void fe_WarmupIdleEndFrame(t_Player *player);

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "game/ai/ball.h"
+#include "game/ai/cammgr.h"
+#include "game/ai/replayaction.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
@@ -355,6 +357,47 @@ TEST_F(FrameLoop, RestartsLeaveThePoolWhereTheFirstLeftIt) {
   std::vector<std::string> heap = linesOf(cap, "OUT mem heap  ");
   ASSERT_EQ(heap.size(), 100u);
   for (const std::string &line : heap) EXPECT_EQ(line, heap.front());
+}
+
+// An attract match through the real loop, a hand standing in for the walk to the centre circle and
+// for the jump ball (the bodies do not move by themselves yet): the pause lifts on the first frame,
+// the scripted cameras lead to the tip, a jumper's catch starts the period, and the demonstration
+// ends by itself 150 frames after the period-over screen.
+TEST_F(FrameLoop, AnAttractPeriodEndsTheDemonstration) {
+  launch(/*attract=*/true);
+  // The state and the period-over flag as each frame starts.
+  std::vector<std::pair<int, int>> seen;
+  for (uint64_t f = 1; f < 12000; ++f)
+    at(f, [&seen] {
+      seen.push_back({GameState.m_state, GameState.m_periodOverShown});
+      if (GameState.IsState(t_GameState::TipOff, 0))
+        for (t_Player &p : Player) p.m_playerPhysic.SetPositionToTarget();
+      t_Ball &ball = t_Ball::g_gameBall;
+      if (!GameState.IsState(t_GameState::TossBall, 0) || ball.m_ai.m_holder) return;
+      ball.AttachBall(&Player[0]);
+      ball.m_ai.SetSequence(BallNormalAI);
+    });
+  const uint64_t frames = run(12000);
+  EXPECT_EQ(GameState.m_possessionTicks[0] + GameState.m_possessionTicks[1], 8999);
+  EXPECT_EQ(GameState.m_periodOverResult, 1);
+  EXPECT_EQ(endCode(), 1);  // attract complete: status 11 with --exit-with-reason
+
+  // Frame f ran after seen[f - 1]: the first frame with a state ran in it.
+  auto firstFrame = [&seen](auto test) {
+    for (size_t i = 0; i < seen.size(); ++i)
+      if (test(seen[i])) return uint64_t(i);
+    return uint64_t(0);
+  };
+  const uint64_t tipOff = firstFrame([](auto s) { return s.first == t_GameState::TipOff; });
+  const uint64_t toss = firstFrame([](auto s) { return s.first == t_GameState::TossBall; });
+  const uint64_t buzzer = firstFrame([](auto s) { return s.first == t_GameState::PeriodOver; });
+  const uint64_t shown = firstFrame([](auto s) { return s.second != 0; });
+  EXPECT_EQ(seen.front().first, t_GameState::PreGame);
+  EXPECT_EQ(tipOff, 725u);  // the pre-game camera's 724 frames
+  EXPECT_EQ(toss, 890u);    // then the tip-off camera's 165
+  EXPECT_EQ(buzzer, toss + 1 + 9000);
+  EXPECT_EQ(shown, buzzer + 60);
+  EXPECT_EQ(frames, shown + 150);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/ai/gamestate.h"
 #include "game/main/demo.h"
 #include "game/main/gameinit.h"
+#include "game/viewer/mash/MenuSystem.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/utilities/kyvsnd.h"
 #include "platform/demo/libdemo.h"
@@ -35,6 +36,8 @@ class ShellTest : public ::testing::Test {
     iop::padResetAll();
     host::setInputSource(nullptr);
     DemoKX::GetInstance()->m_completionTimer.Clear();
+    // As after power-on: no menu screen left open by an earlier launch.
+    g_menuSystem = MenuSystem();
   }
   void TearDown() override {
     // The start-up turned the sound driver's streaming on; later tests read the disc directly.
