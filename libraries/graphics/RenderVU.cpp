@@ -1,5 +1,6 @@
 #include "libraries/graphics/RenderVU.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -208,16 +209,21 @@ void IeRenderVU::pushState() {
     m_dirty = 0;
     return;
   }
+  writeState(vifQueue().allocate(std::popcount(m_dirty & 0x7Fu) + 2));
+}
+
+// The register packet of the dirty registers, in the order TEST_1, ZBUF_1, FRAME_1, COLCLAMP,
+// PRMODECONT, SCISSOR_1, DTHE; the dirty bits are cleared.
+qwordU *IeRenderVU::writeState(qwordU *p) {
   const uint32_t order[7] = {DirtyTest, DirtyZbuf, DirtyFrame, DirtyColclamp, DirtyPrmodecont, DirtyScissor, DirtyDthe};
   const uint64_t values[7] = {m_regs.test, m_regs.zbuf, m_regs.frame, m_regs.colclamp, m_regs.prmodecont,
                               m_regs.scissor, m_regs.dthe};
   const uint8_t regs[7] = {gs::TEST_1, gs::ZBUF_1, gs::FRAME_1, gs::COLCLAMP, gs::PRMODECONT, gs::SCISSOR_1, gs::DTHE};
-  uint32_t n = 0;
-  for (uint32_t bit : order) n += (m_dirty & bit) ? 1 : 0;
-  qwordU *p = beginRegisters(vifQueue().allocate(int(n) + 2), n);
+  p = beginRegisters(p, uint32_t(std::popcount(m_dirty & 0x7Fu)));
   for (int i = 0; i < 7; ++i)
     if (m_dirty & order[i]) *p++ = gs::makeAd(regs[i], values[i]);
   m_dirty = 0;
+  return p;
 }
 
 void IeRenderVU::setGsReg(long reg, long value) {
@@ -498,20 +504,7 @@ void IeRenderVU::drawPolyGroup(void *packet, void *destination) {
   auto *start = static_cast<qwordU *>(destination);
   qwordU *p = start;
   // Dirty registers go into the stream before the object (the VIF1 queue is not being read).
-  if (m_dirty) {
-    const uint32_t saved = m_dirty;
-    uint32_t n = 0;
-    for (uint32_t b = 1; b <= DirtyDthe; b <<= 1) n += (saved & b) ? 1 : 0;
-    p = beginRegisters(p, n);
-    const std::pair<uint32_t, std::pair<uint8_t, uint64_t>> order[7] = {
-        {DirtyTest, {gs::TEST_1, m_regs.test}},   {DirtyZbuf, {gs::ZBUF_1, m_regs.zbuf}},
-        {DirtyFrame, {gs::FRAME_1, m_regs.frame}}, {DirtyColclamp, {gs::COLCLAMP, m_regs.colclamp}},
-        {DirtyPrmodecont, {gs::PRMODECONT, m_regs.prmodecont}}, {DirtyScissor, {gs::SCISSOR_1, m_regs.scissor}},
-        {DirtyDthe, {gs::DTHE, m_regs.dthe}}};
-    for (const auto &o : order)
-      if (saved & o.first) *p++ = gs::makeAd(o.second.first, o.second.second);
-    m_dirty = 0;
-  }
+  if (m_dirty) p = writeState(p);
   p = writeObject(packet, p);
   IeDmaScratchPad &spr = scratchPadChannel();
   spr.sync();

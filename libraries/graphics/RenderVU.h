@@ -283,6 +283,7 @@ class IeRenderVU {
   void updateLightMatrices();
   // Material registers, then the object packet of the group's pipeline, at p.
   qwordU *writeObject(void *packet, qwordU *p);
+  qwordU *writeState(qwordU *p);
   int objectQwc() const;
   void markDirty(uint32_t bits) { m_dirty |= bits; }
   std::vector<unsigned int> m_clears;
