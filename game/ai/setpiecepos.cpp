@@ -113,6 +113,13 @@ const PlayerSpot BenchPosition[kPlayers] = {
 
 bool ValidPlayer(const t_Player *p) { return p->m_index >= 0 && p->m_index < kPlayers; }
 
+void TracePlaced(const t_Player *p, const char *spot) {
+  if (!host::traceEnabled()) return;
+  const Vec3 &at = p->m_playerPhysic.m_position;
+  host::trace("player %d placed on his %s spot at %.1f %.1f facing %.1f", p->m_index, spot, at.x, at.z,
+              p->m_playerPhysic.m_facing);
+}
+
 // He lets go of the game ball when he has it or it is anchored to him.
 void FreeGameBall(t_Player *p) {
   t_Ball &ball = t_Ball::g_gameBall;
@@ -134,6 +141,7 @@ void SetWarmupPosition(t_Player *player, int mode) {
   Vec3 at(s.x, 0.0f, s.z);
   physic.SnapToPosition(at, s.heading);
   physic.SetDestDirection(s.heading);
+  TracePlaced(player, "warm-up");
 }
 
 void SetBenchPosition(t_Player *player, int mode) {
@@ -148,6 +156,7 @@ void SetBenchPosition(t_Player *player, int mode) {
     physic.SetTargetPosition(s.x, s.z, false);
     physic.SetModelPosition();
     physic.UpdateMotion();
+    TracePlaced(player, "bench");
   }
   physic.SetDestDirection(s.heading);
 }
