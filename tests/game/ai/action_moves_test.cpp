@@ -163,4 +163,155 @@ TEST_F(MovesTest, StarterTable) {
     }
   }
 }
+
+// The jump shot's clip by kind; kind 3 decides with the random number already drawn.
+TEST_F(MovesTest, JumpShotKinds) {
+  t_Action &a = Me().m_action;
+  BallPlayerSkill *skill = Me().m_ballSkill;
+  ASSERT_NE(skill, nullptr);
+  struct Case {
+    int kind;
+    uint32_t state;  // the generator's state: state % 100 is the last draw
+    int clip;
+    int jumpShotFlag;
+  } cases[] = {{0, 0, 60, 1}, {5, 0, 60, 1}, {2, 0, 18, 0}, {7, 0, 96, 0},
+               {3, 39, 60, 0}, {3, 40, 95, 0}, {3, 199, 95, 0}, {3, 100, 60, 0}};
+  for (const Case &c : cases) {
+    a.ClearAction();
+    Random.SetState(c.state);
+    skill->m_jumpShot = 7;
+    ASSERT_EQ(a.SetActionJumpShot(c.kind, SequenceInfo::Right), 1) << c.kind;
+    EXPECT_EQ(a.m_animation, c.clip) << c.kind << " " << c.state;
+    EXPECT_EQ(skill->m_jumpShot, c.jumpShotFlag) << c.kind;
+    EXPECT_EQ(Random.GetState(), c.state) << "no new number is drawn";
+  }
+}
+
+// A dunk asked while the body still blends is refused and leaves him at full length.
+TEST_F(MovesTest, DunkWhileBlendingIsRefusedAtFullScale) {
+  t_Player &p = Me();
+  t_Action &a = p.m_action;
+  Kinematics *body = p.m_model->GetKinematics();
+  a.ClearAction();
+  ASSERT_EQ(a.SetActionStand(0), 1);
+  Run(2);
+  ASSERT_EQ(a.SetActionBoxout(), 1);
+  p.m_model->Update(kTick);
+  ASSERT_TRUE(a.InTransition());
+  p.m_playerPhysic.SetScale(Vec3(1.3f, 1.0f, 1.3f));
+  body->SetTranslationScale(Vec3(1.3f, 1.0f, 1.3f));
+  EXPECT_EQ(a.SetActionDunk(100, SequenceInfo::Right), 0);
+  EXPECT_EQ(a.m_type, t_Action::ActionBoxout);
+  EXPECT_EQ(p.m_playerPhysic.m_scale, Vec3::ONES);
+  EXPECT_EQ(body->m_translationScale, Vec3::ONES);
+}
+
+// A computer dunker celebrates by his personality's chance, never in game types 4 and 5; a
+// celebrating dunk reads no critical window. A human never celebrates.
+TEST_F(MovesTest, DunkCelebration) {
+  t_Player &p = Me();
+  t_Action &a = p.m_action;
+  struct Case {
+    int chance;
+    uint32_t gameType;
+    bool human;
+    bool celebrates;
+  } cases[] = {{0, 0, false, false}, {100, 0, false, true}, {100, 4, false, false},
+               {100, 5, false, false}, {100, 0, true, false}};
+  const AnimSemantics *record = p.m_model->GetSemantics(100);
+  ASSERT_NE(record, nullptr);
+  for (const Case &c : cases) {
+    m_personality[23] = int8_t(c.chance);
+    overlay->m_gameType = c.gameType;
+    p.m_aiType = c.human ? t_Player::AIHuman : t_Player::AIComputer;
+    for (int i = 0; i < 20; ++i) {
+      a.ClearAction();
+      p.m_model->StopAnimation();
+      ASSERT_EQ(a.SetActionDunk(100, SequenceInfo::Right), 1);
+      EXPECT_EQ(p.m_events.m_endEvent, c.celebrates ? fe_SpecialCelebrationEndFrame : fe_DunkBallEndFrame)
+          << c.chance << " " << c.gameType;
+      EXPECT_EQ(a.m_criticalFirst, c.celebrates ? -1 : record->GetEventFrameFirst(AnimSemantics::EventCritical));
+    }
+  }
+}
+
+TEST_F(MovesTest, RefusalsAndSpecialMoves) {
+  t_Player &p = Me();
+  t_Action &a = p.m_action;
+  // A guard asked for the put-back dunk loses what he did and gets nothing.
+  t_Player &guard = Player[0];
+  ASSERT_LT(guard.Height(), 78);
+  ASSERT_EQ(guard.m_action.SetActionBoxout(), 1);
+  EXPECT_EQ(guard.m_action.SetActionFollowUpDunk(SequenceInfo::Right), 0);
+  EXPECT_EQ(guard.m_action.m_type, t_Action::ActionNone);
+  EXPECT_EQ(guard.m_events.m_endEvent, nullptr);
+
+  // While a critical special move runs, only a pass or a jump shot may start.
+  a.ClearAction();
+  a.SetActionFlag(t_Action::ActionShot);
+  a.m_flags |= uint64_t(1) << t_Action::ActionSpecial;
+  ASSERT_TRUE(a.IsActionCritical());
+  const uint64_t special = a.m_flags;
+  EXPECT_EQ(a.SetActionHookShot(0, SequenceInfo::Right), 0);
+  EXPECT_EQ(a.SetActionDunk(100, SequenceInfo::Right), 0);
+  EXPECT_EQ(a.SetActionCatchBall(227, SequenceInfo::Right, P::PhysStand), 0);
+  EXPECT_EQ(a.m_flags, special);
+  EXPECT_EQ(a.SetActionPass(60, SequenceInfo::Right), 1);
+  a.m_flags = special;
+  EXPECT_EQ(a.SetActionJumpShot(0, SequenceInfo::Right), 1);
+
+  // A second steal is refused even outside the first one's critical window.
+  a.ClearAction();
+  ASSERT_EQ(a.SetActionStealBall(214, SequenceInfo::Right), 1);
+  Run(1);
+  a.m_criticalFirst = a.m_criticalLast = 100;
+  ASSERT_FALSE(a.IsActionCritical());
+  EXPECT_EQ(a.SetActionStealBall(214, SequenceInfo::Right), 0);
+  // Push and screens refuse a sub-critical action; a box-out does not.
+  a.ClearAction();
+  a.SetActionFlag(t_Action::ActionReboundCatch);
+  ASSERT_TRUE(a.IsActionSubCritical());
+  EXPECT_EQ(a.SetActionPush(), 0);
+  EXPECT_EQ(a.SetActionPick(0, SequenceInfo::Right), 0);
+  EXPECT_EQ(a.SetActionStealBall(214, SequenceInfo::Right), 0);
+  EXPECT_EQ(a.SetActionBoxout(), 1);
+  // Any other screen kind plays the clip he has.
+  a.ClearAction();
+  ASSERT_EQ(a.SetActionBoxout(), 1);
+  EXPECT_EQ(a.SetActionPick(5, SequenceInfo::Right), 1);
+  EXPECT_EQ(a.m_animation, 252);
+  EXPECT_EQ(p.m_events.m_endEvent, nullptr);
+}
+
+// A pass out of a locked post-up and a catch inside one move the lock's phase.
+TEST_F(MovesTest, PassAndCatchInALock) {
+  t_Player &p = Me();
+  t_Action &a = p.m_action;
+  LockedCollision lock(&p);
+  p.m_playerRecord.m_lockedCollision = &lock;
+  p.m_playerRecord.m_passKind = 4;
+  a.ClearAction();
+  ASSERT_EQ(a.SetActionPass(60, SequenceInfo::Right), 1);
+  EXPECT_EQ(lock.m_phase, LockedCollision::PhasePassingOut);
+  EXPECT_EQ(a.m_criticalFirst, -1);
+  EXPECT_EQ(p.m_events.m_frameEvent, static_cast<Callback>(fe_PassBallReleaseFrame));
+
+  p.m_playerRecord.m_catchKind = 1;
+  a.ClearAction();
+  ASSERT_EQ(a.SetActionCatchBall(227, SequenceInfo::Left, P::PhysStand), 1);
+  EXPECT_EQ(lock.m_phase, LockedCollision::PhaseCatchingIn);
+  EXPECT_EQ(p.m_events.m_frameEvent, nullptr);
+  EXPECT_EQ(p.m_events.m_triggerFrame, -1);
+  EXPECT_EQ(p.m_events.m_endEvent, fe_LockTransitionEndFrame);
+  EXPECT_EQ(a.m_footLocked, 0);
+
+  // At the free-throw line an ordinary catch plants the foot opposite the catching hand.
+  p.m_playerRecord.m_catchKind = 0;
+  GameState.m_state = t_GameState::FreeThrow;
+  a.ClearAction();
+  ASSERT_EQ(a.SetActionCatchBall(227, SequenceInfo::Left, P::PhysStand), 1);
+  EXPECT_EQ(a.m_footLocked, 1);
+  EXPECT_EQ(p.m_events.m_frameEvent, fe_CaughtBallFrame);
+}
+
 }  // namespace
