@@ -182,12 +182,12 @@ class t_Action {
   bool HaveTransition(int physAction);
   int SetActionTransition(int physAction);
 
-  // Dribble moves and the post-up (not built yet: they refuse).
+  // Dribble moves; the pick-up and the post-up clips are not built yet and refuse.
   int SetActionPickupBall(int clip, SequenceInfo::Hand hand) { return 0; }
-  int SetActionFakeDribble(QuadrantType quadrant, SequenceInfo::Hand hand, bool alternate) { return 0; }
-  int SetActionSpecialDribble(int kind) { return 0; }
-  int SetActionFreestyleDribble(OctantType octant, int kind) { return 0; }
-  int SetSpecialEndAction(SpecialEndType type) { return 0; }
+  int SetActionFakeDribble(QuadrantType quadrant, SequenceInfo::Hand hand, bool alternate);
+  int SetActionSpecialDribble(int kind);
+  int SetActionFreestyleDribble(OctantType octant, int kind);
+  int SetSpecialEndAction(SpecialEndType type);
   int SetActionPostupBallRequest(int kind, bool offense, bool holdsBall) { return 0; }
   int SetActionLockCollision(int lock, bool offense, bool holdsBall, bool dribbling, bool mirrored, bool blend) {
     return 0;
