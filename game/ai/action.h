@@ -193,8 +193,9 @@ class t_Action {
   int SetActionPostupBallRequest(int lockType, bool offense, bool segue);
   int SetActionLockCollision(int lockType, bool offense, bool holdsBall, bool dribbling, bool dribblingIn,
                              bool segue);
-  int SetActionPostupShot(int kind, int hand) { return 0; }
-  int SetActionPostupEndSequence(int kind, int hand) { return 0; }
+  // The post-up shot from a base lock (kind 2: the hook) and the moves out of a lock.
+  int SetActionPostupShot(int baseLockType, int kind);
+  int SetActionPostupEndSequence(int endType, int baseLockType);
   // The lock type's clip and hand for this side; the hand is set to 0 first and a lock type without
   // clips keeps the clip field.
   SequenceInfo GetLockCollisionAnim(int lockType, bool offense, bool holdsBall, bool dribbling, bool dribblingIn);

@@ -6,6 +6,7 @@
 #include "game/ai/player.h"
 #include "libraries/animation/AnimAction.h"
 #include "libraries/animation/Kinematics.h"
+#include "libraries/utilities/ul_rand.h"
 
 namespace {
 
@@ -104,5 +105,55 @@ int t_Action::SetActionLockCollision(int lockType, bool offense, bool holdsBall,
   const short flags = offense && (lockType & 15) ? 0 : AnimAction::FlagLockOrientation;
   PlayLockClip(clip.m_animation, clip.m_hand, flags, segue);
   SetActionFlag(ActionLockCollision);
+  return 1;
+}
+
+int t_Action::SetActionPostupShot(int baseLockType, int kind) {
+  if (IsActionCritical()) return 0;
+  int clip = m_animation, hand = 0;
+  if (kind == 2 || baseLockType == 16) {
+    clip = 141;
+  } else if (baseLockType == 32 || baseLockType == 64) {
+    clip = Random.Percent(50) ? 135 : 136;
+    if (baseLockType == 64) hand = 1;
+  }
+  StartMove(clip, hand, 9, 0, true, t_Frame(t_SemanticsFrame::FirstJumpFrame(m_owner, clip)).Value(),
+            fe_JumpShotFirstJumpFrame, fe_JumpShotEndFrame, PersonPhysic::PhysStand, true, ActionShot);
+  return 1;
+}
+
+int t_Action::SetActionPostupEndSequence(int endType, int baseLockType) {
+  if (IsActionCritical()) return 0;
+  const bool spin = endType == 512 || endType == 1024;
+  int clip = m_animation, hand = 0, blend = 9;
+  if (endType == 2048) {
+    clip = 137;
+  } else if (endType == 4096) {
+    clip = 137;
+    hand = 1;
+  } else if (spin) {
+    const bool dribbling = m_dribbling != 0;
+    const int base = baseLockType == 16 ? 0 : baseLockType == 32 ? 1 : baseLockType == 64 ? 2 : -1;
+    if (base >= 0) clip = (dribbling ? 129 : 132) + base;
+    blend = 4;
+    if (endType == 1024) hand = 1;
+  } else {
+    clip = Random.Percent(50) ? 127 : 128;
+  }
+  ClearAction();
+  if (spin && !m_dribbling) SetSkillDribble(true);
+  if (!spin) {
+    // He leaves the lock holding the ball: his dribble is used.
+    m_owner->m_personRecord.m_mayDribble = 0;
+    m_dribbling = 0;
+    m_owner->m_personRecord.m_dribbling = 0;
+  }
+  m_xzTranslation = 1;
+  Play(clip, hand, blend, 0);
+  m_owner->m_events.m_eventAnimation = clip;
+  m_owner->m_events.m_endEvent = fe_LockDefaultEndFrame;
+  Physic().ForceAction(spin ? PersonPhysic::PhysRun : PersonPhysic::PhysStand);
+  Physic().ForceHand(m_hand);
+  SetActionFlag(ActionPostupEndSequence);
   return 1;
 }

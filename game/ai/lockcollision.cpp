@@ -4,3 +4,4 @@
 
 // Until the lock itself is driven, its clips end in the standard return.
 void fe_LockTransitionEndFrame(t_Player *player) { StandardReturn(player); }
+void fe_LockDefaultEndFrame(t_Player *player) { StandardReturn(player); }

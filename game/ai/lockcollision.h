@@ -21,3 +21,5 @@ class LockedCollision {
 
 // The end callback of the post-up clips that lead into the lock or out of a pass or catch in it.
 void fe_LockTransitionEndFrame(t_Player *player);
+// The end callback of the moves out of a lock.
+void fe_LockDefaultEndFrame(t_Player *player);

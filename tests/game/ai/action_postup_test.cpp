@@ -89,4 +89,52 @@ TEST_F(PostupTest, LockClipsAndBallRequest) {
   p.m_playerRecord.m_lockedCollision = nullptr;
 }
 
+
+TEST_F(PostupTest, ShotsAndMovesOutOfTheLock) {
+  t_Player &p = Player[1];
+  t_Action &a = p.m_action;
+  GiveBall(p);
+  struct Shot {
+    int base, kind;
+    int clip1, clip2, hand;
+  } shots[] = {{16, 0, 141, 141, 0}, {32, 2, 141, 141, 0}, {32, 0, 135, 136, 0}, {64, 0, 135, 136, 1}};
+  for (const Shot &s : shots) {
+    a.ClearAction();
+    ASSERT_EQ(a.SetActionPostupShot(s.base, s.kind), 1);
+    EXPECT_TRUE(a.m_animation == s.clip1 || a.m_animation == s.clip2) << s.base;
+    EXPECT_EQ(a.m_hand, s.hand);
+    EXPECT_EQ(a.m_type, t_Action::ActionShot);
+    EXPECT_EQ(p.m_events.m_frameEvent, fe_JumpShotFirstJumpFrame);
+    EXPECT_EQ(p.m_events.m_endEvent, fe_JumpShotEndFrame);
+  }
+  struct End {
+    int type, base;
+    bool dribbling;
+    int clip1, clip2, hand, phys;
+    bool keepsDribble;
+  } ends[] = {
+      {2048, 16, false, 137, 137, 0, PersonPhysic::PhysStand, false},
+      {4096, 16, false, 137, 137, 1, PersonPhysic::PhysStand, false},
+      {512, 32, true, 130, 130, 0, PersonPhysic::PhysRun, true},
+      {1024, 64, false, 134, 134, 1, PersonPhysic::PhysRun, true},
+      // The end sequence of a weak stick on shoot.
+      {8192, 16, true, 127, 128, 0, PersonPhysic::PhysStand, false},
+  };
+  for (const End &e : ends) {
+    SCOPED_TRACE(e.type);
+    a.ClearAction();
+    p.m_personRecord.m_mayDribble = 1;
+    a.m_dribbling = e.dribbling;
+    ASSERT_EQ(a.SetActionPostupEndSequence(e.type, e.base), 1);
+    EXPECT_TRUE(a.m_animation == e.clip1 || a.m_animation == e.clip2) << a.m_animation;
+    EXPECT_EQ(a.m_hand, e.hand);
+    EXPECT_EQ(a.m_type, t_Action::ActionPostupEndSequence);
+    EXPECT_TRUE(a.IsActionPostupEndSequence());
+    EXPECT_EQ(p.m_events.m_endEvent, fe_LockDefaultEndFrame);
+    EXPECT_EQ(p.m_playerPhysic.m_requestedPhysAction & 0xffff, uint32_t(e.phys));
+    EXPECT_EQ(p.m_personRecord.m_mayDribble, e.keepsDribble ? 1 : 0);
+    if (!e.keepsDribble) EXPECT_EQ(a.m_dribbling, 0);
+  }
+}
+
 }  // namespace
