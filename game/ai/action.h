@@ -188,13 +188,16 @@ class t_Action {
   int SetActionSpecialDribble(int kind);
   int SetActionFreestyleDribble(OctantType octant, int kind);
   int SetSpecialEndAction(SpecialEndType type);
-  int SetActionPostupBallRequest(int kind, bool offense, bool holdsBall) { return 0; }
-  int SetActionLockCollision(int lock, bool offense, bool holdsBall, bool dribbling, bool mirrored, bool blend) {
-    return 0;
-  }
+  // The post-up clips of a locked collision: the ball request and the lock's pair of clips by lock
+  // type; `segue` blends over 9 frames, else the clip cuts in.
+  int SetActionPostupBallRequest(int lockType, bool offense, bool segue);
+  int SetActionLockCollision(int lockType, bool offense, bool holdsBall, bool dribbling, bool dribblingIn,
+                             bool segue);
   int SetActionPostupShot(int kind, int hand) { return 0; }
   int SetActionPostupEndSequence(int kind, int hand) { return 0; }
-  int GetLockCollisionAnim(int lock, bool offense, bool holdsBall, bool dribbling, bool mirrored) { return -1; }
+  // The lock type's clip and hand for this side; the hand is set to 0 first and a lock type without
+  // clips keeps the clip field.
+  SequenceInfo GetLockCollisionAnim(int lockType, bool offense, bool holdsBall, bool dribbling, bool dribblingIn);
   // Shots, passes, catches and defence. A clip argument is the clip the skill chose.
   int SetActionJumpShot(int kind, SequenceInfo::Hand hand);
   int SetActionHookShot(int kind, SequenceInfo::Hand hand);
@@ -230,6 +233,8 @@ class t_Action {
   // The box-out's and rebound's frame event: the first jump frame, or the first ball frame of a
   // clip without a jump.
   void ArmRebound(int clip);
+  // A post-up clip at the lock's own rate (body size and fatigue ignored), blended or cut in.
+  void PlayLockClip(int clip, int hand, short flags, bool segue);
   // The jump shot's clip through the split motion of the player's clip set, blended in over 0.2 s.
   void PlayJumpShotMotion(int clip);
 
