@@ -11,6 +11,7 @@
 #include "game/ai/gamestate.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
+#include "game/ai/skill.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/stats/lowmem.h"
 
@@ -78,5 +79,41 @@ void BM_CrowdedKeyPhysicsAndContacts(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_CrowdedKeyPhysicsAndContacts);
+
+// One tick of the players' own goto behaviours in a half-court set: the ball holder carries the ball,
+// his four team-mates stop on their spots and the five defenders guard their men (stance, speed
+// matching, avoidance), then the tables of the second pass.
+void BM_HalfCourtGotoBehaviours(benchmark::State &state) {
+  SetUpMatch();
+  GameState.m_offenseTeam = 0;
+  GameState.m_defenseTeam = 1;
+  t_Player &holder = Player[0];
+  holder.m_personRecord.m_hasBall = 1;
+  holder.m_personRecord.m_mayDribble = 1;
+  holder.m_ballSkill->m_holdTicks = 30;
+  t_Ball::g_gameBall.m_ai.m_holder = &holder;
+  for (int i = 0; i < kPlayers; ++i) {
+    t_PlayerPhysic &ph = Player[i].m_playerPhysic;
+    ph.m_active = 1;
+    ph.m_target = ph.m_position + Vec3(40.0f, 0.0f, 25.0f);
+    ph.SetCPUGotoAction(PersonPhysic::PhysJog);
+  }
+  for (int i = 5; i < kPlayers; ++i) Player[i].m_defenseSkill->m_forceStance = 1;
+  t_Physic::BuildDistTable();
+  t_Physic::BuildDirTable();
+  constexpr unsigned kAvoid = PersonPhysic::AvoidOpponents | PersonPhysic::AvoidTeammates | PersonPhysic::AvoidOthers;
+  for (auto _ : state) {
+    holder.m_playerPhysic.GotoPlayerWithBall(kAvoid, false);
+    for (int i = 1; i < 5; ++i) Player[i].m_playerPhysic.GotoStop(kAvoid, false);
+    for (int i = 5; i < kPlayers; ++i) Player[i].m_playerPhysic.GotoDefense(kAvoid);
+    t_Physic::BuildDistTable();
+    t_Physic::BuildDirTable();
+    benchmark::DoNotOptimize(Player[7].m_playerPhysic.m_targetSpeed);
+  }
+  holder.m_personRecord.m_hasBall = 0;
+  t_Ball::g_gameBall.m_ai.m_holder = nullptr;
+  for (int i = 5; i < kPlayers; ++i) Player[i].m_defenseSkill->m_forceStance = 0;
+}
+BENCHMARK(BM_HalfCourtGotoBehaviours);
 
 }  // namespace

@@ -675,3 +675,9 @@ int t_Action::SetActionStep(int kind, QuadrantType quadrant) {
   m_flags = uint64_t(1) << 29;
   return 1;
 }
+
+void t_Action::PlayJumpShotMotion(int clip) {
+  m_splitMotion.SetStyle(Bound(s_jumpshotStyle, StyleIndex()));
+  m_splitMotion.SetAnimation(short(clip));
+  PlayMotion(m_splitMotion, 0, 6.0f / 30.0f, 0.0f);
+}

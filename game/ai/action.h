@@ -182,40 +182,63 @@ class t_Action {
   bool HaveTransition(int physAction);
   int SetActionTransition(int physAction);
 
-  // Dribble moves and the post-up (not built yet: they refuse).
+  // Dribble moves; the pick-up and the post-up clips are not built yet and refuse.
   int SetActionPickupBall(int clip, SequenceInfo::Hand hand) { return 0; }
-  int SetActionFakeDribble(QuadrantType quadrant, SequenceInfo::Hand hand, bool alternate) { return 0; }
-  int SetActionSpecialDribble(int kind) { return 0; }
-  int SetActionFreestyleDribble(OctantType octant, int kind) { return 0; }
-  int SetSpecialEndAction(SpecialEndType type) { return 0; }
-  int SetActionPostupBallRequest(int kind, bool offense, bool holdsBall) { return 0; }
-  int SetActionLockCollision(int lock, bool offense, bool holdsBall, bool dribbling, bool mirrored, bool blend) {
-    return 0;
-  }
+  int SetActionFakeDribble(QuadrantType quadrant, SequenceInfo::Hand hand, bool alternate);
+  int SetActionSpecialDribble(int kind);
+  int SetActionFreestyleDribble(OctantType octant, int kind);
+  int SetSpecialEndAction(SpecialEndType type);
+  // The post-up clips of a locked collision: the ball request and the lock's pair of clips by lock
+  // type; `segue` blends over 9 frames, else the clip cuts in.
+  int SetActionPostupBallRequest(int lockType, bool offense, bool segue);
+  int SetActionLockCollision(int lockType, bool offense, bool holdsBall, bool dribbling, bool dribblingIn,
+                             bool segue);
   int SetActionPostupShot(int kind, int hand) { return 0; }
   int SetActionPostupEndSequence(int kind, int hand) { return 0; }
-  int GetLockCollisionAnim(int lock, bool offense, bool holdsBall, bool dribbling, bool mirrored) { return -1; }
-  // Shots, passes, catches and defence (not built yet: they refuse).
-  int SetActionJumpShot(int kind, SequenceInfo::Hand hand) { return 0; }
-  int SetActionHookShot(int kind, SequenceInfo::Hand hand) { return 0; }
-  int SetActionFakePump(int kind, SequenceInfo::Hand hand) { return 0; }
-  int SetActionLayup(int clip, SequenceInfo::Hand hand) { return 0; }
-  int SetActionDunk(int clip, SequenceInfo::Hand hand) { return 0; }
-  int SetActionAlleyOopDunk(int clip, SequenceInfo::Hand hand) { return 0; }
-  int SetActionAlleyOopPass(int clip, SequenceInfo::Hand hand) { return 0; }
-  int SetActionFollowUpDunk(SequenceInfo::Hand hand) { return 0; }
-  int SetActionTipIn(SequenceInfo::Hand hand) { return 0; }
-  int SetActionPass(int clip, SequenceInfo::Hand hand) { return 0; }
-  int SetActionJumpShotPass(int clip, SequenceInfo::Hand hand, t_Frame frame) { return 0; }
-  int SetActionCatchBall(int clip, SequenceInfo::Hand hand, int kind) { return 0; }
-  int SetActionPick(int kind, SequenceInfo::Hand hand) { return 0; }
-  int SetActionStealBall(int clip, SequenceInfo::Hand hand) { return 0; }
-  int SetActionBlockShot(int clip, SequenceInfo::Hand hand, int kind) { return 0; }
-  int SetActionReboundBall(int clip, SequenceInfo::Hand hand) { return 0; }
-  int SetActionFakeRebound() { return 0; }
-  int SetActionBoxout() { return 0; }
-  int SetActionPush() { return 0; }
-  int SetActionInboundJump() { return 0; }
+  // The lock type's clip and hand for this side; the hand is set to 0 first and a lock type without
+  // clips keeps the clip field.
+  SequenceInfo GetLockCollisionAnim(int lockType, bool offense, bool holdsBall, bool dribbling, bool dribblingIn);
+  // Shots, passes, catches and defence. A clip argument is the clip the skill chose.
+  int SetActionJumpShot(int kind, SequenceInfo::Hand hand);
+  int SetActionHookShot(int kind, SequenceInfo::Hand hand);
+  int SetActionFakePump(int kind, SequenceInfo::Hand hand);
+  int SetActionLayup(int clip, SequenceInfo::Hand hand);
+  int SetActionDunk(int clip, SequenceInfo::Hand hand);
+  int SetActionAlleyOopDunk(int clip, SequenceInfo::Hand hand);
+  int SetActionAlleyOopPass(int clip, SequenceInfo::Hand hand);
+  int SetActionFollowUpDunk(SequenceInfo::Hand hand);
+  int SetActionTipIn(SequenceInfo::Hand hand);
+  int SetActionPass(int clip, SequenceInfo::Hand hand);
+  int SetActionJumpShotPass(int clip, SequenceInfo::Hand hand, t_Frame frame);
+  // The int is the phys action the catch is played under.
+  int SetActionCatchBall(int clip, SequenceInfo::Hand hand, int physAction);
+  int SetActionPick(int kind, SequenceInfo::Hand hand);
+  int SetActionStealBall(int clip, SequenceInfo::Hand hand);
+  // The int is the phys action the block is played under.
+  int SetActionBlockShot(int clip, SequenceInfo::Hand hand, int physAction);
+  int SetActionReboundBall(int clip, SequenceInfo::Hand hand);
+  int SetActionFakeRebound();
+  int SetActionBoxout();
+  int SetActionPush();
+  int SetActionInboundJump();
+
+ private:
+  using MoveEvent = void (*)(t_Player *);
+  // The shared steps of the clip starters of the moves: cleared, the clip played for the hand with
+  // the blend and flags, the frame event at `trigger` (a t_Frame value, -1 none) and the end
+  // callback armed, the phys action forced with the hand, then type and flag bit. The critical
+  // window is read when `critical` is set.
+  void StartMove(int clip, int hand, int blend, short flags, bool xz, int trigger, MoveEvent frameEvent,
+                 MoveEvent endEvent, int physAction, bool critical, int type);
+  // The box-out's and rebound's frame event: the first jump frame, or the first ball frame of a
+  // clip without a jump.
+  void ArmRebound(int clip);
+  // A post-up clip at the lock's own rate (body size and fatigue ignored), blended or cut in.
+  void PlayLockClip(int clip, int hand, short flags, bool segue);
+  // The jump shot's clip through the split motion of the player's clip set, blended in over 0.2 s.
+  void PlayJumpShotMotion(int clip);
+
+ public:
   // Set pieces, idles and reactions. The tip-off stance always answers 0; the free-throw set-piece
   // clips are never refused (the routine only while critical, unless forced); a fluff is refused
   // while another plays; a stumble is refused to a ball holder.

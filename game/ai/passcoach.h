@@ -48,6 +48,8 @@ extern t_PassingCoach PassingCoach;
 // The referee's pass clip frame events.
 void fe_PassBallReleaseFrame(t_Referee *referee);
 void fe_PassBallEndFrame(t_Referee *referee);
+// A player's pass clip reaches its release frame (fires once; the passing coach throws the ball).
+void fe_PassBallReleaseFrame(t_Player *player);
 
 // Passer tasks of a referee: turn to the target until the ball is away.
 void TaskInboundPassBall(t_Referee *referee);

@@ -1,5 +1,6 @@
 #include "game/ai/setpiecepos.h"
 
+#include "game/ai/ball.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
@@ -31,7 +32,12 @@ void Place(t_Referee *r, const RefereeSpot &spot, int mode) {
   physic.SetDestDirection(spot.heading);
 }
 
-void RefTaskGotoBenchPosition(t_Referee *r) { r->m_refPhysic.GotoStop(7, true); }
+// Walks to the bench and gives the task up once there.
+void RefTaskGotoBenchPosition(t_Referee *r) {
+  SetBenchPosition(r, 1);
+  r->m_refPhysic.GotoStop(7, false);
+  if (r->m_refPhysic.IsAtTarget()) r->m_refTask.ClearCPUSequence();
+}
 
 // {x, z, facing} by player index (team x 5 + position): the home side on the +x half.
 struct PlayerSpot {
@@ -68,8 +74,9 @@ void SetTipOffPosition(t_Player *player, int mode) {
 
 void TaskGotoPosition(t_Player *player) { player->m_playerPhysic.GotoStop(7, false); }
 
-// The warm-up spots come with the warm-up; until then the players stay where they are.
-void ForceAllPlayersToWarmup() {}
+void ForceAllPlayersToWarmup() {
+  for (t_Player *p = t_Player::anchorPlayer; p; p = p->m_nextPlayer) SetWarmupPosition(p, 0);
+}
 
 void ForceAllPlayersToTipOff() {
   for (t_Player *p = t_Player::anchorPlayer; p; p = p->m_nextPlayer) SetTipOffPosition(p, 0);
@@ -91,4 +98,80 @@ void SendRefereeToBench(t_Referee *referee) {
   referee->m_refTask.SetCPUSequence(RefTaskGotoBenchPosition);
   referee->m_refPhysic.GetCPUGotoActionType();
   referee->m_state[2] = Person::SetPieceToBench;
+}
+
+namespace {
+
+// The warm-up spots, each side shooting at the rim it warms up on.
+const PlayerSpot WarmupPosition[kPlayers] = {
+    {264, 122, 100},   {264, -122, 80},   {474, 15, -70},  {444, 215, 170},  {444, -215.5f, 10},
+    {-264, 122, -100}, {-264, -122, -80}, {-474, 15, 70},  {-444, 215, 170}, {-444, -215.5f, 10}};
+// The bench seats beyond the -z sideline, one row of five per side.
+const PlayerSpot BenchPosition[kPlayers] = {
+    {328, -360, 135},   {360, -336, 157.5f},  {400, -322, 180}, {440, -336, -157.5f}, {472, -360, -135},
+    {-328, -360, -135}, {-360, -336, -157.5f}, {-400, -322, 180}, {-440, -336, 157.5f}, {-472, -360, 135}};
+
+bool ValidPlayer(const t_Player *p) { return p->m_index >= 0 && p->m_index < kPlayers; }
+
+void TracePlaced(const t_Player *p, const char *spot) {
+  if (!host::traceEnabled()) return;
+  const Vec3 &at = p->m_playerPhysic.m_position;
+  host::trace("player %d placed on his %s spot at %.1f %.1f facing %.1f", p->m_index, spot, at.x, at.z,
+              p->m_playerPhysic.m_facing);
+}
+
+// He lets go of the game ball when he has it or it is anchored to him.
+void FreeGameBall(t_Player *p) {
+  t_Ball &ball = t_Ball::g_gameBall;
+  if (p->HoldsBall() || ball.m_ai.m_holder == p || ball.IsPlayerAnchor(p))
+    ball.DetachBall(t_BallAI::HoldNone, t_BallAI::LooseNone);
+}
+
+}  // namespace
+
+void SetWarmupPosition(t_Player *player, int mode) {
+  if (!ValidPlayer(player)) return;
+  const PlayerSpot &s = WarmupPosition[player->m_index];
+  t_PlayerPhysic &physic = player->m_playerPhysic;
+  physic.SetDestDirection(s.heading);
+  if (mode == 1) {
+    physic.SetTargetPosition(s.x, s.z, true);
+    return;
+  }
+  Vec3 at(s.x, 0.0f, s.z);
+  physic.SnapToPosition(at, s.heading);
+  physic.SetDestDirection(s.heading);
+  TracePlaced(player, "warm-up");
+}
+
+void SetBenchPosition(t_Player *player, int mode) {
+  if (!ValidPlayer(player)) return;
+  const PlayerSpot &s = BenchPosition[player->m_index];
+  t_PlayerPhysic &physic = player->m_playerPhysic;
+  // The bench lies off the court: never clamped.
+  if (mode == 1) {
+    physic.SetTargetPosition(s.x, s.z, false);
+  } else {
+    physic.SetPosition(s.x, s.z);
+    physic.SetTargetPosition(s.x, s.z, false);
+    physic.SetModelPosition();
+    physic.UpdateMotion();
+    TracePlaced(player, "bench");
+  }
+  physic.SetDestDirection(s.heading);
+}
+
+void TaskGotoBenchPosition(t_Player *player) {
+  FreeGameBall(player);
+  SetBenchPosition(player, 1);
+  player->m_playerPhysic.GotoStop(7, false);
+}
+
+void SendPlayerToBench(t_Player *player) {
+  FreeGameBall(player);
+  SetBenchPosition(player, 1);
+  player->m_tasks.SetAllSequence(TaskGotoBenchPosition);
+  player->m_playerPhysic.SetCPUGotoAction(PersonPhysic::PhysWalk);
+  player->m_currentSkill->SetCollisionMode(PersonSkill::CollisionNormal);
+  player->m_state[2] = Person::SetPieceToBench;
 }

@@ -20,3 +20,12 @@ void SetTipOffPosition(t_Referee *referee, int mode);
 void SetBenchPosition(t_Referee *referee, int mode);
 // The walk to the bench as his computer task; set-piece state 5.
 void SendRefereeToBench(t_Referee *referee);
+
+// The warm-up spots (placed at once at the spot itself) and the bench seats (off the court, never
+// clamped to it).
+void SetWarmupPosition(t_Player *player, int mode);
+void SetBenchPosition(t_Player *player, int mode);
+// A substitution takes him off: he drops the game ball and walks to his seat (set-piece state 5).
+void SendPlayerToBench(t_Player *player);
+// The walk to the seat as his task; it never ends by itself.
+void TaskGotoBenchPosition(t_Player *player);

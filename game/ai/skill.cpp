@@ -150,3 +150,23 @@ int IsLayupPossible(t_Player *player, bool) { return WithinOfRim(player, kLayupR
 
 // Until the dunk skill comes, the end of a dunk is the standard return.
 void fe_DunkBallEndFrame(t_Player *player) { StandardReturn(player); }
+
+// Until the scoring, steal and rebound skills come, their frame events only mark that they fired
+// and their end callbacks are the standard return.
+namespace {
+void Fired(t_Player *player) { player->m_events.m_frameEvent = nullptr; }
+}  // namespace
+
+void fe_JumpShotFirstJumpFrame(t_Player *player) { Fired(player); }
+void fe_JumpShotEndFrame(t_Player *player) { StandardReturn(player); }
+void fe_DunkBallJumpFrame(t_Player *player) { Fired(player); }
+void fe_LayupBallReleaseFrame(t_Player *player) { Fired(player); }
+void fe_AlleyOopPassBallReleaseFrame(t_Player *player) { Fired(player); }
+void fe_AlleyOopDunkJumpFrame(t_Player *player) { Fired(player); }
+void fe_FollowUpDunkJumpFrame(t_Player *player) { Fired(player); }
+void fe_TipInJumpFrame(t_Player *player) { Fired(player); }
+void fe_BlockShotExpression(t_Player *player) { Fired(player); }
+void fe_StealBallCheckFrame(t_Player *player) { Fired(player); }
+void fe_StealBallEndFrame(t_Player *player) { StandardReturn(player); }
+void fe_ReboundBallJumpFrame(t_Player *player) { Fired(player); }
+void fe_ReboundBallCatchFrame(t_Player *player) { Fired(player); }

@@ -176,3 +176,18 @@ int IsLayupPossible(t_Player *player, bool flag);
 
 // The end of a dunk: back to the locomotion the physics asks for (the human breakdown ends here too).
 void fe_DunkBallEndFrame(t_Player *player);
+// The frame events and end callbacks the skills hand to the shot, dunk, lay-up, alley-oop, put-back,
+// tip-in, block, steal and rebound clips. Each frame event fires once.
+void fe_JumpShotFirstJumpFrame(t_Player *player);
+void fe_JumpShotEndFrame(t_Player *player);
+void fe_DunkBallJumpFrame(t_Player *player);
+void fe_LayupBallReleaseFrame(t_Player *player);
+void fe_AlleyOopPassBallReleaseFrame(t_Player *player);
+void fe_AlleyOopDunkJumpFrame(t_Player *player);
+void fe_FollowUpDunkJumpFrame(t_Player *player);
+void fe_TipInJumpFrame(t_Player *player);
+void fe_BlockShotExpression(t_Player *player);
+void fe_StealBallCheckFrame(t_Player *player);
+void fe_StealBallEndFrame(t_Player *player);
+void fe_ReboundBallJumpFrame(t_Player *player);
+void fe_ReboundBallCatchFrame(t_Player *player);

@@ -66,6 +66,7 @@ void UpdateModels() {
     return;
   }
   if (!GameState.IsGamePaused()) {
+    for (int i = 0; i < PlayerModel::s_numPlayers && i < 10; ++i) PlayerModel::s_aplayermodel[i].Update(PersonPhysic::s_frameTime);
     for (int i = 0; i < RefereeModel::s_numReferees; ++i) RefereeModel::s_refereeModel[i].Update(PersonPhysic::s_frameTime);
     SHELL_STEP(CrowdMood::Update());
   }

@@ -53,6 +53,10 @@ bool FrameViewer::Init() {
   s_rendGS.setViewFrustumPerspective(40.0f, kNear, kFar);
   s_rendGS.setDepthTest(IeRenderGS::DepthAlways);
 
+  s_rendVU.setDisplayTarget(&s_display);
+  s_rendVU.initialize();
+  s_rendVU.setCanonicalClipVolume(2047.0f, 2047.0f);
+
   s_camera.setAspectRatio(float(s_display.width()) / float(s_display.height()));
   s_camera.setHorizontalFov(40.0f);
   s_camera.setLocation(Vec3(0.0f, 10.0f, 0.0f));

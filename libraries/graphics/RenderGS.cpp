@@ -1,6 +1,7 @@
 #include "libraries/graphics/RenderGS.h"
 
 #include <bit>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -365,6 +366,13 @@ void IeRenderGS::updateViewProjection() {
 
 void IeRenderGS::updateMvp() { m_mvp = modelTop() * m_viewProjection; }
 
+// The level-of-detail term of a view whose pixels per unit are `scale`: -16 log2(scale). A surface of
+// no width (a display not set up yet) or a degenerate view leaves no term rather than an overflow.
+static int16_t lodTermFor(float scale) {
+  const float lod = scale > 0.0f ? 16.0f * std::log2(scale) : 0.0f;
+  return int16_t(-std::clamp(lod, -32767.0f, 32767.0f));
+}
+
 void IeRenderGS::setViewFrustumPerspective(float fov, float nearDist, float farDist) {
   const float w = float(surfaceWidth()), f = heightFactor();
   const float z = std::ldexp(1.0f, m_display ? m_display->zbuffDepth() : 24) - 1.0f;
@@ -379,7 +387,7 @@ void IeRenderGS::setViewFrustumPerspective(float fov, float nearDist, float farD
   p(2, 3) = 1.0f;
   p(3, 2) = nearDist * farDist * (z - 1.0f) / range;
   m_projection = p;
-  m_lodTerm = int16_t(-int(16.0f * std::log2(s)));
+  m_lodTerm = lodTermFor(s);
   updateViewProjection();
 }
 
@@ -396,7 +404,7 @@ void IeRenderGS::setViewFrustumOrthographic(const RectF &r, float nearDist, floa
   p(3, 1) = 2048.0f - (h / 2) * (r.y0 + r.y1) / (r.y1 - r.y0);
   p(3, 2) = (farDist - z * nearDist) / range;
   m_projection = p;
-  m_lodTerm = int16_t(-int(16.0f * std::log2(sx)));
+  m_lodTerm = lodTermFor(sx);
   updateViewProjection();
 }
 

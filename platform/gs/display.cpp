@@ -1,6 +1,7 @@
 #include "platform/gs/display.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -204,6 +205,12 @@ std::string captureFileName(const std::string& dir, uint64_t frame) {
 
 void displayTransferDone(const PageSet& written) {
   if (host::settings().headless || !written.intersects(shownPages())) return;
+  // At most one picture a field: a run of small transfers (the bar's columns) shows as it grows
+  // without a composition for every one of them.
+  static std::chrono::steady_clock::time_point s_lastShown;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - s_lastShown < std::chrono::microseconds(16683)) return;
+  s_lastShown = now;
   const uint64_t field = host::vblankClock().field();
   const uint64_t key = pictureKey(field);
   if (key == s_pictureKey) return;

@@ -96,8 +96,13 @@ void buildTexture(const uint64_t (&regs)[7]) {
   t.tfx = field(tex0, 35, 2);
   t.lcm = field(tex1, 0, 1);
   t.mmag = field(tex1, 5, 1);
-  t.mmin = field(tex1, 6, 3);
-  if (t.mmin > 5) t.mmin = 1;
+  // MMIN: 0 nearest, 1 bilinear, then mip-mapped: 2 nearest in the nearest level, 3 nearest with
+  // levels blended, 4 bilinear in the nearest level, 5 bilinear with levels blended. 6 and 7 are
+  // taken as bilinear.
+  uint32_t mmin = field(tex1, 6, 3);
+  if (mmin > 5) mmin = 1;
+  t.minBilinear = mmin == 1 || mmin == 4 || mmin == 5;
+  t.mipBlend = mmin == 3 || mmin == 5;
   t.l = field(tex1, 19, 2);
   t.k = int32_t(field(tex1, 32, 12) << 20) >> 20;
   t.wms = field(clamp, 0, 2);
@@ -106,7 +111,7 @@ void buildTexture(const uint64_t (&regs)[7]) {
   t.maxu = field(clamp, 14, 10);
   t.minv = field(clamp, 24, 10);
   t.maxv = field(clamp, 34, 10);
-  t.levels = t.mmin >= 2 ? std::min(field(tex1, 2, 3), 6u) + 1 : 1;
+  t.levels = mmin >= 2 ? std::min(field(tex1, 2, 3), 6u) + 1 : 1;
   uint32_t tbp[7] = {field(tex0, 0, 14), field(mip1, 0, 14), field(mip1, 20, 14), field(mip1, 40, 14),
                      field(mip2, 0, 14), field(mip2, 20, 14), field(mip2, 40, 14)};
   uint32_t tbw[7] = {field(tex0, 14, 6), field(mip1, 14, 6), field(mip1, 34, 6), field(mip1, 54, 6),

@@ -36,7 +36,10 @@ struct TextureState {
   uint32_t tw = 0, th = 0;      // log2 of level 0's size
   uint32_t tfx = 0, tcc = 0;
   bool fst = false;
-  uint32_t lcm = 0, mmag = 0, mmin = 0, l = 0;
+  uint32_t lcm = 0, mmag = 0, l = 0;
+  // Minification, decoded from MMIN: bilinear within a level or nearest texel, and (mip-mapped
+  // only) the two levels around the level of detail blended or the nearest level alone.
+  bool minBilinear = false, mipBlend = false;
   int32_t k = 0;                // 1/16 levels
   uint32_t wms = 0, wmt = 0, minu = 0, maxu = 0, minv = 0, maxv = 0;
 };

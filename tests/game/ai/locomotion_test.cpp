@@ -410,8 +410,7 @@ TEST_F(ActionTest, Refusals) {
   EXPECT_EQ(a.m_animation, 9);
   EXPECT_EQ(a.m_flags, uint64_t(1) << 4);
   EXPECT_EQ(a.SetActionBreakdown(4), 1);
-  // Every later-built starter refuses for now.
-  EXPECT_EQ(a.SetActionJumpShot(0, SequenceInfo::Right), 0);
+  // The play call plays nothing.
   EXPECT_EQ(a.SetActionCallPlay(1), 0);
 }
 

@@ -125,10 +125,8 @@ TEST_F(DecalStampTest, EachMipLevelIsABilinearHalfOfTheOneAbove) {
   std::vector<uint32_t> above = readLevel(texture.bitmap(), 0);
   // The base is the source exactly (nearest, same size).
   for (int i = 0; i < 64 * 64; ++i) ASSERT_EQ(above[size_t(i)] & 0xFFFFFF, noise->getPixel(i % 64, i / 64) & 0xFFFFFF) << i;
-  // Level 1 only: the GS stand-in samples minification filter 4 (bilinear texels, nearest level)
-  // without the bilinear texel filter, so the levels drawn with it (2 and below) are point-sampled
-  // until the stand-in follows it.
-  for (int level = 1, w = 32; level <= 1; ++level, w /= 2) {
+  // Every level, each drawn from the one above.
+  for (int level = 1, w = 32; level <= 2; ++level, w /= 2) {
     const std::vector<uint32_t> px = readLevel(texture.bitmap(), level);
     ASSERT_EQ(px.size(), size_t(w) * size_t(w));
     int worst = 0;

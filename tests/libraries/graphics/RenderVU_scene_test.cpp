@@ -303,6 +303,52 @@ TEST_F(RenderVUScene, FifoDrawCarriesDirtyRegisters) {
   r.finished();
 }
 
+// Thin-line fog in the 2-D view: white bands over a fog colour of red, from a fifth of a pixel to
+// four pixels tall. A band at least a row tall keeps its colour; thinner ones fade towards the fog
+// colour, never below F = 81.
+TEST_F(RenderVUScene, ThinLineFogBands) {
+  IeRenderVU &r = *m_vu;
+  IeShader shader(IeShader::ShaderType(2));
+  shader.setShadeSource(IeShader::ShadeFlat);
+  shader.setDiffuseColor({1, 1, 1});
+  shader.enableThinlineFog(true);
+  shader.enableFog(true);
+  shader.setFogColor({1, 0, 0});
+  const float widths[5] = {0.2f, 0.5f, 1.0f, 2.0f, 4.0f};
+  IeVifVertexPacket vp(5, 5 * 20, 0x01, true);
+  for (int b = 0; b < 5; ++b) {
+    vp.beginPrimitive(4, 20);
+    for (int k = 0; k < 10; ++k) {
+      const float x = 40.0f + 60.0f * float(k), y = 60.0f + 80.0f * float(b);
+      const float c = y + 0.5f;  // row y's pixel centre
+      const Vec3 top{x, c - widths[b] / 2, 0}, bottom{x, c + widths[b] / 2, 0};
+      vp.addVertex(&top);
+      vp.addVertex(&bottom);
+    }
+    vp.endPrimitive();
+  }
+  vp.closePacket();
+  m_display->vsync();
+  m_display->flip();
+  r.start();
+  r.setView2D();
+  r.enableDepthBuffer(false);
+  r.setShader(&shader);
+  r.drawPolyGroup(vp.cachedAddress());
+  r.finished();
+  IeRenderVU::vifQueue().wait();
+  const gs::Picture p = show();
+  EXPECT_TRUE(golden::matchesGolden("renderVU_fog", pixels(p), p.width, p.height));
+  // The 4-pixel band is white; the 0.5-pixel band's one row is pink (F 127: about half red).
+  const uint32_t wide = at(p, 300, 60 + 4 * 80), half = at(p, 300, 60 + 80);
+  EXPECT_GT(wide & 0xFF, 0xF0u);
+  EXPECT_GT((wide >> 8) & 0xFF, 0xF0u);
+  EXPECT_GT(half & 0xFF, 0xF0u);
+  EXPECT_LT((half >> 8) & 0xFF, 0xA0u);
+  EXPECT_GT((half >> 8) & 0xFF, 0x60u);
+  r.setView3D();
+}
+
 // An empty display list queues nothing.
 TEST_F(RenderVUScene, EmptyDisplayListQueuesNothing) {
   IeRenderVU &r = *m_vu;

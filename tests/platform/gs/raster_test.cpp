@@ -444,7 +444,8 @@ TEST_P(Textured, MipLevelSelection) {
       {"fixed level 0 magnifies", 1, 2, 0, 1.0f, red},
       {"from Q: 1/Q = 4 gives level 2", 0, 2, 0, 0.25f, blue},
       {"beyond the last level", 1, 2, 40, 1.0f, blue},
-      {"between levels 1 and 2", 1, 4, 24, 1.0f, rgba8(0, 64, 127, 128)},
+      {"between levels 1 and 2", 1, 5, 24, 1.0f, rgba8(0, 64, 127, 128)},
+      {"level 1.5 without blending rounds to level 2", 1, 4, 24, 1.0f, blue},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -465,6 +466,52 @@ TEST_P(Textured, MipLevelSelection) {
     p.send();
     EXPECT_EQ(at(1, 1), c.want);
   }
+}
+
+// Each level is striped: even columns one colour, odd columns another, so a sample on a texel edge
+// tells nearest (the texel to its right) from bilinear (the mean of the two).
+TEST_P(Textured, MinificationFilterWithinAndBetweenLevels) {
+  const uint32_t even[3] = {rgba8(200, 0, 0, 128), rgba8(0, 160, 0, 128), rgba8(0, 0, 96, 128)};
+  const uint32_t odd[3] = {rgba8(40, 0, 0, 128), rgba8(0, 32, 0, 128), rgba8(0, 0, 240, 128)};
+  struct Case {
+    uint32_t mmin;
+    uint32_t want;
+  };
+  // The level of detail is fixed at 1.25: the nearest level is 1; blending takes 3/4 of level 1 and
+  // 1/4 of level 2. The sample is at u = 4 texels of level 0: 2 of level 1, 1 of level 2 (all edges),
+  // where nearest takes texels 4, 2 and 1.
+  const Case cases[] = {
+      {0, rgba8(200, 0, 0, 128)},     // nearest, level 0 only
+      {1, rgba8(120, 0, 0, 128)},     // bilinear, level 0 only
+      {2, rgba8(0, 160, 0, 128)},     // nearest in level 1
+      {3, rgba8(0, 120, 60, 128)},    // nearest in levels 1 and 2, blended
+      {4, rgba8(0, 96, 0, 128)},      // bilinear in level 1
+      {5, rgba8(0, 72, 42, 128)},     // bilinear in levels 1 and 2, blended
+  };
+  const bool hasAvx2 = gs::rasterUseAvx2(true);
+  for (bool avx2 : {false, true}) {
+    if (avx2 && !hasAvx2) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(avx2 ? "AVX2" : "baseline") + ", MMIN " + std::to_string(c.mmin));
+      SetUp();
+      gs::rasterUseAvx2(avx2);
+      const uint32_t size[3] = {8, 4, 2}, base[3] = {kTex, kTex + 32, kTex + 64};
+      for (int l = 0; l < 3; ++l) {
+        std::vector<uint32_t> texels(size[l] * size[l]);
+        for (uint32_t i = 0; i < texels.size(); ++i) texels[i] = (i % size[l]) % 2 ? odd[l] : even[l];
+        uploadCt32(base[l], size[l], size[l], texels);
+      }
+      Packet p;
+      p.ad(gs::TEX0_1, gs::makeTex0(kTex, 1, gs::PSMCT32, 3, 3, 1, 1))
+          .ad(gs::TEX1_1, gs::makeTex1(1, 2, 0, c.mmin, 0, 0, 20))
+          .ad(gs::MIPTBP1_1, gs::makeMiptbp(kTex + 32, 1, kTex + 64, 1, 0, 0))
+          .ad(gs::CLAMP_1, gs::makeClamp(1, 1));
+      uvSprite(p, 0, 0, 1, 1, 3.5, 0, 4.5, 1);
+      p.send();
+      EXPECT_EQ(at(0, 0), c.want);
+    }
+  }
+  gs::rasterUseAvx2(true);
 }
 
 TEST_P(Textured, LevelOfDetailFollowsQAcrossAPerspectiveQuad) {
