@@ -114,6 +114,14 @@ TEST_F(PlayerGotoTest, ScreenTurnsAwayFromASpotFarOffTheFacing) {
   EXPECT_NEAR(ph.m_targetDirection, -29.0f, 1e-4f);
   EXPECT_EQ(ph.m_target, Vec3(0.0f, 0.0f, 0.0f));
   EXPECT_EQ(ph.m_atTarget, 0);  // not yet facing within 20 degrees
+  EXPECT_NE(screener.m_action.m_type, t_Action::ActionPick);
+  // Once the body has turned within 20 degrees the side screen starts, to the right.
+  ph.m_facing = -15.0f;
+  EXPECT_EQ(ph.GotoPick(&Player[5], 7), 0.0f);
+  EXPECT_EQ(screener.m_action.m_type, t_Action::ActionPick);
+  EXPECT_EQ(ph.m_atTarget, 1);
+  screener.m_action.ClearAction();
+  ph.SetAllDirection(0.0f);
   ph.m_destDirection = -61.0f;
   ph.GotoPick(&Player[5], 7);
   EXPECT_NEAR(ph.m_targetDirection, 29.0f, 1e-4f);

@@ -15,6 +15,7 @@
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
+#include "game/ai/skill.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
@@ -72,6 +73,17 @@ class PlayersTest : public ::testing::Test {
     for (ulPad &pad : ulpadMgr.m_pad) pad.m_phase = ulPad::PHASE_NONE;
     Controller.InitTeamControllers();
     t_Player::InitPlayers(false);
+    // The player set-up leaves the contact state alone: a fresh match starts with no contact, no
+    // damping and normal collision.
+    for (t_Player &p : Player) {
+      PersonSkillSharedData &r = p.m_personRecord;
+      r.m_contact = r.m_locked = r.m_lockRequest = r.m_singleCircle = r.m_collisionTicks = 0;
+      r.m_contactOffset = Vec3();
+      r.m_collisionMode = PersonSkill::CollisionNormal;
+      for (PersonSkill *s : {static_cast<PersonSkill *>(p.m_ballSkill), static_cast<PersonSkill *>(p.m_defenseSkill),
+                             static_cast<PersonSkill *>(p.m_offenseSkill)})
+        s->m_collisionTimer = 0;
+    }
     RefereeMgr::InitReferees();
     for (int i = 0; i < kPlayers; ++i) g_PersonArray[i] = &Player[i];
     for (int i = 0; i < RefereeMgr::kReferees; ++i) {
