@@ -182,8 +182,8 @@ class t_Action {
   bool HaveTransition(int physAction);
   int SetActionTransition(int physAction);
 
-  // Dribble moves; the pick-up and the post-up clips are not built yet and refuse.
-  int SetActionPickupBall(int clip, SequenceInfo::Hand hand) { return 0; }
+  // The loose-ball pick-up and the dribble moves.
+  int SetActionPickupBall(int clip, SequenceInfo::Hand hand);
   int SetActionFakeDribble(QuadrantType quadrant, SequenceInfo::Hand hand, bool alternate);
   int SetActionSpecialDribble(int kind);
   int SetActionFreestyleDribble(OctantType octant, int kind);

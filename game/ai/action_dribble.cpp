@@ -2,6 +2,7 @@
 // gait, the freestyle moves, and the locomotion that takes over when a special move ends.
 #include "game/ai/action.h"
 
+#include "game/ai/pickup.h"
 #include "game/ai/player.h"
 #include "game/ai/playerevent.h"
 #include "game/sound/Comment.h"
@@ -60,6 +61,19 @@ constexpr DribbleTable kJogging = {
 };
 
 }  // namespace
+
+int t_Action::SetActionPickupBall(int clip, SequenceInfo::Hand hand) {
+  if (IsActionCritical()) return 0;
+  ClearAction();
+  m_xzTranslation = 1;
+  // The pickup skill marks a pickup that must cut in at once.
+  Play(clip, hand, m_owner->m_state[1] ? 0 : 4, 0);
+  m_owner->m_events.m_eventAnimation = clip;
+  m_owner->m_events.m_endEvent = fe_PickUpLooseBallEndFrame;
+  Physic().ForceHand(m_hand);
+  SetActionFlag(ActionSpecial);
+  return 1;
+}
 
 int t_Action::SetActionFakeDribble(QuadrantType quadrant, SequenceInfo::Hand hand, bool alternate) {
   if (IsActionCritical() || IsActionSubCritical() || !HoldsBall() || m_dribbling) return 0;

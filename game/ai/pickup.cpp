@@ -7,6 +7,7 @@
 #include "game/ai/ball.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
+#include "game/ai/playerevent.h"
 #include "game/ai/referee.h"
 #include "game/viewer/ball/BallModel.h"
 #include "libraries/animation/Kinematics.h"
@@ -346,3 +347,5 @@ void fe_PickUpLooseBallEndFrame(t_Referee *referee) {
     referee->m_refAction.SetActionStand(9);
   }
 }
+
+void fe_PickUpLooseBallEndFrame(t_Player *player) { StandardReturn(player); }

@@ -9,6 +9,7 @@
 
 class Person;
 class t_Ball;
+class t_Player;
 class t_Referee;
 
 // One pickup clip, measured in clip space (heading 0, right hand, unit scale).
@@ -68,3 +69,5 @@ extern t_PickupSkill PickupSkill;
 void TaskPickupBall(t_Referee *referee);
 // The end of a referee's pickup clip: on in his gait, or a stand.
 void fe_PickUpLooseBallEndFrame(t_Referee *referee);
+// The end of a player's pickup clip (the standard return until the player's pickup skill).
+void fe_PickUpLooseBallEndFrame(t_Player *player);

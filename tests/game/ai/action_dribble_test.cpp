@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ai/action.h"
+#include "game/ai/pickup.h"
 #include "game/ai/playerevent.h"
 #include "libraries/animation/AnimAction.h"
 #include "tests/game/ai/action_fixture.h"
@@ -181,6 +182,32 @@ TEST_F(DribbleTest, LocomotionAfterASpecialMove) {
     EXPECT_EQ(p.m_playerPhysic.m_requestedPhysAction & 0xffff, uint32_t(c.phys));
     EXPECT_EQ(p.m_playerPhysic.m_turbo != 0, c.type == t_Action::SpecialEndRun);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The pickup cuts in when the pickup skill marked it, else blends over 4 frames.
+TEST_F(DribbleTest, PickupBall) {
+  t_Player &p = Me();
+  t_Action &a = p.m_action;
+  Kinematics *body = p.m_model->GetKinematics();
+  for (int mark : {0, 1}) {
+    a.ClearAction();
+    a.SetActionStand(0);
+    Run(2);
+    p.m_state[1] = mark;
+    ASSERT_EQ(a.SetActionPickupBall(227, SequenceInfo::Left), 1);
+    EXPECT_EQ(a.m_animation, 227);
+    EXPECT_EQ(a.m_hand, SequenceInfo::Left);
+    EXPECT_EQ(a.m_type, t_Action::ActionSpecial);
+    EXPECT_EQ(p.m_events.m_endEvent, static_cast<Callback>(fe_PickUpLooseBallEndFrame));
+    EXPECT_EQ(p.m_playerPhysic.m_hand, 1);
+    p.m_model->Update(kTick);
+    EXPECT_EQ(body->IsSegueRunning(), mark == 0) << mark;
+  }
+  p.m_state[1] = 0;
 }
 
 }  // namespace
