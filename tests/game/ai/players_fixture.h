@@ -73,12 +73,14 @@ class PlayersTest : public ::testing::Test {
     for (ulPad &pad : ulpadMgr.m_pad) pad.m_phase = ulPad::PHASE_NONE;
     Controller.InitTeamControllers();
     t_Player::InitPlayers(false);
-    // The player set-up leaves the contact state alone: a fresh match starts with no contact, no
-    // damping and normal collision.
+    // The player set-up leaves the contact and dribble state alone: a fresh match starts with no
+    // contact, no damping, normal collision and an unused dribble.
     for (t_Player &p : Player) {
       PersonSkillSharedData &r = p.m_personRecord;
       r.m_contact = r.m_locked = r.m_lockRequest = r.m_singleCircle = r.m_collisionTicks = 0;
       r.m_contactOffset = Vec3();
+      r.m_dribbling = 0;
+      r.m_mayDribble = 1;
       r.m_collisionMode = PersonSkill::CollisionNormal;
       for (PersonSkill *s : {static_cast<PersonSkill *>(p.m_ballSkill), static_cast<PersonSkill *>(p.m_defenseSkill),
                              static_cast<PersonSkill *>(p.m_offenseSkill)})
