@@ -20,7 +20,7 @@ namespace {
 void readClip(const AnimClip &clip, int bones) {
   const float duration = clip.GetDuration();
   (void)clip.GetDistance(), (void)clip.GetSpeed();
-  Quat pose[32];
+  Quat pose[64];  // the whole-mask form writes one rotation for every bit of a 64-bit mask
   Vec3 root;
   clip.Evaluate(duration * 0.37f, root);
   clip.Evaluate(duration * 0.37f, pose, bones);
