@@ -12,6 +12,7 @@
 
 #include "libraries/graphics/DisplayList.h"
 #include "libraries/graphics/DmaDrainQueue.h"
+#include "libraries/graphics/GsTests.h"
 #include "libraries/graphics/Shader.h"
 #include "libraries/graphics/Texture.h"
 #include "libraries/math/Mat4.h"
@@ -52,18 +53,12 @@ class IeRenderGS {
   using ColorBlend = IeShader::ColorBlend;
   using AlphaBlend = IeShader::AlphaBlend;
   enum ScreenCoordType : int32_t { ScreenPixels = 0, ScreenNormalised = 1 };
-  enum DepthTest : int32_t { DepthNever = 0, DepthAlways = 1, DepthGEqual = 2, DepthGreater = 3 };
-  enum AlphaTest : int32_t {
-    AlphaNever = 0,
-    AlphaAlways = 1,
-    AlphaLess = 2,
-    AlphaLEqual = 3,
-    AlphaEqual = 4,
-    AlphaGEqual = 5,
-    AlphaGreater = 6,
-    AlphaNotEqual = 7,
-  };
-  enum AlphaTestFail : int32_t { FailKeep = 0, FailFrameOnly = 1, FailDepthOnly = 2, FailRGBOnly = 3 };
+  using DepthTest = GsTestModes::DepthTest;
+  using AlphaTest = GsTestModes::AlphaTest;
+  using AlphaTestFail = GsTestModes::AlphaTestFail;
+  using enum GsTestModes::DepthTest;
+  using enum GsTestModes::AlphaTest;
+  using enum GsTestModes::AlphaTestFail;
 
   // One row of the primitive table.
   struct PrimitiveTag {

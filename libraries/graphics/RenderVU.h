@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "libraries/graphics/DmaChannel.h"
+#include "libraries/graphics/GsTests.h"
 #include "libraries/math/Color.h"
 #include "libraries/math/Mat4.h"
 #include "libraries/math/Rect.h"
@@ -38,20 +39,13 @@ class IeRenderVU {
 
   // The facing the next draw discards.
   enum FaceCullMode : int32_t { FaceCullNone = 0, FaceCullBack = 1, FaceCullFront = 2 };
-  // GS depth and alpha test methods and alpha-fail actions (24-bit depth,
-  // greater is nearer).
-  enum DepthTest : int32_t { DepthNever = 0, DepthAlways = 1, DepthGEqual = 2, DepthGreater = 3 };
-  enum AlphaTest : int32_t {
-    AlphaNever = 0,
-    AlphaAlways = 1,
-    AlphaLess = 2,
-    AlphaLEqual = 3,
-    AlphaEqual = 4,
-    AlphaGEqual = 5,
-    AlphaGreater = 6,
-    AlphaNotEqual = 7,
-  };
-  enum AlphaTestFail : int32_t { FailKeep = 0, FailFrameOnly = 1, FailDepthOnly = 2, FailRGBOnly = 3 };
+  // GS depth and alpha test methods and alpha-fail actions.
+  using DepthTest = GsTestModes::DepthTest;
+  using AlphaTest = GsTestModes::AlphaTest;
+  using AlphaTestFail = GsTestModes::AlphaTestFail;
+  using enum GsTestModes::DepthTest;
+  using enum GsTestModes::AlphaTest;
+  using enum GsTestModes::AlphaTestFail;
   // The register shadow's reset values: depth test on, GREATER; depth
   // writes on.
   static constexpr uint64_t kDefaultTest = 0x70000;
