@@ -422,14 +422,16 @@ bool IeSurfaceCache::reserve(const IeBitmap *bitmap) {
   return true;
 }
 
-void IeSurfaceCache::cacheReserved(const IeBitmap *bitmap) {
+bool IeSurfaceCache::cacheReserved(const IeBitmap *bitmap) {
   IeTextureSet *set = setOf(bitmap);
-  if (!set || !m_cacheUnit) return;
+  if (!set || !m_cacheUnit) return false;
   set->flags = int16_t(bitmap->flags() & kCachedFlags);
   for (int k = 0; k < set->mipCount; ++k) set->mips[k]->load(bitmap->mip(k));
   if (set->clut) set->clut->load(bitmap->palette()->entries());
-  if (!(set->mipCount > 0 && (bitmap->flags() & IeBitmap::MipZeroSkipped))) set->base->load(bitmap->pixels());
+  const bool levelZero = !(set->mipCount > 0 && (bitmap->flags() & IeBitmap::MipZeroSkipped));
+  if (levelZero) set->base->load(bitmap->pixels());
   set->state = IeTextureSet::Reserved;
+  return levelZero;
 }
 
 void IeSurfaceCache::flushReserved(const IeBitmap *bitmap) {
