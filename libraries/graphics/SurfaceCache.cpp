@@ -48,9 +48,11 @@ int IeSurfaceCache::pow2(int n) {
 IeSurfaceCache::IeSurfaceCache() { initialize(); }
 
 IeSurfaceCache::~IeSurfaceCache() {
-  // Sets still held (by bitmaps that outlive the cache) are forgotten with it; the bitmaps find no
-  // cache afterwards and leave their handles alone.
+  // Sets still held (by bitmaps that outlive the cache, such as those of the program-wide bitmap
+  // table) are forgotten with it, and so are the bitmaps' handles: a later cache registers them
+  // afresh instead of reading a set that is gone.
   for (auto &[bitmap, set] : m_sets) {
+    const_cast<IeBitmap *>(bitmap)->forgetSurfaceSet();
     freeSurfaces(set);
     delete set;
   }
