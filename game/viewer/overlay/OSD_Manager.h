@@ -29,7 +29,10 @@ class OSD_Manager {
   static void ClearPopUps() { Set(RegionGeneral, nullptr, SetReplace); }
   // Every placed pop-up drawn once, its lifetime counted; a region empties when it runs out.
   static void Draw();
+  // The mini scoreboard shown or not.
+  static void EnableMiniScoreboard(int on) { s_miniScoreboard = on; }
 
   static OSD_PopUp *g_aposdpopup[kRegions];
   static int32_t s_pregame;  // pre-game: region pop-ups are not drawn
+  static inline int s_miniScoreboard = 0;
 };
