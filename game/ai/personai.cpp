@@ -1,7 +1,10 @@
 #include "game/ai/personai.h"
 
 #include "game/ai/gamestate.h"
+#include "game/ai/handler.h"
+#include "game/ai/padmgr.h"
 #include "game/ai/player.h"
+#include "game/ai/warmup.h"
 #include "libraries/stats/lowmem.h"
 
 t_Player *DefenseJob::m_pHelpDefender = nullptr;
@@ -34,8 +37,20 @@ void PlayerAI::Update() {
     return;
   }
   m_owner->m_blockedTicks = 0;
+  const t_Action &action = m_owner->m_action;
+  if (action.IsActionCritical() || action.IsActionSubCritical()) return;
+  if (GameState.IsState(t_GameState::PreGame, 0)) gWarmupMgr.SetPlayerTask(m_owner);
 }
 
 void HumanAI::Update() {
-  if (m_owner->m_tasks.m_humanSequence) m_owner->m_tasks.m_humanSequence(m_owner);
+  if (m_owner->m_tasks.m_humanSequence) {
+    m_owner->m_tasks.m_humanSequence(m_owner);
+    return;
+  }
+  // The pad's handler; of the phases only the toss has one yet.
+  if (!GameState.IsState(t_GameState::TossBall, 0)) return;
+  const int pad = m_owner->m_pad;
+  if (pad < 0 || pad >= soPadMgr::kPorts) return;
+  HumanControlHandler *handler = Controller.m_padInfo[pad].m_handler;
+  if (handler && handler->PreUpdate(m_owner)) handler->Update(m_owner, pad);
 }

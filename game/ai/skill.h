@@ -47,6 +47,9 @@ struct PersonSkillSharedData {
   SequenceInfo m_catchSequence{0, SequenceInfo::Right};
   t_Timer m_catchStartTimer;  // ticks until the catch clip must start
   t_Timer m_catchTimeout;     // ticks until a pass not caught is dropped
+  // The idle fluff of a player waiting for the tip-off: its type (-1 none) and the ticks to it.
+  int32_t m_tipOffFluffType = -1;
+  t_Timer m_tipOffFluffTimer;
 };
 
 // The player's state that his three skills share.
@@ -115,6 +118,10 @@ class PlayerSkill : public PersonSkill {
   void GiveBallToPlayer(t_Ball *ball);
   // The ball is put into his hands; the change from dribbling to holding is played.
   void AttachBall(t_Ball *ball);
+  // The tip-off tap to this player: his catch is set up (point and flight ticks) and the ball
+  // launched to him.
+  void CatchTipOff(SequenceInfo &sequence, t_Ball *ball, Vec3 &point, int &frames);
+  void TipOffPassRelease(t_Ball *ball);
   // A command buffered for a number of ticks; (0, 0) clears it.
   void SetControlBuffer(int command, int ticks) {
     m_bufferedCommand = command;
@@ -125,6 +132,7 @@ class PlayerSkill : public PersonSkill {
   PlayerSkillSharedData *m_player;
   int32_t m_bufferedCommand = 0;
   int32_t m_bufferTicks = 0;
+  int32_t m_tipOffJumpTick = -1;  // the toss flight's tick at which the jumper jumps; -1 never
 };
 
 class BallPlayerSkill : public PlayerSkill {
