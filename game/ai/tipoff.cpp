@@ -101,9 +101,9 @@ void GetTipOffFluffType(t_Player *player) {
   PersonSkillSharedData &record = player->m_personRecord;
   const unsigned r = Random.Get(100u);
   if (IsJumper(player)) {
-    record.m_tipOffFluffType = r < 10 ? 3 : r < 20 ? 2 : r < 40 ? 5 : -1;
+    record.m_tipOffIdle = r < 10 ? 3 : r < 20 ? 2 : r < 40 ? 5 : -1;
     player->m_action.ClearAction();
-    record.m_tipOffFluffTimer.Set(30, false);
+    record.m_tipOffWait.Set(30, false);
     return;
   }
   int type = -1;
@@ -113,8 +113,8 @@ void GetTipOffFluffType(t_Player *player) {
       break;
     }
   }
-  record.m_tipOffFluffType = type;
-  record.m_tipOffFluffTimer.Set(15 + int(Random.Get(30u)), false);
+  record.m_tipOffIdle = type;
+  record.m_tipOffWait.Set(15 + int(Random.Get(30u)), false);
 }
 
 void TaskWaitForTipOff(t_Player *player) {
@@ -128,11 +128,11 @@ void TaskWaitForTipOff(t_Player *player) {
   physic.GetCPUGotoActionType();
   physic.GotoStop(15, true);
   PersonSkillSharedData &record = player->m_personRecord;
-  t_Timer &timer = record.m_tipOffFluffTimer;
+  t_Timer &timer = record.m_tipOffWait;
   timer.Decrement();
   if (!timer.m_expired && timer.m_count != 0) return;
   // The stored type is the fluff this wait was drawn for.
-  const int due = record.m_tipOffFluffType;
+  const int due = record.m_tipOffIdle;
   GetTipOffFluffType(player);
   if (due < 0) return;
   if (player->m_action.SetActionTipOffFluff(due)) GetTipOffFluffType(player);
@@ -168,7 +168,7 @@ int CalculateTipOffJumpFrame(t_Ball *ball, int index) {
   if (inRun) last = flight.m_lastTick - 1;
   const int span = last - first;
   const int tick = first + int(Random.Get(unsigned(span > 0 ? span : 0)));
-  if (jumper->m_currentSkill) jumper->m_currentSkill->m_tipOffJumpTick = tick;
+  if (jumper->m_currentSkill) jumper->m_currentSkill->m_tipOffFrame = tick;
   if (host::traceEnabled())
     host::trace("tip-off: player %d jumps at toss tick %d (reach %.1f, run %d..%d)", index, tick, reach, first, last);
   return tick;
@@ -188,7 +188,7 @@ void TaskJumpForTipOff(t_Player *player) {
       const float y2 = flight.GetPosition(d, t_BallFlight::kCurrentTick).y;
       react = Reachable(y2, y1, q.y, ball.m_physic.m_tipOffContactHeight);
     }
-    const int jumpTick = player->m_currentSkill ? player->m_currentSkill->m_tipOffJumpTick : -1;
+    const int jumpTick = player->m_currentSkill ? player->m_currentSkill->m_tipOffFrame : -1;
     const int tick = flight.m_currentTick;
     if ((tick != 0 && tick == jumpTick) || react) {
       player->m_action.SetActionTipOff();
