@@ -6,6 +6,7 @@
 #include "game/ai/basket.h"
 #include "game/ai/collision.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/head.h"
 #include "game/ai/person.h"
 #include "game/ai/player.h"
 #include "game/ai/physic.h"
@@ -46,6 +47,8 @@ void PersonSkill::Init() {
   m_collisionTimer = 0;
   SetCollisionMode(0);
 }
+
+void PlayerSkill::Update() { HeadAI::Update(m_owner); }
 
 void PlayerSkill::GiveBallToPlayer(t_Ball *ball) {
   if (ball->m_ai.m_holdMode == t_BallAI::HoldInboundPass) GameState.InitInPlay();

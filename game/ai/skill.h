@@ -108,8 +108,8 @@ class PlayerSkill : public PersonSkill {
   PlayerSkill(t_Player *owner, PersonSkillSharedData *person, PlayerSkillSharedData *player);
   virtual void Init() {}
   virtual void Reset() {}
-  // The per-tick skill step.
-  void Update() {}
+  // The per-tick skill step; it ends with the head look.
+  void Update();
   // The ball reaches him (catches, rebounds, pickups): into his hands unless he is shooting,
   // laying up, falling, pushing or blocking.
   void GiveBallToPlayer(t_Ball *ball);
