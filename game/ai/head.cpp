@@ -12,6 +12,7 @@
 #include "game/ai/personphys.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
+#include "game/ai/skill.h"
 #include "game/viewer/player/PlayerHead.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/utilities/ul_rand.h"
@@ -237,7 +238,7 @@ void t_HeadPhysic::LookInGeneralDirection() {
 bool HeadAI::PassingBall(t_Player *player) {
   if (!player->m_action.IsActionPassing()) return false;
   m_pPasser = player;
-  m_pCatcher = player->m_playerRecord.m_passReceiver;
+  m_pCatcher = player->m_ballSkill ? player->m_ballSkill->m_passReceiver : nullptr;
   if (!m_pCatcher) return false;
   player->m_head.SetFocusPerson(m_pCatcher);
   return true;

@@ -87,6 +87,7 @@ class t_Violation {
 
   t_Player *m_violator = nullptr;
   int32_t m_kind = None;
+  int32_t m_shooting = 0;   // the foul was on a shot
   int32_t m_technical = 0;  // set for technical free throws
   Vec3 m_location;
   int32_t m_freeThrows = 0;  // awarded by the violation

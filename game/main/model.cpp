@@ -201,9 +201,9 @@ void UpdateModels() {
   for (int i = parity; i < benchPlayers(); i += 2) BenchPlayerModel::s_benchPlayer[i].Update(2.0f * dt);
   for (int k = 0; k < referees(); ++k) RefereeModel::s_refereeModel[k].Update(dt);
   for (int k = 0; k < announcers(); ++k) AnnouncerModel::s_announcerModel[k].Update(dt);
-  const int last = t_Ball::g_maxActive < t_Ball::kExtraBalls ? t_Ball::g_maxActive : t_Ball::kExtraBalls;
-  for (int i = 0; i <= last; ++i) {
-    t_Ball &ball = i == 0 ? t_Ball::g_gameBall : t_Ball::g_extraBalls[i - 1];
+  // Each active ball's drawn model follows its holder's hand and takes its spin.
+  for (int i = 0; i <= t_Ball::g_maxActive && i <= t_Ball::kExtraBalls; ++i) {
+    t_Ball &ball = t_Ball::GetBall(i);
     if (!ball.m_active) continue;
     BallModel &model = BallModel::s_ballmodel[i < BallModel::kBalls ? i : 0];
     model.m_state.m_holderModel = ball.GetBallAnchor();
