@@ -53,6 +53,8 @@ class CamMgr {
   bool IsInTransit() const { return false; }
   // The player the hero, substitution and replay cameras follow (-1 none).
   void SetFocusPlayer(int player) { m_focus = player >= 0 && player < 10 ? player : -1; }
+  // The cameras follow the team's possession again (after a substitution at a throw-in).
+  void ResetTeamPossession(int team) {}
 
   CamMode m_mode = CamPregame;
   uint64_t m_events = 0;

@@ -19,6 +19,8 @@ class t_InboundManager {
   void SnapEveryoneToPosition() {}
   // A referee's part in the throw-in.
   void SetRefereeForInbound(t_Referee *referee) {}
+  // A player of the throwing side (back from the bench) takes his throw-in place.
+  void SetOffensePlayerForInbound(t_Player *player) {}
 
   PlayerSkill *m_inbounderSkill = nullptr;  // the inbounder's current skill, null before one is chosen
   int32_t m_snapAllowed = 0;                // CROSS may snap everybody into place

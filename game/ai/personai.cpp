@@ -1,6 +1,12 @@
 #include "game/ai/personai.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "game/ai/ball.h"
+#include "game/ai/basket.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/physic.h"
 #include "game/ai/player.h"
 #include "libraries/stats/lowmem.h"
 
@@ -25,6 +31,18 @@ void DefenseJob::SwitchAssignments(t_Player *a, t_Player *b) {
   b->m_switchedManIGuard = manA;
   if (manB) manB->m_switchedManGuardingMe = a;
   if (manA) manA->m_switchedManGuardingMe = b;
+}
+
+bool DefenseJob::IsDefenderBeat(float margin) const {
+  const t_Player *attacker = t_Ball::g_gameBall.m_ai.m_holder;
+  if (!attacker || !m_owner) return false;
+  if (margin == -1.0f) margin = 4.0f;
+  const float mine = t_Basket::GetPlayerDistance(m_owner);
+  if (t_Basket::GetPlayerDistance(attacker) < std::max(0.0f, mine - margin)) return true;
+  const Vec3 &at = attacker->m_playerPhysic.GetPosition();
+  const float toRim = t_Physic::CalcDirection(at, t_Basket::GetPosition());
+  const float toDefender = t_Physic::CalcDirection(at, m_owner->m_playerPhysic.GetPosition());
+  return std::fabs(std::fabs(toRim) - std::fabs(toDefender)) >= 40.0f;
 }
 
 void PlayerAI::Update() {

@@ -43,6 +43,9 @@ class DefenseJob {
   // Once a tick before the players' AI: the double team and the collapse defender.
   static void CheckDefense() {}
   bool IsDefenderBiting() const { return false; }
+  // The ball holder has beaten this defender: nearer the rim than he is by the margin (inches; -1
+  // the default 4), or past his side.
+  bool IsDefenderBeat(float margin) const;
   // The two defenders trade the men they guard; the men's back-links follow.
   static void SwitchAssignments(t_Player *a, t_Player *b);
   // A change of possession or a dead ball: the match-ups back to the team's settings, and the
@@ -62,6 +65,7 @@ class PlayerAI : public PersonAI {
   explicit PlayerAI(t_Player *owner) : m_owner(owner), m_ballHandlerJob(owner), m_defenseJob(owner) {}
   // The computer task while one is set, else the job and goal AI.
   void Update() override;
+  DefenseJob *GetDefenseJob() { return &m_defenseJob; }
 
   t_Player *m_owner;
   InboundBallHandlerJob m_ballHandlerJob;

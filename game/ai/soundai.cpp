@@ -46,3 +46,11 @@ void SoundAI::Timeout(int kind, int team) {
 void SoundAI::AtTheLine(int team, int player, int shots) {
   if (host::traceEnabled()) host::trace("sound SoundAI::AtTheLine %d %d %d", team, player, shots);
 }
+
+void SoundAI::Foul(int kind, int team, int slot, int count, bool shooting) {
+  if (host::traceEnabled()) host::trace("sound SoundAI::Foul %d %d %d %d %d", kind, team, slot, count, shooting);
+}
+
+void SoundAI::CPUSubstitution(int team, int out, int in, bool say) {
+  if (host::traceEnabled()) host::trace("sound SoundAI::CPUSubstitution %d %d %d %d", team, out, in, say);
+}

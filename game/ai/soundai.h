@@ -20,6 +20,10 @@ class SoundAI {
   static void Timeout(int kind, int team);
   // (team, player, shots)
   static void AtTheLine(int team, int player, int shots);
+  // (foul kind, team, court slot, team fouls or shot points, shooting)
+  static void Foul(int kind, int team, int slot, int count, bool shooting);
+  // (team, outgoing court slot, incoming roster position, say the commentary line)
+  static void CPUSubstitution(int team, int out, int in, bool say);
 
   // Arms the once-per-possession up-court call.
   static int32_t m_bTimelineTrigger;

@@ -1,7 +1,13 @@
 // The players', coaches' and crowd's shouts.
 #pragma once
 
-enum VoiceTrigger { VoiceHighlight = 1, VoiceDunkHighlight = 2, VoiceMissedShot = 4 };
+enum VoiceTrigger {
+  VoiceHighlight = 1,
+  VoiceDunkHighlight = 2,
+  VoiceShootingFoul = 3,
+  VoiceMissedShot = 4,
+  VoiceFoul = 5,
+};
 
 class Voices {
  public:

@@ -17,6 +17,15 @@ class OSD_Manager {
   static void Init(unsigned char *defensivePlaybook);
   // Pop-up region 0 emptied.
   static void ClearPopUps() { s_popUp[0] = nullptr; }
+  // The pop-up shown in a region, null when it is empty.
+  static const void *Get(int region) { return region >= 0 && region < 2 ? s_popUp[region] : nullptr; }
 
   static inline const void *s_popUp[2] = {};  // the pop-up shown in each region, null none
 };
+
+// The computer's substitution pop-up, shown in region 0; its panel comes with the pop-ups.
+class OSD_CPUSubstitution {
+ public:
+  static OSD_CPUSubstitution g_osdcpusubstitution;
+};
+inline OSD_CPUSubstitution OSD_CPUSubstitution::g_osdcpusubstitution;
