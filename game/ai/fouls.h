@@ -30,7 +30,7 @@ class t_Fouls {
     DefTechnical = 5,
   };
   enum OffensiveFoulType {
-    OffFoul = 0,
+    OffOffensive = 0,
     OffCharge = 1,
     OffTechnical = 3,
   };

@@ -19,7 +19,7 @@ class t_InboundManager {
   void SnapEveryoneToPosition() {}
   // A referee's part in the throw-in.
   void SetRefereeForInbound(t_Referee *referee) {}
-  // A player of the throwing side (back from the bench) takes his throw-in place.
+  // A computer player of the throwing side takes his part (temporary until the set piece).
   void SetOffensePlayerForInbound(t_Player *player) {}
 
   PlayerSkill *m_inbounderSkill = nullptr;  // the inbounder's current skill, null before one is chosen

@@ -92,10 +92,10 @@ class t_Violation {
 
   t_Player *m_violator = nullptr;
   int32_t m_kind = None;
+  int32_t m_shooting = 0;   // the foul was on a shot
   int32_t m_technical = 0;  // set for technical free throws
   Vec3 m_location;
   int32_t m_freeThrows = 0;  // awarded by the violation
-  int32_t m_shooting = 0;    // the foul was on a shot
   t_Player *m_shooter = nullptr;  // the fouled player, or the technical's shooter
 };
 extern t_Violation Violation;

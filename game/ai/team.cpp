@@ -5,6 +5,7 @@
 #include "game/ai/ball.h"
 #include "game/ai/basket.h"
 #include "game/ai/court.h"
+#include "game/ai/defensejob.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/offense.h"
 #include "game/ai/personai.h"
@@ -47,7 +48,7 @@ void t_Team::Update() {
   if (!m_pBestHelpDefender || !holder) return;
   t_Player *beaten = holder->GetPlayerDefendingMe();
   // Published only while the holder has beaten his own man.
-  if (beaten && beaten->m_computerAI && beaten->m_computerAI->GetDefenseJob()->IsDefenderBeat(-1.0f))
+  if (beaten && beaten->m_computerAI && beaten->GetDefenseJob()->IsDefenderBeat(-1.0f))
     DefenseJob::m_pHelpDefender = m_pBestHelpDefender;
 }
 

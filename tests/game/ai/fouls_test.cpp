@@ -196,7 +196,7 @@ TEST_F(FoulsTest, AChargeIsNeverCalledNearTheRimAndCountsOnlyInTheStatistics) {
   EXPECT_EQ(trace.linesStartingWith("sound SoundAI::Foul 1 0 0 0 0").size(), 1u);
 
   GameState.m_state = t_GameState::InPlay;
-  ASSERT_TRUE(Fouls.OffensiveFoul(&fouler, &fouled, t_Fouls::OffFoul, 100));
+  ASSERT_TRUE(Fouls.OffensiveFoul(&fouler, &fouled, t_Fouls::OffOffensive, 100));
   EXPECT_EQ(Fouls.m_teamFouls[0], 1);
   EXPECT_EQ(TeamGameStat[0].add(StatPersonalFouls, 0), 2);
 }
