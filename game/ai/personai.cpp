@@ -6,11 +6,14 @@
 #include "game/ai/basket.h"
 #include "game/ai/freethrow.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/handler.h"
 #include "game/ai/inbound.h"
+#include "game/ai/padmgr.h"
 #include "game/ai/physic.h"
 #include "game/ai/pickup.h"
 #include "game/ai/player.h"
 #include "game/ai/setpiecepos.h"
+#include "game/ai/warmup.h"
 #include "game/viewer/Markers.h"
 #include "libraries/stats/lowmem.h"
 #include "platform/host/trace.h"
@@ -105,7 +108,10 @@ void PlayerAI::Update() {
     m_stateHandled = 0;
     return;
   }
-  if (state == t_GameState::PreGame) return;  // the warm-up gives him his task
+  if (state == t_GameState::PreGame) {
+    gWarmupMgr.SetPlayerTask(p);
+    return;
+  }
 
   int32_t &word = p->m_state[2];
   switch (state) {
@@ -197,5 +203,14 @@ void PlayerAI::DoNullAI() {
 }
 
 void HumanAI::Update() {
-  if (m_owner->m_tasks.m_humanSequence) m_owner->m_tasks.m_humanSequence(m_owner);
+  if (m_owner->m_tasks.m_humanSequence) {
+    m_owner->m_tasks.m_humanSequence(m_owner);
+    return;
+  }
+  // The pad's handler; of the phases only the toss has one yet.
+  if (!GameState.IsState(t_GameState::TossBall, 0)) return;
+  const int pad = m_owner->m_pad;
+  if (pad < 0 || pad >= soPadMgr::kPorts) return;
+  HumanControlHandler *handler = Controller.m_padInfo[pad].m_handler;
+  if (handler && handler->PreUpdate(m_owner)) handler->Update(m_owner, pad);
 }

@@ -162,6 +162,10 @@ class PlayerSkill : public PersonSkill {
   void GiveBallToPlayer(t_Ball *ball);
   // The ball is put into his hands; the change from dribbling to holding is played.
   void AttachBall(t_Ball *ball);
+  // The tip-off tap to this player: his catch is set up (point and flight ticks) and the ball
+  // launched to him.
+  void CatchTipOff(SequenceInfo &sequence, t_Ball *ball, Vec3 &point, int &frames);
+  void TipOffPassRelease(t_Ball *ball);
   // A controller command kept for a few ticks so that a button pressed slightly early still acts.
   // A new code starts the timer; the same code again does not refresh it; code 0 empties it.
   void SetControlBuffer(int code, int ticks);

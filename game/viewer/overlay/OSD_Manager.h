@@ -19,8 +19,11 @@ class OSD_Manager {
   static void ClearPopUps() { s_popUp[0] = nullptr; }
   // The pop-up shown in a region, null when it is empty.
   static const void *Get(int region) { return region >= 0 && region < 2 ? s_popUp[region] : nullptr; }
+  // The mini scoreboard shown or not.
+  static void EnableMiniScoreboard(int on) { s_miniScoreboard = on; }
 
   static inline const void *s_popUp[2] = {};  // the pop-up shown in each region, null none
+  static inline int s_miniScoreboard = 0;
 };
 
 // The computer's substitution pop-up, shown in region 0; its panel comes with the pop-ups.

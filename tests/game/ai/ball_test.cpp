@@ -252,7 +252,7 @@ TEST_F(BallTest, BasketsAndPendingViolations) {
   Violation.m_violator = &Player[8];
   Violation.m_kind = t_Violation::OutOfBounds;
   CameraMgr.Init();
-  CameraMgr.m_mode = CamMgr::CamGame;
+  CameraMgr.SnapTo(CamMgr::CamGame);
   BallShotMade(&ball);
   EXPECT_EQ(CameraMgr.m_events, 0u);
 }
