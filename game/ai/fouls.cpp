@@ -32,7 +32,7 @@ int statOf(const t_Player *p, int id) { return p->m_gameStats ? p->m_gameStats->
 int personality(const t_Player *p, int k) { return p->m_personality ? uint8_t(p->m_personality[k]) : 0; }
 
 // The sound hub's foul kind for each defensive kind.
-int soundKind(t_Fouls::DefensiveFoulType kind) {
+FoulType soundKind(t_Fouls::DefensiveFoulType kind) {
   switch (kind) {
     case t_Fouls::DefReachIn: return FoulReachIn;
     case t_Fouls::DefBlocking: return FoulBlocking;
@@ -121,7 +121,7 @@ bool t_Fouls::OffensiveFoul(t_Player *fouler, t_Player *fouled, OffensiveFoulTyp
   if (kind != OffCharge) ++m_teamFouls[side];
   TeamGameStat[side].add(StatPersonalFouls, 1);
   SoundAI::Foul(kind == OffCharge ? FoulCharging : FoulOffensive, side, fouler->m_position, m_teamFouls[side], false);
-  voices.TriggerVoice(VoiceFoul, side);
+  voices.TriggerVoice(VoiceFoul2, side);
   traceFoul("offensive", fouler, fouled, kind);
   return true;
 }
@@ -154,7 +154,7 @@ bool t_Fouls::DefensiveFoul(t_Player *fouler, t_Player *fouled, DefensiveFoulTyp
   ++m_teamFouls[side];
   TeamGameStat[side].add(StatPersonalFouls, 1);
   SubstituteFouler(fouler, fouled, false);
-  voices.TriggerVoice(shooting ? VoiceShootingFoul : VoiceFoul, side);
+  voices.TriggerVoice(shooting ? VoiceFoul : VoiceFoul2, side);
   SoundAI::Foul(soundKind(kind), side, fouler->m_position, m_teamFouls[side], shooting);
   traceFoul(shooting ? "shooting" : "defensive", fouler, fouled, kind);
   return true;

@@ -16,6 +16,7 @@
 #include "game/ai/soundai.h"
 #include "game/main/model.h"
 #include "game/viewer/overlay/OSD_Manager.h"
+#include "game/viewer/overlay/OSD_PopUp.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_rand.h"
 #include "platform/host/trace.h"
@@ -332,7 +333,7 @@ int t_Substitute::GetAnytimeSubPlayers(int side) const {
 // ---- Display and the walks ----
 
 void t_Substitute::ClearDisplay() {
-  if (m_cueCount > 0 && OSD_Manager::Get(0) == &OSD_CPUSubstitution::g_osdcpusubstitution) OSD_Manager::ClearPopUps();
+  if (m_cueCount > 0 && OSD_Manager::Get(OSD_Manager::RegionGeneral) == &OSD_CPUSubstitution::g_osdcpusubstitution) OSD_Manager::ClearPopUps();
 }
 
 void t_Substitute::ClearDisplayCue() {
@@ -386,7 +387,7 @@ void t_Substitute::ForcePlayersToBench() {
 }
 
 void t_Substitute::UpdateDisplay() {
-  if (!m_scheduled || OSD_Manager::Get(0)) return;
+  if (!m_scheduled || OSD_Manager::Get(OSD_Manager::RegionGeneral)) return;
   if (m_cueCursor < m_cueCount) {
     CueEntry &e = m_cue[m_cueCursor];
     if (e.m_show) {

@@ -193,7 +193,7 @@ TEST_F(FoulsTest, AChargeIsNeverCalledNearTheRimAndCountsOnlyInTheStatistics) {
   EXPECT_EQ(Fouls.m_teamFouls[0], 0) << "a charge never counts toward the penalty";
   EXPECT_EQ(TeamGameStat[0].add(StatPersonalFouls, 0), 1);
   EXPECT_EQ(Violation.m_kind, t_Violation::OffensiveFoul);
-  EXPECT_EQ(trace.linesStartingWith("sound SoundAI::Foul 1 0 0 0 0").size(), 1u);
+  EXPECT_EQ(trace.linesStartingWith("sound Foul 1 0 0 0 0:").size(), 1u);
 
   GameState.m_state = t_GameState::InPlay;
   ASSERT_TRUE(Fouls.OffensiveFoul(&fouler, &fouled, t_Fouls::OffOffensive, 100));

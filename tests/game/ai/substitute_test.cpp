@@ -4,6 +4,8 @@
 #include "game/ai/fouls.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/roster.h"
+#include "game/viewer/overlay/OSD_Manager.h"
+#include "game/viewer/overlay/OSD_PopUp.h"
 #include "libraries/utilities/ul_rand.h"
 #include "players_fixture.h"
 #include "platform/host/trace.h"
@@ -33,6 +35,7 @@ class SubstituteTest : public PlayersTest {
     Substitute.Init();
     Fouls.Init();
     CameraMgr.SetFocusPlayer(-1);
+    OSD_Manager::ClearPopUps();
     PlayersTest::TearDown();
   }
 
@@ -55,9 +58,11 @@ class SubstituteTest : public PlayersTest {
     Rate(0, 0, 60);
     Player[0].m_minutes = t_Substitute::kMinimumTicks;
   }
-  // Runs the frames of the display and every player's task.
+  // Runs the frames of the display and every player's task; each pop-up has run its time by the
+  // next frame.
   static void Frames(int n) {
     for (int f = 0; f < n; ++f) {
+      OSD_Manager::ClearPopUps();
       Substitute.UpdateDisplay();
       for (t_Player &p : Player)
         if (p.m_tasks.m_cpuSequence) p.m_tasks.m_cpuSequence(&p);
@@ -82,8 +87,11 @@ TEST_F(SubstituteTest, ATiredStarterMakesWayForABetterBenchPlayerOfHisPosition) 
   Substitute.SendPlayersToBench(CameraMgr.m_focus);
   EXPECT_EQ(Player[0].m_tasks.m_cpuSequence, &TaskSubstitutionWaitForFocus);
   Frames(1);
-  EXPECT_EQ(trace.linesStartingWith("sound SoundAI::CPUSubstitution 0 0 10 0").size(), 1u);
+  EXPECT_EQ(trace.linesStartingWith("sound CPUSubstitution 0 0 10 0:").size(), 1u);
   EXPECT_EQ(CameraMgr.m_focus, 0);
+  EXPECT_EQ(OSD_Manager::Get(OSD_Manager::RegionGeneral), &OSD_CPUSubstitution::g_osdcpusubstitution);
+  Substitute.UpdateDisplay();
+  EXPECT_EQ(Substitute.m_cueCursor, 0) << "the cue waits while the pop-up shows";
   EXPECT_EQ(Player[0].m_tasks.m_cpuSequence, &TaskSubstitution) << "the camera is on him: he walks";
   EXPECT_TRUE(CameraMgr.CheckEvent(CamEvSubstitution));
   Frames(2);
