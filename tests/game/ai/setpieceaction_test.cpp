@@ -151,6 +151,9 @@ TEST_F(SetPieceActionTest, RefusalsAndStartersThatAnswerZero) {
 TEST_F(SetPieceActionTest, FoulReactionsAndCelebrationEnd) {
   t_Player &p = Player[4];
   t_Action &a = p.m_action;
+  // The face cycles draw their starts on the first expression ever asked for; past that, a face
+  // takes no draw.
+  p.m_head.AnimateFace(t_HeadPhysic::faceMadeShot, 0.0f);
   Random.SetState(0);
   // Draw for the fouler, then the hand from the same value.
   t_Random probe;
