@@ -42,6 +42,7 @@ class DiscScene : public modeltest::DiscModelTest, public rendgs_test::RenderRig
     ASSERT_TRUE(m_scene.load(why)) << why;
   }
   void TearDown() override {
+    m_vu->flushQueue(true);
     m_scene.unload();
     m_vu.reset();
     tearDownRig();

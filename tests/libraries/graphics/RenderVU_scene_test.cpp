@@ -75,6 +75,8 @@ class RenderVUScene : public RenderGSTest {
     m_vu->initialize();
   }
   void TearDown() override {
+    // What a test queued after its frame goes now, while what it refers to still exists.
+    m_vu->flushQueue(true);
     m_vu.reset();
     RenderGSTest::TearDown();
   }
@@ -388,6 +390,7 @@ TEST_F(RenderVUScene, DisplayListFollowsItsTextureToItsNewPlace) {
     t[0] = uint8_t(i * 4), t[1] = uint8_t((i / 64) * 4), t[2] = uint8_t(((i / 8) % 2) * 200), t[3] = 128;
   }
   auto sprite = [&] {
+    m_rgs->setTextureMapping(true);
     m_rgs->setTexture(b);
     m_rgs->draw(GsSprite);
     const float a[4] = {200, 100, 0, 1}, c[4] = {456, 356, 0, 1}, st0[2] = {0, 0}, st1[2] = {1, 1};
