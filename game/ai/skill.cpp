@@ -22,6 +22,7 @@
 #include "game/ai/inbound.h"
 #include "game/ai/lockcollision.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/head.h"
 #include "game/ai/person.h"
 #include "game/ai/player.h"
 #include "game/ai/passcoach.h"
@@ -371,7 +372,7 @@ void PlayerSkill::Update() {
     lock->m_enabled = enabled;
   }
   if (m_owner->m_team == GameState.m_offenseTeam) m_owner->m_playerPhysic.m_movementMode = 0;
-  // The head look follows the skill step once the heads are driven (HeadAI).
+  HeadAI::Update(m_owner);
 }
 
 bool PlayerSkill::IsCollisionFelt(t_Player *other) const { return m_owner->IsHumanPlayer() || other->IsHumanPlayer(); }
