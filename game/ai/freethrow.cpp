@@ -15,6 +15,7 @@
 #include "game/ai/referee.h"
 #include "game/ai/rules.h"
 #include "game/ai/skill.h"
+#include "game/viewer/FreethrowGfx.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_rand.h"
 #include "platform/host/trace.h"
@@ -372,6 +373,7 @@ void CFreeThrowManager::ModifyShot(float p, float d) {
     float power = m_h2;
     ClampShotToRim(m_aim, power);
     m_h4 = power;
+    FreethrowGfx::SetArcPower(power, power, power, m_aim);
     return;
   }
   m_h4 = m_h3;
@@ -380,6 +382,8 @@ void CFreeThrowManager::ModifyShot(float p, float d) {
   m_h1 = p;
   m_a2 = m_a1;
   m_a1 = d;
+  // The arc trails the sticks by three steps.
+  FreethrowGfx::SetArcPower(m_h4, m_h4, m_h4, m_a2);
 }
 
 void CFreeThrowManager::ReleaseControl(t_Player *player, float left, float right) {
@@ -395,6 +399,7 @@ void CFreeThrowManager::ReleaseControl(t_Player *player, float left, float right
       GameGlobals::g_nShotClockTenths = 0;
       if (pull > 0.2f && m_shooter && m_shooter->HoldsBall()) {
         m_releaseTimer.Set(kReleaseTicks, false);
+        FreethrowGfx::PowerArc();
         m_phase = PhaseAim;
         m_h1 = m_h2 = 0.0f;
         m_a1 = m_a2 = m_aim;
@@ -412,6 +417,7 @@ void CFreeThrowManager::ReleaseControl(t_Player *player, float left, float right
         // Held too long: it goes with what the arc shows.
         m_aim = m_a2;
         ClampShotToRim(m_aim, m_h4);
+        FreethrowGfx::SetArcPower(m_h4, m_h4, m_h4, m_aim);
         m_phase = PhaseRelease;
       }
       break;
@@ -439,8 +445,48 @@ void CFreeThrowManager::ReleaseShot() {
   m_phase = PhaseNone;
   m_shotPending = 0;
   // The shot clip; its release frame hands the launch to the shot decision.
-  if (m_shooter) m_shooter->m_action.SetActionFreeThrowShoot();
+  if (m_shooter && m_shooter->m_ballSkill) m_shooter->m_ballSkill->FreeThrowShoot();
   m_missRecorded = m_ballReturned = 0;
+}
+
+void CFreeThrowManager::SetDisplay(bool on) {
+  if ((m_display != 0) == on) return;
+  m_display = on;
+  if (on) {
+    ResetArc();
+  } else {
+    GameGlobals::g_bInManFreeThrow = 0;
+    FreethrowGfx::DoneArc();
+  }
+}
+
+void CFreeThrowManager::ResetArc() {
+  m_h1 = m_h2 = m_h3 = m_h4 = 0.0f;
+  m_otherEnd = m_direction < 0;
+  m_phase = PhaseWait;
+  m_aim = m_a1 = m_a2 = m_otherEnd ? -90.0f : 90.0f;
+  ReshapeArc();
+  FreethrowGfx::SetArcPower(0.0f, 0.0f, 0.0f, m_aim);
+  FreethrowGfx::CycleArc();
+}
+
+void CFreeThrowManager::ReshapeArc() {
+  const float r = std::max(m_rating, 0.35f);
+  m_cutoff = Options->m_option[LowmemGameOptions::RatingMode] == 0 ? 0.95f : (70.0f * r + 30.0f) / 100.0f;
+  m_apex = 0.8f * r + 11.7f;
+  if (m_human) GameGlobals::g_bInManFreeThrow = 1;
+  FreethrowGfx::SetRelease(m_release);
+  FreethrowGfx::SetArc(m_otherEnd, m_apex, m_cutoff);
+  FreethrowGfx::PerfectArc(false);
+}
+
+void CFreeThrowManager::DefaultCpuArc() {
+  m_otherEnd = m_direction < 0;
+  m_aim = m_otherEnd ? -90.0f : 90.0f;
+  FreethrowGfx::SetRelease(m_release);
+  FreethrowGfx::SetArc(m_otherEnd, 12.5f, 1.0f);
+  FreethrowGfx::PerfectArc(true);
+  GameGlobals::g_bInManFreeThrow = 0;
 }
 
 void CFreeThrowManager::SetReleasePos(Vec3 &point) {
@@ -450,9 +496,20 @@ void CFreeThrowManager::SetReleasePos(Vec3 &point) {
     point.z = -point.z;
   }
   m_release = point;
+  FreethrowGfx::SetRelease(m_release);
+  if (m_human) {
+    FreethrowGfx::SetArc(m_otherEnd, m_apex, m_cutoff);
+    FreethrowGfx::PerfectArc(false);
+    FreethrowGfx::DoneArc();
+    FreethrowGfx::GetArcTrajectory(m_speed, m_headingCorrection, m_angle);
+  } else {
+    DefaultCpuArc();
+    ComputerTrajectory();
+  }
 }
 
 void CFreeThrowManager::ComputerTrajectory() {
+  FreethrowGfx::GetArcTrajectory(m_speed, m_headingCorrection, m_angle);
   if (m_shooter && m_shooter->m_ratings && Random.Percent(t_Player::AdjustRating(m_shooter->m_ratings[9]))) return;
   const float g30 = float(Random.Get(30u));
   const float g5 = float(Random.Get(5u));
@@ -518,11 +575,17 @@ void TaskFreeThrowShoot(t_Player *p) {
     FreeThrowManager.ReleaseShooter();
     return;
   }
+  CFreeThrowManager &ft = FreeThrowManager;
   t_PlayerPhysic &physic = p->m_playerPhysic;
+  if (ft.m_shotPending && ft.m_allowShot && p->m_ballSkill && p->m_ballSkill->m_timer.IsExpired()) {
+    ft.m_shotPending = 0;
+    ft.SetHuman(false);
+    p->m_ballSkill->FreeThrowCPU();
+  }
   const float toRim = t_Physic::CalcDirection(physic.GetPosition(), t_Basket::GetPosition(p));
   physic.SetTargetDirection(toRim);
   physic.SetDestDirection(toRim);
-  FreeThrowManager.IsPlayerAtTarget(p, kArrived);
+  ft.IsPlayerAtTarget(p, kArrived);
 }
 
 void TaskGotoFreeThrowPosition(t_Referee *r) {
@@ -559,8 +622,20 @@ void fe_FreeThrowDribbleEndFrameCPU(t_Player *p) {
 }
 void fe_FreeThrowSetEndFrame(t_Player *p) { p->m_action.SetActionFreeThrowShoot(); }
 void fe_freeThrowSetEnd(t_Player *p) { p->m_action.EnableXZTranslation(true); }
-// The shot decision comes with the shooting skill; until then the release only disarms itself.
-void fe_FreeThrowReleaseFrame(t_Player *p) { p->m_events.m_frameEvent = nullptr; }
+void fe_FreeThrowEndFrame(t_Player *p) {
+  p->m_action.ClearAction();
+  p->m_playerPhysic.ForceAction(PersonPhysic::PhysStand);
+  p->m_action.SetActionStand(9);
+  p->m_playerPhysic.GetModelOrientation();
+  p->m_events.m_endEvent = nullptr;
+  FreeThrowManager.SetHuman(p->IsHumanPlayer());
+}
+
+void fe_FreeThrowReleaseFrame(t_Player *p) {
+  if (p->m_ballSkill) p->m_ballSkill->CalculateShot(p->m_personRecord.m_ball, 1, false);
+  p->m_events.m_frameEvent = nullptr;
+  p->m_events.m_endEvent = fe_FreeThrowEndFrame;
+}
 void fe_FreeThrowFluffEndFrame(t_Player *p) {
   standStill(p);
   FreeThrowManager.SetFreeThrowFluffType(p);

@@ -65,7 +65,13 @@ class CFreeThrowManager {
   void ReleaseControl(t_Player *player, float left, float right);
   void ModifyShot(float power, float aim);
   void ReleaseShot();
-  // The launch at the release frame.
+  // The arc: cleared for a new attempt, shaped for a person, the computer's perfect one.
+  void SetDisplay(bool on);
+  void ResetArc();
+  void ReshapeArc();
+  void DefaultCpuArc();
+  // The launch at the release frame: the release point (mirrored toward +x, in the caller's
+  // vector too) and the trajectory of the arc, a person's or the computer's.
   void SetReleasePos(Vec3 &point);
   float GetXZVelocity() const;
   float GetYVelocity() const;
@@ -106,6 +112,7 @@ class CFreeThrowManager {
   float m_rating = 0.0f;  // his free-throw rating / 100
   float m_speed = 0.0f, m_angle = 0.0f, m_headingCorrection = 0.0f;
   Vec3 m_release;
+  float m_apex = 12.5f, m_cutoff = 1.0f;  // a person's arc
   float m_h1 = 0.0f, m_h2 = 0.0f, m_a1 = 90.0f, m_aim = 90.0f, m_h3 = 0.0f, m_h4 = 0.0f, m_a2 = 90.0f;
   t_Timer m_releaseTimer;
 };

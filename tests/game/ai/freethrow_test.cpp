@@ -5,7 +5,11 @@
 #include "game/ai/fouls.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/roster.h"
+#include "game/ai/cammgr.h"
 #include "game/ai/rules.h"
+#include "game/viewer/FreethrowGfx.h"
+#include "game/viewer/ball/BallModel.h"
+#include "game/viewer/court/baskets.h"
 #include "libraries/utilities/ul_rand.h"
 #include "players_fixture.h"
 
@@ -344,6 +348,77 @@ TEST_F(FreeThrowAimTest, TheLaunch) {
   EXPECT_FLOAT_EQ(low.z, -12.0f);
   EXPECT_FLOAT_EQ(low.y, 90.0f);
   EXPECT_FLOAT_EQ(ft.m_release.x, 300.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole launch: a computer shooter's release frame hands the perfect arc to the ball, whose
+// own flight then decides the attempt.
+class FreeThrowFlightTest : public PlayersTest {
+ protected:
+  void SetUp() override {
+    PlayersTest::SetUp();
+    g_baskets = Baskets();
+    CameraMgr.Init();
+    GameRules.Init();
+    Violation.Init();
+    ball.Init(&BallModel::s_ballmodel[0]);
+    ball.m_ai.SetSequence(nullptr);  // the match's reaction is not under test here
+    GameState.m_state = t_GameState::FreeThrow;
+  }
+  void TearDown() override {
+    ball.Init(nullptr);
+    ball.m_active = 0;
+    g_baskets = Baskets();
+    FreeThrowManager.Init();
+    Violation.Init();
+    GameRules.Init();
+    CameraMgr.Init();
+    PlayersTest::TearDown();
+  }
+  // Shooter at his line spot with the ball in his hand; released there; true when it drops.
+  bool Shoot(t_Player &shooter, int rating) {
+    overlay->m_playerInfo[shooter.m_team][shooter.m_rosterSlot].m_rating[9] = int8_t(rating);
+    Violation.SetViolation(&Player[shooter.m_team ? 1 : 6], t_Violation::DefensiveFoul, true);
+    Violation.m_shooter = &shooter;
+    Violation.m_freeThrows = 1;
+    FreeThrowManager.InitPlayersForFreeThrow();
+    Vec3 spot = FreeThrowManager.GetPlayerPosition(&shooter);
+    shooter.m_playerPhysic.SnapToPosition(spot, FreeThrowManager.GetPlayerDirection(&shooter));
+    shooter.m_currentSkill->AttachBall(&ball);
+    ball.m_physic.m_position = spot + Vec3(12.0f * FreeThrowManager.m_direction, 86.0f, 0.0f);
+    fe_FreeThrowReleaseFrame(&shooter);
+    EXPECT_EQ(ball.m_ai.m_holdMode, t_BallAI::HoldLastFreeThrow);
+    EXPECT_GT(FreeThrowManager.GetXZVelocity(), 0.0f);
+    int tick = 0;
+    for (; tick < 200 && !ball.m_physic.m_inNet && !ball.m_physic.m_onFloor; ++tick) ball.PreUpdate();
+    EXPECT_GT(tick, 20) << "a lob, not a line drive";
+    return ball.m_physic.m_inNet != 0;
+  }
+
+  FreethrowGfx display;
+  t_Ball &ball = t_Ball::g_gameBall;
+};
+
+TEST_F(FreeThrowFlightTest, ThePerfectArcDropsAtEitherEnd) {
+  EXPECT_TRUE(Shoot(Player[7], 99)) << "toward +x";
+  EXPECT_GT(ball.m_physic.m_position.x, 0.0f);
+  ball.Init(&BallModel::s_ballmodel[0]);
+  ball.m_ai.SetSequence(nullptr);
+  EXPECT_TRUE(Shoot(Player[2], 99)) << "toward -x, from a mirrored release point";
+  EXPECT_LT(ball.m_physic.m_position.x, 0.0f);
+}
+
+TEST_F(FreeThrowFlightTest, APerturbedArcCanMiss) {
+  int made = 0;
+  for (int i = 0; i < 20; ++i) {
+    ball.Init(&BallModel::s_ballmodel[0]);
+    ball.m_ai.SetSequence(nullptr);
+    made += Shoot(Player[7], 0);
+  }
+  EXPECT_LT(made, 20);
 }
 
 }  // namespace
