@@ -85,3 +85,7 @@ void UpdateModels() {
 }
 void ReplayRecord() {}
 void LoadWarmups() {}
+void RemoveWarmups() {
+  g_gameViewer.PlayerWarmups(false);
+  Replay::g_replay.m_warmup = 0;
+}

@@ -18,3 +18,5 @@ void UpdateModels();
 // Records the frame for the replay, once per frame after drawing.
 void ReplayRecord();
 void LoadWarmups();
+// The warm-up ends: both teams back in the game uniform, and replay recording resumes.
+void RemoveWarmups();
