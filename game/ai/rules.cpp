@@ -1,7 +1,10 @@
 #include "game/ai/rules.h"
 
+#include "game/ai/fouls.h"
+#include "game/ai/passcoach.h"
 #include "game/ai/player.h"
 #include "game/ai/skill.h"
+#include "libraries/stats/lowmem.h"
 
 t_GameRules GameRules;
 t_Violation Violation;
@@ -24,4 +27,36 @@ void t_GameRules::UpdateLastPossession(t_Player *player) {
   const Vec3 &at = player->m_playerPhysic.GetPosition();
   p.m_x = at.x;
   p.m_z = at.z;
+}
+
+void t_Violation::SetViolation(t_Player *violator, int kind, bool shooting) {
+  m_shooting = shooting;
+  m_kind = kind;
+  m_violator = violator;
+  if (violator) {
+    const Vec3 &at = violator->m_playerPhysic.GetPosition();
+    m_location.x = at.x;
+    m_location.z = at.z;
+  }
+  if (kind == DefensiveInKey || kind == 14 || kind == TechnicalFoul) {
+    m_technical = kind;
+    Fouls.ResetFouler();
+    Fouls.ResetFoulee();
+  } else {
+    m_technical = 0;
+  }
+  PassingCoach.ClearThieves();
+}
+
+void t_Violation::SetTechnicalShooter(int side) {
+  t_Player *first = t_Player::FirstOfTeam(side);
+  m_shooter = nullptr;
+  int best = 0;
+  for (t_Player *p = first; p; p = p->m_nextTeammate)
+    if (p->m_record && p->m_record->m_rating[9] > best) {
+      best = p->m_record->m_rating[9];
+      m_shooter = p;
+    }
+  // With no rated shooter the side's first player goes to the line.
+  if (!m_shooter) m_shooter = first;
 }

@@ -69,20 +69,25 @@ class t_Violation {
   };
 
   void Init() {
-    m_violator = nullptr;
-    m_kind = None;
     m_technical = 0;
-    m_freeThrows = 0;
+    ClearViolation();
   }
+  // The violator and kind recorded, where he stands; a technical kind is kept, and a technical
+  // forgets the last foul's players.
+  void SetViolation(t_Player *violator, int kind, bool shooting);
+  // The technical free throw's shooter: the side's best free-throw shooter (rating 9 above 0, the
+  // first of equals), else its first player.
+  void SetTechnicalShooter(int side);
   // A violating player is recorded.
   bool IsViolationPending() const { return m_violator != nullptr; }
   // Where it happened.
   const Vec3 &GetLocation() const { return m_location; }
   // Nothing pending any more; the technical kind stays.
   void ClearViolation() {
-    m_violator = nullptr;
+    m_violator = m_shooter = nullptr;
     m_kind = None;
     m_freeThrows = 0;
+    m_shooting = 0;
   }
 
   t_Player *m_violator = nullptr;
@@ -91,5 +96,6 @@ class t_Violation {
   int32_t m_technical = 0;  // set for technical free throws
   Vec3 m_location;
   int32_t m_freeThrows = 0;  // awarded by the violation
+  t_Player *m_shooter = nullptr;  // the fouled player, or the technical's shooter
 };
 extern t_Violation Violation;
