@@ -23,6 +23,7 @@
 #include "libraries/animation/Kinematics.h"
 #include "libraries/math/mathlib.h"
 #include "libraries/stats/lowmem.h"
+#include "platform/host/trace.h"
 
 namespace {
 
@@ -73,6 +74,20 @@ int announcers() {
 void setFlag(BaseViewer::StateFlag bit, bool on) {
   uint64_t &flags = BaseViewer::s_stateFlags;
   flags = on ? flags | bit : flags & ~uint64_t(bit);
+}
+
+// Each court player's body action and clip in the trace when they change: the gaits he walks or
+// jogs in, the stops and stands.
+int32_t s_tracedAction[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+void traceCourtPlayer(int i) {
+  const t_Player &p = Player[i];
+  const int32_t key = int32_t(p.m_action.m_type) << 16 | (p.m_action.m_animation & 0xffff);
+  if (key == s_tracedAction[i]) return;
+  s_tracedAction[i] = key;
+  const Vec3 &at = p.m_playerPhysic.m_position;
+  host::trace("player %d action %d clip %d at %.1f %.1f step %.2f", i, int(p.m_action.m_type), p.m_action.m_animation,
+              at.x, at.z, p.m_playerPhysic.m_step);
 }
 
 void paintWarmups(bool on) {
@@ -195,7 +210,10 @@ void UpdateModels() {
   SHELL_STEP(benchAI.Update());
   SHELL_STEP(CrowdMood::Update());
   SHELL_STEP(ArenaViewer::SetCrowdMood(CrowdAI::GetMoodLevel()));
-  for (int i = 0; i < courtPlayers(); ++i) PlayerModel::s_aplayermodel[i].Update(dt);
+  for (int i = 0; i < courtPlayers(); ++i) {
+    PlayerModel::s_aplayermodel[i].Update(dt);
+    if (host::traceEnabled()) traceCourtPlayer(i);
+  }
   // Half of the bench a frame, each over two frames' time.
   const int parity = int(FrameViewer::s_frame & 1);
   for (int i = parity; i < benchPlayers(); i += 2) BenchPlayerModel::s_benchPlayer[i].Update(2.0f * dt);
