@@ -522,13 +522,21 @@ const char *const kReactionName[] = {"none", "stumble", "fall"};
 int PlayerSkill::HardCollision(t_Player *o, float, float separation) {
   t_Player *m = m_owner;
   t_PlayerPhysic &mp = m->m_playerPhysic, &op = o->m_playerPhysic;
+  const bool bodyCheck = mp.IsTurbo() && m_person->m_collisionMode != CollisionAnchored;
+  const bool push = !bodyCheck && o->m_action.IsAction(t_Action::ActionPush) && op.GetNormalQuadrant(&mp) == 0;
+  // Most contacts are none of the three: leave before any angle is worked out.
+  if (!bodyCheck && !push &&
+      (!m->m_action.IsActionShooting() || m_person->m_collisionMode != CollisionAnchored ||
+       o->m_currentSkill->m_person->m_collisionMode == CollisionFallen ||
+       (m_player->m_contactsLast & (1u << (o->m_index & 31))) != 0))
+    return 0;
   const float aM = t_Physic::GetNormalDirection(LeadHeading(m), t_Physic::CalcDirection(mp.m_position, op.m_position));
   const float aO = t_Physic::GetNormalDirection(LeadHeading(o), t_Physic::CalcDirection(op.m_position, mp.m_position));
   const bool straight = RanStraightAt(m, o, aM);
   const int qO = AwayQuadrant(o, m), qM = AwayQuadrant(m, o);
 
   // A turbo body check.
-  if (mp.IsTurbo() && m_person->m_collisionMode != CollisionAnchored) {
+  if (bodyCheck) {
     if (m->m_action.IsActionCritical() || std::fabs(aM) > 33.75f || std::fabs(aO) > 33.75f) return 0;
     Vec3 p1(mp.m_position.x, 0.0f, mp.m_position.z), p2(op.m_position.x, 0.0f, op.m_position.z);
     const Vec3 v1old(mp.m_motionDelta.x, 0.0f, mp.m_motionDelta.z), v2old(op.m_motionDelta.x, 0.0f, op.m_motionDelta.z);
@@ -578,7 +586,7 @@ int PlayerSkill::HardCollision(t_Player *o, float, float separation) {
   }
 
   // A push by the other.
-  if (o->m_action.IsAction(t_Action::ActionPush) && op.GetNormalQuadrant(&mp) == 0) {
+  if (push) {
     bool shooting = false;
     if (m->m_action.IsActionCritical()) {
       if (!m->m_action.IsActionShooting()) return 0;
@@ -613,11 +621,7 @@ int PlayerSkill::HardCollision(t_Player *o, float, float separation) {
     return 1;
   }
 
-  // Contact on a shooter who holds his ground.
-  if (!m->m_action.IsActionShooting() || m_person->m_collisionMode != CollisionAnchored ||
-      o->m_currentSkill->m_person->m_collisionMode == CollisionFallen ||
-      (m_player->m_contactsLast & (1u << (o->m_index & 31))) != 0)
-    return 0;
+  // Contact on a shooter who holds his ground (the conditions were tested above).
   const float toBasket = t_Basket::GetPlayerDirection(m);
   if (std::fabs(t_Physic::GetNormalDirection(toBasket, t_Physic::CalcDirection(mp.m_position, op.m_position))) > 90.0f)
     return 0;

@@ -8,7 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "libraries/graphics/Vu0Code.h"
+#include "platform/ee/heap.h"
+#include "platform/ee/vu.h"
 #include "platform/host/png.h"
+#include "platform/host/settings.h"
+#include "platform/host/window.h"
 #include "tests/game/viewer/disc_scene.h"
 #include "tests/game/viewer/player/model_fixture.h"
 #include "tests/libraries/graphics/render_gs_fixture.h"
@@ -39,6 +44,7 @@ class DiscScene : public modeltest::DiscModelTest, public rendgs_test::RenderRig
     ASSERT_TRUE(m_scene.load(why)) << why;
   }
   void TearDown() override {
+    m_vu->flushQueue(true);
     m_scene.unload();
     m_vu.reset();
     tearDownRig();
@@ -83,6 +89,34 @@ TEST_F(DiscScene, SameBytesOnOneAndSixteenThreads) {
   const gs::Picture sixteen = draw(kViews[0]);
   gs::setRasterThreads(1);
   EXPECT_EQ(one.rgba, sixteen.rgba);
+}
+
+// Under an X server (xvfb-run) the frame shows in the window as it is captured.
+TEST_F(DiscScene, TheFrameShowsInTheWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const host::Settings saved = host::settings();
+  host::mutableSettings().headless = false;
+  host::mutableSettings().scale = 1;
+  const gs::Picture p = draw(kViews[0]);
+  m_display->vsync();  // the window shows what the display scans out at the blank
+  ASSERT_TRUE(host::windowIsOpen());
+  std::vector<uint32_t> shot;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(host::windowScreenshot(shot, w, h));
+  // The window may show the buffer enlarged a whole number of times.
+  ASSERT_GT(p.width, 0u);
+  const uint32_t k = w / p.width;
+  ASSERT_GE(k, 1u);
+  ASSERT_EQ(w, p.width * k);
+  ASSERT_EQ(h, p.height * k);
+  size_t differ = 0;
+  for (uint32_t y = 0; y < p.height; ++y)
+    for (uint32_t x = 0; x < p.width; ++x)
+      differ += (shot[size_t(y * k) * w + x * k] & 0xFFFFFF) != (p.rgba[size_t(y) * p.width + x] & 0xFFFFFF);
+  EXPECT_EQ(differ, 0u);
+  if (HasFailure()) host::writePng(golden::outputPath("disc_window.png"), shot.data(), w, h);
+  host::windowClose();
+  host::mutableSettings() = saved;
 }
 
 // The picture's pixel under a world point, through the camera the renderer draws with.
@@ -130,6 +164,92 @@ TEST_F(DiscScene, TenBodiesEachShowTheirOwnStreamedColour) {
   EXPECT_EQ(team.unit.uploads(), Team::kBodies);
   EXPECT_EQ(team.unit.levelZeroUploads(), nearBodies);
   if (HasFailure()) host::writePng(golden::outputPath("disc_team.png"), p.rgba.data(), p.width, p.height);
+}
+
+// The body's skins as ordinary packets: each poly group's packet copied into main memory, its
+// positions and normals deformed on vector unit 0 with the same program, joints and weights as the
+// streamed draw deforms them in the scratchpad, and drawn under the same matrix.
+class RigidCopy {
+ public:
+  explicit RigidCopy(IeSkinnedSkeleton &body) : m_body(body) {
+    body.skeleton()->calcSkinMatrices();
+    ee::Vu &vu = ee::vu0();
+    for (IeNode *entry : body.skinSet(body.activeSkinSet())) {
+      IeSkin *skin = skinOf(entry);
+      if (!skin) continue;
+      const qwordU *weights = skin->weightBlock();
+      for (int g = 0; g < skin->polyGroupCount(); ++g) {
+        IePolyGroup *group = skin->polyGroup(g);
+        const IeVifVertexPacket &vp = *group->packet();
+        const size_t qwc = (vp.words()[0] & 0xFFFF) + 1;  // the RET tag's count and the tag
+        auto *copy = static_cast<qwordU *>(ee::eeMemalign(64, qwc * 16));
+        std::memcpy(copy, vp.words(), qwc * 16);
+        for (int k = 0; k < group->primitiveCount(); ++k) {
+          const IePrimitive &p = *group->getPrimitive(k);
+          const int n = p.vertexCount;
+          qwordU *piece = copy + (p.packetAddress - vp.physicalAddress()) / 16;
+          qwordU *pos = piece + 3, *nrm = piece + n + 4;
+          const auto *bytes = reinterpret_cast<const uint8_t *>(weights + n);
+          for (int v = 0; v < n; ++v) {
+            for (int b = 0; b < 4; ++b) vu.vi[b + 1] = bytes[4 * v + b];
+            std::memcpy(vu.vf[1], &pos[v], 16);
+            std::memcpy(vu.vf[2], &nrm[v], 16);
+            std::memcpy(vu.vf[3], &weights[v], 16);
+            vu.start(kVu0SkinDeformAddr / 8);
+            std::memcpy(&pos[v], vu.vf[4], 16);
+            std::memcpy(&nrm[v], vu.vf[5], 16);
+          }
+          weights += n + (n + 3) / 4;  // four weights a vertex, then the joint bytes
+        }
+        m_groups.push_back({group, copy, skin->reflective()});
+      }
+    }
+  }
+  ~RigidCopy() {
+    for (Group &g : m_groups) ee::eeFree(g.packet);
+  }
+  void draw(IeRenderVU &r) {
+    r.pushModelTransform(m_body.worldMatrix());
+    for (Group &g : m_groups) {
+      r.m_reflection = g.reflective && r.m_reflectionsAllowed > 0;
+      r.setShader(g.group->material());
+      r.drawPolyGroup(g.packet);
+    }
+    r.popModelTransform();
+  }
+  size_t groups() const { return m_groups.size(); }
+
+ private:
+  struct Group {
+    IePolyGroup *group;
+    qwordU *packet;
+    bool reflective;
+  };
+  IeSkinnedSkeleton &m_body;
+  std::vector<Group> m_groups;
+};
+
+// The skinned body streamed through the memory FIFO and the same body from ordinary packets give
+// the same picture, reflections and all.
+TEST_F(DiscScene, AStreamedBodyDrawsAsItsOrdinaryPackets) {
+  IeCamera cam;
+  discscene::aim(cam, kViews[2]);
+  begin(cam);
+  m_scene.drawBody(*m_vu);
+  const gs::Picture streamed = end();
+  RigidCopy copy(*m_scene.body()->skinnedSkeleton());
+  ASSERT_GT(copy.groups(), 0u);
+  begin(cam);
+  copy.draw(*m_vu);
+  const gs::Picture ordinary = end();
+  size_t drawn = 0;
+  for (uint32_t px : streamed.rgba) drawn += (px & 0xFFFFFF) != 0;
+  EXPECT_GT(drawn, 10000u);
+  EXPECT_EQ(streamed.rgba, ordinary.rgba);
+  if (HasFailure()) {
+    host::writePng(golden::outputPath("disc_body_streamed.png"), streamed.rgba.data(), streamed.width, streamed.height);
+    host::writePng(golden::outputPath("disc_body_ordinary.png"), ordinary.rgba.data(), ordinary.width, ordinary.height);
+  }
 }
 
 }  // namespace
