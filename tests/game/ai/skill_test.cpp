@@ -407,3 +407,40 @@ TEST_F(HardCollisionTest, PushedShooter) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the referees calling fouls, a forced defensive foul is called and stops play; a charge on
+// a defender set for it goes to the runner.
+TEST_F(HardCollisionTest, VerdictsGoToTheFouls) {
+  const uint8_t saved = Rules->m_rule[LowmemRules::FoulLevel];
+  Rules->m_rule[LowmemRules::FoulLevel] = 3;
+  const struct {
+    PlayerSkill::ForceFoulType force;
+    bool setForCharge;
+    const char *verdict;
+  } cases[] = {
+      {PlayerSkill::ForceDefensive, false, "called defensive"},
+      {PlayerSkill::ForceCharge, true, "called offensive"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.verdict);
+    GameState.m_state = t_GameState::InPlay;
+    Violation.Init();
+    HeadOn(90.0f, 5.0f);
+    o.m_playerPhysic.m_position.x = 300.0f;
+    t_Physic::BuildDistTable();
+    o.m_action.m_type = c.setForCharge ? t_Action::ActionStand : t_Action::ActionMove;
+    o.m_action.m_lastStandingTick = uint32_t(MasterTimer.GetCount()) - 100u;
+    host::TraceCapture trace;
+    EXPECT_TRUE(m.m_currentSkill->AssessFoul(&o, 0.0f, 0.0f, t_Fouls::DefBlocking, t_Fouls::OffCharge, 0, 0, false,
+                                             c.force, false));
+    const auto lines = trace.linesStartingWith("foul assessed");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.verdict), std::string::npos) << lines[0];
+    EXPECT_NE(GameState.m_state, t_GameState::InPlay);  // play stopped
+  }
+  Rules->m_rule[LowmemRules::FoulLevel] = saved;
+}
+
+}  // namespace
