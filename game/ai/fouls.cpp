@@ -297,6 +297,3 @@ void t_Injury::Init() {
       PlayerGameStat[side][i].SetInjury(v.m_kind[i] > 0 ? v.m_kind[i] : 0, v.m_gamesOut[i] > 0 ? v.m_gamesOut[i] : 0);
   }
 }
-
-void fe_FoulerEndFrame(t_Player *player) { StandardReturn(player); }
-void fe_FouleeEndFrame(t_Player *player) { StandardReturn(player); }

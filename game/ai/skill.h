@@ -234,6 +234,13 @@ class BallPlayerSkill : public PlayerSkill {
   // Keeps a computer ball handler off the sidelines; nothing until the ball-handler skill
   // (temporary).
   int CheckSidelineCurbs() { return 0; }
+  // The release decision and launch of a shot (1 free throw; the field goals come with the
+  // shooting skill); nothing unless he holds the ball.
+  void CalculateShot(t_Ball *ball, int shotType, bool);
+  // The free-throw shot of a person's shooter and the computer's routine; one attempt counted when
+  // it starts.
+  int FreeThrowShoot();
+  int FreeThrowCPU();
 };
 
 class OffenseSkill : public PlayerSkill {

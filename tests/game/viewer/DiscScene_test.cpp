@@ -12,6 +12,8 @@
 #include "platform/ee/heap.h"
 #include "platform/ee/vu.h"
 #include "platform/host/png.h"
+#include "platform/host/settings.h"
+#include "platform/host/window.h"
 #include "tests/game/viewer/disc_scene.h"
 #include "tests/game/viewer/player/model_fixture.h"
 #include "tests/libraries/graphics/render_gs_fixture.h"
@@ -87,6 +89,34 @@ TEST_F(DiscScene, SameBytesOnOneAndSixteenThreads) {
   const gs::Picture sixteen = draw(kViews[0]);
   gs::setRasterThreads(1);
   EXPECT_EQ(one.rgba, sixteen.rgba);
+}
+
+// Under an X server (xvfb-run) the frame shows in the window as it is captured.
+TEST_F(DiscScene, TheFrameShowsInTheWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const host::Settings saved = host::settings();
+  host::mutableSettings().headless = false;
+  host::mutableSettings().scale = 1;
+  const gs::Picture p = draw(kViews[0]);
+  m_display->vsync();  // the window shows what the display scans out at the blank
+  ASSERT_TRUE(host::windowIsOpen());
+  std::vector<uint32_t> shot;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(host::windowScreenshot(shot, w, h));
+  // The window may show the buffer enlarged a whole number of times.
+  ASSERT_GT(p.width, 0u);
+  const uint32_t k = w / p.width;
+  ASSERT_GE(k, 1u);
+  ASSERT_EQ(w, p.width * k);
+  ASSERT_EQ(h, p.height * k);
+  size_t differ = 0;
+  for (uint32_t y = 0; y < p.height; ++y)
+    for (uint32_t x = 0; x < p.width; ++x)
+      differ += (shot[size_t(y * k) * w + x * k] & 0xFFFFFF) != (p.rgba[size_t(y) * p.width + x] & 0xFFFFFF);
+  EXPECT_EQ(differ, 0u);
+  if (HasFailure()) host::writePng(golden::outputPath("disc_window.png"), shot.data(), w, h);
+  host::windowClose();
+  host::mutableSettings() = saved;
 }
 
 // The picture's pixel under a world point, through the camera the renderer draws with.
