@@ -81,9 +81,6 @@ void Comment::Enable(bool on) {
   if (host::traceEnabled()) host::trace("sound Comment::Enable %d", g_bEnable);
 }
 
-void Comment::WelcomeIntro() {
-  if (host::traceEnabled()) host::trace("sound Comment::WelcomeIntro");
-}
 
 
 void Comment::SetReplayShotType(int kind) {

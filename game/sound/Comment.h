@@ -106,21 +106,28 @@ class Comment {
   // Once per shot-clock run, below the trigger second.
   static void ShotClock();
 
-  // The match flow, still silent.
-  static void Timeout(TimeoutType type, int team) {}
-  static void Tipoff(int team) {}
-  static void CPUSubstitution(int team, int out, int in) {}
-  static void QuarterOver() {}
-  static void GameOver() {}
-  static void VictoryBanter() {}
-  static void BetweenQuarterBanter() {}
+  // The match flow.
+  static void Tipoff(int team);
+  // A computer substitution (line-up slots; in is not said).
+  static void CPUSubstitution(int team, int out, int in);
+  static void Timeout(TimeoutType type, int team);
+  // The period-over and final calls; both report true whether or not a line was built.
+  static bool QuarterOver();
+  static bool GameOver();
+  static void BetweenQuarterBanter();
+  static void VictoryBanter();
+  // The colour commentator's club history and the answer to it; the caller hands the sentence over.
+  static void TeamHistory(int team);
+  static void ResponseTeamIntro(int team);
+  static void ResponsePlayerIntro(int team, int slot);
   // Re-arms the shot-clock call.
   static void ResetSaidShotClock();
   // The opening welcome lines.
   static void WelcomeIntro();
   // The pre-game introduction of a player (side, line-up slot; -1 none); said once a game.
-  static void ProfileIntro(int side, int slot) {}
-  static void SignOff() {}
+  static void ProfileIntro(int side, int slot);
+  // Once a match.
+  static void SignOff();
 
   // The sentence, shared with the colour commentator.
   static TrackInfo m_phraseBuffer[kSentence];
