@@ -9,7 +9,9 @@
 #include "game/ai/fouls.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/passcoach.h"
 #include "game/ai/physic.h"
+#include "game/ai/pickup.h"
 #include "game/ai/player.h"
 #include "game/ai/playerevent.h"
 #include "game/ai/referee.h"
@@ -295,8 +297,35 @@ void CFreeThrowManager::SetPlayerTask(t_Player *p) {
 
 void CFreeThrowManager::SetPlayerTask(t_Referee *r) {
   if (!r) return;
-  r->m_refTask.SetAllSequence(TaskGotoFreeThrowPosition);
+  const t_BallAI &ai = t_Ball::g_gameBall.m_ai;
+  const bool passToHim = ai.m_holdMode == t_BallAI::HoldPass && PassingCoach.m_refereeReceiver == r;
+  // On the last attempt the referee under the basket goes back to his place in play.
+  if (r == UnderBasketReferee() && InLastShot() && !technical() && (!InFirstShot() || passToHim))
+    r->m_refTask.SetAllSequence(RefTaskGotoPosition);
+  else
+    r->m_refTask.SetAllSequence(TaskGotoFreeThrowPosition);
   r->m_refPhysic.SetCPUGotoAction(PersonPhysic::PhysJog);
+}
+
+void CFreeThrowManager::CalculateBallReturnToRef() {
+  t_Referee *under = UnderBasketReferee();
+  if (!under) return;
+  t_BallPhysic &ball = t_Ball::g_gameBall.m_physic;
+  const Vec3 &at = under->m_refPhysic.GetPosition();
+  const Vec3 target(at.x, 48.0f, at.z);
+  const int ticks = ball.GetPassBallFrames(target.x, target.z);
+  ball.DoCalcPassBall(target, ticks);
+  under->m_refTask.SetCPUSequence(RefTaskReturnBallAfterFreeThrow);
+}
+
+void CFreeThrowManager::SnapBallToRef() {
+  t_Ball &ball = t_Ball::g_gameBall;
+  t_Referee *under = UnderBasketReferee();
+  if (!under || ball.m_ai.m_holder || ball.m_ai.m_refereeHolder == under) return;
+  ball.DetachBall(t_BallAI::HoldNone, t_BallAI::LooseNone);
+  ball.m_physic.m_position = under->m_refPhysic.m_target;
+  ball.AttachBall(under);
+  under->GetRefereeSkill()->GiveBallToPlayer(&ball);
 }
 
 void CFreeThrowManager::Begin(bool atLine) {
@@ -593,10 +622,27 @@ void TaskGotoFreeThrowPosition(t_Referee *r) {
     r->m_refTask.ClearAllSequence();
     return;
   }
+  CFreeThrowManager &ft = FreeThrowManager;
+  t_Ball &ball = t_Ball::g_gameBall;
+  t_Referee *under = ft.UnderBasketReferee();
+  const bool ballReferee = r == ft.m_ballReferee;
+  if (ballReferee && ball.m_ai.m_holdMode == t_BallAI::HoldNone && !r->HasBall()) {
+    // He fetches the dead ball, then comes back to this task.
+    r->m_refTask.SetFollowUpSequence(TaskGotoFreeThrowPosition);
+    t_PickupSkill::GuidePersonToPickup(r);
+    return;
+  }
+  if (ballReferee && r->HasBall() && r != under) {
+    if (under && under->m_refPhysic.IsAtTarget() && !under->m_refPhysic.IsMoving())
+      r->GetRefereeSkill()->PassBall(under);
+    return;
+  }
+  if (r->m_refAction.IsActionCritical()) return;
   t_RefereePhysic &physic = r->m_refPhysic;
-  physic.SetTargetPosition(FreeThrowManager.GetRefereePosition(r), false);
-  physic.SetDestDirection(FreeThrowManager.GetRefereeDirection(r));
-  if (physic.GotoStop(7, true) < kArrived) r->m_refTask.SetAllSequence(TaskWaitForFreeThrow);
+  physic.SetTargetPosition(ft.GetRefereePosition(r), false);
+  physic.SetDestDirection(ft.GetRefereeDirection(r));
+  const bool there = physic.GotoStop(7, true) < kArrived;
+  if (there && (r == under || (ballReferee && !r->HasBall()))) r->m_refTask.SetAllSequence(TaskWaitForFreeThrow);
 }
 
 void TaskWaitForFreeThrow(t_Referee *r) {
@@ -604,10 +650,38 @@ void TaskWaitForFreeThrow(t_Referee *r) {
     r->m_refTask.ClearAllSequence();
     return;
   }
+  CFreeThrowManager &ft = FreeThrowManager;
   t_RefereePhysic &physic = r->m_refPhysic;
-  physic.SetTargetPosition(FreeThrowManager.GetRefereePosition(r), false);
-  physic.SetDestDirection(FreeThrowManager.GetRefereeDirection(r));
+  physic.SetTargetPosition(ft.GetRefereePosition(r), false);
+  physic.SetDestDirection(ft.GetRefereeDirection(r));
   physic.GotoStop(7, true);
+  if (r != ft.UnderBasketReferee() || !r->HasBall()) return;
+  ft.m_snapAllowed = 0;
+  const t_Player *shooter = ft.m_shooter;
+  if (shooter && ft.IsAllPlayersAtPositions(false) && !shooter->m_playerPhysic.IsMoving() &&
+      !shooter->m_action.IsActionCritical())
+    r->m_refTask.SetAllSequence(RefTaskReturnBallAfterFreeThrow);
+}
+
+void RefTaskReturnBallAfterFreeThrow(t_Referee *r) {
+  if (!inFreeThrow()) {
+    r->m_refTask.ClearAllSequence();
+    return;
+  }
+  t_Ball &ball = t_Ball::g_gameBall;
+  t_RefereePhysic &physic = r->m_refPhysic;
+  if (!r->HasBall()) {
+    const Vec3 d = ball.m_physic.m_position - physic.GetPosition();
+    if (std::fabs(d.x) + std::fabs(d.z) < 20.0f) {
+      ball.AttachBall(r);
+      r->GetRefereeSkill()->GiveBallToPlayer(&ball);
+    }
+    return;
+  }
+  t_Player *shooter = FreeThrowManager.m_shooter;
+  if (!shooter) return;
+  physic.SetTargetDirection(physic.CalcDirection(&shooter->m_playerPhysic));
+  if (r->GetRefereeSkill()->PassBall(shooter)) r->m_state[2] = 0;
 }
 
 // ---- Frame events ----

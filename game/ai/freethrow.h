@@ -56,10 +56,11 @@ class CFreeThrowManager {
   // The current shot is prepared again from its start.
   void Reset();
   void IncrementShot() { ++m_shotsTaken; }
-  void SnapBallToRef() {}
+  void SnapBallToRef();
   void SnapEveryoneToPosition();
   void SnapPlayersToPosition(bool includeShooter);
-  void CalculateBallReturnToRef() {}
+  // The ball thrown back to the referee under the basket between attempts.
+  void CalculateBallReturnToRef();
 
   // The aim: a person's sticks each tick, the history of his steps, the release.
   void ReleaseControl(t_Player *player, float left, float right);
@@ -131,6 +132,8 @@ void TaskFoulerReaction(t_Player *player);
 void TaskFouleeReaction(t_Player *player);
 void TaskGotoFreeThrowPosition(t_Referee *referee);
 void TaskWaitForFreeThrow(t_Referee *referee);
+// The referee under the basket takes the ball back after an attempt and passes it to the shooter.
+void RefTaskReturnBallAfterFreeThrow(t_Referee *referee);
 
 // The free-throw routine's clips: the stand, the set-up (a person's and the second one), the
 // release, the stretch, the dribbles (a person's and the computer's) and the lane fluffs.

@@ -29,6 +29,9 @@ class t_PassingCoach {
   // Record a referee's pass, give passer and receiver their tasks and schedule the catch.
   void SetupPass(t_Referee *passer, t_Player *receiver);
   void SetupPass(t_Referee *passer, t_Referee *receiver);
+  // A player's pass: the pass and catch tasks of the phase (those of the warm-up until the live
+  // ones come), the receiver's standing catch and its timing.
+  void SetupPass(t_Player *passer, t_Player *receiver);
   // The receiver's catch-start and arrival timers, so that his catch clip meets the ball.
   void ScheduleCatch(Person *passer, int clip, SequenceInfo::Hand hand, Person *receiver);
   bool HasAPasserAndReceiver() const { return (m_passer || m_refereePasser) && (m_receiver || m_refereeReceiver); }
@@ -48,8 +51,14 @@ extern t_PassingCoach PassingCoach;
 // The referee's pass clip frame events.
 void fe_PassBallReleaseFrame(t_Referee *referee);
 void fe_PassBallEndFrame(t_Referee *referee);
-// A player's pass clip reaches its release frame (fires once; the passing coach throws the ball).
+// A player's pass clip reaches its release frame (fires once): the ball is thrown; its end.
 void fe_PassBallReleaseFrame(t_Player *player);
+void fe_PassBallEndFrame(t_Player *player);
+// A player's pass and catch of the warm-up: the passer faces his receiver until the ball is away;
+// the receiver's catch clip starts when his catch-start timer fires and he takes the ball once it
+// is in his hands.
+void TaskPassBall(t_Player *player);
+void TaskReceiveStandingPass(t_Player *player);
 
 // Passer tasks of a referee: turn to the target until the ball is away.
 void TaskInboundPassBall(t_Referee *referee);

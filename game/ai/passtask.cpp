@@ -254,3 +254,81 @@ void TaskReceiveTipoffPass(t_Player *player) {
     end();
   }
 }
+
+void t_PassingCoach::SetupPass(t_Player *passer, t_Player *receiver) {
+  m_passer = m_receiver = nullptr;
+  if (!IsState(t_GameState::PreGame)) return;
+  passer->m_tasks.SetAllSequence(TaskPassBall);
+  receiver->m_tasks.SetAllSequence(TaskReceiveStandingPass);
+  m_passer = passer;
+  m_receiver = receiver;
+  receiver->m_personRecord.m_catchSequence = SequenceInfo{kPlayerCatchFromRef, receiver->m_action.m_hand};
+  ScheduleCatch(passer, passer->m_action.m_animation, passer->m_action.m_hand, receiver);
+  if (receiver->m_currentSkill) receiver->m_currentSkill->SetCollisionMode(PersonSkill::CollisionAnchored);
+}
+
+void TaskPassBall(t_Player *player) {
+  t_PassingCoach &coach = PassingCoach;
+  if (!coach.HasAPasserAndReceiver()) {
+    player->m_tasks.ClearAllSequence();
+    coach.ClearPasserAndReceiver();
+    return;
+  }
+  t_Ball *ball = player->HoldsBall() ? player->m_personRecord.m_ball : nullptr;
+  t_Player *receiver = coach.m_receiver;
+  if (receiver && ball && ball->m_ai.m_holdMode != t_BallAI::HoldLoose) {
+    t_PlayerPhysic &physic = player->m_playerPhysic;
+    physic.SetTargetDirection(physic.CalcDirection(&receiver->m_playerPhysic));
+    return;
+  }
+  player->m_tasks.ClearAllSequence();
+}
+
+void TaskReceiveStandingPass(t_Player *player) {
+  t_PassingCoach &coach = PassingCoach;
+  PersonSkillSharedData &record = player->m_personRecord;
+  t_Ball &ball = record.m_targetBall ? *record.m_targetBall : t_Ball::g_gameBall;
+  auto end = [&] {
+    player->m_tasks.ClearAllSequence();
+    if (player->m_currentSkill) player->m_currentSkill->SetCollisionMode(PersonSkill::CollisionNormal);
+    if (!coach.HasAPasserAndReceiver() || coach.m_receiver == player) coach.ClearPasserAndReceiver();
+  };
+  if (!coach.HasAPasserAndReceiver()) return end();
+  const bool inFlight = ball.m_ai.m_holdMode == t_BallAI::HoldPass || ball.m_ai.m_holdMode == t_BallAI::HoldInboundPass;
+  if (!player->m_action.IsActionCritical() && record.m_catchStartTimer.IsTriggered()) {
+    t_Player *holder = ball.m_ai.m_holder;
+    if (!inFlight && !(holder && holder->m_action.IsActionPassing())) return end();
+    player->m_action.SetActionCatchBall(record.m_catchSequence.m_animation, record.m_catchSequence.m_hand, 1);
+    if (!coach.m_missPass && inFlight) ball.AnchorBall(player);
+  }
+  if (player->m_action.IsActionCritical()) return;
+  t_Player *passer = coach.m_passer;
+  if (record.m_catchStartTimer.IsExpired() && passer && ball.m_ai.m_holder != passer &&
+      !(passer->m_model && ball.GetBallAnchor() == passer->m_model)) {
+    auto drop = [&] {
+      ball.DetachBall(t_BallAI::HoldLoose, t_BallAI::LooseMissedPass);
+      end();
+    };
+    if (coach.m_missPass) return drop();
+    if (!ball.IsPlayerAnchor(player)) {
+      if (inFlight) end();
+      return;
+    }
+    if (player->m_state[2] == Person::SetPieceFalling || record.m_catchTimeout.IsExpired()) return drop();
+    if (BallInHandsOf(player, ball)) {
+      static_cast<PlayerSkill *>(player->m_ballSkill)->GiveBallToPlayer(&ball);
+      soundFX.TriggerSoundFX(SfxCatch);
+      if (passer->m_team == player->m_team) Comment::Catch(player->m_team, player->m_position);
+      end();
+      return;
+    }
+  }
+  if (!player->HoldsBall()) {
+    PersonPhysic &physic = *player->m_physic;
+    physic.SetMovingLock(false);
+    physic.SetTranslationMode(true);
+    physic.SetTargetAction(PersonPhysic::PhysStand);
+    // In the warm-up he turns to where the ball actually is.
+    physic.SetTargetDirection(physic.CalcDirection(ball.m_physic.m_position));
+  }
+}

@@ -211,6 +211,13 @@ class PlayerSkill : public PersonSkill {
 class BallPlayerSkill : public PlayerSkill {
  public:
   using PlayerSkill::PlayerSkill;
+  // A shot of the type (1 jump shot, 2 hook) in the style; its release launches the ball at the
+  // centre of the rim his team attacks. 1 when it started.
+  int ShootBall(int shotType, int style);
+  // A pass to the receiver that is never intercepted nor missed (the warm-up's); 1 when it started.
+  int PassBallNoMiss(t_Player *receiver);
+  // The pass clip's release: the ball flies to where the receiver's hands will meet it.
+  void PassBallRelease(t_Ball *ball);
   void ClearMoves() {
     m_moveTimer[0] = m_moveTimer[1] = 0;
     m_moveWord[0] = m_moveWord[1] = 0;

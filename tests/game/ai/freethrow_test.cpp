@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ai/fouls.h"
+#include "game/ai/referee.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/roster.h"
 #include "game/ai/cammgr.h"
@@ -419,6 +420,61 @@ TEST_F(FreeThrowFlightTest, APerturbedArcCanMiss) {
     made += Shoot(Player[7], 0);
   }
   EXPECT_LT(made, 20);
+}
+
+}  // namespace
+
+namespace {
+
+class FreeThrowRefereeTest : public FreeThrowTest {
+ protected:
+  void SetUp() override {
+    FreeThrowTest::SetUp();
+    t_Ball::g_gameBall.Init(&BallModel::s_ballmodel[0]);
+    t_Ball::g_gameBall.m_ai.SetSequence(nullptr);
+    Foul(Player[1], Player[6], 2, true);
+    FreeThrowManager.InitPlayersForFreeThrow();
+    GameState.m_state = t_GameState::FreeThrow;
+  }
+  void TearDown() override {
+    t_Ball::g_gameBall.Init(nullptr);
+    t_Ball::g_gameBall.m_active = 0;
+    for (t_Referee &r : RefereeMgr::Referee) r.m_refTask.ClearAllSequence();
+    FreeThrowTest::TearDown();
+  }
+  using RefTask = void (*)(t_Referee *);
+};
+
+TEST_F(FreeThrowRefereeTest, TheUnderBasketRefereeStaysUntilTheLastAttempt) {
+  t_Referee *under = FreeThrowManager.UnderBasketReferee();
+  ASSERT_NE(under, nullptr);
+  FreeThrowManager.SetPlayerTask(under);
+  EXPECT_EQ(under->m_refTask.m_cpuSequence, RefTask(TaskGotoFreeThrowPosition));
+  FreeThrowManager.m_shotsTaken = 1;  // the second of two
+  FreeThrowManager.SetPlayerTask(under);
+  EXPECT_EQ(under->m_refTask.m_cpuSequence, RefTask(RefTaskGotoPosition));
+  for (t_Referee &r : RefereeMgr::Referee)
+    if (&r != under) {
+      FreeThrowManager.SetPlayerTask(&r);
+      EXPECT_EQ(r.m_refTask.m_cpuSequence, RefTask(TaskGotoFreeThrowPosition));
+    }
+}
+
+TEST_F(FreeThrowRefereeTest, TheBallGoesFromTheRefereeUnderTheBasketToTheShooter) {
+  t_Referee *under = FreeThrowManager.UnderBasketReferee();
+  FreeThrowManager.SnapEveryoneToPosition();
+  FreeThrowManager.SnapPlayersToPosition(true);
+  FreeThrowManager.SnapBallToRef();
+  ASSERT_TRUE(under->HasBall());
+  EXPECT_EQ(t_Ball::g_gameBall.m_ai.m_refereeHolder, under);
+  for (t_Player &p : Player) p.m_tasks.m_cpuSequence(&p);  // everybody waits at his spot
+  TaskWaitForFreeThrow(under);
+  EXPECT_EQ(FreeThrowManager.m_snapAllowed, 0);
+  ASSERT_EQ(under->m_refTask.m_cpuSequence, RefTask(RefTaskReturnBallAfterFreeThrow));
+  under->m_state[2] = 4;
+  RefTaskReturnBallAfterFreeThrow(under);
+  EXPECT_EQ(under->GetRefereeSkill()->m_passTarget, &Player[6]);
+  EXPECT_EQ(under->m_state[2], 0);
 }
 
 }  // namespace
