@@ -9,6 +9,7 @@
 #include "game/ai/fouls.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/padmgr.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/physic.h"
 #include "game/ai/pickup.h"
@@ -19,6 +20,7 @@
 #include "game/ai/skill.h"
 #include "game/viewer/FreethrowGfx.h"
 #include "libraries/stats/lowmem.h"
+#include "libraries/utilities/ul_pad.h"
 #include "libraries/utilities/ul_rand.h"
 #include "platform/host/trace.h"
 
@@ -331,12 +333,21 @@ void CFreeThrowManager::SnapBallToRef() {
 void CFreeThrowManager::Begin(bool atLine) {
   m_atLine = atLine ? 1 : 0;
   m_begun = 1;
-  if (!atLine) m_shotsTaken = 0;
+  m_shotsTaken = 0;
 }
 
 void CFreeThrowManager::Reset() {
-  m_phase = m_human ? PhaseWait : PhaseNone;
-  if (!m_human) GameGlobals::g_bInManFreeThrow = 0;
+  m_phase = PhaseNone;
+  if (m_human) {
+    GameGlobals::g_bShotClockOn = 1;
+    GameGlobals::g_nShotClockSeconds = 10;
+    GameGlobals::g_nShotClockTenths = 0;
+    m_otherEnd = m_direction < 0;
+    m_phase = PhaseWait;
+    if (m_shotsAwarded >= 2 && m_shotsTaken >= 1) HumanControlHandler::SetControlHandler(HumanControlHandler::HandlerFreeThrow);
+  } else {
+    GameGlobals::g_bInManFreeThrow = 0;
+  }
 }
 
 void CFreeThrowManager::SnapPlayersToPosition(bool includeShooter) {
@@ -555,6 +566,40 @@ float CFreeThrowManager::GetXZDirection() const {
   float unused = 1.0f;
   ClampShotToRim(d, unused);
   return d;
+}
+
+void CFreeThrowManager::TrajectoryControl(t_Player *, int pad) {
+  if (pad < 0 || pad >= soPadMgr::kPorts) return;
+  unsigned short &pressed = ulpadMgr.m_pad[pad].m_newPress;
+  if (!(pressed & PAD_SELECT)) return;
+  m_trajectoryView ^= 1;
+  pressed = 0;
+}
+
+FreeThrowControlHandler g_freeThrowControlHandler;
+
+void FreeThrowControlHandler::Setup() {
+  Controller.SetHandler(this);
+  t_Player *shooter = FreeThrowManager.m_shooter;
+  if (!shooter) return;
+  shooter->m_tasks.ClearAllSequence();
+  shooter->m_tasks.SetCPUSequence(TaskFreeThrowShoot);
+  int pad = shooter->m_pad;
+  if (pad < 0 || pad >= soPadMgr::kPorts) pad = Controller.GetPlayerController(shooter);
+  if (pad >= 0 && pad < soPadMgr::kPorts) Controller.AssignPlayerController(shooter, pad);
+}
+
+bool FreeThrowControlHandler::PreUpdate(t_Player *player) {
+  return player->m_action.IsAction(t_Action::ActionFreeThrow) || !player->m_action.IsActionCritical();
+}
+
+bool FreeThrowControlHandler::Update(t_Player *player, int pad) {
+  FreeThrowManager.TrajectoryControl(player, pad);
+  if (pad < 0 || pad >= soPadMgr::kPorts || player != FreeThrowManager.m_shooter) return true;
+  // The sticks' vertical axes: -1 pushed fully up, about +1 pulled fully back.
+  const ulPad &p = ulpadMgr.m_pad[pad];
+  FreeThrowManager.ReleaseControl(player, float(p.m_leftY - 128) / 128.0f, float(p.m_rightY - 128) / 128.0f);
+  return true;
 }
 
 // ---- Tasks ----

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/ai/handler.h"
 #include "libraries/math/Vec3.h"
 #include "libraries/utilities/timer.h"
 
@@ -64,6 +65,8 @@ class CFreeThrowManager {
 
   // The aim: a person's sticks each tick, the history of his steps, the release.
   void ReleaseControl(t_Player *player, float left, float right);
+  // SELECT flips the trajectory view.
+  void TrajectoryControl(t_Player *player, int pad);
   void ModifyShot(float power, float aim);
   void ReleaseShot();
   // The arc: cleared for a new attempt, shaped for a person, the computer's perfect one.
@@ -116,8 +119,19 @@ class CFreeThrowManager {
   float m_apex = 12.5f, m_cutoff = 1.0f;  // a person's arc
   float m_h1 = 0.0f, m_h2 = 0.0f, m_a1 = 90.0f, m_aim = 90.0f, m_h3 = 0.0f, m_h4 = 0.0f, m_a2 = 90.0f;
   t_Timer m_releaseTimer;
+  int16_t m_trajectoryView = 0;
 };
 extern CFreeThrowManager FreeThrowManager;
+
+// A person's free throw: both analog sticks pulled back aim and release the shot.
+class FreeThrowControlHandler : public HumanControlHandler {
+ public:
+  // Every pad; the shooter keeps only his computer task, and gets his pad.
+  void Setup();
+  bool PreUpdate(t_Player *player) override;
+  bool Update(t_Player *player, int pad) override;
+};
+extern FreeThrowControlHandler g_freeThrowControlHandler;
 
 // The aim held within 3.5 degrees of straight at the basket (+-90), and the power within what that
 // aim lets drop: 0.96 to 1.15 straight, 1.025 to 1.03 at the limit.
