@@ -29,17 +29,6 @@ class CommentFlow : public CommentTest {
     GameGlobals::g_anTimeoutsRemaining[0] = GameGlobals::g_anTimeoutsRemaining[1] = 0;
     CommentTest::TearDown();
   }
-  Sentence Call(const std::function<void()> &f) {
-    host::TraceCapture cap;
-    Comment::g_nPhrase = 0;
-    f();
-    return cap.linesStartingWith("comment sentence").empty() ? Sentence() : Said();
-  }
-  static bool Has(const Sentence &s, const PhraseGroup &g) {
-    for (const Phrase &p : s)
-      if (In(g, p)) return true;
-    return false;
-  }
   void Clubs(int home, int away) {
     overlay->m_teamId[0] = int16_t(home);
     overlay->m_teamId[1] = int16_t(away);

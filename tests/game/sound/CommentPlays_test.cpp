@@ -29,18 +29,6 @@ class CommentPlays : public CommentTest {
     s.reset();
     s.add(StatPersonalFouls, fouls);
   }
-  // The sentence f hands over, empty when it hands none.
-  Sentence Call(const std::function<void()> &f) {
-    host::TraceCapture cap;
-    Comment::g_nPhrase = 0;
-    f();
-    return cap.linesStartingWith("comment sentence").empty() ? Sentence() : Said();
-  }
-  static bool Has(const Sentence &s, const PhraseGroup &g) {
-    for (const Phrase &p : s)
-      if (In(g, p)) return true;
-    return false;
-  }
   t_GameState::State m_state = t_GameState::PreGame;
 };
 
