@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/ai/basket.h"
 #include "game/ai/collision.h"
@@ -441,6 +442,41 @@ TEST_F(HardCollisionTest, VerdictsGoToTheFouls) {
     EXPECT_NE(GameState.m_state, t_GameState::InPlay);  // play stopped
   }
   Rules->m_rule[LowmemRules::FoulLevel] = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// Two computer players on a turbo body check: a stumble's force 4 (or 0) calls for no assessment,
+// a fall's force 1 (straight run) is assessed.
+TEST_F(HardCollisionTest, BodyCheckReactionsAndTheirAssessment) {
+  int falls = 0, stumbles = 0;
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    Random.SetState(seed * 2654435761u);
+    HeadOn(90.0f, 20.0f);
+    m.m_playerPhysic.m_turbo = 1;
+    host::TraceCapture trace;
+    ASSERT_EQ(m.m_currentSkill->HardCollision(&o, 28.0f, 30.0f), 1);
+    const auto check = trace.linesStartingWith("collision body check");
+    ASSERT_EQ(check.size(), 1u);
+    const bool fell = check[0].find(" fall ") != std::string::npos;
+    int force = -1;
+    ASSERT_EQ(std::sscanf(check[0].c_str(), "collision body check player %*d on %*d force %d", &force), 1);
+    const size_t assessed = trace.linesStartingWith("foul assessed").size();
+    if (fell) {
+      ++falls;
+      EXPECT_EQ(force, PlayerSkill::ForceCharge) << seed;
+      EXPECT_EQ(assessed, 1u) << seed;
+    } else {
+      ++stumbles;
+      EXPECT_TRUE(force == PlayerSkill::ForceChance || force == PlayerSkill::ForceNone) << seed;
+      EXPECT_EQ(assessed, 0u) << seed;
+    }
+  }
+  EXPECT_GT(falls, 0);
+  EXPECT_GT(stumbles, falls);
+  m.m_playerPhysic.m_turbo = 0;
 }
 
 }  // namespace

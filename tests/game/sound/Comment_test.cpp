@@ -254,7 +254,11 @@ TEST_F(ShotCalls, AnAndOneIsTheFoulCallNotTheResult) {
   Shooter(0, 0, Comment::ShotJumper, Comment::AttemptOpen, 2);
   host::TraceCapture cap;
   Comment::ShotResult(Comment::ResultMadeClean, -1);
-  EXPECT_TRUE(cap.linesStartingWith("comment sentence").empty());
+  ASSERT_EQ(cap.linesStartingWith("comment sentence").size(), 1u);
+  const Sentence said = Said();
+  bool foulCall = false;
+  for (const Phrase &p : said) foulCall |= In(g_randcycleFoulAnd1, p) || In(g_randcycleFoulAnd1S, p);
+  EXPECT_TRUE(foulCall);
   Violation.Init();
 }
 
