@@ -26,10 +26,11 @@ int OpponentsInColumn(const t_Player *p) {
 
 }  // namespace
 
-// Until the dunk and lay-up tables come: the old reaches, and no move drawn.
+// Until the dunk and lay-up tables come: the old dunk reach, and a stand-in move (1) so that a
+// fitting dunk or lay-up still reads as possible.
 float t_DunkSkill::GetMaxDunkDistance(const t_Player *) { return 96.0f; }
-int t_DunkSkill::GetRandomNormalDunk(t_Player *, int) { return 0; }
-int t_LayupSkill::GetRandomLayup(t_Player *, bool) { return 0; }
+int t_DunkSkill::GetRandomNormalDunk(t_Player *, int) { return 1; }
+int t_LayupSkill::GetRandomLayup(t_Player *, bool) { return 1; }
 float t_AlleyOop::GetMaxDunkDistance(const t_Player *) { return 0.0f; }
 
 bool IsHookShotPossible(t_Player *p) {

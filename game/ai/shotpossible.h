@@ -5,7 +5,7 @@
 class t_Player;
 
 // The dunk, lay-up and alley-oop move tables and reaches. Until the scoring moves come these are
-// temporary answers: a fixed reach and no move.
+// temporary answers: a fixed reach and a stand-in move 1.
 struct t_DunkSkill {
   static float GetMaxDunkDistance(const t_Player *player);
   // A dunk of the categories (bit mask) for the player; 0 no move.
