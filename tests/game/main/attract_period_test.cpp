@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -92,7 +93,7 @@ TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
   std::string traces[2], outputs[2];
   for (int k = 0; k < 2; ++k) {
     // One name for both: the trace shows the program's arguments.
-    const std::string trace = ::testing::TempDir() + "period.trace";
+    const std::string trace = ::testing::TempDir() + "period-" + std::to_string(getpid()) + ".trace";
     const std::string cmd = program + " --headless --mode attract --seed 7 --exit-with-reason --trace " + trace + " 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
