@@ -196,5 +196,49 @@ TEST_F(CommentPlays, TheShotClockCallIsMadeOncePerRun) {
   EXPECT_FALSE(Call([] { Comment::ShotClock(); }).empty());
 }
 
+// A scripted run of fouls, free throws, passes, rebounds, steals, violations and moves from a fresh
+// start (no group initialised yet) with a fixed seed: how many draws each call takes from the shared
+// generator and what it says. A change in the order or number of draws changes every later line.
+TEST_F(CommentPlays, DrawsOfAScriptedRunOfPlays) {
+  ResetPhraseGroups();
+  Random.SetState(20261219);
+  Rules->m_rule[LowmemRules::FoulOutLimit] = 6;
+  SetFouls(1, 2, 3);
+  SetPoints(0, 40);
+  SetPoints(1, 38);
+  GameGlobals::g_iQuarter = 2;
+  const std::function<void()> script[] = {
+      [] { Comment::Foul(FoulReachIn, 1, 2, 3, false); },
+      [] { Comment::AtTheLine(0, 1, 2); },
+      [] { Comment::FreeThrowResult(true); },
+      [] { Comment::FreeThrowResult(false); },
+      [] { Comment::Pass(Comment::PassInside, 0, 1, 2); },
+      [] { Comment::Rebound(Comment::ReboundDefensive, 1, 3); },
+      [] { Comment::Steal(0, 2, 4); },
+      [] { Comment::Violation(ViolationTravelling, 1, 4); },
+      [] { Comment::HandleBall(Comment::HandleDrive, 0, 0, -1); },
+      [] { Comment::Block(1, 1); },
+      [] { Comment::LooseBallRecovery(0, 3); },
+      [] { Comment::Foul(FoulBlocking, 0, 3, 7, true); },
+  };
+  std::vector<std::string> got;
+  host::TraceCapture cap;
+  int k = 0;
+  for (const auto &call : script) {
+    CrowdMood::s_crowdMood = k++ % 3 == 2 ? 1 : 0;
+    cap.clear();
+    const uint32_t before = Random.GetState();
+    call();
+    const std::vector<std::string> lines = cap.linesStartingWith("comment sentence");
+    got.push_back(std::to_string(DrawsSince(before)) + (lines.empty() ? std::string(" -") : " " + lines[0].substr(17)));
+  }
+  const std::vector<std::string> want = {
+      "138 0:2319 0:55 1:233", "17 -",       "12 0:2298 0:1011",  "1 0:1020",
+      "25 0:1141",             "29 0:1078 1:401", "10 0:5777 1:447", "61 0:651 1:495",
+      "41 0:804",              "21 0:715 1:416",  "9 0:4110 0:857",  "3 0:561 0:586 1:210",
+  };
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace
 }  // namespace commenttest
