@@ -77,6 +77,9 @@ float steerToSpot(t_Player *p) {
   return physic.GotoStop(7, true);
 }
 
+// The ball's own record says who holds it; a referee's skill may still point at a ball he let go.
+bool holdsBall(const t_Referee *r) { return t_Ball::g_gameBall.m_ai.m_refereeHolder == r; }
+
 bool taskOver(t_Player *p) {
   if (inFreeThrow()) return false;
   p->m_tasks.ClearAllSequence();
@@ -651,6 +654,13 @@ void TaskFreeThrowShoot(t_Player *p) {
   }
   CFreeThrowManager &ft = FreeThrowManager;
   t_PlayerPhysic &physic = p->m_playerPhysic;
+  // The ball back in his hands for the next attempt: it may be taken.
+  if (!ft.m_ballAtShooter && (p->HoldsBall() || t_Ball::g_gameBall.m_ai.IsHolder(p))) {
+    ft.m_ballAtShooter = 1;
+    ft.m_shotPending = 1;
+  }
+  // The decider starts the shooter's countdown at the line; his task counts it down.
+  if (p->m_ballSkill) p->m_ballSkill->m_timer.Decrement();
   if (ft.m_shotPending && ft.m_allowShot && p->m_ballSkill && p->m_ballSkill->m_timer.IsExpired()) {
     ft.m_shotPending = 0;
     ft.SetHuman(false);
@@ -671,14 +681,16 @@ void TaskGotoFreeThrowPosition(t_Referee *r) {
   t_Ball &ball = t_Ball::g_gameBall;
   t_Referee *under = ft.UnderBasketReferee();
   const bool ballReferee = r == ft.m_ballReferee;
-  if (ballReferee && ball.m_ai.m_holdMode == t_BallAI::HoldNone && !r->HasBall()) {
+  if (ballReferee && ball.m_ai.m_holdMode == t_BallAI::HoldNone && !holdsBall(r)) {
     // He fetches the dead ball, then comes back to this task.
     r->m_refTask.SetFollowUpSequence(TaskGotoFreeThrowPosition);
     t_PickupSkill::GuidePersonToPickup(r);
     return;
   }
-  if (ballReferee && r->HasBall() && r != under) {
-    if (under && under->m_refPhysic.IsAtTarget() && !under->m_refPhysic.IsMoving())
+  if (ballReferee && holdsBall(r) && r != under) {
+    // One pass: it flies once its clip reaches the release.
+    if (under && ball.m_ai.m_holdMode != t_BallAI::HoldPass && under->m_refPhysic.IsAtTarget() &&
+        !under->m_refPhysic.IsMoving())
       r->GetRefereeSkill()->PassBall(under);
     return;
   }
@@ -687,7 +699,7 @@ void TaskGotoFreeThrowPosition(t_Referee *r) {
   physic.SetTargetPosition(ft.GetRefereePosition(r), false);
   physic.SetDestDirection(ft.GetRefereeDirection(r));
   const bool there = physic.GotoStop(7, true) < kArrived;
-  if (there && (r == under || (ballReferee && !r->HasBall()))) r->m_refTask.SetAllSequence(TaskWaitForFreeThrow);
+  if (there && (r == under || (ballReferee && !holdsBall(r)))) r->m_refTask.SetAllSequence(TaskWaitForFreeThrow);
 }
 
 void TaskWaitForFreeThrow(t_Referee *r) {
@@ -700,7 +712,7 @@ void TaskWaitForFreeThrow(t_Referee *r) {
   physic.SetTargetPosition(ft.GetRefereePosition(r), false);
   physic.SetDestDirection(ft.GetRefereeDirection(r));
   physic.GotoStop(7, true);
-  if (r != ft.UnderBasketReferee() || !r->HasBall()) return;
+  if (r != ft.UnderBasketReferee() || !holdsBall(r)) return;
   ft.m_snapAllowed = 0;
   const t_Player *shooter = ft.m_shooter;
   if (shooter && ft.IsAllPlayersAtPositions(false) && !shooter->m_playerPhysic.IsMoving() &&
@@ -715,7 +727,7 @@ void RefTaskReturnBallAfterFreeThrow(t_Referee *r) {
   }
   t_Ball &ball = t_Ball::g_gameBall;
   t_RefereePhysic &physic = r->m_refPhysic;
-  if (!r->HasBall()) {
+  if (!holdsBall(r)) {
     const Vec3 d = ball.m_physic.m_position - physic.GetPosition();
     if (std::fabs(d.x) + std::fabs(d.z) < 20.0f) {
       ball.AttachBall(r);
@@ -724,7 +736,7 @@ void RefTaskReturnBallAfterFreeThrow(t_Referee *r) {
     return;
   }
   t_Player *shooter = FreeThrowManager.m_shooter;
-  if (!shooter) return;
+  if (!shooter || ball.m_ai.m_holdMode == t_BallAI::HoldPass) return;
   physic.SetTargetDirection(physic.CalcDirection(&shooter->m_playerPhysic));
   if (r->GetRefereeSkill()->PassBall(shooter)) r->m_state[2] = 0;
 }

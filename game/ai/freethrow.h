@@ -18,10 +18,9 @@ class CFreeThrowManager {
 
   // Per attempt set-up and per match.
   void Init();
-  // One more free throw's result recorded, unless that would run past the current shot; whether
-  // it advanced.
+  // The current attempt's result recorded, once: false when it already is.
   bool IncrementRecordedShots() {
-    if (m_shotsRecorded >= m_shotsTaken) return false;
+    if (m_shotsTaken < m_shotsRecorded) return false;
     ++m_shotsRecorded;
     return true;
   }
@@ -56,7 +55,11 @@ class CFreeThrowManager {
   void SetHuman(bool human) { m_human = human ? 1 : 0; }
   // The current shot is prepared again from its start.
   void Reset();
-  void IncrementShot() { ++m_shotsTaken; }
+  // The next attempt; the ball is on its way back.
+  void IncrementShot() {
+    ++m_shotsTaken;
+    m_ballAtShooter = 0;
+  }
   void SnapBallToRef();
   void SnapEveryoneToPosition();
   void SnapPlayersToPosition(bool includeShooter);
