@@ -45,6 +45,7 @@ bool BallHandlerJob::ShouldDoJob() {
 
 void BallHandlerJob::Update() {
   m_justReceivedBall = NonCriticalTicks(m_pPlayer) < 2;
+  CalculateShootingBias();
   AIJob::Update();
 }
 

@@ -18,11 +18,17 @@ class BallHandlerJob : public AIJob {
   // Flags and bias cleared; a new random play timer (one draw).
   void Reset() override;
 
-  // A change of possession: the team's possession roll. Nothing is rolled until passes are
-  // evaluated.
-  static bool SetupTeamPossession(int team) { return false; }
-  // The make percentage of his current shot.
-  int GetShotPercentage() const { return 0; }
+  // A change of possession: the side's set-play roll; on success a play is made ready.
+  static bool SetupTeamPossession(int team);
+  // The make percentage of a shot from where he stands (150 for a clear size advantage).
+  int GetShotPercentage() const;
+  // How eager he is to shoot by the score and the clocks (stored in m_shootingBias).
+  int CalculateShootingBias();
+  // Opponents in the cone toward the point, at the point (0 in game type 4); the nearest
+  // opponent's distance (100000 in game type 4).
+  int GetNumberOpponentsLineOfSightCone(const Vec3 &point, float angle, float distance) const;
+  int GetNumberOpponentsAtTarget(const Vec3 &point, float radius) const;
+  float GetClosestOpponentDistance() const;
   // The best team-mate to pass to, or null; the value found (-100 none) goes to his best-pass score.
   t_Player *GetBestComputerPass(bool inPosition);
   // Opponents inside a column of the width from the ball handler to the point (0 in game type 4).
