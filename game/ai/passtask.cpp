@@ -8,6 +8,7 @@
 #include "game/ai/frame.h"
 #include "game/ai/freethrow.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/inbound.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
@@ -213,7 +214,9 @@ void TaskReceiveStandingPassFromRef(t_Player *player) {
     soundFX.TriggerSoundFX(SfxCatch);
     end();
     if (IsState(t_GameState::Inbound)) {
+      // The inbounder has the ball from the referee: his throw-in task readies him.
       player->m_state[2] = Person::SetPieceInbound;
+      player->m_tasks.SetAllSequence(InboundManager.m_periodStart ? TaskInboundPeriodStart : TaskInboundDeadBall);
     } else if (!player->IsHumanPlayer() || !FreeThrowManager.m_human) {
       FreeThrowManager.SetPlayerTask(player);
     }

@@ -50,6 +50,11 @@ class DefenseJob {
   static void ResetDefense() {}
   static void ResetStrategy(int team) {}
   static void ResetCPUStrategy(int team) {}
+  // The guarding spot on the man's line to the rim his side attacks; the higher the pressure (0..3)
+  // the nearer the man.
+  Vec3 GetDefensivePositionBetweenPlayerAndBasket(t_Player *man, int pressure) const;
+  // Every side plays its men loose until the strategies are read.
+  int GetDefensivePressure() const { return 0; }
 
   t_Player *m_owner;
   float m_gap = 0.0f;  // from the defender to his man, inches

@@ -39,6 +39,8 @@ class t_Substitute {
   // Per frame, the substitution display.
   void UpdateDisplay() {}
   bool IsSubstitutionPending() const { return false; }
+  // The player is one of those walking to or from the bench.
+  bool IsPlayerInSubstitution(const t_Player *player) const { return false; }
 
   int32_t m_callMode = 0;
 };

@@ -57,6 +57,7 @@ struct PlayerSkillSharedData {
   LockedCollision *m_lockedCollision = nullptr;
   t_Player *m_passReceiver = nullptr;
   int32_t m_tipOffJumpFrame = -1;  // half frames of the tip-off jump clip at which the tip meets the ball
+  int32_t m_inboundReady = 0;      // the inbounder holds the ball on his spot: receivers may jump for it
 };
 
 class PersonSkill {

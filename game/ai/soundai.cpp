@@ -46,3 +46,7 @@ void SoundAI::Timeout(int kind, int team) {
 void SoundAI::AtTheLine(int team, int player, int shots) {
   if (host::traceEnabled()) host::trace("sound SoundAI::AtTheLine %d %d %d", team, player, shots);
 }
+
+void SoundAI::Violation(int kind, int team, int player) {
+  if (host::traceEnabled()) host::trace("sound SoundAI::Violation %d %d %d", kind, team, player);
+}

@@ -20,6 +20,9 @@ class SoundAI {
   static void Timeout(int kind, int team);
   // (team, player, shots)
   static void AtTheLine(int team, int player, int shots);
+  // A violation called: its kind as the commentary names it (ViolationType), the culprit's team
+  // and court position.
+  static void Violation(int kind, int team, int player);
 
   // Arms the once-per-possession up-court call.
   static int32_t m_bTimelineTrigger;

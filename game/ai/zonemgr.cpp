@@ -1,3 +1,39 @@
 #include "game/ai/zonemgr.h"
 
+#include <cmath>
+
+#include "game/ai/player.h"
+
 t_ZoneManager ZoneManager;
+
+namespace {
+
+// Where the attackers wait for a throw-in, by court position: inches toward mid-court (x) and
+// toward the long axis (z) from the throw-in spot brought onto the court. Any two lie 100 in or
+// more apart.
+struct InboundOffset {
+  float along, across;
+};
+constexpr InboundOffset kInboundOffsets[5] = {{150, 0}, {250, 150}, {350, -120}, {250, -200}, {100, 200}};
+constexpr float kAnchorX = 480.0f, kAnchorZ = 260.0f;
+
+}  // namespace
+
+void t_ZoneManager::SetInboundZone(t_Player *inbounder, const Vec3 &spot) {
+  m_inbounder = inbounder;
+  m_inboundSpot = spot;
+}
+
+Vec3 t_ZoneManager::GetInboundZoneTarget(int position) const {
+  const InboundOffset &o = kInboundOffsets[position >= 0 && position < 5 ? position : 0];
+  const float ax = std::fmin(std::fmax(m_inboundSpot.x, -kAnchorX), kAnchorX);
+  const float az = std::fmin(std::fmax(m_inboundSpot.z, -kAnchorZ), kAnchorZ);
+  // Toward the middle of the floor, whichever corner the ball comes in from.
+  const float sx = ax > 0.0f ? -1.0f : 1.0f, sz = az > 0.0f ? -1.0f : 1.0f;
+  return Vec3(ax + sx * o.along, 0.0f, az + sz * o.across);
+}
+
+void t_ZoneManager::SetPlayerInboundZoneTarget(t_Player *player) {
+  if (player == nullptr) return;
+  player->m_playerPhysic.SetTargetPosition(GetInboundZoneTarget(player->m_position), true);
+}
