@@ -88,7 +88,7 @@ void BM_HalfCourtGotoBehaviours(benchmark::State &state) {
   GameState.m_offenseTeam = 0;
   GameState.m_defenseTeam = 1;
   t_Player &holder = Player[0];
-  holder.m_personRecord.m_hasBall = 1;
+  holder.m_personRecord.m_ball = &t_Ball::g_gameBall;
   holder.m_personRecord.m_mayDribble = 1;
   holder.m_ballSkill->m_holdTicks = 30;
   t_Ball::g_gameBall.m_ai.m_holder = &holder;
@@ -110,7 +110,7 @@ void BM_HalfCourtGotoBehaviours(benchmark::State &state) {
     t_Physic::BuildDirTable();
     benchmark::DoNotOptimize(Player[7].m_playerPhysic.m_targetSpeed);
   }
-  holder.m_personRecord.m_hasBall = 0;
+  holder.m_personRecord.m_ball = nullptr;
   t_Ball::g_gameBall.m_ai.m_holder = nullptr;
   for (int i = 5; i < kPlayers; ++i) Player[i].m_defenseSkill->m_forceStance = 0;
 }

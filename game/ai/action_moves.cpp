@@ -179,7 +179,7 @@ int t_Action::SetActionTipIn(SequenceInfo::Hand hand) {
 int t_Action::SetActionPass(int clip, SequenceInfo::Hand hand) {
   if (IsActionCritical() && !IsAction(ActionSpecial)) return 0;
   // A pass out of a locked post-up keeps the lock until the ball is away.
-  const bool outOfLock = m_owner->m_playerRecord.m_passKind == kPassOutOfLock;
+  const bool outOfLock = m_owner->m_personRecord.m_passKind == kPassOutOfLock;
   StartMove(clip, hand, 5, 0, true, LastBall(m_owner, clip), fe_PassBallReleaseFrame, nullptr, P::PhysStand,
             !outOfLock, ActionPass);
   if (outOfLock) SetLockPhase(m_owner, LockedCollision::PhasePassingOut);
@@ -195,7 +195,7 @@ int t_Action::SetActionJumpShotPass(int clip, SequenceInfo::Hand hand, t_Frame) 
 
 int t_Action::SetActionCatchBall(int clip, SequenceInfo::Hand hand, int physAction) {
   if (IsActionCritical()) return 0;
-  const int kind = m_owner->m_playerRecord.m_catchKind;
+  const int kind = m_owner->m_personRecord.m_catchKind;
   if (kind == kCatchInLock) {
     StartMove(clip, hand, 4, 0, true, -1, nullptr, fe_LockTransitionEndFrame, physAction, false, ActionCatch);
     SetLockPhase(m_owner, LockedCollision::PhaseCatchingIn);

@@ -3,7 +3,7 @@
 
 #include "game/ai/basket.h"
 #include "game/ai/court.h"
-#include "game/ai/personai.h"
+#include "game/ai/defensejob.h"
 #include "game/ai/player.h"
 
 namespace {

@@ -18,7 +18,17 @@ enum FoulType {
 
 class t_Fouls {
  public:
+  enum DefensiveFoulType { DefBlockAttempt = 0, DefReachIn = 1, DefBlocking = 2, DefIntentional = 3, DefOnHolder = 4,
+                           DefTechnical = 5 };
+  enum OffensiveFoulType { OffOffensive = 0, OffCharge = 1, OffTechnical = 3 };
+
   void Init() {}
+  // A contact judged by the referees: true when a foul was called. Until fouls are counted none
+  // is (temporary).
+  bool OffensiveFoul(t_Player *fouler, t_Player *fouled, OffensiveFoulType kind, int chance) { return false; }
+  bool DefensiveFoul(t_Player *fouler, t_Player *fouled, DefensiveFoulType kind, bool forced, int chance) {
+    return false;
+  }
   // A period start: both teams' penalty counts back to 0.
   void ResetTeamFouls() {}
   // Foul-out and foul trouble; nobody is in either until fouls are counted.

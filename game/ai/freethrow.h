@@ -43,6 +43,8 @@ class CFreeThrowManager {
   // The current shot is prepared again from its start.
   void Reset() {}
   void IncrementShot() { ++m_shotsTaken; }
+  // The current shot is the award's last.
+  bool InLastShot() const { return m_shotsTaken >= m_shotsAwarded - 1; }
   void SnapBallToRef() {}
   void SnapEveryoneToPosition() {}
   void SnapPlayersToPosition(bool) {}

@@ -101,7 +101,7 @@ void handPickup(t_Player *p) {
 
 void setSetPiece(Person *p) { p->m_state[2] = Person::SetPieceInbound; }
 
-void clearInbounderReady(t_Player *p) { p->m_playerRecord.m_inboundReady = 0; }
+void clearInbounderReady(t_Player *p) { p->m_playerRecord.m_inboundJump = 0; }
 
 }  // namespace
 
@@ -265,7 +265,7 @@ void t_InboundManager::SetDefensePlayerForInbound(t_Player *p) {
   setSetPiece(p);
   t_PlayerPhysic &physic = p->m_playerPhysic;
   if (t_Player *man = p->GetPlayerIDefend()) {
-    DefenseJob &job = p->m_computerAI->m_defenseJob;
+    DefenseJob &job = *p->GetDefenseJob();
     const Vec3 spot = t_Court::ClampPosition(job.GetDefensivePositionBetweenPlayerAndBasket(man, job.GetDefensivePressure()));
     physic.SetTargetPosition(spot, true);
   }
@@ -317,7 +317,7 @@ void t_InboundManager::InboundPlayerReady(t_Player *p) {
   p->m_ballSkill->SetDribbleState(false);
   p->m_tasks.ClearAllSequence();
   p->m_ballSkill->m_timer.Set(kInbounderWait, false);
-  p->m_playerRecord.m_inboundReady = 1;
+  p->m_playerRecord.m_inboundJump = 1;
   GameState.m_inboundClock.Start();
   t_Player::EnableAllCollisionLocking(true);
   t_Player::SetAllCollisionModes(PersonSkill::CollisionNormal);

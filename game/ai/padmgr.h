@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+class HumanControlHandler;
 class t_Player;
 
 // One controller port's link.
@@ -9,6 +10,7 @@ struct PadInfo {
   int32_t m_active = 0;  // bound: the setup block named its player
   int32_t m_team = -1;
   t_Player *m_player = nullptr;
+  HumanControlHandler *m_handler = nullptr;  // what the pad's input does in this phase
 
   // Unlinked; a linked player loses his pad.
   void Reset();
@@ -23,6 +25,10 @@ class soPadMgr {
   // Per frame, after the controllers are read: pulled controllers and START (the pause menu).
   void Update() {}
 
+  // The handler of all eight pads.
+  void SetHandler(HumanControlHandler *handler) {
+    for (PadInfo &link : m_padInfo) link.m_handler = handler;
+  }
   // Whether the pad may keep driving the player.
   bool ValidateJoyPad(t_Player *player, int pad);
   // Gives the pad to the player; the pad's previous player gets the player's former pad.

@@ -63,3 +63,5 @@ void TaskReceiveStandingPass(t_Referee *referee);
 void TaskInGameReceiveStandingPass(t_Player *player);
 void TaskInboundReceiveStandingPassFromRef(t_Player *player);
 void TaskReceiveStandingPassFromRef(t_Player *player);
+// The tapped tip-off ball: caught by the receiver the tap was aimed at.
+void TaskReceiveTipoffPass(t_Player *player);

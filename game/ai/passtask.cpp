@@ -13,6 +13,7 @@
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
+#include "game/sound/Comment.h"
 #include "game/sound/SoundFX.h"
 #include "game/viewer/ball/BallModel.h"
 
@@ -228,5 +229,31 @@ void TaskReceiveStandingPassFromRef(t_Player *player) {
     physic.SetTranslationMode(true);
     physic.SetTargetAction(PersonPhysic::PhysStand);
     physic.SetTargetDirection(physic.CalcDirection(&ball.m_physic));
+  }
+}
+
+void TaskReceiveTipoffPass(t_Player *player) {
+  t_PassingCoach &coach = PassingCoach;
+  PersonSkillSharedData &record = player->m_personRecord;
+  t_Ball &ball = record.m_targetBall ? *record.m_targetBall : t_Ball::g_gameBall;
+  auto end = [&] {
+    player->m_tasks.ClearAllSequence();
+    player->m_skill->SetCollisionMode(1);
+    if (!coach.HasAPasserAndReceiver() || coach.m_receiver == player) coach.ClearPasserAndReceiver();
+  };
+  if (!IsState(t_GameState::TossBall)) {
+    player->m_tasks.ClearAllSequence();
+    coach.ClearPasserAndReceiver();
+    return;
+  }
+  if (record.m_catchStartTimer.IsTriggered()) {
+    player->m_action.SetActionCatchBall(record.m_catchSequence.m_animation, record.m_catchSequence.m_hand, 1);
+    ball.AnchorBall(player);
+  }
+  if (BallInHandsOf(player, ball)) {
+    static_cast<PlayerSkill *>(player->m_ballSkill)->GiveBallToPlayer(&ball);
+    soundFX.TriggerSoundFX(SfxCatch);
+    if (ball.m_ai.m_possessionTeam == player->m_team) Comment::Catch(player->m_team, player->m_position);
+    end();
   }
 }

@@ -15,7 +15,7 @@ class Person {
  public:
   enum PersonType { PersonPlayer = 0, PersonReferee = 1, PersonAnnouncer = 2 };
   // The set-piece states (the third state word).
-  enum SetPieceState { SetPieceNone = 0, SetPieceFalling = 1, SetPieceInbound = 2, SetPieceFreeThrow = 3,
+  enum SetPieceState { SetPieceNone = 0, SetPieceFalling = 1, SetPieceInbound = 2, SetPieceInPlay = 3, SetPieceFreeThrow = 4,
                        SetPieceToBench = 5 };
 
   explicit Person(PersonType type);

@@ -6,6 +6,7 @@
 #include "game/ai/animphys.h"
 #include "game/ai/ball.h"
 #include "game/ai/physic.h"
+#include "game/ai/gamestate.h"
 #include "game/ai/player.h"
 #include "game/ai/playerevent.h"
 #include "game/ai/referee.h"
@@ -305,6 +306,48 @@ int t_PickupSkill::AdjustPersonForPickup(t_Ball *ball, Person *person, int anim)
   ResetScale(person);
   person->m_skill->SetCollisionMode(1);
   return result;
+}
+
+void TaskGetLooseBall(t_Player *player) {
+  int32_t &interceptor = player->m_state[1];
+  const t_Ball &ball = BallFor(player);
+  auto stop = [player] {
+    player->m_playerPhysic.SetTargetToPosition();
+    player->m_tasks.ClearAllSequence();
+  };
+  if (!GameState.IsState(t_GameState::InPlay, 0)) {
+    interceptor = 0;
+    stop();
+    return;
+  }
+  const int hold = ball.m_ai.m_holdMode;
+  const PersonSkillSharedData &record = player->m_personRecord;
+  if (player->m_ballRank == 0 && !ball.m_ai.m_holder && !ball.IsAnchorBall() &&
+      (hold == t_BallAI::HoldLoose || hold == t_BallAI::HoldMissedShot)) {
+    interceptor = 0;
+    t_PickupSkill::GuidePersonToPickup(player);
+    if (record.m_interceptTicks < 0) stop();
+    return;
+  }
+  if (!interceptor) {
+    stop();
+    return;
+  }
+  if (ball.m_ai.m_holder && !ball.m_ai.m_holder->m_action.IsActionPassing()) {
+    interceptor = 0;
+    stop();
+    return;
+  }
+  if (hold == t_BallAI::HoldShot) {
+    interceptor = 0;
+    stop();
+  } else if (hold == t_BallAI::HoldPass || hold == t_BallAI::HoldInboundPass) {
+    t_PickupSkill::GuidePersonToPickup(player);
+    if (record.m_interceptTicks < 0) {
+      interceptor = 0;
+      stop();
+    }
+  }
 }
 
 void TaskPickupBall(t_Referee *referee) {

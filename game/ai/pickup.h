@@ -67,6 +67,8 @@ class t_PickupSkill {
 extern t_PickupSkill PickupSkill;
 
 void TaskPickupBall(t_Referee *referee);
+// The nearest computer player of a side goes after a loose ball (or, as an interceptor, a pass).
+void TaskGetLooseBall(t_Player *player);
 // The end of a referee's pickup clip: on in his gait, or a stand.
 void fe_PickUpLooseBallEndFrame(t_Referee *referee);
 // The end of a player's pickup clip (the standard return until the player's pickup skill).

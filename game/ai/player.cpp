@@ -62,9 +62,9 @@ bool InPlayStates() {
 
 t_Player::t_Player() : Person(PersonPlayer) {
   m_physic = &m_playerPhysic;
-  m_ballSkill = new BallPlayerSkill(this, &m_personRecord, &m_playerRecord);
-  m_defenseSkill = new DefenseSkill(this, &m_personRecord, &m_playerRecord);
-  m_offenseSkill = new OffenseSkill(this, &m_personRecord, &m_playerRecord);
+  m_ballSkill = new BallPlayerSkill(this);
+  m_defenseSkill = new DefenseSkill(this);
+  m_offenseSkill = new OffenseSkill(this);
   SetPlayerSkill(m_defenseSkill);
   m_computerAI = new PlayerAI(this);
   m_humanAI = new HumanAI(this);
@@ -91,7 +91,7 @@ void t_Player::ClearAIData() {
 
 void t_Player::Init(PlayerModel *model, int team, int index) {
   Person::Init(model, index);
-  m_personRecord.m_ball = &t_Ball::g_gameBall;
+  m_personRecord.m_targetBall = &t_Ball::g_gameBall;
   m_team = team;
   m_position = index % 5;
   m_playerPhysic.Init(this);
@@ -212,7 +212,8 @@ void t_Player::SetPlayerSkill(PlayerSkill *skill) {
   m_skill = skill;
 }
 
-BallHandlerJob *t_Player::GetBallHandlerJob() const { return &m_computerAI->m_ballHandlerJob; }
+BallHandlerJob *t_Player::GetBallHandlerJob() const { return m_computerAI->GetBallHandlerJob(); }
+DefenseJob *t_Player::GetDefenseJob() const { return m_computerAI->GetDefenseJob(); }
 
 void t_Player::CheckAISelected() {
   if (!m_ai) ChangeAISelected(AIComputer);
@@ -394,7 +395,7 @@ bool t_Player::IsPlayerInPosition() {
 void t_Player::CommonAIDataUpdate() {
   if (!m_active) return;
   m_atTarget = m_playerPhysic.IsAtTarget();
-  if (InState(t_GameState::FreeThrow)) m_personRecord.m_freeThrow = 1;
+  if (InState(t_GameState::FreeThrow)) m_personRecord.m_singleCircle = 1;
   if (!InState(t_GameState::InPlay) && !InState(t_GameState::PreGame)) return;
 
   m_faceOpponent = IsOpponentInMyFace(m_faceOpponent ? 85.0f : 65.0f, 50.0f);
@@ -402,11 +403,11 @@ void t_Player::CommonAIDataUpdate() {
   const bool offense = m_team == GameState.m_offenseTeam;
   if (offense) {
     m_myDefender = GetPlayerDefendingMe();
-    InboundBallHandlerJob &job = m_computerAI->m_ballHandlerJob;
-    job.m_shotDistanceType = m_playerPhysic.GetShotDistanceType();
-    m_shotPercentage = job.GetShotPercentage();
+    BallHandlerJob *job = GetBallHandlerJob();
+    job->m_shotDistanceType = m_playerPhysic.GetShotDistanceType();
+    m_shotPercentage = job->GetShotPercentage();
   } else {
-    m_noGap = m_computerAI->m_defenseJob.m_gap <= 0.0f;
+    m_noGap = GetDefenseJob()->m_gap <= 0.0f;
   }
 
   if (IsComputerPlayer()) {
@@ -417,7 +418,7 @@ void t_Player::CommonAIDataUpdate() {
       m_insideCounter = dunk || layup ? m_insideCounter + 1 : 0;
       m_dunkPossible = dunk && m_insideCounter >= 4;
       m_layupPossible = layup && m_insideCounter >= 4;
-      t_Player *receiver = m_computerAI->m_ballHandlerJob.GetBestComputerPass(false);
+      t_Player *receiver = GetBallHandlerJob()->GetBestComputerPass(false);
       if (!receiver) receiver = PassingCoach.FindBestPassReceiver(this);
       if (!receiver) receiver = Team[m_team].GetBestPasser();
       m_passReceiver = receiver;
@@ -430,7 +431,7 @@ void t_Player::CommonAIDataUpdate() {
         width += 24.0f;
       if (HoldsBall() && m_myDefender && m_myDefender->IsHumanPlayer()) width += 8.0f;
       m_clearPath =
-          m_computerAI->m_ballHandlerJob.GetNumberOpponentsLineOfSightColumn(t_Basket::GetPosition(), width) == 0;
+          GetBallHandlerJob()->GetNumberOpponentsLineOfSightColumn(t_Basket::GetPosition(), width) == 0;
       m_faceOpponentBall = IsOpponentInMyFace(m_faceOpponentBall ? 85.0f : 65.0f, 25.0f);
     }
     return;
@@ -450,5 +451,5 @@ void t_Player::CommonAIDataUpdate() {
   m_trackingCounter = nearest != m_trackedOpponent ? m_trackingCounter + 1 : 0;
   float gap = t_Physic::GetPlayerDistance(this, m_trackedOpponent) - (m_radius + m_trackedOpponent->m_radius);
   if (gap < 0.0f) gap = 0.0f;
-  m_computerAI->m_defenseJob.m_gap = m_trackedOpponent->m_clearPath ? 48.0f : gap;
+  GetDefenseJob()->m_gap = m_trackedOpponent->m_clearPath ? 48.0f : gap;
 }

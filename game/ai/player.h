@@ -16,6 +16,7 @@
 
 class BallHandlerJob;
 class BallPlayerSkill;
+class DefenseJob;
 class DefenseSkill;
 class HumanAI;
 class OffenseSkill;
@@ -66,7 +67,7 @@ class t_Player : public Person {
   bool IsHumanPlayer() const { return (m_aiType & AIHuman) != 0; }
   // A controller 0..7 drives him.
   bool HasController() const { return uint32_t(m_pad) < 8; }
-  bool HoldsBall() const { return m_personRecord.m_hasBall != 0; }
+  bool HoldsBall() const { return m_personRecord.m_ball != nullptr; }
   void SetPreferredController(int pad) { m_preferredController = pad; }
   // Reading with true forgets it.
   int GetPreferredController(bool consume);
@@ -75,6 +76,7 @@ class t_Player : public Person {
   void SetPlayerSkill(PlayerSkill *skill);
   PersonAI *GetCurrentAI() const { return m_ai; }
   BallHandlerJob *GetBallHandlerJob() const;
+  DefenseJob *GetDefenseJob() const;
   const GamePlayerData &Record() const { return *m_record; }
   int Height() const;
   // The animation set he plays: 2 the guards' below 78 in, else 1 the big players'.
@@ -162,8 +164,9 @@ class t_Player : public Person {
   int32_t m_standingWithBall = 0;
   int32_t m_bestPassScore = 0;
   int32_t m_noGap = 0;
-  int32_t m_blocked = 0;
-  int32_t m_blockedTicks = 0;
+  int32_t m_blocked = 0;       // the charge flag: he faces up to an opponent in his face
+  int32_t m_blockedTicks = 0;  // consecutive ticks with the charge flag
+  int32_t m_dribbleMove = 0;   // his outside-dribble goal works a move
   // Records.
   GamePlayerData *m_record = nullptr;
   const int8_t *m_ratings = nullptr;

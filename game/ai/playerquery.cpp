@@ -232,7 +232,7 @@ t_Player *t_Player::IsOpponentInMyFace(float distance, float angle) const {
 bool t_Player::CheckForCharging(float &, float &) {
   t_Player *defender = m_myDefender;
   if (!defender) return false;
-  DefenseJob &job = defender->m_computerAI->m_defenseJob;
+  DefenseJob &job = *defender->GetDefenseJob();
   if (job.IsDefenderBiting()) return false;
   if (m_blocked) return true;
   if (!m_faceOpponent) return false;

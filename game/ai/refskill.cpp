@@ -10,7 +10,7 @@
 #include "game/ai/referee.h"
 
 RefereeSkill::RefereeSkill(t_Referee *referee, PersonSkillSharedData *shared)
-    : PersonSkill(referee, shared), m_referee(referee), m_physic(&referee->m_refPhysic) {}
+    : PersonSkill(*shared, referee, &referee->m_refPhysic), m_referee(referee), m_physic(&referee->m_refPhysic) {}
 
 void RefereeSkill::Init() {
   PersonSkill::Init();
@@ -31,7 +31,6 @@ void RefereeSkill::SetDribbleState(bool on) {
 void RefereeSkill::AttachBall(t_Ball *ball) {
   ball->AttachBall(m_referee);
   m_person->m_ball = ball;
-  m_person->m_hasBall = 1;
   m_person->m_mayDribble = 1;
   ForceDribbleState(false);
 }

@@ -72,6 +72,11 @@ void SetTipOffPosition(t_Player *player, int mode) {
   physic.SetDestDirection(s.heading);
 }
 
+Vec3 TipOffRow(int index) {
+  if (index < 0 || index >= kPlayers) return Vec3::ZERO;
+  return Vec3(TipOffPosition[index].x, 0.0f, TipOffPosition[index].z);
+}
+
 void TaskGotoPosition(t_Player *player) { player->m_playerPhysic.GotoStop(7, false); }
 
 void ForceAllPlayersToWarmup() {

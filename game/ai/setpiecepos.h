@@ -3,6 +3,8 @@
 // mode places him at once.
 #pragma once
 
+#include "libraries/math/Vec3.h"
+
 class t_Player;
 class t_Referee;
 
@@ -12,6 +14,8 @@ void ForceAllRefereesToBench();
 void ForceAllRefereesToTipOff();
 // The player's row by his index; from the first overtime on the spots are mirrored.
 void SetTipOffPosition(t_Player *player, int mode);
+// His row of the tip-off layout as laid out for the first period (x, 0, z).
+Vec3 TipOffRow(int index);
 // The computer task that steers the player to his target and stops him there facing his
 // destination heading; it never ends by itself.
 void TaskGotoPosition(t_Player *player);

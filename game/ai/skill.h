@@ -14,22 +14,21 @@ struct PickupAnimInfo;
 class t_Ball;
 class t_Player;
 
-// The person's state that every one of his skills shares.
+class PersonPhysic;
+class t_PlayerPhysic;
+
+// The person's state that every one of his skills shares (each skill points at the one record, so
+// a change of the current skill loses nothing).
 struct PersonSkillSharedData {
-  t_Ball *m_ball = nullptr;  // the ball he holds
-  int32_t m_hasBall = 0;
-  int32_t m_mayDribble = 1;  // cleared once the dribble is used
-  int32_t m_dribbling = 0;
-  int32_t m_contact = 0;     // he touched someone this tick
-  Vec3 m_contactOffset;
-  int32_t m_collisionMode = 1;
-  int32_t m_locked = 0;       // a locked post-up runs
-  int32_t m_lockRequest = 0;  // the post-up request a controller left behind
-  int32_t m_singleCircle = 0;
-  int32_t m_freeThrow = 0;
-  int32_t m_collisionTicks = 0;
+  Person *m_owner = nullptr;  // set by the first skill bound to the record
+  PersonPhysic *m_physic = nullptr;
+  t_Ball *m_ball = nullptr;        // the ball he holds; null when none
   t_Ball *m_targetBall = nullptr;  // the ball he goes after; the game ball when null
-  int32_t m_hand = 1;              // of the last catch or pass set-up
+  int32_t m_tipOffIdle = 0;        // the idle clip he plays waiting for the tip
+  t_Timer m_tipOffWait;
+  int32_t m_hand = 1;        // of the last catch or pass set-up
+  int32_t m_mayDribble = 0;  // the ball is in his hands and his dribble is not used up
+  int32_t m_dribbling = 0;   // the wanted dribble state
   // The loose-ball pickup.
   const PickupAnimInfo *m_pickupRow = nullptr;
   int32_t m_pickupAnim = 0;
@@ -40,33 +39,63 @@ struct PersonSkillSharedData {
   int32_t m_pickupHand = 0;
   Vec3 m_pickupRootTrans;        // the clip's root and ball at its ball frame, for him
   Vec3 m_pickupBallTrans;
-  // The pass he makes and the catch he plays.
+  // The pass he sets up (1 bounce, 2 out of a jump shot, 3 long, 4 out of a locked post-up) and
+  // the catch he plays (0 standing, 1 standing in a post-up lock, 2 walking, 3 running).
+  int32_t m_passKind = 0;
   int32_t m_passQuadrant = 0;
   Vec3 m_passTarget;
+  int32_t m_catchKind = 0;
   int32_t m_catchAnim = 0;
   SequenceInfo m_catchSequence{0, SequenceInfo::Right};
   t_Timer m_catchStartTimer;  // ticks until the catch clip must start
   t_Timer m_catchTimeout;     // ticks until a pass not caught is dropped
+  // Contacts.
+  t_Timer m_dampingTimer;        // while it counts he damps his movement (IsDampingCollision)
+  int32_t m_collisionTicks = 0;  // consecutive ticks in contact with somebody
+  int32_t m_contact = 0;         // he touched someone this tick
+  int32_t m_singleCircle = 0;    // the full-body contact shape this tick (free throws, block shots)
+  int32_t m_collisionMode = 0;
+  int32_t m_collisionQuadrant = 0;  // where the last person touched stood, relative to his facing; -1 none
+  Vec3 m_contactOffset;             // of his contact shape's centre from his physic position
+  int32_t m_locked = 0;             // a locked post-up runs
+  int32_t m_lockRequest = 0;        // the post-up request a controller left behind
 };
 
 // The player's state that his three skills share.
 struct PlayerSkillSharedData {
-  int32_t m_passKind = 0;
-  int32_t m_catchKind = 0;
-  int32_t m_cpuLockTicks = 0;
-  LockedCollision *m_lockedCollision = nullptr;
-  t_Player *m_passReceiver = nullptr;
+  t_Player *m_owner = nullptr;  // set by the first player skill built
+  t_PlayerPhysic *m_physic = nullptr;
+  t_Timer m_ballPathTimer[2];  // hold the ball-path tests' answers
+  t_Timer m_bufferTimer;       // the control buffer (cleared by Init)
+  int32_t m_bufferCode;
+  int32_t m_inboundJump = 0;  // on the inbounder: a receiver may jump for the pass
+  int32_t m_inPlay = 0;       // in a called play
+  uint16_t m_playStep = 0, m_playSubStep = 0, m_playValue = 0;
+  int32_t m_reboundAnim = 0;
+  int32_t m_reboundRow = 0;       // of the rebound table chosen for this rebound; -1 none
+  int32_t m_zoneAlternative = 0;  // which of a zone entry's two spots he takes
+  int32_t m_tipOffJumper = 0;
+  uint32_t m_contactsLast = 0;  // bit i: he touched player i in the last collision pass
+  uint32_t m_contactsThis = 0;
+  LockedCollision *m_lockedCollision = nullptr;  // created by the first player skill, owned here
+  int32_t m_meterState = 0;
+  int32_t m_meterResult = 0;
   int32_t m_tipOffJumpFrame = -1;  // half frames of the tip-off jump clip at which the tip meets the ball
-  int32_t m_inboundReady = 0;      // the inbounder holds the ball on his spot: receivers may jump for it
+
+  PlayerSkillSharedData() = default;
+  ~PlayerSkillSharedData();
+  PlayerSkillSharedData(const PlayerSkillSharedData &) = delete;
+  PlayerSkillSharedData &operator=(const PlayerSkillSharedData &) = delete;
 };
 
 class PersonSkill {
  public:
   enum CollisionMode { CollisionOff = 0, CollisionNormal = 1, CollisionAnchored = 2, CollisionFallen = 3 };
 
-  PersonSkill(Person *self, PersonSkillSharedData *shared) : m_self(self), m_person(shared) {}
+  // Binds the record; the first skill bound to it makes this person its owner.
+  PersonSkill(PersonSkillSharedData &shared, Person *self, PersonPhysic *physic);
   virtual ~PersonSkill() {}
-  // The catch timers count down.
+  // The catch timers count down (the current skill's, once a tick).
   virtual void UpdateTimers() {
     m_person->m_catchStartTimer.Decrement();
     m_person->m_catchTimeout.Decrement();
@@ -79,53 +108,86 @@ class PersonSkill {
   // change is played as a transition.
   void ForceDribbleState(bool on);
   // The held ball, the hand, the dribble, pickup, pass and catch state, the contacts and the
-  // timers cleared; collision off.
+  // timers cleared; collision off. The target ball, the wide-shape flag, the contact quadrant and
+  // the shape's centre stay.
   void Init();
-  // Phase 0 clears the contact flags, 1 accumulates, 2 counts the contact ticks and clears the
-  // single-circle flag.
-  virtual void CollisionAccounting(int phase);
-  // Both people have touched someone this tick; the bumps, charges and fouls come with the skills.
-  virtual void CollisionResponse(Person *other, float touch);
+  // The collision pass: phase 0 before the pairs are tested, 1 during, 2 after. 1 for phase 1.
+  virtual int CollisionAccounting(int phase);
+  // One contact with another person; separation is the centre distance at which the two contact
+  // shapes just part.
+  virtual void CollisionResponse(Person *other, float separation);
+  // The soft push-apart; 1 when somebody was moved.
+  int SimpleCollision(Person *other, float distance, float separation);
+  Vec3 GetWorldPosition(const Vec3 &offset) const;
 
   // The skill forgets the held ball when it is this one.
   void DetachBall(t_Ball *ball) {
-    if (m_person->m_ball != ball) return;
-    m_person->m_ball = nullptr;
-    m_person->m_hasBall = 0;
+    if (m_person->m_ball == ball) m_person->m_ball = nullptr;
   }
   // 0 takes the person out of collision detection, a change from 0 puts him back; nothing when
-  // the mode is already set.
+  // the mode is already set. The inbounder stays anchored through a throw-in.
   void SetCollisionMode(int mode);
-  // While a contact is to be damped: a contact outside a locked post-up starts two ticks of it.
+  // The mode the push-apart treats him by: anchored while in a locked post-up.
+  int EffectiveCollisionMode() const {
+    return m_person->m_locked ? int(CollisionAnchored) : m_person->m_collisionMode;
+  }
+  // While a contact ahead is to be damped: a contact with somebody ahead, outside a locked
+  // post-up, starts two ticks of it.
   bool IsDampingCollision();
 
   Person *m_self;
   PersonSkillSharedData *m_person;
-  int32_t m_collisionTimer = 0;  // ticks of damping left
 };
 
 class PlayerSkill : public PersonSkill {
  public:
-  PlayerSkill(t_Player *owner, PersonSkillSharedData *person, PlayerSkillSharedData *player);
-  virtual void Init() {}
+  // What a hard collision asks of the foul assessment.
+  enum ForceFoulType { ForceChance = 0, ForceCharge = 1, ForceDefensive = 2, ForceDefensiveThenOffensive = 3, ForceNone = 4 };
+
+  explicit PlayerSkill(t_Player *owner);
+  // The person part, then the player record and this skill's own words; the lock reset.
+  virtual void Init();
   virtual void Reset() {}
-  // The per-tick skill step.
-  void Update() {}
+  void UpdateTimers() override;
+  void SetDribbleState(bool on) override;
+  int CollisionAccounting(int phase) override;
+  void CollisionResponse(Person *other, float separation) override;
+  // The per-tick step of the current skill.
+  void Update();
+  // Keeps him on the floor area; 1 when he was moved.
+  int CheckBounds();
+
   // The ball reaches him (catches, rebounds, pickups): into his hands unless he is shooting,
   // laying up, falling, pushing or blocking.
   void GiveBallToPlayer(t_Ball *ball);
   // The ball is put into his hands; the change from dribbling to holding is played.
   void AttachBall(t_Ball *ball);
-  // A command buffered for a number of ticks; (0, 0) clears it.
-  void SetControlBuffer(int command, int ticks) {
-    m_bufferedCommand = command;
-    m_bufferTicks = ticks;
-  }
+  // The tip-off tap to this player: his catch is set up (point and flight ticks) and the ball
+  // launched to him.
+  void CatchTipOff(SequenceInfo &sequence, t_Ball *ball, Vec3 &point, int &frames);
+  void TipOffPassRelease(t_Ball *ball);
+  // A controller command kept for a few ticks so that a button pressed slightly early still acts.
+  // A new code starts the timer; the same code again does not refresh it; code 0 empties it.
+  void SetControlBuffer(int code, int ticks);
+  // True when the code is buffered and its time has not run out; the buffer is then emptied. A
+  // different code leaves the buffer as it is.
+  bool CheckControlBuffer(int code);
+
+  // Two opponents ran into each other: a turbo body check, a push, or contact on a shooter. 1 when
+  // handled as a hard collision (no soft push follows).
+  int HardCollision(t_Player *other, float distance, float separation);
+  // Whether the contact is a foul, and on whom; a verdict goes to the fouls.
+  bool AssessFoul(t_Player *other, float angleMine, float angleOther, int defensiveKind, int offensiveKind,
+                  int offensiveBonus, int defensiveBonus, bool unused, ForceFoulType force, bool shootingFoul);
+  // A controller drives him or the other.
+  bool IsCollisionFelt(t_Player *other) const;
 
   t_Player *m_owner;
   PlayerSkillSharedData *m_player;
-  int32_t m_bufferedCommand = 0;
-  int32_t m_bufferTicks = 0;
+  int32_t m_jumpShot = 0;  // set by the jump-shot starter; a style that may be passed out of
+  int32_t m_handlerWord[2] = {};  // stick-input state of the control handlers
+  int32_t m_tipOffFrame = 0;
+  t_Player *m_passReceiver = nullptr;  // of the pass or inbound pass being set up
 };
 
 class BallPlayerSkill : public PlayerSkill {
@@ -136,7 +198,6 @@ class BallPlayerSkill : public PlayerSkill {
     m_moveWord[0] = m_moveWord[1] = 0;
   }
 
-  int32_t m_jumpShot = 0;
   int32_t m_moveTimer[2] = {};
   int32_t m_moveWord[2] = {};
   int32_t m_freshControl = 0;  // a controller just took the ball handler over
@@ -146,11 +207,15 @@ class BallPlayerSkill : public PlayerSkill {
   int32_t m_specialDribbleKind = -1;
   int32_t m_pivotFoot = 0;  // 1 or 2 while a fake keeps a pivot foot planted
   int32_t m_nonCriticalTicks = 0;  // ticks out of a critical action since he got the ball
+  int32_t m_dribbleMoves = 0;      // dribble moves the dribble goals started with this ball
   t_Timer m_timer;                 // the skill's own countdown (inbound wait, free-throw time)
 
   // Shields the ball: the protect action (PhysBendStand standing, PhysBendMove moving) is asked
   // of the physics, optionally facing the basket he attacks.
   void ProtectBall(int protectAction, bool faceBasket);
+  // Keeps a computer ball handler off the sidelines; nothing until the ball-handler skill
+  // (temporary).
+  int CheckSidelineCurbs() { return 0; }
 };
 
 class OffenseSkill : public PlayerSkill {

@@ -1,6 +1,8 @@
 // The jump ball: the gathering at the centre circle, when each jumper jumps, and who wins the tap.
 #pragma once
 
+#include "game/ai/handler.h"
+
 class t_Ball;
 
 // Each tick once the toss drops or passes its tip height: true when a jumper's tip has reached the
@@ -26,6 +28,28 @@ void fe_RefReleaseBallOnTip(t_Referee *referee);
 void fe_TipOffEndFrame(t_Referee *referee);
 
 class t_Player;
+// The players' tip-off tasks: walking in, placed at once, waiting (with idle fluffs), and the
+// computer jumper's jump.
+void TaskGotoTipOffPosition(t_Player *player);
+void TaskForcedTipOffPosition(t_Player *player);
+void TaskWaitForTipOff(t_Player *player);
+void TaskJumpForTipOff(t_Player *player);
+// Draws a waiting player's next idle fluff (-1 none) and the ticks until it.
+void GetTipOffFluffType(t_Player *player);
+
+// A person's pad during the toss: triangle jumps his centre while the ball is in a toss.
+class TipoffControlHandler : public HumanControlHandler {
+ public:
+  // The jumpers get the computer jump task (a person's jumper keeps his pad) and every pad this
+  // handler.
+  void Setup();
+  bool PreUpdate(t_Player *player) override;
+  bool Update(t_Player *player, int pad) override;
+  bool TipOffLDHandler(t_Player *player, int pad);
+  bool TipOffRDHandler(t_Player *player, int pad);
+};
+extern TipoffControlHandler g_tipoffControlHandler;
+
 // The players' tip-off clips: the jumper lands, the jump and the idle fluffs end.
 void fe_TipOffLandFrame(t_Player *player);
 void fe_TipOffEndFrame(t_Player *player);

@@ -1,6 +1,8 @@
 // The pre-game warm-up's bookkeeping.
 #pragma once
 
+class t_Player;
+
 class WarmupMgr {
  public:
   // The warm-up starts and stops.
@@ -8,12 +10,13 @@ class WarmupMgr {
   void Stop() {}
   // One tick of the warm-up.
   void Update() {}
+  // The player's next warm-up task, when he has none.
+  void SetPlayerTask(t_Player *player) {}
 };
 extern WarmupMgr gWarmupMgr;
 
 // The players' warm-up tasks (snap: placed at once).
 void InitPlayersForWarmup(bool snap);
 
-class t_Player;
 // The warm-up idle ends.
 void fe_WarmupIdleEndFrame(t_Player *player);

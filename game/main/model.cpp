@@ -1,5 +1,6 @@
 #include "game/main/model.h"
 
+#include "game/ai/ball.h"
 #include "game/ai/crowdai.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/personphys.h"
@@ -7,6 +8,7 @@
 #include "game/main/shelltrace.h"
 #include "game/viewer/GameViewer.h"
 #include "game/viewer/Replay.h"
+#include "game/viewer/ball/BallModel.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/extras/AnnouncerModel.h"
 #include "game/viewer/extras/PhotogModel.h"
@@ -68,6 +70,15 @@ void UpdateModels() {
   if (!GameState.IsGamePaused()) {
     for (int i = 0; i < PlayerModel::s_numPlayers && i < 10; ++i) PlayerModel::s_aplayermodel[i].Update(PersonPhysic::s_frameTime);
     for (int i = 0; i < RefereeModel::s_numReferees; ++i) RefereeModel::s_refereeModel[i].Update(PersonPhysic::s_frameTime);
+    // Each active ball's drawn model follows its holder's hand and takes its spin.
+    for (int i = 0; i <= t_Ball::g_maxActive && i <= t_Ball::kExtraBalls; ++i) {
+      t_Ball &ball = t_Ball::GetBall(i);
+      if (!ball.m_active) continue;
+      BallModel &model = BallModel::s_ballmodel[i < BallModel::kBalls ? i : 0];
+      model.m_state.m_holderModel = ball.GetBallAnchor();
+      model.SetSpin(ball.m_physic.m_spinAngle, ball.m_physic.m_spinAxis);
+      model.Update(PersonPhysic::s_frameTime);
+    }
     SHELL_STEP(CrowdMood::Update());
   }
   SHELL_STEP(g_gameViewer.Update());

@@ -93,6 +93,8 @@ class Comment {
   static void ResetSaidShotClock();
   // The opening welcome lines.
   static void WelcomeIntro();
+  // The pre-game introduction of a player (side, line-up slot; -1 none); said once a game.
+  static void ProfileIntro(int side, int slot) {}
   static void SignOff() {}
 
   // The sentence, shared with the colour commentator.

@@ -51,6 +51,12 @@ class IeBitmap : public IeObject {
   // forgets the handle) and frees the pixel and mip memory unless it is
   // borrowed or absent.
   void release();
+  // The surface cache that held the handle is going: the handle is dropped
+  // unused, so that a later cache registers the bitmap afresh.
+  void forgetSurfaceSet() {
+    m_surfaceSet = nullptr;
+    m_flags &= ~uint32_t(SharedSurface);
+  }
   // A bitmap of the same kind, size, format and mips over this one's pixel
   // memory and palette (its own reference); not registered.
   IeBitmap *clone() const;

@@ -138,8 +138,14 @@ class IeRenderVU {
   void setDirectionalLight(int slot, const ColorRGB &color, const Vec3 &direction, float intensity);
 
   // Makes the material current for the following packets; nothing when it
-  // already is. A rendered texture draws itself.
+  // already is, or while the material is locked. A rendered texture draws
+  // itself.
   void setShader(IeShader *shader);
+  // Locked, the current material (with its colour key and decal state) stays
+  // whatever the draws ask for: a pass that draws other objects in a material
+  // of its own. start clears the lock.
+  void setMaterialLock(bool on) { m_lock = on ? 1 : 0; }
+  bool materialLocked() const { return m_lock != 0; }
   // A prebuilt poly-group packet with the current material, model matrix,
   // cull mode and switches. The two-argument form takes a packet supplied
   // elsewhere (null while deformed vertices are streamed) and a destination.

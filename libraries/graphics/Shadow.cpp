@@ -277,6 +277,7 @@ void Shadow::beginGen() {
   m_renderer->clearColor(0);
   m_renderer->enableDepthBuffer(false);
   m_renderer->setShader(s_flatShdr);
+  m_renderer->setMaterialLock(true);  // the casters are drawn in the flat grey, not their own materials
   m_renderer->m_offscreen = 1;
   m_renderer->m_clipping = 0;
   s_offscreen = true;
@@ -301,6 +302,7 @@ void Shadow::updateImage() {
 }
 
 void Shadow::beginDraw(IeCamera *camera) {
+  m_renderer->setMaterialLock(false);
   m_renderer->m_offscreen = 0;
   m_renderer->m_clipping = s_clipState;
   m_renderer->setPrimTransform(s_primmtx);

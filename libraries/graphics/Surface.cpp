@@ -209,7 +209,7 @@ int IeSurface::loadSurface(const void *pixels, int x, int y, int w, int h) {
   if (unitFills) {
     lastTag->w[0] |= kGifEop;
     *endTag = tagQword(ee::dmaTag(ee::DMA_RET, 0));
-    s_cacheUnit->addTransfer(ee::dmaTag(ee::DMA_CALL, 0, hardwareAddr(p)));
+    if (!s_cacheUnit->insertXferTag(ee::dmaTag(ee::DMA_CALL, 0, hardwareAddr(p)))) return 0;
     s_path3FinalGifTag = nullptr;
     return 1;
   }

@@ -48,9 +48,11 @@ int IeSurfaceCache::pow2(int n) {
 IeSurfaceCache::IeSurfaceCache() { initialize(); }
 
 IeSurfaceCache::~IeSurfaceCache() {
-  // Sets still held (by bitmaps that outlive the cache) are forgotten with it; the bitmaps find no
-  // cache afterwards and leave their handles alone.
+  // Sets still held (by bitmaps that outlive the cache, such as those of the program-wide bitmap
+  // table) are forgotten with it, and so are the bitmaps' handles: a later cache registers them
+  // afresh instead of reading a set that is gone.
   for (auto &[bitmap, set] : m_sets) {
+    const_cast<IeBitmap *>(bitmap)->forgetSurfaceSet();
     freeSurfaces(set);
     delete set;
   }
@@ -422,14 +424,16 @@ bool IeSurfaceCache::reserve(const IeBitmap *bitmap) {
   return true;
 }
 
-void IeSurfaceCache::cacheReserved(const IeBitmap *bitmap) {
+bool IeSurfaceCache::cacheReserved(const IeBitmap *bitmap) {
   IeTextureSet *set = setOf(bitmap);
-  if (!set || !m_cacheUnit) return;
+  if (!set || !m_cacheUnit) return false;
   set->flags = int16_t(bitmap->flags() & kCachedFlags);
   for (int k = 0; k < set->mipCount; ++k) set->mips[k]->load(bitmap->mip(k));
   if (set->clut) set->clut->load(bitmap->palette()->entries());
-  if (!(set->mipCount > 0 && (bitmap->flags() & IeBitmap::MipZeroSkipped))) set->base->load(bitmap->pixels());
+  const bool levelZero = !(set->mipCount > 0 && (bitmap->flags() & IeBitmap::MipZeroSkipped));
+  if (levelZero) set->base->load(bitmap->pixels());
   set->state = IeTextureSet::Reserved;
+  return levelZero;
 }
 
 void IeSurfaceCache::flushReserved(const IeBitmap *bitmap) {

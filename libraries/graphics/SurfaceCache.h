@@ -77,7 +77,9 @@ class IeSurfaceCache {
   void flush(const IeBitmap *bitmap);
 
   bool reserve(const IeBitmap *bitmap);
-  void cacheReserved(const IeBitmap *bitmap);
+  // Uploads the reserved set's levels into the cache unit's fill half; true
+  // when level 0 went too.
+  bool cacheReserved(const IeBitmap *bitmap);
   void flushReserved(const IeBitmap *bitmap);
   void startCacheUnit(int firstPages, int pages);
   // False when the unit's area cannot be claimed (reported; the unit is not current).

@@ -446,14 +446,20 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     push.record.ranges = {{AniEventCritical, 2, 14}};
     put({190, 205}, push);
 
-    // The tip-off jump: the ball's height at the tip is predicted from this clip.
-    Move tip = Jump(40, 8, 30, 24);
+    // The tip-off jumps (59 is the second take): the ball's height at the tip is predicted from
+    // these clips. The tip meets the ball two frames before the last ball frame, near the top of
+    // the jump, with the hand holding the ball's point from then to a little after.
+    // A quick take-off, so that a jump started once the toss is up still meets it.
+    Move tip = Jump(30, 3, 21, 24);
     tip.arms = ArmsRaise;
     tip.plan.ballPredicted = true;
     tip.record.ballHandled = true;
-    tip.record.firstBallFrame = tip.record.lastBallFrame = 19;
-    tip.record.handBall = {{AniBallDribbled, 19}, {AniBallRight, 4}, {AniBallDribbled, 18}};
-    put({58}, tip);
+    tip.record.firstBallFrame = 11;
+    tip.record.lastBallFrame = 13;
+    tip.record.handBall = {{AniBallDribbled, 11}, {AniBallRight, 6}, {AniBallDribbled, 14}};
+    put({58, 59}, tip);
+    // The catch of the tapped ball, hands up.
+    put({221}, Taking(Once(20, ArmsReach), 8));
 
     // The standing catch of a pass from a referee.
     put({227}, Taking(Once(20, ArmsReach), 8));

@@ -173,6 +173,7 @@ std::vector<IesRecord> playerBodyRecords(float scale) {
     MeshBuilder m;
     m.mesh.kind = kIesSkin;
     m.mesh.format = kIesPosition | kIesNormal | kIesUV;
+    m.mesh.flags = 1;  // the body shows in the polished floor
     shape(m);
     records.push_back(iesMesh(name, "root", m.finish()));
     records.push_back(iesSkin(name, m.weights));
@@ -292,7 +293,10 @@ std::vector<IesRecord> courtRecords() {
     m.primitives.push_back({2, int16_t(g), first, int16_t(2 * (cols + 1))});
   }
   m.groups[size_t(g)] = {"floorMat", 2 * cols * rows, rows};
-  return {iesTexture("floorTex", "floor.gst", 3), iesMaterial("floorMat", material({1, 1, 1}, "floorTex")),
+  // The polished floor lets a quarter of what is mirrored beneath it show through.
+  IesMaterial polished = material({1, 1, 1}, "floorTex");
+  polished.transparency = 0.25f;
+  return {iesTexture("floorTex", "floor.gst", 3), iesMaterial("floorMat", polished),
           iesTransform("FLOOR", "root", {}), iesMesh("section1Shape", "FLOOR", m)};
 }
 
@@ -370,7 +374,10 @@ std::vector<IesRecord> backboardRecords() {
   // The stanchion from the floor behind the baseline up to the board; the basket's root sits
   // under the rim's vertical, the court toward +z.
   MeshBuilder support;
-  support.mesh.format = kIesPosition | kIesNormal;
+  // Lit meshes carry texture coordinates even untextured: the lit programs read a position, a
+  // normal and a texture coordinate a vertex, and a mesh of positions and normals alone is drawn
+  // flat, whose program reads positions only.
+  support.mesh.format = kIesPosition | kIesNormal | kIesUV;
   int g = support.group("STANCHION");
   support.box(g, {0, 0, -5.5f}, {0, 9.0f, -5.5f}, 0.6f, 0.6f);
   support.box(g, {0, 9.0f, -5.5f}, {0, 10.0f, -1.2f}, 0.25f, 0.25f);
@@ -437,7 +444,7 @@ std::vector<IesRecord> rimRecords() {
   const int segments = 16;
   const float radius = 0.75f;
   MeshBuilder hoop;
-  hoop.mesh.format = kIesPosition | kIesNormal;
+  hoop.mesh.format = kIesPosition | kIesNormal | kIesUV;  // lit: see the stanchion
   int g = hoop.group("RIM");
   for (int i = 0; i < segments; ++i) {
     const float a0 = 2 * kPi * float(i) / segments, a1 = 2 * kPi * float(i + 1) / segments;

@@ -26,6 +26,12 @@ class ArenaViewer : public BaseViewer {
   // Crowd texture offset and attendance in percent.
   static void SetCrowd(int offset, int attendance);
   static void SetCrowdMood(int mood) { s_crowdMood = mood; }
+  // The backboard support structure of basket 0 (-x end) or 1 shown or hidden.
+  static void ShowBackboardSupports(bool show, int basket) {
+    if (basket == 0 || basket == 1) s_supportsShown[basket] = show;
+  }
+  // The video board and its screen meshes on or off.
+  static void EnableJumbo(bool on) { s_jenb = on; }
 
   int32_t m_arena = 0;
   ArenaType m_arenaType = ArenaNormal;
@@ -37,4 +43,6 @@ class ArenaViewer : public BaseViewer {
   static inline int s_attendance = 100;
   static inline int s_crowdMood = 0;
   static inline ArenaViewer *s_av = nullptr;
+  static inline bool s_supportsShown[2] = {true, true};
+  static inline bool s_jenb = true;
 };

@@ -17,6 +17,9 @@ class OSD_Manager {
   static void Init(unsigned char *defensivePlaybook);
   // Pop-up region 0 emptied.
   static void ClearPopUps() { s_popUp[0] = nullptr; }
+  // The mini scoreboard shown or not.
+  static void EnableMiniScoreboard(int on) { s_miniScoreboard = on; }
 
   static inline const void *s_popUp[2] = {};  // the pop-up shown in each region, null none
+  static inline int s_miniScoreboard = 0;
 };

@@ -78,7 +78,7 @@ TEST_F(DribbleTest, SpecialDribbleByGaitKindAndHand) {
     EXPECT_EQ(p.m_model->GetKinematics()->GetAction().m_flags & AnimAction::FlagLockOrientation, c.flags);
   }
   // Without the ball nothing starts.
-  p.m_personRecord.m_hasBall = 0;
+  p.m_personRecord.m_ball = nullptr;
   Ready(P::PhysStand, 0);
   EXPECT_EQ(a.SetActionSpecialDribble(2), 0);
 }
@@ -170,7 +170,7 @@ TEST_F(DribbleTest, LocomotionAfterASpecialMove) {
   t_Action &a = p.m_action;
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " ball " << c.ball);
-    p.m_personRecord.m_hasBall = c.ball;
+    p.m_personRecord.m_ball = c.ball ? &t_Ball::g_gameBall : nullptr;
     Ready(P::PhysStand, 0);
     a.m_dribbling = 0;
     p.m_playerPhysic.m_turbo = 0;

@@ -47,7 +47,8 @@ class MovesTest : public ActionTest {
     p.m_aiType = t_Player::AIComputer;
   }
   void TearDown() override {
-    Me().m_playerRecord = PlayerSkillSharedData();
+    Me().m_personRecord.m_passKind = Me().m_personRecord.m_catchKind = 0;
+    Me().m_playerRecord.m_lockedCollision->Init();
     ActionTest::TearDown();
   }
   static t_Player &Me() { return Player[1]; }
@@ -287,16 +288,15 @@ TEST_F(MovesTest, RefusalsAndSpecialMoves) {
 TEST_F(MovesTest, PassAndCatchInALock) {
   t_Player &p = Me();
   t_Action &a = p.m_action;
-  LockedCollision lock(&p);
-  p.m_playerRecord.m_lockedCollision = &lock;
-  p.m_playerRecord.m_passKind = 4;
+  LockedCollision &lock = *p.m_playerRecord.m_lockedCollision;
+  p.m_personRecord.m_passKind = 4;
   a.ClearAction();
   ASSERT_EQ(a.SetActionPass(60, SequenceInfo::Right), 1);
   EXPECT_EQ(lock.m_phase, LockedCollision::PhasePassingOut);
   EXPECT_EQ(a.m_criticalFirst, -1);
   EXPECT_EQ(p.m_events.m_frameEvent, static_cast<Callback>(fe_PassBallReleaseFrame));
 
-  p.m_playerRecord.m_catchKind = 1;
+  p.m_personRecord.m_catchKind = 1;
   a.ClearAction();
   ASSERT_EQ(a.SetActionCatchBall(227, SequenceInfo::Left, P::PhysStand), 1);
   EXPECT_EQ(lock.m_phase, LockedCollision::PhaseCatchingIn);
@@ -306,7 +306,7 @@ TEST_F(MovesTest, PassAndCatchInALock) {
   EXPECT_EQ(a.m_footLocked, 0);
 
   // At the free-throw line an ordinary catch plants the foot opposite the catching hand.
-  p.m_playerRecord.m_catchKind = 0;
+  p.m_personRecord.m_catchKind = 0;
   GameState.m_state = t_GameState::FreeThrow;
   a.ClearAction();
   ASSERT_EQ(a.SetActionCatchBall(227, SequenceInfo::Left, P::PhysStand), 1);

@@ -78,15 +78,14 @@ TEST_F(PostupTest, LockClipsAndBallRequest) {
   }
 
   // While critical only a pass out of the lock may change the lock clips.
-  LockedCollision lock(&p);
-  p.m_playerRecord.m_lockedCollision = &lock;
+  LockedCollision &lock = *p.m_playerRecord.m_lockedCollision;
   a.SetActionFlag(t_Action::ActionShot);
   ASSERT_TRUE(a.IsActionCritical());
   EXPECT_EQ(a.SetActionPostupBallRequest(16, true, true), 0);
   EXPECT_EQ(a.SetActionLockCollision(16, true, true, true, false, true), 0);
   lock.m_phase = LockedCollision::PhasePassingOut;
   EXPECT_EQ(a.SetActionLockCollision(16, true, true, true, false, true), 1);
-  p.m_playerRecord.m_lockedCollision = nullptr;
+  lock.Init();
 }
 
 

@@ -93,7 +93,7 @@ TEST_F(ActionTest, SharedFlagBits) {
   EXPECT_TRUE(a.IsActionBreakdown());
   EXPECT_TRUE(a.IsActionRunning() == false);
   for (bool ball : {true, false}) {
-    if (!ball) p.m_personRecord.m_hasBall = 0;
+    if (!ball) p.m_personRecord.m_ball = nullptr;
     a.ClearAction();
     ASSERT_EQ(a.SetActionStrafeMove(6), 1) << ball;
     EXPECT_TRUE(a.IsAction(2)) << ball;

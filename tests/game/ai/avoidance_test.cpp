@@ -260,7 +260,9 @@ TEST_F(ContactTest, CollisionModeZeroTakesThePersonOutOfTheTest) {
   EXPECT_EQ((*slot)->m_active, 0);
   (*slot)->m_active = 1;
 
-  // A touch marks both people; damping holds for two ticks outside a post-up.
+  // A touch with somebody ahead marks both people; damping holds for two ticks outside a post-up.
+  Player[6].m_playerPhysic.m_facing = t_Physic::CalcDirection(Player[6].m_playerPhysic.m_position,
+                                                              Player[1].m_playerPhysic.m_position);
   Vec3 offA(1, 0, 0), offB(-1, 0, 0);
   Person::CollisionCallBack(&Player[6], offA, &Player[1], offB, 30.0f);
   EXPECT_EQ(Player[1].m_currentSkill->m_person->m_contact, 1);

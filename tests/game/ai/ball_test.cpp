@@ -68,7 +68,7 @@ class BallTest : public PlayersTest {
 
   // The player takes the ball and shoots it from (300, 100, 0) at the +x rim, dx off its centre.
   void Shoot(t_Player *shooter, float dx, int shotType = t_BallAI::ShotJumpShot) {
-    ball.AttachBall(shooter);
+    shooter->m_currentSkill->AttachBall(&ball);
     ball.DetachBall(t_BallAI::HoldShot, t_BallAI::LooseNone);
     ball.m_ai.m_shotType = shotType;
     Place({300.0f, 100.0f, 0.0f});
@@ -252,7 +252,7 @@ TEST_F(BallTest, BasketsAndPendingViolations) {
   Violation.m_violator = &Player[8];
   Violation.m_kind = t_Violation::OutOfBounds;
   CameraMgr.Init();
-  CameraMgr.m_mode = CamMgr::CamGame;
+  CameraMgr.SnapTo(CamMgr::CamGame);
   BallShotMade(&ball);
   EXPECT_EQ(CameraMgr.m_events, 0u);
 }

@@ -121,10 +121,10 @@ class MatchFlow : public PlayersTest {
 
   // From the pre-game to live play, the home point guard catching the tip.
   void throughTheTip() {
-    CameraMgr.m_mode = CamMgr::CamTipoff;
+    CameraMgr.SnapTo(CamMgr::CamTipoff);
     GameState.Update();
     everyoneAtTarget();
-    CameraMgr.m_mode = CamMgr::CamGame;
+    CameraMgr.SnapTo(CamMgr::CamGame);
     GameState.Update();
     ASSERT_TRUE(GameState.IsState(GS::TossBall, 0));
     t_Ball::g_gameBall.m_ai.m_holder = &Player[0];
@@ -162,7 +162,7 @@ TEST_F(MatchFlow, AScriptedPeriodFromThePreGameToThePeriodOverScreen) {
   EXPECT_EQ(cap.linesStartingWith("sound Comment::WelcomeIntro").size(), 1u);
   frames(100);
   EXPECT_TRUE(GameState.IsState(GS::PreGame, 0));
-  CameraMgr.m_mode = CamMgr::CamTipoff;
+  CameraMgr.SnapTo(CamMgr::CamTipoff);
   GameState.Update();
   EXPECT_TRUE(GameState.IsState(GS::TipOff, 0));
   EXPECT_EQ(GameState.m_sequence, &CoachTipOff);
@@ -172,7 +172,7 @@ TEST_F(MatchFlow, AScriptedPeriodFromThePreGameToThePeriodOverScreen) {
   everyoneAtTarget();
   GameState.Update();
   EXPECT_TRUE(GameState.IsState(GS::TipOff, 0));
-  CameraMgr.m_mode = CamMgr::CamGame;
+  CameraMgr.SnapTo(CamMgr::CamGame);
   GameState.Update();
   EXPECT_TRUE(GameState.IsState(GS::TossBall, 0));
   EXPECT_EQ(HumanControlHandler::s_type, HumanControlHandler::HandlerTipOff);
@@ -264,7 +264,11 @@ TEST_F(MatchFlow, LaterQuartersOpenWithAThrowInByTheTipLoserThenTheWinner) {
     EXPECT_EQ(GameState.m_gameClock.GetTime(), 9000);
     EXPECT_FALSE(GameState.m_gameClock.IsRunning());
     EXPECT_TRUE(posted(CamEvPeriodResume));
-    // The camera does not move: the throw-in follows at once.
+    // The director cuts from the period camera to the game camera, which does not move: the
+    // throw-in follows at once.
+    CameraMgr.SnapTo(CamMgr::CamPeriod);
+    CameraMgr.Update();
+    EXPECT_TRUE(CameraMgr.IsGameCam());
     GameState.Update();
     EXPECT_TRUE(GameState.IsState(GS::Inbound, 0));
   }
@@ -352,7 +356,7 @@ TEST_F(MatchFlow, CrossSkipsTheIntroductionOnlyBeforeTheGathering) {
   // After the skip CROSS does nothing; the toss waits for a referee with the ball.
   freeBall();
   everyoneAtTarget();
-  CameraMgr.m_mode = CamMgr::CamGame;
+  CameraMgr.SnapTo(CamMgr::CamGame);
   cross();
   GameState.Update();
   EXPECT_TRUE(GameState.IsState(GS::TipOff, 0));
@@ -364,7 +368,7 @@ TEST_F(MatchFlow, CrossSkipsTheIntroductionOnlyBeforeTheGathering) {
   // In the tip-off after the introduction CROSS skips to the gathering as well.
   TearDown();
   SetUp();
-  CameraMgr.m_mode = CamMgr::CamTipoff;
+  CameraMgr.SnapTo(CamMgr::CamTipoff);
   GameState.Update();
   ASSERT_EQ(GameState.m_sequence, &CoachTipOff);
   cross();
@@ -374,7 +378,7 @@ TEST_F(MatchFlow, CrossSkipsTheIntroductionOnlyBeforeTheGathering) {
 
 // A player who has once reached his spot counts as arrived; a referee must be on his at the test.
 TEST_F(MatchFlow, TipOffArrivalLatchesPlayersButNotReferees) {
-  CameraMgr.m_mode = CamMgr::CamGame;
+  CameraMgr.SnapTo(CamMgr::CamGame);
   everyoneAtTarget();
   awayFromTarget(Player[4].m_playerPhysic);
   EXPECT_FALSE(AllAtTipoff());

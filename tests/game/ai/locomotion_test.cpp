@@ -236,7 +236,7 @@ TEST_F(ActionTest, StandClipDecisions) {
     if (c.ball) {
       GiveBall(p);
     } else {
-      p.m_personRecord.m_hasBall = 0;
+      p.m_personRecord.m_ball = nullptr;
       t_Ball::g_gameBall.m_ai.m_holder = nullptr;
     }
     Fatigue.m_energy[p.m_index] = c.energy;
@@ -293,7 +293,7 @@ TEST_F(ActionTest, DefensiveStances) {
   DefenseJob::m_pHelpDefender = nullptr;
   // No holder: 264 for the pass's receiver, else the stance.
   t_Ball::g_gameBall.m_ai.m_holder = nullptr;
-  holder.m_personRecord.m_hasBall = 0;
+  holder.m_personRecord.m_ball = nullptr;
   EXPECT_EQ(stand(), 325);
   PassingCoach.m_receiver = &d;
   EXPECT_EQ(stand(), 264);
@@ -437,7 +437,7 @@ TEST_F(ActionTest, PivotClipsAndScale) {
     if (c.ball) {
       GiveBall(p);
     } else {
-      p.m_personRecord.m_hasBall = 0;
+      p.m_personRecord.m_ball = nullptr;
     }
     a.ClearAction();
     a.m_animation = c.lowClip ? c.lowClip : 286;
@@ -480,7 +480,7 @@ TEST_F(ActionTest, SideAndBackWalks) {
     if (c.ball) {
       GiveBall(p);
     } else {
-      p.m_personRecord.m_hasBall = 0;
+      p.m_personRecord.m_ball = nullptr;
     }
     a.ClearAction();
     a.SetHand(0);

@@ -89,8 +89,9 @@ class LoggingSkill : public DefenseSkill {
  public:
   using DefenseSkill::DefenseSkill;
   void UpdateTimers() override { g_log.push_back("timers " + std::to_string(m_owner->m_index)); }
-  void CollisionAccounting(int phase) override {
+  int CollisionAccounting(int phase) override {
     g_log.push_back("contact" + std::to_string(phase) + " " + std::to_string(m_owner->m_index));
+    return phase == 1;
   }
 };
 
@@ -106,7 +107,7 @@ class PassOrderTest : public PlayersTest {
     PlayersTest::SetUp();
     g_log.clear();
     for (t_Player &p : Player) {
-      skills.push_back(std::make_unique<LoggingSkill>(&p, &p.m_personRecord, &p.m_playerRecord));
+      skills.push_back(std::make_unique<LoggingSkill>(&p));
       p.m_currentSkill = skills.back().get();
       p.m_skill = skills.back().get();
       p.m_events.m_perTick = LogEvent;
@@ -177,7 +178,7 @@ TEST_F(ControlTest, APadThatStopsValidatingHandsThePlayerBackToTheComputer) {
     overlay->m_controllerTeam[2] = -1;
     overlay->m_controllerPlayer[2] = -1;
     Controller.InitTeamControllers();
-    p.m_personRecord.m_hasBall = 0;
+    p.m_personRecord.m_ball = nullptr;
   }
 }
 
@@ -248,7 +249,7 @@ TEST_F(ControlTest, TheRoleFollowsPossessionAndTheControl) {
   for (const Case &c : cases) {
     GameState.m_offenseTeam = c.offense;
     GameState.m_defenseTeam = c.offense ^ 1;
-    p.m_personRecord.m_hasBall = c.ball;
+    p.m_personRecord.m_ball = c.ball ? &t_Ball::g_gameBall : nullptr;
     p.ChangeAISelected(c.type);
     EXPECT_EQ(p.m_aiType, c.expected);
     PlayerSkill *skill = c.skill == Ball      ? static_cast<PlayerSkill *>(p.m_ballSkill)

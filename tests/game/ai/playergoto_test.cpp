@@ -31,7 +31,7 @@ class PlayerGotoTest : public PlayersTest {
       p.m_defenseSkill->m_forceStance = 0;
       p.m_personRecord.m_locked = 0;
       p.m_personRecord.m_contact = 0;
-      p.m_currentSkill->m_collisionTimer = 0;
+      p.m_personRecord.m_dampingTimer.Clear();
       p.m_ballSkill->m_holdTicks = 0;
     }
     DefenseJob::m_pHelpDefender = nullptr;

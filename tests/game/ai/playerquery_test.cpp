@@ -161,7 +161,7 @@ TEST_F(QueryTest, ChargingNeedsADefenderSquarelyInTheWay) {
   holder.m_faceOpponent = &Player[5];
   holder.m_radius = 20;
   holder.m_playerPhysic.m_targetDirection = t_Physic::GetPlayerDirection(&holder, &Player[5]) + 10;
-  Player[5].m_computerAI->m_defenseJob.m_gap = 5;
+  Player[5].GetDefenseJob()->m_gap = 5;
   holder.m_playerPhysic.m_target = Vec3(-450, 0, 0);
   EXPECT_TRUE(holder.CheckForCharging(a, b));
   EXPECT_EQ(holder.m_playerPhysic.m_target, Vec3(-300, 0, 0));  // he stops where he stands

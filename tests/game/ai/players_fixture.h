@@ -82,9 +82,7 @@ class PlayersTest : public ::testing::Test {
       r.m_dribbling = 0;
       r.m_mayDribble = 1;
       r.m_collisionMode = PersonSkill::CollisionNormal;
-      for (PersonSkill *s : {static_cast<PersonSkill *>(p.m_ballSkill), static_cast<PersonSkill *>(p.m_defenseSkill),
-                             static_cast<PersonSkill *>(p.m_offenseSkill)})
-        s->m_collisionTimer = 0;
+      r.m_dampingTimer.Clear();
     }
     RefereeMgr::InitReferees();
     for (int i = 0; i < kPlayers; ++i) g_PersonArray[i] = &Player[i];
@@ -100,7 +98,7 @@ class PlayersTest : public ::testing::Test {
   void TearDown() override {
     for (t_Player &p : Player) {
       p.m_pad = -1;
-      p.m_personRecord.m_hasBall = 0;
+      p.m_personRecord.m_ball = nullptr;
       p.m_tasks.ClearAllSequence();
       p.m_events.Init(&p);
     }
@@ -134,8 +132,8 @@ class PlayersTest : public ::testing::Test {
   }
 
   void GiveBall(t_Player &p) {
-    for (t_Player &q : Player) q.m_personRecord.m_hasBall = 0;
-    p.m_personRecord.m_hasBall = 1;
+    for (t_Player &q : Player) q.m_personRecord.m_ball = nullptr;
+    p.m_personRecord.m_ball = &t_Ball::g_gameBall;
     t_Ball::g_gameBall.m_ai.m_holder = &p;
   }
 

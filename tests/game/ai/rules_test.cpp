@@ -205,7 +205,7 @@ TEST_F(GameRulesTest, BackcourtIsCalledOnlyAfterTheSideHasHeldTheBallInItsFrontC
   GameRules.Update();
   EXPECT_EQ(GameRules.m_frontCourt[0], 1);
   ball().m_ai.m_holder = nullptr;
-  Player[1].m_personRecord.m_hasBall = 0;
+  Player[1].m_personRecord.m_ball = nullptr;
   ball().m_ai.m_holdMode = t_BallAI::HoldPass;
   ball().m_physic.m_position = Vec3(30.0f, 50.0f, 0.0f);
   PassingCoach.m_passer = &Player[1];
@@ -272,7 +272,7 @@ TEST_F(GameRulesTest, OutOfBoundsChargesTheHolderOnceAndABallBehindTheBoardTheLa
   m_trace.clear();
   GameState.m_state = t_GameState::InPlay;
   ball().m_ai.m_holder = nullptr;
-  holder.m_personRecord.m_hasBall = 0;
+  holder.m_personRecord.m_ball = nullptr;
   GameRules.UpdateLastPossession(&Player[6]);
   GameRules.UpdateLastTouched(&Player[1]);
   ball().m_ai.m_holdMode = t_BallAI::HoldLoose;

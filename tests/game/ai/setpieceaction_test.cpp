@@ -56,7 +56,7 @@ TEST_F(SetPieceActionTest, FreeThrowRoutineByRoutineByteAndDraw) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     record.m_ownFreeThrow = c.own;
-    p.m_personRecord.m_hasBall = c.holds;
+    p.m_personRecord.m_ball = c.holds ? &t_Ball::g_gameBall : nullptr;
     FreeThrowManager.m_human = c.human;
     Random.SetState(StateForPercent(c.draw));
     p.m_action.ClearAction();
@@ -68,7 +68,7 @@ TEST_F(SetPieceActionTest, FreeThrowRoutineByRoutineByteAndDraw) {
     EXPECT_EQ(p.m_playerPhysic.m_currentPhysAction, uint32_t(PersonPhysic::PhysStand));
   }
   record.m_ownFreeThrow = savedOwn;
-  p.m_personRecord.m_hasBall = 0;
+  p.m_personRecord.m_ball = nullptr;
 }
 
 TEST_F(SetPieceActionTest, FreeThrowClipsAndCriticality) {
@@ -138,7 +138,7 @@ TEST_F(SetPieceActionTest, RefusalsAndStartersThatAnswerZero) {
   EXPECT_EQ(a.SetActionStumble(0), 0);
   EXPECT_EQ(a.m_animation, clip);
   EXPECT_EQ(p.m_state[2], 0);
-  p.m_personRecord.m_hasBall = 0;
+  p.m_personRecord.m_ball = nullptr;
   t_Ball::g_gameBall.m_ai.m_holder = nullptr;
   EXPECT_EQ(a.SetActionStumble(1), 1);
   EXPECT_EQ(a.m_animation, 352);

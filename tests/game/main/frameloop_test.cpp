@@ -395,8 +395,11 @@ TEST_F(FrameLoop, AnAttractPeriodEndsTheDemonstration) {
   const uint64_t buzzer = firstFrame([](auto s) { return s.first == t_GameState::PeriodOver; });
   const uint64_t shown = firstFrame([](auto s) { return s.second != 0; });
   EXPECT_EQ(seen.front().first, t_GameState::PreGame);
-  EXPECT_EQ(tipOff, 725u);  // the pre-game camera's 724 frames
-  EXPECT_EQ(toss, 890u);    // then the tip-off camera's 165
+  // The pre-game script's 724 frames (its first shot held one frame more by the start-up pause),
+  // the frame its end is posted and the director's cut; then the tip-off script's 165 frames, its
+  // end and the cut to the game camera.
+  EXPECT_EQ(tipOff, 727u);
+  EXPECT_EQ(toss, 893u);
   EXPECT_EQ(buzzer, toss + 1 + 9000);
   EXPECT_EQ(shown, buzzer + 60);
   EXPECT_EQ(frames, shown + 150);

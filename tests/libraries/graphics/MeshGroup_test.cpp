@@ -260,7 +260,7 @@ TEST(IeCacheUnit, CollectsSwitchesFromATraversal) {
   mesh->addPolyGroup(new IePolyGroup(&switched, 0, 0));
   IeCacheUnit unit;
   EXPECT_FALSE(mesh->traverse(&unit));
-  EXPECT_EQ(unit.switches(), (std::set<IeTextureSwitch *>{sw}));
+  EXPECT_EQ(unit.switches(), (std::vector<IeTextureSwitch *>{sw}));
   delete mesh;
   sw->decRefCount();
 }

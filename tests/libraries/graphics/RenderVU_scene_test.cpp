@@ -260,6 +260,35 @@ TEST_F(RenderVUScene, MaterialQueuedOnce) {
   r.finished();
 }
 
+// Locked, the material stays with its decal state, and nothing is queued for the
+// material asked for; unlocked, the same call takes effect.
+TEST_F(RenderVUScene, LockedMaterialStays) {
+  IeRenderVU &r = *m_vu;
+  r.start();
+  r.pushState();
+  Shape first = box(IeShader::ShadePreLit, {0, 0, 0}, 1, {1, 1, 1});
+  Shape keyed = box(IeShader::ShadePreLit, {0, 0, 0}, 1, {1, 1, 1});
+  keyed.shader->enableDecal(true);
+  r.setShader(first.shader.get());
+  r.drawPolyGroup(first.packet->cachedAddress());
+  const uint64_t test = r.registers().test;
+  r.setMaterialLock(true);
+  Queued mark;
+  r.setShader(keyed.shader.get());
+  r.drawPolyGroup(keyed.packet->cachedAddress());
+  EXPECT_EQ(r.shader(), first.shader.get());
+  EXPECT_EQ(r.registers().test, test);  // not the decal depth test
+  EXPECT_EQ(mark.get().size(), 7u);     // the object alone: no material block
+  r.setMaterialLock(false);
+  r.setShader(keyed.shader.get());
+  EXPECT_EQ(r.shader(), keyed.shader.get());
+  EXPECT_NE(r.registers().test, test);
+  r.setMaterialLock(true);
+  r.start();
+  EXPECT_FALSE(r.materialLocked());
+  r.finished();
+}
+
 // Drawing into a render surface, a depth clear keeps drawing there: the shadow follows the surface.
 TEST_F(RenderVUScene, DepthClearKeepsTheRenderSurface) {
   IeRenderVU &r = *m_vu;

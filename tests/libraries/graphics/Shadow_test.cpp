@@ -240,6 +240,7 @@ TEST(Shadow, FrameOfTwoShadows) {
   a.updateImage();
   b.updateImage();
   EXPECT_TRUE(Shadow::s_offscreen);
+  EXPECT_TRUE(r.materialLocked());  // the casters' own materials cannot replace the flat grey
   ASSERT_EQ(r.draws().size(), 2u);
   for (int i = 0; i < 2; ++i) {
     const IeRenderVU::Draw &d = r.draws()[size_t(i)];
@@ -265,6 +266,7 @@ TEST(Shadow, FrameOfTwoShadows) {
   a.draw(&view);
   b.draw(&view);
   EXPECT_FALSE(Shadow::s_offscreen);
+  EXPECT_FALSE(r.materialLocked());
   EXPECT_EQ(r.renderSurface(), nullptr);
   // The window mapping is put back; the depth terms are the camera's perspective again.
   for (auto [row, col] : {std::pair{0, 0}, {1, 1}, {3, 0}, {3, 1}}) EXPECT_EQ(r.primTransform()(row, col), prim(row, col));

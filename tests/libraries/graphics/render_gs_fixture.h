@@ -31,10 +31,12 @@ struct Tag {
   gs::GifTag tag;
 };
 
-class RenderGSTest : public ::testing::Test {
- protected:
+// The display and the direct renderer, for a fixture of any kind: setUpRig at its start,
+// tearDownRig at its end.
+class RenderRig {
+ public:
   // Drawn on the calling thread: no rasteriser threads outlive the test (a later death test forks).
-  void SetUp() override {
+  void setUpRig() {
     gs::setRasterThreads(1);
     transport_test::resetTransport();
     gs::reset();
@@ -46,7 +48,7 @@ class RenderGSTest : public ::testing::Test {
     m_savedCache = IeSurfaceCache::s_instance;
     makeDisplay(IeDisplay::FrameMode2);
   }
-  void TearDown() override {
+  void tearDownRig() {
     IeSurface::s_path3Queue = nullptr;
     m_bitmaps.clear();
     m_rgs.reset();
@@ -99,6 +101,12 @@ class RenderGSTest : public ::testing::Test {
   std::vector<std::unique_ptr<IeBitmap>> m_bitmaps;  // go before the display (and its cache)
   IeDisplay *m_savedDisplay = nullptr;
   IeSurfaceCache *m_savedCache = nullptr;
+};
+
+class RenderGSTest : public ::testing::Test, public RenderRig {
+ protected:
+  void SetUp() override { setUpRig(); }
+  void TearDown() override { tearDownRig(); }
 };
 
 }  // namespace rendgs_test

@@ -1,0 +1,89 @@
+// The jobs of a computer player who holds the ball: the base with the ball handler's evaluations,
+// and the six jobs of the ball-handler chain (inbounder, just received, out of position, inside,
+// outside, null). Their goals hang on these lists as they come.
+#pragma once
+#include <cstdint>
+
+#include "game/ai/aijob.h"
+#include "libraries/math/Vec3.h"
+
+class BallHandlerJob : public AIJob {
+ public:
+  explicit BallHandlerJob(PlayerAI *ai);
+  // The generic goal list (only the unchained generic job keeps it).
+  void Init() override;
+  // He holds the ball outside an inbound and has not counted exactly one non-critical tick.
+  bool ShouldDoJob() override;
+  void Update() override;
+  // Flags and bias cleared; a new random play timer (one draw).
+  void Reset() override;
+
+  // A change of possession: the team's possession roll. Nothing is rolled until passes are
+  // evaluated.
+  static bool SetupTeamPossession(int team) { return false; }
+  // The make percentage of his current shot.
+  int GetShotPercentage() const { return 0; }
+  // The best team-mate to pass to, or null; the value found (-100 none) goes to his best-pass score.
+  t_Player *GetBestComputerPass(bool inPosition);
+  // Opponents inside a column of the width from the ball handler to the point (0 in game type 4).
+  int GetNumberOpponentsLineOfSightColumn(const Vec3 &point, float width);
+
+  int32_t m_shootingBias = 0;
+  int32_t m_justReceivedBall = 0;
+  int32_t m_pumpFaked = 0;
+  int32_t m_destinationSet = 0;
+  int32_t m_shotDistanceType = 0;
+  float m_playTimer = 0.0f;  // seconds
+
+ protected:
+  // The construction steps every ball-handler job shares.
+  void BaseInit();
+  void BaseReset();
+};
+
+class InboundBallHandlerJob : public BallHandlerJob {
+ public:
+  explicit InboundBallHandlerJob(PlayerAI *ai);
+  void Init() override;
+  // He holds the ball in an inbound.
+  bool ShouldDoJob() override;
+  void Update() override { AIJob::Update(); }
+};
+
+class JustRecievedBallHandlerJob : public BallHandlerJob {
+ public:
+  explicit JustRecievedBallHandlerJob(PlayerAI *ai);
+  void Init() override;
+  // He holds the ball outside an inbound and has had it for fewer than two non-critical ticks.
+  bool ShouldDoJob() override;
+};
+
+class OOPBallHandlerJob : public BallHandlerJob {
+ public:
+  explicit OOPBallHandlerJob(PlayerAI *ai);
+  void Init() override;
+  // The ball's recorded holder, out of his position.
+  bool ShouldDoJob() override;
+};
+
+class InsideBallHandlerJob : public BallHandlerJob {
+ public:
+  explicit InsideBallHandlerJob(PlayerAI *ai);
+  void Init() override;
+  bool ShouldDoJob() override;
+};
+
+class OutsideBallHandlerJob : public BallHandlerJob {
+ public:
+  explicit OutsideBallHandlerJob(PlayerAI *ai);
+  void Init() override;
+  bool ShouldDoJob() override;
+};
+
+class NullBallHandlerJob : public BallHandlerJob {
+ public:
+  explicit NullBallHandlerJob(PlayerAI *ai);
+  // He holds the ball outside live play, or the ball is dead (shot pending, time-out, made basket).
+  bool ShouldDoJob() override;
+  void Update() override { AIJob::Update(); }
+};

@@ -1,0 +1,58 @@
+#include "game/ai/defensejob.h"
+
+#include "game/ai/gamestate.h"
+#include "game/ai/personai.h"
+#include "game/ai/player.h"
+
+t_Player *DefenseJob::m_pHelpDefender = nullptr;
+
+namespace {
+bool Defends(const t_Player *p) { return p->m_team == GameState.m_defenseTeam; }
+}  // namespace
+
+DefenseJob::DefenseJob(PlayerAI *ai) : AIJob(ai) {
+  SetLabel("Defense Job");
+  DefenseJob::Init();
+  DefenseJob::Reset();
+}
+
+void DefenseJob::Init() {
+  // Its goals come with the defensive goals.
+  m_goals.clear();
+  m_pressureDistance = 0.0f;
+}
+
+bool DefenseJob::ShouldDoJob() { return Defends(m_pPlayer) && GameState.IsState(t_GameState::InPlay, 0); }
+
+void DefenseJob::Reset() {
+  AIJob::Reset();
+  m_bZoneDefense = 0;
+  m_zone = m_pPlayer ? m_pPlayer->m_position : 0;
+  m_pZonePlayer = nullptr;
+  m_biteTick = 0;
+  m_biteReaction = -1;
+  m_bJukeSeen = 0;
+}
+
+void DefenseJob::SwitchAssignments(t_Player *a, t_Player *b) {
+  if (!a || !b || a == b) return;
+  t_Player *manA = a->GetPlayerIDefend();
+  t_Player *manB = b->GetPlayerIDefend();
+  a->m_switchedManIGuard = manB;
+  b->m_switchedManIGuard = manA;
+  if (manB) manB->m_switchedManGuardingMe = a;
+  if (manA) manA->m_switchedManGuardingMe = b;
+}
+
+InboundDefenseJob::InboundDefenseJob(PlayerAI *ai) : DefenseJob(ai) {
+  SetLabel("Inbnd Defense Job");
+  InboundDefenseJob::Init();
+}
+void InboundDefenseJob::Init() { m_goals.clear(); }
+bool InboundDefenseJob::ShouldDoJob() { return Defends(m_pPlayer) && GameState.IsState(t_GameState::Inbound, 0); }
+
+DefaultDefenseJob::DefaultDefenseJob(PlayerAI *ai) : DefenseJob(ai) {
+  SetLabel("Def Defense Job");
+  DefaultDefenseJob::Init();
+}
+void DefaultDefenseJob::Init() { m_goals.clear(); }
