@@ -449,7 +449,7 @@ void t_GameState::InitTimeout() {
   t_Player::TimeoutColdStreaks(m_offenseTeam);
   if (m_defenseTeam == 0 || m_defenseTeam == 1) m_teamStreak[m_defenseTeam].ResetHot();
   RefereeMgr::SetCallSignal(t_RefAction::SignalPlayStopped);
-  SoundAI::Timeout(0, m_offenseTeam);
+  SoundAI::Timeout(Comment::TimeoutGeneral, m_offenseTeam);
   Fatigue.Timeout();
   m_stateTimer.Set(15, false);
   Enter(Timeout);

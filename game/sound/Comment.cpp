@@ -109,6 +109,18 @@ void Comment::SetReplayShotType(int kind) {
   if (host::traceEnabled()) host::trace("sound Comment::SetReplayShotType %d", kind);
 }
 
+void Comment::AtTheLine(int team, int position, int shots) {
+  g_iTeamIndex = team;
+  g_iPosition = position;
+  g_nFreeThrowsAwarded = shots;
+  g_nFreeThrowsMade = g_nFreeThrowsTaken = 0;
+}
+
+void Comment::FreeThrowResult(bool made) {
+  ++g_nFreeThrowsTaken;
+  if (made) ++g_nFreeThrowsMade;
+}
+
 bool Comment::CanBuildSentence() { return g_bEnable && !vlsoundMgr.IsStreamPlaying(StreamCommentary); }
 
 void Comment::AddPhrase(int id) {
@@ -271,7 +283,7 @@ void Comment::ShotResult(ShotResultType result, int passer) {
   const int shot = g_eshot;
 
   // And-one: the foul called on a made shot is the call.
-  if (Violation.IsViolationPending() && !missed) {
+  if (::Violation.IsViolationPending() && !missed) {
     Foul(FoulAndOne, team, position, ThreeKind(shot) ? 3 : 2, false);
     ScoreHistory::Update();
     return;

@@ -85,6 +85,23 @@ class Comment {
 
   // Fouls, ball handling and the match flow: the calls the rest of the game makes, still silent.
   static void Foul(int type, int team, int position, int count, bool shooting) {}
+  // The free-throw counters run from one AtTheLine to the next.
+  static void AtTheLine(int team, int position, int shots);
+  static void FreeThrowResult(bool made);
+  static void Rebound(ReboundType type, int team, int position) {}
+  // receiver -1 when the ball went to the other side.
+  static void Pass(PassType type, int team, int passer, int receiver) {}
+  static void Steal(int team, int position, int victim) {}
+  static void LooseBallRecovery(int team, int position) {}
+  static void Block(int team, int position) {}
+  static void Violation(int type, int team, int position) {}
+  static void Timeout(TimeoutType type, int team) {}
+  static void Tipoff(int team) {}
+  static void CPUSubstitution(int team, int out, int in) {}
+  static void QuarterOver() {}
+  static void GameOver() {}
+  static void VictoryBanter() {}
+  static void BetweenQuarterBanter() {}
   static void HandleBall(HandleBallType type, int team, int position, int other) {}
   static void Catch(int team, int position) {}
   static void Screens() {}

@@ -196,6 +196,9 @@ bool IeBitmap::cache() {
   if (!sc || m_width <= 0 || m_height <= 0) return false;
   registerSurface();
   if (!m_surfaceSet) return false;
+  // A set in a cache unit's area is streamed by the unit: loading it here would write into the
+  // half being drawn and list unit memory as the cache's own.
+  if (m_surfaceSet->state == IeTextureSet::Reserved) return false;
   if (!sc->isCached(this)) {
     if (isRenderTarget()) {
       if (!sc->allocate(this)) return false;

@@ -69,12 +69,12 @@ std::string at(int line) { return "line " + std::to_string(line) + ": "; }
 
 std::string parsePhraseSource(const std::string &text, PhraseSource &out) {
   out = PhraseSource();
-  bool declared[kCommentTables] = {};
+  bool declared[kSourceTables] = {};
   std::istringstream in(text);
   std::string raw;
   int line = 0;
   auto table = [&](const std::string &s, int &t) {
-    return number(s, t) && t >= 0 && t < kCommentTables && declared[t];
+    return number(s, t) && t >= 0 && t < kSourceTables && declared[t];
   };
   while (std::getline(in, raw)) {
     ++line;
@@ -84,9 +84,9 @@ std::string parsePhraseSource(const std::string &text, PhraseSource &out) {
     const std::string &kind = c[0];
     if (kind == "table") {
       int t, n;
-      if (c.size() != 4 || !number(c[1], t) || t < 0 || t >= kCommentTables || !number(c[2], n) || n < 1 ||
+      if (c.size() != 4 || !number(c[1], t) || t < 0 || t >= kSourceTables || !number(c[2], n) || n < 1 ||
           n > 65535 || declared[t])
-        return at(line) + "a table row is: table | index 0..2 | phrase count | name (once a table)";
+        return at(line) + "a table row is: table | index 0..6 | phrase count | name (once a table)";
       declared[t] = true;
       out.count[t] = n;
       out.tableName[t] = c[3];
@@ -126,6 +126,18 @@ std::string parsePhraseSource(const std::string &text, PhraseSource &out) {
       if (g.size < 1) return at(line) + "group " + g.name + " has size " + std::to_string(g.size) + ": at least 1";
       if (g.size > 32767) return at(line) + "group " + g.name + " is too large";
       out.groups.push_back(g);
+    } else if (kind == "voice") {
+      PhraseVoice v;
+      int k = -1;
+      for (int i = 0; i < kSpeechVoices && c.size() == 5; ++i)
+        if (c[4] == kSpeechVoiceNames[i]) k = i;
+      if (c.size() != 5 || !table(c[1], v.table) || !number(c[2], v.first) || !number(c[3], v.count) || k < 0)
+        return at(line) + "a voice row is: voice | declared table | first | count | a voice's name";
+      if (v.count < 1 || v.first < 0 || v.first + v.count > out.count[v.table])
+        return at(line) + "numbers " + std::to_string(v.first) + ".." + std::to_string(v.first + v.count - 1) +
+               " lie outside table " + std::to_string(v.table);
+      v.voice = SpeechVoice(k);
+      out.voices.push_back(v);
     } else {
       return at(line) + "unknown row kind \"" + kind + "\"";
     }
@@ -154,7 +166,8 @@ std::string parsePhraseSource(const std::string &text, PhraseSource &out) {
       if (g.kind == PhraseGroupRow::Bases && !blockStarts.count({g.table, id}))
         return at(g.line) + "group " + g.name + ": " + std::to_string(id) + " does not start a fixed block";
     for (int id : used) {
-      if (id == 0) return at(g.line) + "group " + g.name + " uses phrase 0, which says nothing";
+      if (id == 0 && g.table < kCommentTables)
+        return at(g.line) + "group " + g.name + " uses phrase 0, which says nothing";
       if (id < 0 || id >= out.count[g.table])
         return at(g.line) + "group " + g.name + " lies outside table " + std::to_string(g.table) + " (phrase " +
                std::to_string(id) + ")";
@@ -176,6 +189,17 @@ bool loadPhraseSource(PhraseSource &out, std::string &why) {
   why = parsePhraseSource(std::string(b.begin(), b.end()), out);
   if (!why.empty()) why = path + ": " + why;
   return why.empty();
+}
+
+const char *const kSpeechVoiceNames[kSpeechVoices] = {"commentator", "announcer", "player", "coach",
+                                                       "crowd",       "chant",     "organ",  "band",
+                                                       "stinger",     "heartbeat", "ditty"};
+
+SpeechVoice phraseVoice(const PhraseSource &src, int table, int id) {
+  SpeechVoice voice = table == 3 ? VoiceAnnouncer : table >= 4 ? VoiceCrowd : VoiceCommentator;
+  for (const PhraseVoice &v : src.voices)
+    if (v.table == table && id >= v.first && id < v.first + v.count) voice = v.voice;
+  return voice;
 }
 
 std::string phraseWords(const PhraseSource &src, int table, int id) {

@@ -12,4 +12,11 @@ namespace dm {
 constexpr int kSpeechSyllables = 3;
 std::vector<int16_t> speakWords(const std::string &words, uint32_t rate);
 
+// The arena's voices: the public-address announcer (low, slow, with the hall's echo), players,
+// coaches and spectators shouting (higher, louder, breathy, two syllables), the crowd's chant (a
+// chorus in a steady beat), and the arena's music and stingers (organ riffs, band hits, rising
+// charges, heartbeat thumps, ditties), whose notes follow the words. Voice numbers are the phrase
+// source's (SpeechVoice).
+std::vector<int16_t> speakAs(int voice, const std::string &words, uint32_t rate);
+
 }  // namespace dm

@@ -29,7 +29,7 @@ Bytes writeSpeech(uint32_t rate, const std::vector<SpeechRecord> &records) {
 Bytes speechFile() {
   constexpr double kPi = 3.14159265358979323846;
   constexpr int kFrames = 160;  // 20 ms
-  // The commentators' phrases are spoken from the phrase source; the rest keep their placeholder.
+  // The phrases are spoken from the phrase source; the rest keep their placeholder.
   PhraseSource comment;
   std::string why;
   const bool spoken = loadPhraseSource(comment, why);
@@ -40,9 +40,9 @@ Bytes speechFile() {
       SpeechRecord r;
       r.table = uint16_t(t);
       r.phrase = uint16_t(i);
-      const std::string words = spoken && t < kCommentTables ? phraseWords(comment, t, i) : std::string();
+      const std::string words = spoken ? phraseWords(comment, t, i) : std::string();
       if (!words.empty()) {
-        r.samples = speakWords(words, kSpeechRate);
+        r.samples = speakAs(phraseVoice(comment, t, i), words, kSpeechRate);
         records.push_back(std::move(r));
         continue;
       }

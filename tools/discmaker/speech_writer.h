@@ -25,8 +25,9 @@ struct SpeechRecord {
 
 Bytes writeSpeech(uint32_t rate, const std::vector<SpeechRecord> &records);
 
-// The disc's speech file: the commentators' phrases spoken from their phrase source
-// (tables/commentary.txt), every other phrase a placeholder recording (a short tone of its own pitch).
+// The disc's speech file: every phrase the phrase source (tables/commentary.txt) gives words to,
+// spoken in its speaker's voice; every other phrase a placeholder recording (a short tone of its own
+// pitch).
 constexpr uint32_t kSpeechRate = 8000;
 Bytes speechFile();
 

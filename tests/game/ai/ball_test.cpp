@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/ai/cammgr.h"
 #include "game/ai/freethrow.h"
 #include "game/ai/gamestate.h"
@@ -24,6 +26,9 @@ namespace {
 
 constexpr float kR = 4.695f;
 
+// The sound event hub's last event begins so ("ShotResult 1 3:" a make with the passer at 3).
+bool Reported(const std::string &event) { return std::string(SoundAI::s_fanOut).rfind(event, 0) == 0; }
+
 // The game ball in play with ten players, recorders cleared, the statistics of both teams counted.
 class BallTest : public PlayersTest {
  protected:
@@ -36,8 +41,7 @@ class BallTest : public PlayersTest {
     Violation.Init();
     PassingCoach.Init();
     Comment::g_eshot = 0;
-    SoundAI::s_shotResults = SoundAI::s_shotsMade = SoundAI::s_freeThrowResults = SoundAI::s_freeThrowsMade = 0;
-    SoundAI::s_lastPasser = -1;
+    SoundAI::s_fanOut[0] = 0;
     t_TeamShootingStrategy::s_results[0][0] = t_TeamShootingStrategy::s_results[0][1] = 0;
     t_TeamShootingStrategy::s_results[1][0] = t_TeamShootingStrategy::s_results[1][1] = 0;
     ball.Init(&BallModel::s_ballmodel[0]);
@@ -237,13 +241,14 @@ TEST_F(BallTest, BasketsAndPendingViolations) {
     CameraMgr.Init();
     CameraMgr.m_mode = CamMgr::CamPregame;
     const int points = PlayerStat(shooter, StatTwoMade), team = TeamStat(0, StatTwoMade);
-    const int sounds = SoundAI::s_shotResults, makes = shooter->m_streak.m_makes;
+    SoundAI::s_fanOut[0] = 0;
+    const int makes = shooter->m_streak.m_makes;
     ball.m_ai.m_made = 0;
     BallShotMade(&ball);
     EXPECT_EQ(ball.m_ai.m_made, c.counts ? 1 : 0);
     EXPECT_EQ(PlayerStat(shooter, StatTwoMade) - points, c.counts ? 1 : 0);
     EXPECT_EQ(TeamStat(0, StatTwoMade) - team, c.counts ? 1 : 0);
-    EXPECT_EQ(SoundAI::s_shotResults - sounds, c.counts ? 1 : 0);
+    EXPECT_EQ(Reported("ShotResult 1 "), c.counts);
     EXPECT_EQ(shooter->m_streak.m_makes - makes, c.counts ? 1 : 0);
     EXPECT_EQ((CameraMgr.m_events >> CamEvLooseBall) & 1, c.counts ? 0u : 1u);
   }
@@ -304,7 +309,7 @@ TEST_F(BallTest, Assists) {
     BallShotMade(&ball);
     if (c.previous) EXPECT_EQ(PlayerStat(c.previous, StatAssists) - before, c.assist ? 1 : 0);
     EXPECT_EQ(TeamStat(0, StatAssists) - team, c.assist ? 1 : 0);
-    EXPECT_EQ(SoundAI::s_lastPasser, c.assist ? passer->m_position : -1);
+    EXPECT_TRUE(Reported("ShotResult 1 " + std::to_string(c.assist ? passer->m_position : -1) + ":"));
   }
 }
 
@@ -319,7 +324,7 @@ TEST_F(BallTest, NormalSequence) {
   EXPECT_EQ(GameState.m_state, t_GameState::ShotMade);
   EXPECT_EQ(PlayerStat(shooter, StatTwoMade), 1);
   EXPECT_EQ(TeamStat(1, StatTwoMade), 1);
-  EXPECT_EQ(SoundAI::s_shotsMade, 1);
+  EXPECT_TRUE(Reported("ShotResult 1 "));
   EXPECT_EQ(soundFX.m_triggered[SfxSwish], 1u);
 
   GameState.m_state = t_GameState::InPlay;
@@ -333,7 +338,7 @@ TEST_F(BallTest, NormalSequence) {
   EXPECT_EQ(voices.m_lastTrigger, VoiceMissedShot);
   EXPECT_EQ(voices.m_lastTeam, 1);
   EXPECT_EQ(t_TeamShootingStrategy::s_results[1][1], 1);
-  EXPECT_EQ(SoundAI::s_shotResults, 2);
+  EXPECT_TRUE(Reported("ShotResult 0 "));
   EXPECT_EQ(ball.m_ai.m_airBall, 0);
 }
 
@@ -345,7 +350,7 @@ TEST_F(BallTest, FreeThrows) {
   GameState.m_state = t_GameState::FreeThrow;
   BallShotMade(&ball);
   EXPECT_EQ(PlayerStat(shooter, StatFreeThrowsMade), 1);
-  EXPECT_EQ(SoundAI::s_freeThrowsMade, 1);
+  EXPECT_TRUE(Reported("FreeThrowResult 1:"));
   // Recorded once only.
   BallShotMade(&ball);
   EXPECT_EQ(PlayerStat(shooter, StatFreeThrowsMade), 1);
@@ -358,7 +363,7 @@ TEST_F(BallTest, FreeThrows) {
   for (int tick = 0; tick < 60 && ball.m_ai.m_holdMode == t_BallAI::HoldLastFreeThrow; ++tick) ball.PreUpdate();
   EXPECT_EQ(ball.m_ai.m_holdMode, t_BallAI::HoldMissedShot);
   EXPECT_EQ(ball.m_ai.m_looseType, t_BallAI::LooseFloor);
-  EXPECT_EQ(SoundAI::s_freeThrowResults, 2);
+  EXPECT_TRUE(Reported("FreeThrowResult 0:"));
 }
 
 // A held ball only follows its model; the model byte carries the hold mode.

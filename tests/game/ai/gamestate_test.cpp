@@ -195,7 +195,7 @@ TEST_F(MatchFlow, AScriptedPeriodFromThePreGameToThePeriodOverScreen) {
   EXPECT_TRUE(GameState.m_shotClock.IsRunning());
   EXPECT_TRUE(posted(CamEvTipoffWon));
   EXPECT_EQ(HumanControlHandler::s_type, HumanControlHandler::HandlerInGame);
-  EXPECT_EQ(cap.linesStartingWith("sound SoundAI::Tipoff 0").size(), 1u);
+  EXPECT_EQ(cap.linesStartingWith("sound Tipoff 0:").size(), 1u);
 
   // A made basket: the short pause lasts exactly nine frames, then the other side throws in.
   t_Ball::g_gameBall.m_ai.m_holder = nullptr;

@@ -11,6 +11,7 @@
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/animation/HumanModel.h"
 #include "libraries/animation/Kinematics.h"
+#include "libraries/graphics/CacheUnit.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/GstFile.h"
 #include "libraries/graphics/Light.h"
@@ -20,6 +21,7 @@
 #include "libraries/graphics/RenderVU.h"
 #include "libraries/graphics/Shader.h"
 #include "libraries/graphics/Skeleton.h"
+#include "libraries/graphics/Skin.h"
 #include "libraries/graphics/Texture.h"
 #include "libraries/graphics/Transform.h"
 #include "libraries/graphics/VifPacket.h"
@@ -179,9 +181,7 @@ class DiscScene : public modeltest::DiscModelTest, public rendgs_test::RenderRig
     return m_models.back()->load(under, false);
   }
 
-  // One frame seen from the view.
-  gs::Picture draw(const View &v) {
-    IeCamera cam;
+  static void aim(IeCamera &cam, const View &v) {
     cam.setLocation(v.eye);
     cam.setUpVector(Vec3::UNIT_Y);
     Vec3 d = v.target - v.eye;
@@ -191,6 +191,8 @@ class DiscScene : public modeltest::DiscModelTest, public rendgs_test::RenderRig
     cam.setNearPlaneDistance(0.5f);
     cam.setFarPlaneDistance(1000.0f);
     cam.update();
+  }
+  void begin(IeCamera &cam) {
     m_display->vsync();
     m_display->flip();
     IeRenderVU &r = *m_vu;
@@ -198,14 +200,24 @@ class DiscScene : public modeltest::DiscModelTest, public rendgs_test::RenderRig
     cam.setRenderView(&r);
     for (int i = 0; i < 4; ++i) m_lights[i].useLight(&r, i);
     r.m_cullMode = IeRenderVU::FaceCullNone;
+  }
+  gs::Picture end() {
+    m_vu->finished();
+    IeRenderVU::vifQueue().wait();
+    return show();
+  }
+  // One frame seen from the view.
+  gs::Picture draw(const View &v) {
+    IeCamera cam;
+    aim(cam, v);
+    begin(cam);
+    IeRenderVU &r = *m_vu;
     // What the floor reflects first: the floor is drawn over its mirror images.
     for (IeTransform *b : m_basket) b->draw(&r);
     m_ballAt.draw(&r);
     m_stand.draw(&r);
     m_court.draw(&r);
-    r.finished();
-    IeRenderVU::vifQueue().wait();
-    return show();
+    return end();
   }
 
   std::unique_ptr<IeRenderVU> m_vu;
@@ -233,6 +245,120 @@ TEST_F(DiscScene, SameBytesOnOneAndSixteenThreads) {
   const gs::Picture sixteen = draw(kViews[0]);
   gs::setRasterThreads(1);
   EXPECT_EQ(one.rgba, sixteen.rgba);
+}
+
+}  // namespace
+
+namespace {
+
+// Ten copies of the disc's body down the court, each wearing its own solid colour: one texture
+// switch of ten slots on the jersey material, streamed through a double-buffered cache unit
+// body by body (select the slot, wait for the last uploads, cache, flip, draw).
+struct Team {
+  static constexpr int kBodies = 10;
+  static constexpr uint8_t kColours[kBodies][3] = {
+      {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255},
+      {255, 0, 255}, {255, 128, 0}, {128, 0, 255}, {0, 255, 128}, {255, 0, 128},
+  };
+  IeTextureSwitch *sw = new IeTextureSwitch(kBodies);
+  IeCacheUnit unit;
+  IeTransform at[kBodies];
+  IeSkinnedSkeleton *body[kBodies] = {};
+  Vec3 chest[kBodies];  // where each jersey's centre is, feet
+
+  Team(IeSkinnedSkeleton *source, float firstZ, float stepZ) {
+    sw->incRefCount();
+    for (int i = 0; i < kBodies; ++i) {
+      // 16 x 16 with two smaller levels, every level the body's colour.
+      auto *b = new IeBitmap(16, 16, gs::PSMCT32, 0, 2);
+      auto fill = [&](uint8_t *p, int texels) {
+        for (int t = 0; t < texels; ++t, p += 4) p[0] = kColours[i][0], p[1] = kColours[i][1], p[2] = kColours[i][2], p[3] = 128;
+      };
+      fill(b->pixels(), 256);
+      fill(b->mip(0), 64);
+      fill(b->mip(1), 16);
+      sw->attachBitmapAt(b, i);
+      // A diagonal line, so that no body hides another's chest.
+      const float x = -11.25f + 2.5f * float(i), z = firstZ + stepZ * float(i);
+      at[i].setTranslation(Vec3(x, 0, z));
+      body[i] = static_cast<IeSkinnedSkeleton *>(source->clone());
+      at[i].attachChild(body[i]);
+      at[i].update();
+      chest[i] = Vec3(x, 4.6f, z);
+    }
+  }
+  ~Team() {
+    for (IeSkinnedSkeleton *b : body) scene_test::destroyTree(b);
+    sw->decRefCount();
+  }
+  void draw(IeRenderVU &r, const IeCamera &cam) {
+    for (int i = 0; i < kBodies; ++i) {
+      sw->setActive(i);
+      unit.waitCached();
+      unit.cache((chest[i] - cam.location()).length(), 0);
+      unit.flip();
+      r.setShader(nullptr);  // the shared jersey material sends the switch's registers again
+      at[i].draw(&r);
+      r.flushQueue(true);
+    }
+  }
+};
+
+// The picture's pixel under a world point, through the camera the renderer draws with.
+std::pair<int, int> project(const IeRenderVU &r, const Vec3 &p) {
+  const Vec4 v = Vec4(p.x, p.y, p.z, 1.0f) * r.viewTransform();
+  return {int(320.0f + v.x / v.z * r.projection()(0, 0)), int(224.0f + v.y / v.z * r.projection()(1, 1))};
+}
+
+// The nearest of the ten colours to a pixel, by hue: lighting scales a colour, it does not turn it.
+int nearestColour(uint32_t rgba) {
+  float c[3] = {float(rgba & 0xFF), float(rgba >> 8 & 0xFF), float(rgba >> 16 & 0xFF)};
+  const float top = std::max({c[0], c[1], c[2], 1.0f});
+  int best = -1;
+  float bestDistance = 1e9f;
+  for (int k = 0; k < Team::kBodies; ++k) {
+    float d = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+      const float e = c[ch] / top - float(Team::kColours[k][ch]) / 255.0f;
+      d += e * e;
+    }
+    if (d < bestDistance) bestDistance = d, best = k;
+  }
+  return best;
+}
+
+TEST_F(DiscScene, TenBodiesEachShowTheirOwnStreamedColour) {
+  IeShader *jersey = m_models.back()->findShader("JerseyLambert");
+  ASSERT_NE(jersey, nullptr);
+  IeTexture *own = jersey->texture();
+  {
+    Team team(m_models.back()->skinnedSkeleton(), -40.0f, 6.0f);
+    jersey->setTexture(team.sw);
+    team.unit.addTexture(team.sw);
+    ASSERT_TRUE(team.unit.reserve(2, 2, true));
+    ASSERT_TRUE(team.unit.alloc());
+    IeCamera cam;
+    aim(cam, {"", {0, 8, -62}, {0, 3, -10}, 60});
+    begin(cam);
+    team.draw(*m_vu, cam);
+    m_court.draw(m_vu.get());
+    const gs::Picture p = end();
+    team.unit.flush();
+    jersey->setTexture(own);
+    int nearBodies = 0;
+    for (int i = 0; i < Team::kBodies; ++i) {
+      const auto [x, y] = project(*m_vu, team.chest[i]);
+      ASSERT_TRUE(x >= 0 && x < 640 && y >= 0 && y < 448) << i << " at " << x << ", " << y;
+      EXPECT_EQ(nearestColour(p.rgba[size_t(y) * 640 + size_t(x)]), i) << "body " << i << " at " << x << ", " << y;
+      nearBodies += team.unit.needsMipZeroCached(team.sw, (team.chest[i] - cam.location()).length());
+    }
+    // Far bodies were sent without their largest level.
+    EXPECT_GT(nearBodies, 0);
+    EXPECT_LT(nearBodies, Team::kBodies);
+    EXPECT_EQ(team.unit.uploads(), Team::kBodies);
+    EXPECT_EQ(team.unit.levelZeroUploads(), nearBodies);
+    if (::testing::Test::HasFailure()) host::writePng(golden::outputPath("disc_team.png"), p.rgba.data(), p.width, p.height);
+  }
 }
 
 }  // namespace

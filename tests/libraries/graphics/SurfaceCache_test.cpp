@@ -7,6 +7,7 @@
 #include <map>
 
 #include "libraries/graphics/CacheUnit.h"
+#include "libraries/graphics/Texture.h"
 #include "tests/libraries/graphics/surface_cache_fixture.h"
 
 namespace {
@@ -254,3 +255,76 @@ TEST_F(SurfaceCacheTest, SoakKeepsEveryResidentSetIntact) {
 }
 
 }  // namespace
+
+namespace surface_test {
+namespace {
+
+// Two switches of one 16 x 16 bitmap with two smaller levels, streamed through a double-buffered
+// unit; the one added first is bit 0 of the mask whatever the switches' addresses.
+class CacheUnitStream : public SurfaceCacheTest {
+ protected:
+  void SetUp() override {
+    SurfaceCacheTest::SetUp();
+    IeTextureSwitch *a = new IeTextureSwitch(1), *b = new IeTextureSwitch(1);
+    // The higher address first: insertion order, not address order, gives the mask bits.
+    if (a < b) std::swap(a, b);
+    for (IeTextureSwitch *sw : {a, b}) {
+      sw->incRefCount();
+      auto *bitmap = new IeBitmap(16, 16, gs::PSMCT32, 0, 2);
+      fill(*bitmap);
+      sw->attachBitmapAt(bitmap, 0);
+      m_unit.addTexture(sw);
+    }
+    m_first = a;
+    m_second = b;
+    ASSERT_TRUE(m_unit.reserve(2, 2, true));
+    ASSERT_TRUE(m_unit.alloc());
+  }
+  void TearDown() override {
+    m_unit.flush();
+    m_first->decRefCount();
+    m_second->decRefCount();
+    SurfaceCacheTest::TearDown();
+  }
+  std::vector<uint32_t> listIds() const {
+    std::vector<uint32_t> ids;
+    for (int i = 0; i <= m_unit.transferCount(); ++i) ids.push_back(m_unit.transfers()[i].w[0] >> 28 & 7);
+    return ids;
+  }
+  IeCacheUnit m_unit;
+  IeTextureSwitch *m_first = nullptr, *m_second = nullptr;
+};
+
+TEST_F(CacheUnitStream, TheMaskFollowsTheOrderAddedAndOnlyChangedSetsAreSent) {
+  ASSERT_EQ(m_unit.switches(), (std::vector<IeTextureSwitch *>{m_first, m_second}));
+  EXPECT_EQ(m_unit.listCapacity(), 8);  // (2 x 3 levels + 2) quadwords
+  m_first->setActive(0);
+  m_second->setActive(0);
+  // Far away: level 0 only where bit 0 asks for it.
+  m_unit.cache(1000.0f, 1);
+  EXPECT_EQ(m_first->bitmap()->flags() & IeBitmap::MipZeroSkipped, 0u);
+  EXPECT_NE(m_second->bitmap()->flags() & IeBitmap::MipZeroSkipped, 0u);
+  // Three levels of the first and two of the second, each a call of its upload, then the end.
+  EXPECT_EQ(listIds(), (std::vector<uint32_t>{5, 5, 5, 5, 5, 7}));
+  EXPECT_EQ(m_unit.levelZeroUploads(), 1);
+  m_unit.waitCached();
+  // The first's level 0 landed in the fill half, past its reserved address by the half size.
+  const IeTextureSet *set = m_first->bitmap()->surfaceSet();
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->state, IeTextureSet::Reserved);
+  EXPECT_EQ(m_unit.fillOffset(), m_unit.halfSize());
+  std::vector<uint8_t> back(16 * 16 * 4);
+  IeSurface *base = set->base;
+  const short reserved = short(base->address);
+  base->setVramAddr(short(reserved + m_unit.fillOffset()));
+  ASSERT_TRUE(base->read(back.data()));
+  base->setVramAddr(reserved);
+  EXPECT_EQ(std::memcmp(back.data(), m_first->bitmap()->pixels(), back.size()), 0);
+  // Nothing changed since: nothing is queued, nothing counted.
+  m_unit.cache(1000.0f, 1);
+  EXPECT_EQ(m_unit.transferCount(), 0);
+  EXPECT_EQ(m_unit.uploads(), 2);
+}
+
+}  // namespace
+}  // namespace surface_test

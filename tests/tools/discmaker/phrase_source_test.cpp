@@ -70,7 +70,9 @@ TEST(PhraseSource, TheGameCompilesTheRepositorysGroups) {
   int n;
   PhraseGroup *const *all = AllPhraseGroups(n);
   ASSERT_EQ(size_t(n), src.groups.size());
-  EXPECT_EQ(n, 389);
+  int commentators = 0;
+  for (const dm::PhraseGroupRow &row : src.groups) commentators += row.table < dm::kCommentTables;
+  EXPECT_EQ(commentators, 389);
   std::set<std::string> owners;
   for (int i = 0; i < n; ++i) {
     const dm::PhraseGroupRow &row = src.groups[size_t(i)];
@@ -92,7 +94,14 @@ TEST(PhraseSource, TheGameCompilesTheRepositorysGroups) {
                  {g_randcycleBlockX, 0, 21, 736},     {g_randcycleSteal, 0, 24, 5767},
                  {g_randcycleStealS, 0, 10, 5791},    {g_randcycleShotClockLow, 0, 12, 5646},
                  {g_randcycleSignOff, 0, 19, 1121},   {g_randcycleGenericWelcomeW, 1, 21, 529},
-                 {g_randcycleGameOver1stRndS, 0, 11, 1241}, {g_randcycleGameOverAllStarW, 1, 7, -1}};
+                 {g_randcycleGameOver1stRndS, 0, 11, 1241}, {g_randcycleGameOverAllStarW, 1, 7, -1},
+                 // The arena's groups.
+                 {g_randcycleFreeThrowOpening, 3, 3, 0},  {g_randcycleFoulName, 3, 5, 424},
+                 {g_randcycleTwoMinutes, 3, 6, 465},      {g_randcyclePAOutOfBounds, 3, 6, 895},
+                 {g_randcycleFiller, 3, 14, 901},         {g_randcycleNonLicensedDitty, 3, 8, 1231},
+                 {g_randcycleBand, 6, 10, 0},             {g_randcycleDefenseHeartbeat, 6, 5, 15},
+                 {g_randcycleOffenseCharge, 6, 3, 20},    {g_randcycleOrganDefense, 6, 3, 23},
+                 {g_randcycleOrganOffense, 6, 5, 26}};
   for (const Telling &t : telling) {
     EXPECT_EQ(t.g.m_table, t.table) << t.g.m_name;
     EXPECT_EQ(t.g.m_size, t.size) << t.g.m_name;
