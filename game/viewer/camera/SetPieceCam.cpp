@@ -153,11 +153,11 @@ void freethrowCam::UpdateTarget(Vec3 &t) {
   else
     GetGameSite(t);
   if (humanShooter()) {
+    // The fixed view's own look-at heights; the replay views' adjustments below are not for it.
     t.y = m_newView ? 84.0f : float(m_player ? m_player->Height() : 0) + 6.0f;
     t.x = t.x > 0.0f ? 408.0f : -408.0f;
     t.z = 0.0f;
-  }
-  if (s_index == VLoAngSlash) {
+  } else if (s_index == VLoAngSlash) {
     if (!m_lockSite) {
       const float k = std::max((std::fabs(t.x) / 12.0f - 28.0f) / 19.0f, 0.0f);
       t.z = -96.0f * (1.0f - k);

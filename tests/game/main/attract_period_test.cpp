@@ -1,0 +1,156 @@
+// A whole attract period played by the game alone through the real loop: the warm-up, the walk to
+// the centre circle, the toss, the jump and the tap, play with the clocks running, the buzzer and
+// the period-over screen, and the end of the demonstration.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/ai/ball.h"
+#include "game/ai/gamestate.h"
+#include "game/ai/player.h"
+#include "game/ai/skill.h"
+#include "tests/game/main/shell_fixture.h"
+
+namespace {
+
+struct PeriodRun {
+  std::vector<int> phases;        // each state entered, in order
+  std::vector<uint64_t> lengths;  // frames spent in it
+  int firstHolder = -1;
+  int droppedTosses = 0;
+  int endCode = -1;
+};
+
+class AttractPeriod : public ShellTest {
+ protected:
+  // One period from power-on, as seen before each frame. `holdJumpers`: the first toss's jumpers
+  // never jump.
+  PeriodRun Play(bool holdJumpers = false) {
+    host::mutableSettings().seed = 7;
+    PeriodRun r;
+    m_run = &r;
+    m_held = holdJumpers;
+    m_inPlay = false;
+    m_lastHold = t_BallAI::HoldNone;
+    // The loop's events stay registered for every run of the test.
+    if (!m_registered)
+      for (uint64_t f = 1; f < 12000; ++f) at(f, [this] { Watch(); });
+    m_registered = true;
+    launch(/*attract=*/true);
+    run(12000);
+    r.endCode = endCode();
+    m_run = nullptr;
+    return r;
+  }
+
+ private:
+  // Before each frame.
+  void Watch() {
+    PeriodRun &r = *m_run;
+    const int s = GameState.m_state;
+    if (r.phases.empty() || r.phases.back() != s) {
+      r.phases.push_back(s);
+      r.lengths.push_back(0);
+    }
+    ++r.lengths.back();
+    t_Ball &ball = t_Ball::g_gameBall;
+    if (ball.m_ai.m_holdMode == t_BallAI::HoldDroppedToss && m_lastHold != t_BallAI::HoldDroppedToss) {
+      ++r.droppedTosses;
+      m_held = false;
+    }
+    m_lastHold = ball.m_ai.m_holdMode;
+    // Kept from jumping: no jump tick, and no reaction, since neither goes up.
+    if (m_held && s == t_GameState::TossBall)
+      for (int i : {2, 7}) Player[i].m_currentSkill->m_tipOffFrame = -1;
+    if (!m_inPlay && s == t_GameState::InPlay) {
+      m_inPlay = true;
+      r.firstHolder = ball.m_ai.m_holder ? ball.m_ai.m_holder->m_index : -1;
+    }
+  }
+
+  PeriodRun *m_run = nullptr;
+  bool m_registered = false, m_held = false, m_inPlay = false;
+  int m_lastHold = t_BallAI::HoldNone;
+};
+
+// The program itself, twice with one seed: the same trace byte for byte; the phases in order, none
+// stalled; the tap to a team-mate behind the winning jumper; the end reason.
+TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
+  const std::string disc = HOOP_TEST_DISC;
+  const std::string program = disc.substr(0, disc.rfind('/')) + "/hoopdemo";
+  std::string traces[2], outputs[2];
+  for (int k = 0; k < 2; ++k) {
+    // One name for both: the trace shows the program's arguments.
+    const std::string trace = ::testing::TempDir() + "period.trace";
+    const std::string cmd = program + " --headless --mode attract --seed 7 --exit-with-reason --trace " + trace + " 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) outputs[k].append(buf, n);
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 11) << outputs[k];
+    std::ifstream in(trace, std::ios::binary);
+    traces[k].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::remove(trace.c_str());
+  }
+  EXPECT_NE(outputs[0].find("END_REASON 1"), std::string::npos);
+  ASSERT_FALSE(traces[0].empty());
+  EXPECT_TRUE(traces[0] == traces[1]) << "the two traces differ";
+
+  // "F<frame> V<field> gamestate <from> -> <to> ..." and the tap.
+  std::vector<std::string> phases;
+  std::vector<uint64_t> entered;
+  int winner = -1, receiver = -1;
+  std::istringstream lines(traces[0]);
+  for (std::string line; std::getline(lines, line);) {
+    unsigned long long frame = 0;
+    char from[32], to[32];
+    if (std::sscanf(line.c_str(), "F%llu V%*d gamestate %31s -> %31s", &frame, from, to) == 3) {
+      phases.push_back(to);
+      entered.push_back(frame);
+    }
+    int jumper = -1, mate = -1;
+    if (std::sscanf(line.c_str(), "F%*u V%*d tip-off: player %d taps the ball at height %*f to player %d", &jumper,
+                    &mate) == 2) {
+      winner = jumper / 5;
+      receiver = mate;
+    }
+  }
+  EXPECT_EQ(phases, (std::vector<std::string>{"PreGame", "TipOff", "TossBall", "InPlay", "PeriodOver"}));
+  ASSERT_EQ(entered.size(), 5u);
+  const uint64_t bound[] = {900, 400, 200, 9001};  // PreGame, TipOff, TossBall, InPlay
+  for (size_t i = 1; i < entered.size(); ++i) EXPECT_LE(entered[i] - entered[i - 1], bound[i - 1]) << phases[i - 1];
+  // The game clock ran the whole period, from the catch of the tap to the buzzer.
+  EXPECT_EQ(entered[4] - entered[3], 9000u);
+  ASSERT_TRUE(winner == 0 || winner == 1);
+  if (winner == 0)
+    EXPECT_TRUE(receiver == 0 || receiver == 3) << receiver;
+  else
+    EXPECT_TRUE(receiver == 5 || receiver == 8) << receiver;
+}
+
+// Jumpers that never go up let the toss fall: the referee marks it dropped, everyone is placed on
+// his spot at once, and a second toss is won.
+TEST_F(AttractPeriod, ADroppedTossIsTossedAgain) {
+  const PeriodRun r = Play(/*holdJumpers=*/true);
+  EXPECT_EQ(r.droppedTosses, 1);
+  EXPECT_EQ(r.phases, (std::vector<int>{t_GameState::PreGame, t_GameState::TipOff, t_GameState::TossBall,
+                                         t_GameState::TipOff, t_GameState::TossBall, t_GameState::InPlay,
+                                         t_GameState::PeriodOver}));
+  // The placed players are at their spots at once: the second gathering takes a few frames only.
+  ASSERT_GE(r.lengths.size(), 4u);
+  EXPECT_LE(r.lengths[3], 5u);
+  EXPECT_TRUE(r.firstHolder == 0 || r.firstHolder == 3 || r.firstHolder == 5 || r.firstHolder == 8);
+  EXPECT_EQ(r.endCode, 1);
+}
+
+}  // namespace
