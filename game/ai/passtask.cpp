@@ -13,6 +13,7 @@
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
+#include "game/ai/soundai.h"
 #include "game/sound/Comment.h"
 #include "game/sound/SoundFX.h"
 #include "game/viewer/ball/BallModel.h"
@@ -49,7 +50,8 @@ SequenceInfo t_PassingCoach::GetPassType(t_Referee *passer, Person *target) {
 
 namespace {
 void SetPasserTask(t_Referee *passer) {
-  passer->m_refTask.SetCPUSequence(IsState(t_GameState::Inbound) ? TaskInboundPassBall : TaskFreeThrowPassBall);
+  using Task = void (*)(t_Referee *);
+  passer->m_refTask.SetCPUSequence(IsState(t_GameState::Inbound) ? Task(TaskInboundPassBall) : Task(TaskFreeThrowPassBall));
 }
 }  // namespace
 
@@ -88,6 +90,45 @@ void t_PassingCoach::ScheduleCatch(Person *passer, int clip, SequenceInfo::Hand 
   to.m_catchStartTimer.Set(start, true);
   if (start < 1) to.m_catchStartTimer.Decrement();  // it fires on the first task tick
   to.m_catchTimeout.Set(release.GetGame() + flight + kArrivalSlack, true);
+}
+
+void PassBallToPerson(t_Ball *ball, Person *r, t_Ball::PassToExecute kind, t_BallAI::HoldMode mode) {
+  PersonSkillSharedData &record = *r->m_skill->m_person;
+  const SequenceInfo c = record.m_catchSequence;
+  const t_Frame ballFrame(t_SemanticsFrame::FirstBallFrame(r, c.m_animation));
+  const float heading = r->m_physic->CalcDirection(&ball->m_physic);
+  // Where his hands hold the ball at the catch, from the clip's start.
+  Vec3 hands = t_AnimPhysic::GetFullBallTrans(r, c.m_animation, ballFrame, c.m_hand, 0.0f, true);
+
+  const int ballTicks = ballFrame.GetGame(r);
+  int wait = ballTicks, extra = 1;
+  bool catching = false;
+  const t_Timer &start = record.m_catchStartTimer;
+  const bool startPending = !start.IsExpired() && start.GetCount() > 0;
+  if (!startPending && t_Anim::CurrentAnim(r) == c.m_animation) {
+    // He already plays the catch: aim at where his hands will be, from where his root is now.
+    const t_Frame now(t_AnimFixFrame::CurrentFrame(r));
+    Vec3 root = t_AnimPhysic::GetRootTrans(r, c.m_animation, now);
+    if (c.m_hand == SequenceInfo::Left) root.x = -root.x;
+    hands.x -= root.x;
+    hands.z -= root.z;
+    wait = std::max(ballTicks - now.GetGame(r), 0);
+    extra = 0;
+    catching = true;
+  }
+
+  Vec3 target = t_Physic::Rotate2DVector(hands, heading);
+  target.x += r->m_physic->m_position.x;
+  target.z += r->m_physic->m_position.z;
+
+  const int n = ball->m_physic.GetPassBallFrames(target.x, target.z);
+  const int f = std::max(n, wait + extra);
+  record.m_catchAnim = c.m_animation;
+  record.m_hand = c.m_hand;
+  if (!catching) record.m_catchStartTimer.Set(f - wait - extra, true);
+  r->m_physic->SetTargetDirection(heading);
+  r->m_physic->SetDestDirection(heading);
+  ball->PassBall(kind, mode, target, f, f + 20, false, catching ? r : nullptr);
 }
 
 void fe_PassBallReleaseFrame(t_Referee *referee) {
@@ -255,5 +296,114 @@ void TaskReceiveTipoffPass(t_Player *player) {
     soundFX.TriggerSoundFX(SfxCatch);
     if (ball.m_ai.m_possessionTeam == player->m_team) Comment::Catch(player->m_team, player->m_position);
     end();
+  }
+}
+
+// ---- A player's pass ----
+
+int BallPlayerSkill::InboundPassBall(t_Player *receiver) {
+  if (receiver == nullptr || receiver == m_owner) return 0;
+  PassingCoach.SetMissPass(false);
+  const SequenceInfo pass = PassingCoach.GetInboundPassType(m_owner, receiver);
+  if (!m_owner->m_action.SetActionPass(pass.m_animation, pass.m_hand)) return 0;
+  PassingCoach.SetupPass(m_owner, receiver);
+  SoundAI::Pass(m_owner, receiver, Comment::PassInbound);
+  return 1;
+}
+
+void BallPlayerSkill::PassBallRelease(t_Ball *ball) {
+  t_Player *receiver = PassingCoach.m_receiver;
+  if (m_person->m_ball != ball || PassingCoach.m_passer != m_owner || receiver == nullptr) return;
+  PassBallToPerson(ball, receiver, t_Ball::PassNormal, IsState(t_GameState::Inbound) ? t_BallAI::HoldInboundPass : t_BallAI::HoldPass);
+}
+
+void t_PassingCoach::SetupPass(t_Player *passer, t_Player *receiver) {
+  m_passer = nullptr;
+  m_receiver = nullptr;
+  m_refereePasser = nullptr;
+  m_refereeReceiver = nullptr;
+  if (IsState(t_GameState::Inbound)) {
+    passer->m_tasks.SetAllSequence(TaskInboundPassBall);
+    receiver->m_tasks.SetAllSequence(TaskInboundReceiveStandingPass);
+  } else if (IsState(t_GameState::PreGame)) {
+    passer->m_tasks.SetAllSequence(TaskPassBall);
+    receiver->m_tasks.SetAllSequence(TaskReceiveStandingPass);
+  }
+  m_passer = passer;
+  m_receiver = receiver;
+  // Standing catches only, until the receivers' projections choose moving ones.
+  receiver->m_personRecord.m_catchSequence = SequenceInfo{kPlayerCatchFromRef, receiver->m_action.m_hand};
+  const t_Action &pass = passer->m_action;
+  ScheduleCatch(passer, pass.m_animation, pass.m_hand, receiver);
+  receiver->m_skill->SetCollisionMode(PersonSkill::CollisionAnchored);
+}
+
+void TaskInboundPassBall(t_Player *player) {
+  if (IsState(t_GameState::Inbound))
+    TaskPassBall(player);
+  else
+    player->m_tasks.ClearAllSequence();
+}
+
+void TaskPassBall(t_Player *player) {
+  t_PassingCoach &coach = PassingCoach;
+  t_Ball *ball = player->m_personRecord.m_ball;
+  if (coach.HasAPasserAndReceiver() && coach.m_receiver && ball && ball->m_ai.m_holdMode != t_BallAI::HoldLoose) {
+    player->m_physic->SetTargetDirection(t_Physic::GetPlayerDirection(player, coach.m_receiver));
+    return;
+  }
+  player->m_tasks.ClearAllSequence();
+  if (!coach.HasAPasserAndReceiver()) coach.ClearPasserAndReceiver();
+}
+
+void TaskInboundReceiveStandingPass(t_Player *player) {
+  if (IsState(t_GameState::Inbound))
+    TaskReceiveStandingPass(player);
+  else
+    player->m_tasks.ClearAllSequence();
+}
+
+void TaskReceiveStandingPass(t_Player *player) {
+  t_PassingCoach &coach = PassingCoach;
+  PersonSkillSharedData &record = player->m_personRecord;
+  t_Ball &ball = record.m_targetBall ? *record.m_targetBall : t_Ball::g_gameBall;
+  auto end = [&] {
+    player->m_tasks.ClearAllSequence();
+    player->m_skill->SetCollisionMode(1);
+    if (!coach.HasAPasserAndReceiver() || coach.m_receiver == player) coach.ClearPasserAndReceiver();
+  };
+  if (!coach.HasAPasserAndReceiver()) return end();
+  const bool inFlight = ball.m_ai.m_holdMode == t_BallAI::HoldPass || ball.m_ai.m_holdMode == t_BallAI::HoldInboundPass;
+  if (!player->m_action.IsActionCritical() && record.m_catchStartTimer.IsTriggered()) {
+    t_Player *holder = ball.m_ai.m_holder;
+    if (!inFlight && !(holder && holder->m_action.IsAction(t_Action::ActionPass))) return end();
+    player->m_action.SetActionCatchBall(record.m_catchSequence.m_animation, record.m_catchSequence.m_hand, 1);
+    if (!coach.m_missPass && inFlight) ball.AnchorBall(player);
+  }
+  if (player->m_action.IsActionCritical() && !BallInHandsOf(player, ball)) return;
+  t_Player *passer = coach.m_passer;
+  const bool arrived = record.m_catchStartTimer.IsExpired() && passer && ball.m_ai.m_holder != passer &&
+                       !(passer->m_model && ball.GetBallAnchor() == passer->m_model);
+  if (arrived) {
+    const t_Timer &due = record.m_catchTimeout;
+    if (coach.m_missPass || player->m_state[2] == Person::SetPieceFalling || (due.IsExpired() || due.GetCount() == 0)) {
+      if (!ball.IsPlayerAnchor(player) && inFlight) return end();
+      ball.DetachBall(t_BallAI::HoldLoose, t_BallAI::LooseMissedPass);
+      return end();
+    }
+    if (!ball.IsPlayerAnchor(player)) {
+      if (inFlight) return end();
+    } else if (BallInHandsOf(player, ball)) {
+      static_cast<PlayerSkill *>(player->m_ballSkill)->GiveBallToPlayer(&ball);
+      soundFX.TriggerSoundFX(SfxCatch);
+      return end();
+    }
+  }
+  if (!player->HoldsBall()) {
+    PersonPhysic &physic = *player->m_physic;
+    physic.SetMovingLock(false);
+    physic.SetTranslationMode(true);
+    physic.SetTargetAction(PersonPhysic::PhysStand);
+    physic.SetTargetDirection(t_Physic::GetBallDirection(player));
   }
 }

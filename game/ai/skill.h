@@ -193,6 +193,11 @@ class PlayerSkill : public PersonSkill {
 class BallPlayerSkill : public PlayerSkill {
  public:
   using PlayerSkill::PlayerSkill;
+  // The throw-in to a team-mate: the inbound pass clip by his distance, then the pass under way;
+  // 1 when the pass started.
+  int InboundPassBall(t_Player *receiver);
+  // At the pass clip's release: the ball flies to the receiver's hands.
+  void PassBallRelease(t_Ball *ball);
   void ClearMoves() {
     m_moveTimer[0] = m_moveTimer[1] = 0;
     m_moveWord[0] = m_moveWord[1] = 0;

@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "game/ai/basket.h"
 #include "game/ai/player.h"
 
 t_ZoneManager ZoneManager;
 
 namespace {
 
-// Where the attackers wait for a throw-in, by court position: inches toward mid-court (x) and
+// Where the attackers wait for a throw-in, by court position: inches along the court (x) and
 // toward the long axis (z) from the throw-in spot brought onto the court. Any two lie 100 in or
 // more apart.
 struct InboundOffset {
@@ -16,6 +17,7 @@ struct InboundOffset {
 };
 constexpr InboundOffset kInboundOffsets[5] = {{150, 0}, {250, 150}, {350, -120}, {250, -200}, {100, 200}};
 constexpr float kAnchorX = 480.0f, kAnchorZ = 260.0f;
+constexpr float kDeepFrontCourt = 200.0f;
 
 }  // namespace
 
@@ -28,8 +30,10 @@ Vec3 t_ZoneManager::GetInboundZoneTarget(int position) const {
   const InboundOffset &o = kInboundOffsets[position >= 0 && position < 5 ? position : 0];
   const float ax = std::fmin(std::fmax(m_inboundSpot.x, -kAnchorX), kAnchorX);
   const float az = std::fmin(std::fmax(m_inboundSpot.z, -kAnchorZ), kAnchorZ);
-  // Toward the middle of the floor, whichever corner the ball comes in from.
-  const float sx = ax > 0.0f ? -1.0f : 1.0f, sz = az > 0.0f ? -1.0f : 1.0f;
+  // Up the floor toward the rim the side attacks, or back toward mid-court from deep in the front
+  // court; across toward the long axis.
+  const float d = m_inbounder ? float(t_Basket::GetDirection(m_inbounder->m_team)) : 1.0f;
+  const float sx = ax * d > kDeepFrontCourt ? -d : d, sz = az > 0.0f ? -1.0f : 1.0f;
   return Vec3(ax + sx * o.along, 0.0f, az + sz * o.across);
 }
 

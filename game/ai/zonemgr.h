@@ -21,8 +21,8 @@ class t_ZoneManager {
   void SetInboundZone(t_Player *inbounder, const Vec3 &spot);
   // The attacker's spot for the throw-in becomes his target (on the court).
   void SetPlayerInboundZoneTarget(t_Player *player);
-  // The throw-in spot of a court position 0..4: one fixed spot each, spread toward mid-court
-  // from the throw-in, until the zone tables are read.
+  // The throw-in spot of a court position 0..4: one fixed spot each, spread from the throw-in up
+  // the floor (back toward mid-court from deep in the front court), until the zone tables are read.
   Vec3 GetInboundZoneTarget(int position) const;
 
   t_Player *m_inbounder = nullptr;

@@ -463,6 +463,8 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
 
     // The standing catch of a pass from a referee.
     put({227}, Taking(Once(20, ArmsReach), 8));
+    // The throw-ins (short, overhead, long): held from the start, let go at the last ball frame.
+    put({200, 206, 207}, Releasing(Once(30, ArmsShoot), 12));
 
     // Set pieces, reactions, falls and the bench.
     put({269, 277, 329, 246, 270, 287, 360, 361, 359, 271, 276, 278, 274, 275, 272, 273}, Once(60));
