@@ -3,8 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "game/ai/ball.h"
+#include "game/ai/cammgr.h"
+#include "game/ai/gamestate.h"
+#include "game/ai/player.h"
 #include "game/viewer/camera/CameraView.h"
+#include "game/viewer/player/PlayerModel.h"
+#include "libraries/stats/lowmem.h"
 #include "game/viewer/camera/Disolve.h"
 #include "libraries/graphics/RenderVU.h"
 
@@ -59,5 +66,45 @@ void BM_DisolveEchoFrame(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DisolveEchoFrame);
+
+// The director's whole frame in live play: the posted events (a loose ball, dropped in the game
+// camera, and an inbound marked pending) and the game camera's step after a moving ball holder,
+// with a preset change, glided to, every 90 frames.
+void BM_CamMgrFrame(benchmark::State &state) {
+  std::memset(overlay, 0, sizeof *overlay);
+  for (int t = 0; t < kTeams; ++t)
+    for (int k = 0; k < kStarters; ++k) overlay->m_teamInfo[t].m_lineup[k] = int16_t(k);
+  for (int p = 0; p < 9; ++p) {
+    Options->m_option[LowmemGameOptions::CameraZoom + p] = 32;
+    Options->m_option[LowmemGameOptions::CameraTilt + p] = 32;
+    Options->m_option[LowmemGameOptions::CameraCloseUp + p] = 1;
+  }
+  PlayerModel::s_numPlayers = kPlayers;
+  PlayerModel::s_numPlayersPerTeam = 5;
+  GameState.Init();
+  GameState.m_state = t_GameState::InPlay;
+  GameState.m_offenseTeam = 0;
+  t_Player::InitPlayers(false);
+  t_Ball &ball = t_Ball::g_gameBall;
+  ball.m_ai.m_holder = &Player[0];
+  CameraMgr.Init();
+  CameraMgr.Update();
+  CameraMgr.SnapTo(CamMgr::CamGame);
+  const int presets[] = {0, 3, 6, 8};
+  int frame = 0;
+  for (auto _ : state) {
+    const float t = float(frame) * 0.05f;
+    Player[0].m_playerPhysic.m_position = Vec3(400 * std::sin(t), 0, 200 * std::cos(t));
+    if (++frame % 90 == 0) Options->m_option[LowmemGameOptions::CameraPreset] = uint8_t(presets[(frame / 90) % 4]);
+    CameraMgr.PostEvent(CamEvLooseBall);
+    CameraMgr.PostEvent(CamEvInbound);
+    CameraMgr.Update();
+    benchmark::DoNotOptimize(CameraView::s_finalPhys.m_pos);
+  }
+  ball.m_ai.m_holder = nullptr;
+  CameraMgr.m_inboundPending = 0;
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CamMgrFrame);
 
 }  // namespace

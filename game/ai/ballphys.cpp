@@ -16,6 +16,7 @@
 #include "game/viewer/court/baskets.h"
 #include "libraries/animation/Kinematics.h"
 #include "libraries/math/Mat3.h"
+#include "platform/host/trace.h"
 
 const Vec3 t_BallPhysic::m_boardMin{508.305f, 110.305f, 0.0f};
 const Vec3 t_BallPhysic::m_boardMax{519.695f, 163.695f, 41.695f};
@@ -133,7 +134,14 @@ void t_BallPhysic::SetNormalOffset() { m_radius = kRadius; }
 int t_BallPhysic::HoldMode() const { return m_owner ? m_owner->m_ai.m_holdMode : t_BallAI::HoldNone; }
 
 void t_BallPhysic::TriggerSound(int trigger) const {
-  if (m_soundAndSpin) soundFX.TriggerSoundFX(SoundFXTrigger(trigger));
+  if (!m_soundAndSpin) return;
+  TraceEffect(trigger);
+  soundFX.TriggerSoundFX(SoundFXTrigger(trigger));
+}
+
+void t_BallPhysic::TraceEffect(int trigger) const {
+  if (host::traceEnabled())
+    host::trace("ball effect %d at %.3f %.3f %.3f", trigger, m_position.x, m_position.y, m_position.z);
 }
 
 void t_BallPhysic::Update() {
@@ -166,6 +174,7 @@ void t_BallPhysic::CheckForBounce() {
   if (m_previousPosition.y < m_position.y) {
     if (m_previousPosition.y < kDribbleSoundHeight && (event == 0 || m_lastHandBallEvent == 0) && !m_bounceSound) {
       m_bounceSound = 1;
+      TraceEffect(SfxBounce);
       soundFX.TriggerSoundFX(SfxBounce);
     }
   } else if (m_previousPosition.y > m_position.y) {
@@ -757,4 +766,7 @@ void t_BallPhysic::DoTipOffToss() {
   m_position.x = 0.0f;
   m_position.z = 0.0f;
   m_speed = m_speedTarget = 0.0f;
+  if (host::traceEnabled())
+    host::trace("toss release %.3f peak %.3f contact %.3f launch %.3f gravity %.4f", release, peak,
+                m_tipOffContactHeight, m_velocity.y, m_gravity);
 }

@@ -121,6 +121,8 @@ class t_BallPhysic {
  private:
   int HoldMode() const;
   void TriggerSound(int trigger) const;
+  // The effect trigger in the trace (inches).
+  void TraceEffect(int trigger) const;
   // The launch's shared tail: heading to the aim point (unless given), x/z velocity, the caps.
   bool Launch(float heading);
 };

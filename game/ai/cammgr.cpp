@@ -382,7 +382,8 @@ void CamMgr::SwitchMode(CamMode mode) {
   if (m_mode == CamGame && mode == CamGame) m_cut = 0;
   if (m_mode == CamManualReplay) m_cut = 1;
   if (host::traceEnabled())
-    host::trace("camera mode %d -> %d %s preset %d", int(m_mode), int(mode), m_cut ? "cut" : "glide", m_preset);
+    host::trace("camera mode %d -> %d %s preset %d frame %llu", int(m_mode), int(mode), m_cut ? "cut" : "glide",
+                m_preset, static_cast<unsigned long long>(host::traceFrame()));
   if (camera) {
     // The close shots would rather zoom on the fast spring; the selection's defaults win.
     const int fast = mode == CamHero || mode == CamSubstitution || mode == CamAutoReplay;

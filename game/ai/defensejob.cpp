@@ -1,8 +1,15 @@
 #include "game/ai/defensejob.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "game/ai/ball.h"
+#include "game/ai/basket.h"
+
 #include "game/ai/gamestate.h"
 #include "game/ai/inboundgoals.h"
 #include "game/ai/personai.h"
+#include "game/ai/physic.h"
 #include "game/ai/player.h"
 
 t_Player *DefenseJob::m_pHelpDefender = nullptr;
@@ -33,6 +40,18 @@ void DefenseJob::Reset() {
   m_biteTick = 0;
   m_biteReaction = -1;
   m_bJukeSeen = 0;
+}
+
+bool DefenseJob::IsDefenderBeat(float margin) const {
+  const t_Player *attacker = t_Ball::g_gameBall.m_ai.m_holder;
+  if (!attacker || !m_pPlayer) return false;
+  if (margin == -1.0f) margin = 4.0f;
+  const float mine = t_Basket::GetPlayerDistance(m_pPlayer);
+  if (t_Basket::GetPlayerDistance(attacker) < std::max(0.0f, mine - margin)) return true;
+  const Vec3 &at = attacker->m_playerPhysic.GetPosition();
+  const float toRim = t_Physic::CalcDirection(at, t_Basket::GetPosition());
+  const float toDefender = t_Physic::CalcDirection(at, m_pPlayer->m_playerPhysic.GetPosition());
+  return std::fabs(std::fabs(toRim) - std::fabs(toDefender)) >= 40.0f;
 }
 
 void DefenseJob::SwitchAssignments(t_Player *a, t_Player *b) {

@@ -18,6 +18,9 @@ class DefenseJob : public AIJob {
   // Once a tick before the players' AI: the double team and the collapse defender.
   static void CheckDefense() {}
   bool IsDefenderBiting() const { return false; }
+  // The ball holder has beaten this defender: nearer the rim than he is by the margin (inches; -1
+  // the default 4), or gone past his side.
+  bool IsDefenderBeat(float margin) const;
   // Whether this defender's job wants a foul now; nobody fouls on purpose until the defence
   // decides it (temporary).
   bool PlayerShouldFoulIntentionally() const { return false; }

@@ -1,23 +1,22 @@
-// The free-throw set piece's bookkeeping.
+// The free-throw set piece: the shooter, everybody's spot and facing at the line, the trip there,
+// the waiting, the referees' hand-overs, and the aiming and launch of each attempt.
 #pragma once
 #include <cstdint>
+
+#include "libraries/math/Vec3.h"
+#include "libraries/utilities/timer.h"
 
 class t_Player;
 class t_Referee;
 
 class CFreeThrowManager {
  public:
-  void Init() {
-    m_shooter = nullptr;
-    m_shotsTaken = m_shotsRecorded = 0;
-    m_human = 0;
-    m_shotsAwarded = 0;
-    m_begun = m_atLine = m_prepared = m_allowShot = m_display = 0;
-    m_snapAllowed = 0;
-    m_preparedHuman = 0;
-    m_countdown = 0;
-    m_missRecorded = m_ballReturned = 0;
-  }
+  // Shot phases of an attempt.
+  enum Phase { PhaseWait = 0, PhaseAim = 1, PhaseRestart = 2, PhaseRelease = 3, PhaseNone = 4 };
+  static constexpr int kReleaseTicks = 300;  // a person's time to let go
+
+  // Per attempt set-up and per match.
+  void Init();
   // One more free throw's result recorded, unless that would run past the current shot; whether
   // it advanced.
   bool IncrementRecordedShots() {
@@ -25,33 +24,67 @@ class CFreeThrowManager {
     ++m_shotsRecorded;
     return true;
   }
-  // The referee's part in the trip to the line.
-  void SetPlayerTask(t_Referee *referee) {}
-  void SetPlayerTask(t_Player *player) {}
-  // The pending violation gives free throws.
-  bool IsFreeThrowViolation() const { return false; }
-  // Shooter, spots and facings for the trip to the line.
-  void InitPlayersForFreeThrow() {}
-  bool IsAllPlayersAtPositions(bool) const { return true; }
+  // The referee's and the players' part in the trip to the line.
+  void SetPlayerTask(t_Referee *referee);
+  void SetPlayerTask(t_Player *player);
+  // The pending violation gives free throws: a technical, or a foul in the penalty or on a shot.
+  bool IsFreeThrowViolation() const;
+  // Shooter, number of shots, spots and facings for the trip to the line.
+  void InitPlayersForFreeThrow();
+  void SetShooter(t_Player *shooter);
+  void ReleaseShooter();
+  void SetNumberShots(int n);
+  void SetPlayerPositions();
+  Vec3 GetPlayerPosition(const t_Player *player) const;
+  float GetPlayerDirection(const t_Player *player) const;
+  Vec3 GetRefereePosition(const t_Referee *referee) const;
+  float GetRefereeDirection(const t_Referee *referee) const;
+  bool InLastShot() const { return m_shotsTaken >= m_shotsAwarded - 1; }
+  bool InFirstShot() const { return m_shotsTaken == 0; }
+  // The near-target test of his physics, kept as his at-target flag.
+  bool IsPlayerAtTarget(t_Player *player, float radius);
+  bool IsAllPlayersAtPositions(bool requireBall) const;
+  // His waiting fluff drawn and started (-1 none).
+  void SetFreeThrowFluffType(t_Player *player);
+  // The under-basket referee: zone 2 for a shooter attacking +x, zone 1 for -x.
+  t_Referee *UnderBasketReferee() const;
+
   // The trip begins: false while the camera settles, true at the line.
-  void Begin(bool atLine) {
-    m_begun = 1;
-    m_atLine = atLine ? 1 : 0;
-  }
-  void Stop() { m_begun = m_atLine = 0; }
+  void Begin(bool atLine);
+  void Stop() { m_begun = m_atLine = m_human = 0; }
   void SetHuman(bool human) { m_human = human ? 1 : 0; }
   // The current shot is prepared again from its start.
-  void Reset() {}
+  void Reset();
   void IncrementShot() { ++m_shotsTaken; }
-  // The current shot is the award's last.
-  bool InLastShot() const { return m_shotsTaken >= m_shotsAwarded - 1; }
   void SnapBallToRef() {}
-  void SnapEveryoneToPosition() {}
-  void SnapPlayersToPosition(bool) {}
+  void SnapEveryoneToPosition();
+  void SnapPlayersToPosition(bool includeShooter);
   void CalculateBallReturnToRef() {}
 
+  // The aim: a person's sticks each tick, the history of his steps, the release.
+  void ReleaseControl(t_Player *player, float left, float right);
+  void ModifyShot(float power, float aim);
+  void ReleaseShot();
+  // The arc: cleared for a new attempt, shaped for a person, the computer's perfect one.
+  void SetDisplay(bool on);
+  void ResetArc();
+  void ReshapeArc();
+  void DefaultCpuArc();
+  // The launch at the release frame: the release point (mirrored toward +x, in the caller's
+  // vector too) and the trajectory of the arc, a person's or the computer's.
+  void SetReleasePos(Vec3 &point);
+  float GetXZVelocity() const;
+  float GetYVelocity() const;
+  float GetXZDirection() const;
+  // The computer's shot: the perfect arc's trajectory kept by a rating roll, else perturbed.
+  void ComputerTrajectory();
+  // Pull x to power with exponent e; within 0.018 of 1 it is exactly 1.
+  static float AdjustPower(float x, float e);
+
   t_Player *m_shooter = nullptr;
-  int32_t m_shotsTaken = 0;     // of the current award
+  t_Referee *m_ballReferee = nullptr;
+  int32_t m_phase = PhaseNone;
+  int32_t m_shotsTaken = 0;     // the current attempt (0-based)
   int32_t m_shotsRecorded = 0;  // whose result is recorded
   int32_t m_human = 0;          // a controller drives the shooter
   int32_t m_shotsAwarded = 0;
@@ -59,14 +92,45 @@ class CFreeThrowManager {
   int32_t m_atLine = 0;         // the camera settled: the shooter is at the line
   int32_t m_prepared = 0;       // the current shot is prepared
   int32_t m_preparedHuman = 0;  // who shot at the preparation: a person
-  int32_t m_allowShot = 0;
+  int32_t m_allowShot = 0;      // ready: the shooter holds the ball and nothing blocks the attempt
+  int32_t m_shotPending = 0;    // an attempt may be taken
   int32_t m_display = 0;        // the aiming display is on
   int32_t m_snapAllowed = 0;    // CROSS may snap everybody into place
   int32_t m_countdown = 0;      // ticks a computer shooter waits before the trip begins
   int32_t m_missRecorded = 0;   // the floor touch of the current earlier shot was handled
   int32_t m_ballReturned = 0;
+  int32_t m_ballAtShooter = 0;
+  int32_t m_otherEnd = 0;  // the shooter attacks the -x basket
+  float m_direction = 1.0f;  // the shooter's attack direction, +1 or -1
+  Vec3 m_playerSpot[10];
+  float m_playerFacing[10] = {};
+  int32_t m_atTarget[10] = {};
+  int32_t m_fluffType[10] = {};
+  Vec3 m_refereeSpot[3];
+  float m_refereeFacing[3] = {};
+  // The shot.
+  float m_rating = 0.0f;  // his free-throw rating / 100
+  float m_speed = 0.0f, m_angle = 0.0f, m_headingCorrection = 0.0f;
+  Vec3 m_release;
+  float m_apex = 12.5f, m_cutoff = 1.0f;  // a person's arc
+  float m_h1 = 0.0f, m_h2 = 0.0f, m_a1 = 90.0f, m_aim = 90.0f, m_h3 = 0.0f, m_h4 = 0.0f, m_a2 = 90.0f;
+  t_Timer m_releaseTimer;
 };
 extern CFreeThrowManager FreeThrowManager;
+
+// The aim held within 3.5 degrees of straight at the basket (+-90), and the power within what that
+// aim lets drop: 0.96 to 1.15 straight, 1.025 to 1.03 at the limit.
+void ClampShotToRim(float &aim, float &power);
+
+// The players' tasks of the trip; each clears itself outside the free throws.
+void TaskGotoFreeThrowPosition(t_Player *player);
+void TaskGotoFreeThrowLine(t_Player *player);
+void TaskWaitForFreeThrow(t_Player *player);
+void TaskFreeThrowShoot(t_Player *player);
+void TaskFoulerReaction(t_Player *player);
+void TaskFouleeReaction(t_Player *player);
+void TaskGotoFreeThrowPosition(t_Referee *referee);
+void TaskWaitForFreeThrow(t_Referee *referee);
 
 // The free-throw routine's clips: the stand, the set-up (a person's and the second one), the
 // release, the stretch, the dribbles (a person's and the computer's) and the lane fluffs.

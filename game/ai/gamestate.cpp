@@ -343,7 +343,7 @@ void t_GameState::InitFreeThrow() {
   Comment::ResetSaidShotClock();
   RefereeMgr::SetCallViolation(true);
   FreeThrowManager.InitPlayersForFreeThrow();
-  const bool forced = violator && (Fouls.IsFouledOut(violator) || Fouls.IsInFoulTrouble(violator));
+  const bool forced = violator && (Fouls.IsPlayerFouledOut(violator) || Fouls.IsPlayerInFoulTrouble(violator));
   if (Violation.m_freeThrows == 1 || forced) {
     CameraMgr.SetFocusPlayer(violator ? violator->m_index : -1);
     Substitute.UpdateSubstitution(FreeThrowManager.m_shooter, forced);

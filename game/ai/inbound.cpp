@@ -176,7 +176,7 @@ t_Player *t_InboundManager::GetBestInboundPlayer(int team) {
   float nearest = FLT_MAX;
   for (int slot : {0, 4, 2}) {
     for (t_Player *p = t_Player::FirstOfTeam(team); p; p = p->m_nextTeammate) {
-      if (p->m_position != slot || Substitute.IsPlayerInSubstitution(p)) continue;
+      if (p->m_position != slot || Substitute.IsPlayerInSubstitution(p->m_team, p->m_position)) continue;
       const float d = t_Physic::GetBallDistance(p);
       if (d < nearest) {
         nearest = d;

@@ -2,12 +2,24 @@
 
 #include <cmath>
 
+#include "game/ai/animphys.h"
 #include "game/ai/basket.h"
 #include "game/ai/fatigue.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
 #include "libraries/animation/Kinematics.h"
+
+Vec3 t_PlayerPhysic::ProjectPosition(int ticks, float heading, int clip) const {
+  Vec3 at = m_position;
+  if (m_player && ticks > 0) {
+    const Vec3 travel = t_Physic::Rotate2DVector(t_AnimPhysic::GetProjectedPosition(m_player, t_GameFrame(ticks), clip), heading);
+    at.x += travel.x;
+    at.z += travel.z;
+  }
+  at.y = 0.0f;
+  return at;
+}
 
 float t_PlayerPhysic::Scale() const { return m_player ? m_player->GetScale().x : 1.0f; }
 

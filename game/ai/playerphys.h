@@ -33,6 +33,8 @@ class t_PlayerPhysic : public PersonPhysic {
   using PersonPhysic::GetNormalDirection;
   // 1 below 140 in from the offence's rim, 2 below 280, 3 below 328, 4 beyond.
   int GetShotDistanceType() const;
+  // Where the gait clip carries him in the ticks along the heading (x/z, from his position).
+  Vec3 ProjectPosition(int ticks, float heading, int clip) const;
   int GetDribbleHand();
   void ForceHand(int hand);
   float GetStrafeTargetSpeed(bool slow, bool turbo);

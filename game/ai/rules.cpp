@@ -5,6 +5,7 @@
 #include "game/ai/ball.h"
 #include "game/ai/basket.h"
 #include "game/ai/court.h"
+#include "game/ai/fouls.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/inbound.h"
 #include "game/ai/passcoach.h"
@@ -376,7 +377,7 @@ void t_Violation::Init() {
   m_savedInboundLocation = Vec3();
 }
 
-void t_Violation::SetViolation(t_Player *violator, VIOLATION kind, bool shooting) {
+void t_Violation::SetViolation(t_Player *violator, int kind, bool shooting) {
   m_shooting = shooting ? 1 : 0;
   m_kind = kind;
   m_violator = violator;
@@ -386,7 +387,14 @@ void t_Violation::SetViolation(t_Player *violator, VIOLATION kind, bool shooting
     m_location.x = at.x;
     m_location.z = at.z;
   }
-  m_technical = kind == DefensiveInKey || kind == TechnicalKind14 || kind == TechnicalFoul ? kind : 0;
+  if (kind == DefensiveInKey || kind == TechnicalKind14 || kind == TechnicalFoul) {
+    m_technical = kind;
+    // A technical is nobody's foul.
+    Fouls.ResetFouler();
+    Fouls.ResetFoulee();
+  } else {
+    m_technical = 0;
+  }
   PassingCoach.ClearThieves();
 }
 
@@ -426,7 +434,7 @@ t_Player *GetViolationInboundPlayer(int side) {
   t_Player *best = nullptr;
   float nearest = 0.0f;
   for (t_Player *p = t_Player::FirstOfTeam(side); p; p = p->m_nextTeammate) {
-    if (Substitute.IsPlayerInSubstitution(p)) continue;
+    if (Substitute.IsPlayerInSubstitution(p->m_team, p->m_position)) continue;
     const float d = t_Physic::GetBallDistance(p);
     if (best == nullptr || d < nearest) {
       best = p;

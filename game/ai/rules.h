@@ -89,7 +89,7 @@ class t_Violation {
   // Per match: nothing pending, no technical, no saved throw-in spot.
   void Init();
   // Records the violator, the kind and where he stands; a technical kind is remembered.
-  void SetViolation(t_Player *violator, VIOLATION kind, bool shooting);
+  void SetViolation(t_Player *violator, int kind, bool shooting);
   // Nothing pending any more; the technical kind and the saved throw-in spot stay.
   void ClearViolation();
   // A violator of either team is recorded.

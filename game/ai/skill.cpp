@@ -1,7 +1,10 @@
 #include "game/ai/skill.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "game/ai/animphys.h"
+#include "game/ai/animtables.h"
 #include "game/ai/ball.h"
 #include "game/ai/basket.h"
 #include "game/ai/collision.h"
@@ -19,9 +22,12 @@
 #include "game/ai/inbound.h"
 #include "game/ai/lockcollision.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/head.h"
 #include "game/ai/person.h"
 #include "game/ai/player.h"
+#include "game/ai/passcoach.h"
 #include "game/ai/physic.h"
+#include "game/ai/rebound.h"
 #include "game/ai/playerevent.h"
 
 namespace {
@@ -366,7 +372,7 @@ void PlayerSkill::Update() {
     lock->m_enabled = enabled;
   }
   if (m_owner->m_team == GameState.m_offenseTeam) m_owner->m_playerPhysic.m_movementMode = 0;
-  // The head look follows the skill step once the heads are driven (HeadAI).
+  HeadAI::Update(m_owner);
 }
 
 bool PlayerSkill::IsCollisionFelt(t_Player *other) const { return m_owner->IsHumanPlayer() || other->IsHumanPlayer(); }
@@ -516,13 +522,21 @@ const char *const kReactionName[] = {"none", "stumble", "fall"};
 int PlayerSkill::HardCollision(t_Player *o, float, float separation) {
   t_Player *m = m_owner;
   t_PlayerPhysic &mp = m->m_playerPhysic, &op = o->m_playerPhysic;
+  const bool bodyCheck = mp.IsTurbo() && m_person->m_collisionMode != CollisionAnchored;
+  const bool push = !bodyCheck && o->m_action.IsAction(t_Action::ActionPush) && op.GetNormalQuadrant(&mp) == 0;
+  // Most contacts are none of the three: leave before any angle is worked out.
+  if (!bodyCheck && !push &&
+      (!m->m_action.IsActionShooting() || m_person->m_collisionMode != CollisionAnchored ||
+       o->m_currentSkill->m_person->m_collisionMode == CollisionFallen ||
+       (m_player->m_contactsLast & (1u << (o->m_index & 31))) != 0))
+    return 0;
   const float aM = t_Physic::GetNormalDirection(LeadHeading(m), t_Physic::CalcDirection(mp.m_position, op.m_position));
   const float aO = t_Physic::GetNormalDirection(LeadHeading(o), t_Physic::CalcDirection(op.m_position, mp.m_position));
   const bool straight = RanStraightAt(m, o, aM);
   const int qO = AwayQuadrant(o, m), qM = AwayQuadrant(m, o);
 
   // A turbo body check.
-  if (mp.IsTurbo() && m_person->m_collisionMode != CollisionAnchored) {
+  if (bodyCheck) {
     if (m->m_action.IsActionCritical() || std::fabs(aM) > 33.75f || std::fabs(aO) > 33.75f) return 0;
     Vec3 p1(mp.m_position.x, 0.0f, mp.m_position.z), p2(op.m_position.x, 0.0f, op.m_position.z);
     const Vec3 v1old(mp.m_motionDelta.x, 0.0f, mp.m_motionDelta.z), v2old(op.m_motionDelta.x, 0.0f, op.m_motionDelta.z);
@@ -572,7 +586,7 @@ int PlayerSkill::HardCollision(t_Player *o, float, float separation) {
   }
 
   // A push by the other.
-  if (o->m_action.IsAction(t_Action::ActionPush) && op.GetNormalQuadrant(&mp) == 0) {
+  if (push) {
     bool shooting = false;
     if (m->m_action.IsActionCritical()) {
       if (!m->m_action.IsActionShooting()) return 0;
@@ -607,11 +621,7 @@ int PlayerSkill::HardCollision(t_Player *o, float, float separation) {
     return 1;
   }
 
-  // Contact on a shooter who holds his ground.
-  if (!m->m_action.IsActionShooting() || m_person->m_collisionMode != CollisionAnchored ||
-      o->m_currentSkill->m_person->m_collisionMode == CollisionFallen ||
-      (m_player->m_contactsLast & (1u << (o->m_index & 31))) != 0)
-    return 0;
+  // Contact on a shooter who holds his ground (the conditions were tested above).
   const float toBasket = t_Basket::GetPlayerDirection(m);
   if (std::fabs(t_Physic::GetNormalDirection(toBasket, t_Physic::CalcDirection(mp.m_position, op.m_position))) > 90.0f)
     return 0;
@@ -715,4 +725,148 @@ bool PlayerSkill::AssessFoul(t_Player *o, float angleMine, float, int defensiveK
     host::trace("foul assessed player %d with %d force %d defensive %d offensive %d called %s", m->m_index, o->m_index,
                 int(force), defensiveKind, offensiveKind, verdict);
   return called;
+}
+
+// ---- Catches, the rebound and inbound jumps, post-ups ----------------------------------------
+
+namespace {
+
+constexpr int kWalkClip = 356, kJogClip = 289;  // the gaits a moving catch is projected with
+
+bool Counting(const t_Timer &t) { return !t.IsExpired() && t.GetCount() > 0; }
+
+}  // namespace
+
+void PlayerSkill::CatchBall(t_Player *, t_Ball *ball, Vec3 &point, int &frames) {
+  const int kind = m_person->m_catchKind;
+  if (kind == 0 || kind == 1 || overlay->m_gameType == 4)
+    CatchBallStand(m_person->m_catchSequence, ball, point, frames);
+  else
+    CatchBallMoving(m_person->m_catchSequence, ball, point, frames);
+}
+
+void PlayerSkill::CatchBallStand(SequenceInfo &seq, t_Ball *ball, Vec3 &point, int &frames) {
+  t_PlayerPhysic &physic = m_owner->m_playerPhysic;
+  PersonSkillSharedData &r = *m_person;
+  const SequenceInfo::Hand hand = SequenceInfo::Hand(seq.m_hand);
+  const float dir = physic.CalcDirection(&ball->m_physic);
+  const t_Frame ballFrame(t_SemanticsFrame::FirstBallFrame(m_owner, seq.m_animation));
+  const int fbf = ballFrame.GetGame();
+  Vec3 p = t_AnimPhysic::GetFullBallTrans(m_owner, seq.m_animation, ballFrame, hand, 0.0f, false);
+  const bool already = !Counting(r.m_catchStartTimer) && t_Anim::CurrentAnim(m_owner) == seq.m_animation;
+  int lead = 1, wait = fbf;
+  if (already) {
+    const t_Frame now(t_AnimFrame::CurrentFrame(m_owner));
+    lead = 0;
+    wait = std::max(fbf - now.GetGame(), 0);
+    const Vec3 root = t_AnimPhysic::GetFullRootTrans(m_owner, seq.m_animation, now, hand, 0.0f, true);
+    p.x -= root.x;
+    p.z -= root.z;
+  }
+  p = t_Physic::Rotate2DVector(p, dir);
+  p.x += physic.m_position.x;
+  p.z += physic.m_position.z;
+  point = p;
+  frames = std::max(ball->m_physic.GetPassBallFrames(p.x, p.z), wait + lead);
+  r.m_catchAnim = seq.m_animation;
+  r.m_hand = seq.m_hand;
+  if (PassingCoach.m_missPass) frames += 4;  // a missed pass arrives late
+  if (!already) {
+    r.m_catchStartTimer.Set(frames - wait - lead, true);
+    r.m_catchTimeout.Set(frames + 8, true);
+  }
+  physic.SetTargetDirection(dir);
+  physic.SetDestDirection(dir);
+}
+
+void PlayerSkill::CatchBallMoving(SequenceInfo &seq, t_Ball *ball, Vec3 &point, int &frames) {
+  t_PlayerPhysic &physic = m_owner->m_playerPhysic;
+  PersonSkillSharedData &r = *m_person;
+  const SequenceInfo::Hand hand = SequenceInfo::Hand(seq.m_hand);
+  const float h = physic.m_targetDirection;
+  const t_Frame ballFrame(t_SemanticsFrame::FirstBallFrame(m_owner, seq.m_animation));
+  const int fbf = ballFrame.GetGame();
+  const bool already = !Counting(r.m_catchStartTimer) && t_Anim::CurrentAnim(m_owner) == seq.m_animation;
+  int lead = 1, wait = fbf;
+  Vec3 p;
+  if (already) {
+    const t_Frame now(t_AnimFrame::CurrentFrame(m_owner));
+    lead = 0;
+    wait = std::max(fbf - now.GetGame(), 0);
+    p = t_AnimPhysic::GetFullBallTrans(m_owner, seq.m_animation, ballFrame, hand, 0.0f, false) -
+        t_AnimPhysic::GetFullRootTrans(m_owner, seq.m_animation, now, hand, 0.0f, true);
+    p.y = 0.0f;
+    p = t_Physic::Rotate2DVector(p, h);
+    p.x += physic.m_position.x;
+    p.z += physic.m_position.z;
+  } else {
+    const int flight = ball->m_physic.GetPassBallFrames(physic.m_position.x, physic.m_position.z);
+    const int gait = r.m_catchKind == 2 ? kWalkClip : kJogClip;
+    p = physic.ProjectPosition(flight - wait, h, gait) +
+        t_AnimPhysic::GetFullBallTrans(m_owner, seq.m_animation, ballFrame, hand, h, false);
+  }
+  point = p;
+  frames = std::max(ball->m_physic.GetPassBallFrames(p.x, p.z), wait + lead);
+  r.m_catchAnim = seq.m_animation;
+  r.m_hand = seq.m_hand;
+  if (PassingCoach.m_missPass) frames += 4;
+  if (!already) {
+    r.m_catchStartTimer.Set(frames - wait - lead, true);
+    r.m_catchTimeout.Set(frames + 8, true);
+  }
+  physic.SetAllDirection(h);
+}
+
+void PlayerSkill::DontGiveBallToPlayer(int holdMode, int looseType) {
+  t_Ball &ball = t_Ball::g_gameBall;
+  if (ball.m_ai.m_holdMode == t_BallAI::HoldInboundPass) GameState.InitInPlay();
+  ball.DetachBall(t_BallAI::HoldMode(holdMode), t_BallAI::LooseType(looseType));
+}
+
+int PlayerSkill::ReboundBall() {
+  t_PlayerPhysic &physic = m_owner->m_playerPhysic;
+  const int row = t_ReboundSkill::GetReboundIndex(m_owner);
+  m_player->m_reboundRow = row;
+  m_person->m_hand = 0;
+  if (row != -1 && !(t_ReboundSkill::IsAnyPlayerInRebound() && m_owner->IsComputerPlayer())) {
+    const int anim = SpecialAnim.GetReboundAnimation(m_owner->ClipSet(), row);
+    if (!m_owner->m_action.SetActionReboundBall(anim, SequenceInfo::Right)) return 0;
+    t_ReboundSkill::CalculateRebound(m_owner, row, 0);
+    m_owner->m_currentSkill->SetCollisionMode(CollisionAnchored);
+    return 1;
+  }
+  const float toBall = physic.CalcDirection(&t_Ball::g_gameBall.m_physic);
+  if (m_owner->m_team == GameState.m_offenseTeam) {
+    if (m_owner->m_action.SetActionFakeRebound() && physic.IsStanding()) physic.SetTargetDirection(toBall);
+    return 0;
+  }
+  if (!m_owner->m_defenseSkill->BlockShot(&t_Ball::g_gameBall)) return 0;
+  if (physic.IsStanding()) physic.SetTargetDirection(toBall);
+  return 1;
+}
+
+int PlayerSkill::InboundJump() {
+  if (!InState(t_GameState::Inbound)) return 0;
+  const t_Player *holder = t_Ball::g_gameBall.m_ai.m_holder;
+  if (!holder || !holder->m_currentSkill || !holder->m_currentSkill->m_player->m_inboundJump) return 0;
+  if (!m_owner->m_action.SetActionInboundJump()) return 0;
+  t_PlayerPhysic &physic = m_owner->m_playerPhysic;
+  physic.SetDestDirection(physic.CalcDirection(&holder->m_playerPhysic));
+  physic.SetTargetToDestDirection();
+  return 1;
+}
+
+void PlayerSkill::Postup(float) {
+  if (m_owner->m_team != GameState.m_offenseTeam || LockedCollision::s_lockInProgress) return;
+  LockedCollision *lock = m_player->m_lockedCollision;
+  if (!lock) return;
+  if (lock->GetIntoLockedCollision(m_owner->GetPlayerDefendingMe(), false)) return;
+  if (t_Player::m_pDoubleTeamDefender && t_Player::m_pDoubledOffPlayer == m_owner)
+    lock->GetIntoLockedCollision(t_Player::m_pDoubleTeamDefender, false);
+}
+
+int PlayerSkill::PostupUpdate(int type) {
+  if (!m_person->m_locked) return 0;
+  if (!(type & 0x3f00)) return 1;
+  return m_player->m_lockedCollision ? m_player->m_lockedCollision->GetOutOfLock(type) : 0;
 }

@@ -173,6 +173,24 @@ class PlayerSkill : public PersonSkill {
   // different code leaves the buffer as it is.
   bool CheckControlBuffer(int code);
 
+  // The catch of a pass on its way to him: where his hands meet the ball and the flight in ticks;
+  // standing for catch kinds 0 and 1 (and in game type 4), else on the move.
+  void CatchBall(t_Player *passer, t_Ball *ball, Vec3 &point, int &frames);
+  void CatchBallStand(SequenceInfo &sequence, t_Ball *ball, Vec3 &point, int &frames);
+  void CatchBallMoving(SequenceInfo &sequence, t_Ball *ball, Vec3 &point, int &frames);
+  // A catch that fails: the game ball goes free with the hold mode and loose type.
+  void DontGiveBallToPlayer(int holdMode, int looseType);
+  // The rebound jump a controller asked for (a block attempt for a defender without a rebound
+  // row): 1 when one started.
+  int ReboundBall();
+  // A receiver's jump for the inbound pass, while the inbounder allows it: 1 when started.
+  int InboundJump();
+  // An offence player asks for a locked post-up with his defender (the value is not used).
+  void Postup(float unused);
+  // Input while locked: 0 outside a lock, 1 without an end move in the type, else the lock's
+  // answer.
+  int PostupUpdate(int type);
+
   // Two opponents ran into each other: a turbo body check, a push, or contact on a shooter. 1 when
   // handled as a hard collision (no soft push follows).
   int HardCollision(t_Player *other, float distance, float separation);
@@ -221,6 +239,13 @@ class BallPlayerSkill : public PlayerSkill {
   // Keeps a computer ball handler off the sidelines; nothing until the ball-handler skill
   // (temporary).
   int CheckSidelineCurbs() { return 0; }
+  // The release decision and launch of a shot (1 free throw; the field goals come with the
+  // shooting skill); nothing unless he holds the ball.
+  void CalculateShot(t_Ball *ball, int shotType, bool);
+  // The free-throw shot of a person's shooter and the computer's routine; one attempt counted when
+  // it starts.
+  int FreeThrowShoot();
+  int FreeThrowCPU();
 };
 
 class OffenseSkill : public PlayerSkill {
@@ -237,6 +262,9 @@ class DefenseSkill : public PlayerSkill {
   // Whether the defender crouches into his stance (the flag marks the help defender): when forced,
   // or when his man holds the ball within 144 in and faces him within 85 degrees.
   bool ShouldPlayerBeInDefenseStance(bool helpDefender);
+
+  // A block attempt on the ball; none until the block skill (temporary).
+  int BlockShot(t_Ball *ball) { return 0; }
 
   int32_t m_forceStance = 0;
 };

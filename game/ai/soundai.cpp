@@ -163,8 +163,8 @@ Comment::AttemptType AttemptKind(t_Player *shooter) {
 int SoundAI::TriggerStatBanter(OffenseType type, StatQualityType quality, int team, int player) {
   PeriodType period = PeriodGame;
   StatSubjectType subject = SubjectNone;
-  if (!g_statMgr.CheckStatMilestones(type, quality, team, player, &period, &subject)) return 0;
   Step("banter %d %d %d %d", int(type), int(quality), team, player);
+  if (!g_statMgr.CheckStatMilestones(type, quality, team, player, &period, &subject)) return 0;
   if (subject == SubjectTeam) {
     // A poor team milestone says nothing.
     if (quality == QualityGood) Comment::GoodTeamOffense(type, period, team);

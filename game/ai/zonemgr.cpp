@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/ai/basket.h"
+#include "game/ai/court.h"
 #include "game/ai/player.h"
 
 t_ZoneManager ZoneManager;
@@ -10,12 +11,12 @@ t_ZoneManager ZoneManager;
 namespace {
 
 // Where the attackers wait for a throw-in, by court position: inches along the court (x) and
-// toward the long axis (z) from the throw-in spot brought onto the court. Any two lie 100 in or
-// more apart.
+// toward and past the long axis (z) from the throw-in spot brought onto the court. Any two lie
+// 100 in or more apart.
 struct InboundOffset {
   float along, across;
 };
-constexpr InboundOffset kInboundOffsets[5] = {{150, 0}, {250, 150}, {350, -120}, {250, -200}, {100, 200}};
+constexpr InboundOffset kInboundOffsets[5] = {{100, 40}, {230, 250}, {350, 80}, {220, 140}, {120, 300}};
 constexpr float kAnchorX = 480.0f, kAnchorZ = 260.0f;
 constexpr float kDeepFrontCourt = 200.0f;
 
@@ -34,7 +35,7 @@ Vec3 t_ZoneManager::GetInboundZoneTarget(int position) const {
   // court; across toward the long axis.
   const float d = m_inbounder ? float(t_Basket::GetDirection(m_inbounder->m_team)) : 1.0f;
   const float sx = ax * d > kDeepFrontCourt ? -d : d, sz = az > 0.0f ? -1.0f : 1.0f;
-  return Vec3(ax + sx * o.along, 0.0f, az + sz * o.across);
+  return t_Court::ClampPosition(Vec3(ax + sx * o.along, 0.0f, az + sz * o.across));
 }
 
 void t_ZoneManager::SetPlayerInboundZoneTarget(t_Player *player) {

@@ -17,4 +17,6 @@ void UpdateViewerFlags();
 void UpdateModels();
 // Records the frame for the replay, once per frame after drawing.
 void ReplayRecord();
+// The warm-up uniforms on (replay recording pauses while they are worn) and off again.
 void LoadWarmups();
+void RemoveWarmups();

@@ -1,10 +1,41 @@
-// The free-throw display; its set piece comes with the free-throw presentation.
+// The free-throw aiming display: the shot arc from the shooter toward the basket and the launch it
+// stands for. The free-throw set piece drives it through the static operations and reads the
+// launch back. Distances in feet; the release point comes in inches, mirrored toward +x.
 #pragma once
 
 #include "game/viewer/BaseViewer.h"
+#include "libraries/math/Vec3.h"
+
+class ArcModel;
 
 class FreethrowGfx : public BaseViewer {
  public:
+  // The arc is there from construction, so the launch can be computed before anything is drawn.
+  FreethrowGfx();
+  ~FreethrowGfx() override;
+  FreethrowGfx(const FreethrowGfx &) = delete;
+  FreethrowGfx &operator=(const FreethrowGfx &) = delete;
   void Update() override {}
+  // The bubbles come with the free-throw presentation.
   void Draw() override {}
+
+  static void Restart();
+  static void PowerArc();
+  static void CycleArc();
+  static void DoneArc();
+  static void PerfectArc(bool perfect);
+  static void SetArcPower(float p1, float p2, float p3, float turn);
+  static void SetRelease(Vec3 &point);
+  static void SetArc(bool otherEnd, float apex, float cutoff);
+  // Launch speed (feet per second), heading correction and elevation (degrees).
+  static void GetArcTrajectory(float &speed, float &heading, float &elevation);
+
+  static FreethrowGfx *s_ftv;
+
+  ArcModel *m_arc = nullptr;
+  float m_turn = 0.0f;
+  float m_releaseHeight = 0.0f;
+  float m_distance = 0.0f;
+  float m_heading = 0.0f;
+  int m_otherEnd = 0;
 };

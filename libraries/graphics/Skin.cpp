@@ -13,6 +13,7 @@
 #include "platform/ee/heap.h"
 #include "platform/ee/kernel.h"
 #include "platform/ee/vu.h"
+#include "platform/host/stage_clock.h"
 
 namespace {
 
@@ -178,6 +179,7 @@ void IeSkin::drawInstance(IeRenderVU *renderer) {
   renderer->m_reflection = m_reflective && renderer->m_reflectionsAllowed > 0;
   ee::Vu &vu = ee::vu0();
   s_pipeline.draw(renderer, *this, m_tagPairs, [&vu](qwordU *staged, int n) {
+    host::StageScope stage(host::Stage::Vu0Skin);
     qwordU *pos = staged + 3, *nrm = staged + n + 4, *weights = staged + 2 * n + 4;
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(weights + n);
     for (int k = 0; k < n; ++k, bytes += 4) {
@@ -270,7 +272,11 @@ void IeSkinnedSkeleton::updateBounds() {
 
 void IeSkinnedSkeleton::draw(IeRenderVU *renderer) {
   if (!m_visible) return;
-  const bool deform = m_skeleton && m_skeleton->calcSkinMatrices();
+  bool deform = false;
+  {
+    host::StageScope stage(host::Stage::Vu0Skin);
+    deform = m_skeleton && m_skeleton->calcSkinMatrices();
+  }
   renderer->pushModelTransform(m_worldMatrix);
   if (deform) {
     renderer->startFifo();

@@ -11,6 +11,7 @@
 #include "platform/ee/vif.h"
 #include "platform/gs/gif.h"
 #include "platform/host/faults.h"
+#include "platform/host/stage_clock.h"
 #include "platform/host/trace.h"
 
 namespace ee {
@@ -251,6 +252,7 @@ bool readTag(int c) {
 
 // Runs a started channel until it ends or has to wait.
 void run(int c) {
+  host::StageScope stage(host::Stage::Dma);
   Channel &ch = s_dmac.ch[c];
   if (ch.active || !(ch.chcr & CHCR_STR)) return;
   ch.active = true;
@@ -277,6 +279,7 @@ void run(int c) {
 // From scratchpad: SADR (wrapping in the scratchpad) to MADR, or into the memory FIFO ring, where the
 // reader takes what arrives as it arrives and the writer waits while the ring is full.
 void runFromScratchpad() {
+  host::StageScope stage(host::Stage::Dma);
   Channel &ch = s_dmac.ch[DMA_FROM_SPR];
   if (ch.active) return;
   ch.active = true;

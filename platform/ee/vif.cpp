@@ -9,6 +9,7 @@
 #include "platform/ee/kernel.h"
 #include "platform/ee/vu.h"
 #include "platform/gs/gif.h"
+#include "platform/host/stage_clock.h"
 
 namespace ee {
 namespace {
@@ -359,6 +360,7 @@ bool Vif::feedTag(const uint32_t codes[2]) {
 }
 
 bool Vif::feed(const uint32_t *w, uint32_t count) {
+  host::StageScope stage(host::Stage::Vif1Vu1);
   if (m_r.stat & (VIF_STAT_ER0 | VIF_STAT_ER1)) {
     scePrintf("VIF%d: stopped by an error (STAT %08x) until FBRST.STC is written\n", m_unit, m_r.stat);
     return false;

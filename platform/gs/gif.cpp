@@ -6,6 +6,7 @@
 
 #include "platform/gs/gs.h"
 #include "platform/gs/regs.h"
+#include "platform/host/stage_clock.h"
 
 namespace gs {
 namespace {
@@ -177,6 +178,7 @@ GifTag decodeGifTag(const ee::Qword& q) {
 }
 
 uint32_t gifTransfer(GifPath path, const ee::Qword* data, uint32_t qwc) {
+  host::StageScope stage(host::Stage::GifSetup);
   int index = int(path);
   if (index < 1 || index > 3 || (!data && qwc)) return 0;
   return feed(s_path[index], data, qwc, false, path == GifPath::Path3, nullptr);

@@ -19,6 +19,7 @@
 
 #include "platform/gs/raster_pipeline.h"
 #include "platform/gs/regs.h"
+#include "platform/host/stage_clock.h"
 
 namespace gs {
 namespace {
@@ -453,6 +454,7 @@ uint64_t s_parallelArea = 32 * 1024;
 
 void waitInFlight() {
   if (!s_inFlight) return;
+  host::StageScope stage(host::Stage::GsFill);
   pool().wait();
   inFlight().clear();
   s_inFlight = false;
@@ -466,6 +468,7 @@ void submit() {
     b.clear();
     return;
   }
+  host::StageScope stage(host::Stage::GsFill);
   waitInFlight();
   ++s_stats.batches;
   PageSet written = b.framePages;

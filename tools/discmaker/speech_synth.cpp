@@ -201,10 +201,10 @@ std::vector<int16_t> speakAs(int voice, const std::string &words, uint32_t rate)
   const double root = 220.0 * std::pow(2.0, int(h % 7) / 12.0);
   switch (voice) {
     case 1: return Speak({86, 24, 0.3, 0, 0.034, 3, 2.0, 0.05, 0.045, 0.4, 1, 10500}, words, rate);  // announcer
-    case 2: return Speak({150, 70, 0.8, 40, 0.04, 2, 3.2, 0.35, 0, 0, 1, 12000}, words, rate);       // player
-    case 3: return Speak({112, 36, 0.8, 30, 0.04, 2, 3.2, 0.3, 0, 0, 1, 12000}, words, rate);        // coach
-    case 4: return Speak({165, 110, 0.8, 50, 0.04, 2, 3.0, 0.5, 0.03, 0.3, 1, 9000}, words, rate);   // crowd
-    case 5: return Speak({140, 40, 0, 10, 0.09, 4, 2.6, 0.4, 0.04, 0.35, 3, 11000}, words, rate);    // chant
+    case 2: return Speak({150, 70, 0.8, 40, 0.04, 2, 3.2, 0.35, 0, 0, 1, 26000}, words, rate);       // player
+    case 3: return Speak({112, 36, 0.8, 30, 0.04, 2, 3.2, 0.3, 0, 0, 1, 26000}, words, rate);        // coach
+    case 4: return Speak({165, 110, 0.8, 50, 0.04, 2, 3.0, 0.5, 0.03, 0.3, 1, 22000}, words, rate);   // crowd
+    case 5: return Speak({140, 40, 0, 10, 0.09, 4, 2.6, 0.4, 0.04, 0.35, 3, 24000}, words, rate);    // chant
     case 6: return Play(Organ, 4, 0.11, root, false, words, rate, 9000);
     case 7: return Play(Brass, 3, 0.14, root / 2, false, words, rate, 9000);
     case 8: return Play(Square, 4, 0.08, root, true, words, rate, 8000);

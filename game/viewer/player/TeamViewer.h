@@ -26,6 +26,10 @@ class TeamViewer : public BaseViewer {
   void RestoreGameUniform() {}
   // Re-binds the viewers of the court positions in the mask (-1 all).
   void SubstitutePlayers(int positions) {}
+  // Binds the side's court models to their players: each gets his head animator.
+  void PaintPlayers();
+  // The warm-up tops and pants on (true) or off every roster player of the side.
+  void PaintWarmups(bool on) { m_warmups = on; }
   // The record of the roster player the side's line-up puts at position p (0..4 the court, 5 and
   // up the bench); null for a position or line-up entry outside the roster.
   const GamePlayerData *PlayerDataByPosition(int p) const;
@@ -33,5 +37,6 @@ class TeamViewer : public BaseViewer {
   Side m_side;
   int32_t m_count;
   bool m_frontEnd;
+  bool m_warmups = false;
   std::vector<PlayerViewer *> m_players;  // in roster order
 };

@@ -121,6 +121,9 @@ TEST_F(PlayerAITest, FreeThrowTaskIsGivenAgainAfterACriticalAction) {
   ai.Update();
   EXPECT_EQ(p.m_state[2], Person::SetPieceFreeThrow);
   EXPECT_EQ(ai.m_lastState, t_GameState::FreeThrow);
+  EXPECT_NE(p.m_tasks.m_cpuSequence, nullptr);
+  // While the trip's task is installed it runs instead; without it the state handling shows.
+  p.m_tasks.ClearAllSequence();
   ai.m_lastState = 0;
   ai.Update();
   EXPECT_EQ(ai.m_lastState, 0);  // handled: nothing more

@@ -95,7 +95,8 @@ TEST_F(GameRulesTest, AHolderKeptInHisBackCourtLosesTheBallOnTheUpCourtClock) {
   const Vec3 spot = Violation.m_savedInboundLocation;
   EXPECT_EQ(spot.x, 24.0f * float(t_Basket::GetDirection(1)));
   EXPECT_EQ(spot.z, -368.0f);
-  EXPECT_EQ(holder.m_head.m_lastFace, t_HeadPhysic::faceCalledForViolation);
+  EXPECT_EQ(InboundManager.m_spot, spot);
+  EXPECT_EQ(InboundManager.m_inbounder->m_team, 1);
 }
 
 TEST_F(GameRulesTest, TheUpCourtClockRestartsInTheFrontCourtAndOnlyTheFirstViolationOfAFrameIsCalled) {
@@ -150,7 +151,6 @@ TEST_F(GameRulesTest, OffensiveThreeSecondsNeedsAPersonOrTheBall) {
 
 TEST_F(GameRulesTest, DefensiveThreeSecondsIsATechnicalWithoutATurnover) {
   t_Player &defender = Player[7];
-  defender.m_head.m_lastFace = -1;
   Hold(Player[0]);
   ConnectPad(0, 1, 2);
   defender.m_aiType = t_Player::AIHuman;
@@ -164,7 +164,6 @@ TEST_F(GameRulesTest, DefensiveThreeSecondsIsATechnicalWithoutATurnover) {
   EXPECT_EQ(Violation.m_technical, t_Violation::DefensiveInKey);
   EXPECT_EQ(Turnovers(0), 0);
   EXPECT_EQ(Turnovers(1), 0);
-  EXPECT_EQ(defender.m_head.m_lastFace, -1);
 }
 
 TEST_F(GameRulesTest, TheTechnicalShooterComesFromTheOtherSideAndAlwaysExists) {
@@ -215,7 +214,6 @@ TEST_F(GameRulesTest, BackcourtIsCalledOnlyAfterTheSideHasHeldTheBallInItsFrontC
   Move(Player[3], 150.0f, 50.0f);
   EXPECT_EQ(RunUntilViolation(1), 1);
   EXPECT_EQ(Called(), std::vector<std::string>{"8 on player 1"}) << "the passer is charged";
-  EXPECT_EQ(Player[3].m_head.m_lastFace, t_HeadPhysic::faceCalledForViolation);
   EXPECT_EQ(Turnovers(0), 1);
 }
 

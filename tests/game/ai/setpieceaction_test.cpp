@@ -3,6 +3,8 @@
 #include "game/ai/fouls.h"
 #include "game/ai/freethrow.h"
 #include "game/ai/head.h"
+#include "game/viewer/player/PlayerHead.h"
+#include "game/viewer/player/PlayerModel.h"
 #include "game/ai/playerevent.h"
 #include "game/ai/tipoff.h"
 #include "game/ai/warmup.h"
@@ -149,6 +151,9 @@ TEST_F(SetPieceActionTest, RefusalsAndStartersThatAnswerZero) {
 TEST_F(SetPieceActionTest, FoulReactionsAndCelebrationEnd) {
   t_Player &p = Player[4];
   t_Action &a = p.m_action;
+  // The face cycles draw their starts on the first expression ever asked for; past that, a face
+  // takes no draw.
+  p.m_head.AnimateFace(t_HeadPhysic::faceMadeShot, 0.0f);
   Random.SetState(0);
   // Draw for the fouler, then the hand from the same value.
   t_Random probe;
@@ -161,9 +166,15 @@ TEST_F(SetPieceActionTest, FoulReactionsAndCelebrationEnd) {
   EXPECT_EQ(EndOf(p), fe_FoulerEndFrame);
   EXPECT_EQ(a.m_type, t_Action::ActionReaction);
   a.ClearAction();
+  // The fouled player's face: one of the fouled expressions (3 or 4).
+  PlayerHead head;
+  PlayerModel &model = *static_cast<PlayerModel *>(p.m_model);
+  model.SetPlayerHead(&head);
+  p.m_head.Init(&p);
   ASSERT_EQ(a.SetActionFoulReaction(false), 1);
+  model.SetPlayerHead(nullptr);
   EXPECT_TRUE(a.m_animation == 255 || a.m_animation == 348);
-  EXPECT_EQ(p.m_head.m_lastFace, t_HeadPhysic::faceFouled);
+  EXPECT_TRUE(head.m_expression == 3 || head.m_expression == 4) << head.m_expression;
   EXPECT_EQ(EndOf(p), fe_FouleeEndFrame);
   // The celebration's end turns him toward the centre line.
   a.ClearAction();

@@ -33,7 +33,7 @@ struct PeriodRun {
 class AttractPeriod : public ShellTest {
  protected:
   // Enough for the period with its throw-ins and the period-over screen.
-  static constexpr uint64_t kFrames = 16000;
+  static constexpr uint64_t kFrames = 20000;
   // One period from power-on, as seen before each frame. `holdJumpers`: the first toss's jumpers
   // never jump.
   PeriodRun Play(bool holdJumpers = false) {

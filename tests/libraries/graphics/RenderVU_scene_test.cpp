@@ -75,6 +75,8 @@ class RenderVUScene : public RenderGSTest {
     m_vu->initialize();
   }
   void TearDown() override {
+    // What a test queued after its frame goes now, while what it refers to still exists.
+    m_vu->flushQueue(true);
     m_vu.reset();
     RenderGSTest::TearDown();
   }
@@ -376,6 +378,54 @@ TEST_F(RenderVUScene, ThinLineFogBands) {
   EXPECT_LT((half >> 8) & 0xFF, 0xA0u);
   EXPECT_GT((half >> 8) & 0xFF, 0x60u);
   r.setView3D();
+}
+
+// A display list recorded by the direct renderer against bitmap B; B leaves graphics memory and
+// another bitmap takes its place, so that B comes back elsewhere; replayed through the vector-unit
+// renderer, the list draws what drawing directly drew.
+TEST_F(RenderVUScene, DisplayListFollowsItsTextureToItsNewPlace) {
+  IeBitmap *b = bitmap(64, 64, gs::PSMCT32);
+  for (int i = 0; i < 64 * 64; ++i) {
+    uint8_t *t = b->pixels() + 4 * i;
+    t[0] = uint8_t(i * 4), t[1] = uint8_t((i / 64) * 4), t[2] = uint8_t(((i / 8) % 2) * 200), t[3] = 128;
+  }
+  auto sprite = [&] {
+    m_rgs->setTextureMapping(true);
+    m_rgs->setTexture(b);
+    m_rgs->draw(GsSprite);
+    const float a[4] = {200, 100, 0, 1}, c[4] = {456, 356, 0, 1}, st0[2] = {0, 0}, st1[2] = {1, 1};
+    m_rgs->addVertex2d(a, st0, 0x80808080u);
+    m_rgs->addVertex2d(c, st1, 0x80808080u);
+    m_rgs->endDraw();
+  };
+  m_display->vsync();
+  m_display->flip();
+  m_rgs->start();
+  sprite();
+  m_rgs->finished();
+  const gs::Picture direct = show();
+
+  IeDisplayList list("sprite");
+  m_rgs->start();
+  m_rgs->beginDisplayList(list);
+  sprite();
+  m_rgs->endDisplayList(list);
+  m_rgs->finished();
+  const uint32_t before = uint32_t(b->surfaceSet()->base->address);
+  b->flush();
+  IeBitmap *other = bitmap(64, 64, gs::PSMCT32);
+  other->cache();
+
+  m_display->vsync();
+  m_display->flip();
+  m_vu->start();
+  m_vu->drawDisplayList(list);
+  m_vu->finished();
+  IeRenderVU::vifQueue().wait();
+  const gs::Picture replayed = show();
+  EXPECT_NE(uint32_t(b->surfaceSet()->base->address), before);
+  EXPECT_EQ(direct.rgba, replayed.rgba);
+  EXPECT_NE(at(direct, 300, 200), 0u);
 }
 
 // An empty display list queues nothing.

@@ -19,15 +19,22 @@
 namespace modeltest {
 
 // The disc in use and an empty model database for each test; every pooled model is stopped and
-// every seat freed afterwards, so that no model keeps playing clips of a package that is gone.
+// every seat freed before (a whole match run in the same process leaves the bench seated and
+// idling) and afterwards, so that no model keeps playing clips of a package that is gone.
 class DiscModelTest : public kintest::ModelTest {
  protected:
   void SetUp() override {
     kintest::ModelTest::SetUp();
+    QuietAll();
     m_disc = std::make_unique<testdisc::DiscInUse>(HOOP_TEST_DISC);
     FileBuf::SetupGameFileSectors();
   }
   void TearDown() override {
+    QuietAll();
+    m_disc.reset();
+    kintest::ModelTest::TearDown();
+  }
+  static void QuietAll() {
     for (auto &m : PlayerModel::s_aplayermodel) Quiet(m);
     for (auto &m : BenchPlayerModel::s_benchPlayer) {
       if (m.IsIdleActive() || m.GetPendingPair() != BenchPlayerModel::kNoPair) m.PlayAnimation(0, 0, false);  // ends the idling
@@ -36,8 +43,6 @@ class DiscModelTest : public kintest::ModelTest {
     BenchPlayerModel::ResetSeats();
     for (auto &m : RefereeModel::s_refereeModel) Quiet(m);
     for (auto &m : AnnouncerModel::s_announcerModel) Quiet(m);
-    m_disc.reset();
-    kintest::ModelTest::TearDown();
   }
   static void Quiet(KinematicsModel &m) { m.StopAnimation(); }
   static void LoadAll(bool announcers) {
