@@ -25,6 +25,9 @@ using discscene::Team;
 
 constexpr int kCrowdCards = 3000;
 constexpr int kCardsPerPrimitive = 24;
+// The card program raises each card 8 units in object space; the crowd is drawn under this scale,
+// so that a figure stands 2.4 feet tall, its base points placed in the scaled units.
+constexpr float kCardScale = 0.3f;
 
 // The court lines as thin-line-fog quads along the floor: both side-lines, both baselines, the
 // half-court line, each 2 inches wide, cut into 4-foot segments.
@@ -50,7 +53,7 @@ std::unique_ptr<IeVifVertexPacket> lineBand() {
   return vp;
 }
 
-// 3,000 cards in tiers along both side-lines, each a figure of one of 32 pictures.
+// 3,000 cards in tiers along both side-lines (feet), each a figure of one of 32 pictures.
 std::unique_ptr<IeCardVertexPacket> crowd() {
   const int primitives = (kCrowdCards + kCardsPerPrimitive - 1) / kCardsPerPrimitive;
   auto cards = std::make_unique<IeCardVertexPacket>(primitives, 2 * kCrowdCards);
@@ -63,8 +66,8 @@ std::unique_ptr<IeCardVertexPacket> crowd() {
       const float x = (side ? 34.0f : -34.0f) + (side ? 2.5f : -2.5f) * float(row), y = 1.5f * float(row);
       const float z = -56.0f + 0.75f * float(seat);
       const ColorRGBA shade{0.5f + 0.05f * float(row % 5), 0.5f, 0.5f, 1.0f};
-      cards->addVertex(Vec3(x, y, z), shade);
-      cards->addVertex(Vec3(x, y, z + 0.7f), shade);
+      cards->addVertex(Vec3(x, y, z) * (1.0f / kCardScale), shade);
+      cards->addVertex(Vec3(x, y, z + 0.7f) * (1.0f / kCardScale), shade);
       cards->addTextureByte(uint8_t(placed % 32));
     }
     cards->endPrimitive();
@@ -146,7 +149,9 @@ struct MatchFrame {
     // The crowd's pictures (one here) cached and named in the card table.
     crowdTexture->cache();
     for (int i = 0; i < 32; ++i) cardTable[i] = crowdTexture->registersInUse().tex0;
+    r.pushModelTransform(Mat4{kCardScale, 0, 0, 0, 0, kCardScale, 0, 0, 0, 0, kCardScale, 0, 0, 0, 0, 1});
     r.drawCards(cards->cachedAddress(), cardTable);
+    r.popModelTransform();
     scene.drawStanding(r);
     team->draw(r, cam);
     scene.drawFloor(r);

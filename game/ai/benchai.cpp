@@ -5,6 +5,7 @@
 #include "libraries/animation/AnimAction.h"
 #include "libraries/animation/Kinematics.h"
 #include "libraries/utilities/ul_rand.h"
+#include "platform/host/trace.h"
 
 BenchAI benchAI;
 
@@ -53,6 +54,7 @@ void BenchAI::UpdatePlayer(int i, bool event, bool away, Chance cheer) {
         else
           flags = Random.Percent(50) ? kLockedMirrored : kLocked;
         model.PlayAnimation(clip, flags, true);
+        if (host::traceEnabled()) host::trace("bench %d cheers clip %d flags %d", i, clip, flags);
       }
     }
   } else if (!armed && model.IsIdleActive()) {

@@ -136,16 +136,17 @@ bool t_Fouls::DefensiveFoul(t_Player *fouler, t_Player *fouled, DefensiveFoulTyp
     traceFoul("technical", fouler, fouled, kind);
     return true;
   }
+  const t_BallAI &ball = t_Ball::g_gameBall.m_ai;
+  const bool holds = fouled && (fouled->HoldsBall() || ball.IsHolder(fouled));
   bool shooting = forced;
   if (!shooting && fouled) {
-    const t_BallAI &ball = t_Ball::g_gameBall.m_ai;
-    const bool shootingHolder = fouled->HoldsBall() && fouled->m_action.IsActionShooting();
+    const bool shootingHolder = holds && fouled->m_action.IsActionShooting();
     const bool hisShotInFlight = ball.m_holdMode == t_BallAI::HoldShot && GameRules.m_lastPossession.m_player == fouled;
     shooting = shootingHolder || hisShotInFlight;
     // Two shots, taken only when the side is in the penalty; a shot's own value comes from the shot.
     if (!shooting) Violation.m_freeThrows = 2;
   }
-  const bool onHolder = kind == DefOnHolder && fouled && fouled->HoldsBall();
+  const bool onHolder = kind == DefOnHolder && holds;
   if (!onHolder && !Random.Percent(GetFoulProbability(fouler, fouled, s))) return false;
 
   const int side = fouler->m_team;

@@ -9,7 +9,10 @@
 #include "game/ai/fouls.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/padmgr.h"
+#include "game/ai/passcoach.h"
 #include "game/ai/physic.h"
+#include "game/ai/pickup.h"
 #include "game/ai/player.h"
 #include "game/ai/playerevent.h"
 #include "game/ai/referee.h"
@@ -17,6 +20,7 @@
 #include "game/ai/skill.h"
 #include "game/viewer/FreethrowGfx.h"
 #include "libraries/stats/lowmem.h"
+#include "libraries/utilities/ul_pad.h"
 #include "libraries/utilities/ul_rand.h"
 #include "platform/host/trace.h"
 
@@ -72,6 +76,9 @@ float steerToSpot(t_Player *p) {
   physic.GetCPUGotoActionType();
   return physic.GotoStop(7, true);
 }
+
+// The ball's own record says who holds it; a referee's skill may still point at a ball he let go.
+bool holdsBall(const t_Referee *r) { return t_Ball::g_gameBall.m_ai.m_refereeHolder == r; }
 
 bool taskOver(t_Player *p) {
   if (inFreeThrow()) return false;
@@ -295,19 +302,55 @@ void CFreeThrowManager::SetPlayerTask(t_Player *p) {
 
 void CFreeThrowManager::SetPlayerTask(t_Referee *r) {
   if (!r) return;
-  r->m_refTask.SetAllSequence(TaskGotoFreeThrowPosition);
+  const t_BallAI &ai = t_Ball::g_gameBall.m_ai;
+  const bool passToHim = ai.m_holdMode == t_BallAI::HoldPass && PassingCoach.m_refereeReceiver == r;
+  // On the last attempt the referee under the basket goes back to his place in play.
+  if (r == UnderBasketReferee() && InLastShot() && !technical() && (!InFirstShot() || passToHim))
+    r->m_refTask.SetAllSequence(RefTaskGotoPosition);
+  else
+    r->m_refTask.SetAllSequence(TaskGotoFreeThrowPosition);
   r->m_refPhysic.SetCPUGotoAction(PersonPhysic::PhysJog);
+}
+
+void CFreeThrowManager::CalculateBallReturnToRef() {
+  t_Referee *under = UnderBasketReferee();
+  if (!under) return;
+  t_BallPhysic &ball = t_Ball::g_gameBall.m_physic;
+  const Vec3 &at = under->m_refPhysic.GetPosition();
+  const Vec3 target(at.x, 48.0f, at.z);
+  const int ticks = ball.GetPassBallFrames(target.x, target.z);
+  ball.DoCalcPassBall(target, ticks);
+  under->m_refTask.SetCPUSequence(RefTaskReturnBallAfterFreeThrow);
+}
+
+void CFreeThrowManager::SnapBallToRef() {
+  t_Ball &ball = t_Ball::g_gameBall;
+  t_Referee *under = UnderBasketReferee();
+  if (!under || ball.m_ai.m_holder || ball.m_ai.m_refereeHolder == under) return;
+  ball.DetachBall(t_BallAI::HoldNone, t_BallAI::LooseNone);
+  ball.m_physic.m_position = under->m_refPhysic.m_target;
+  ball.AttachBall(under);
+  under->GetRefereeSkill()->GiveBallToPlayer(&ball);
 }
 
 void CFreeThrowManager::Begin(bool atLine) {
   m_atLine = atLine ? 1 : 0;
   m_begun = 1;
-  if (!atLine) m_shotsTaken = 0;
+  m_shotsTaken = 0;
 }
 
 void CFreeThrowManager::Reset() {
-  m_phase = m_human ? PhaseWait : PhaseNone;
-  if (!m_human) GameGlobals::g_bInManFreeThrow = 0;
+  m_phase = PhaseNone;
+  if (m_human) {
+    GameGlobals::g_bShotClockOn = 1;
+    GameGlobals::g_nShotClockSeconds = 10;
+    GameGlobals::g_nShotClockTenths = 0;
+    m_otherEnd = m_direction < 0;
+    m_phase = PhaseWait;
+    if (m_shotsAwarded >= 2 && m_shotsTaken >= 1) HumanControlHandler::SetControlHandler(HumanControlHandler::HandlerFreeThrow);
+  } else {
+    GameGlobals::g_bInManFreeThrow = 0;
+  }
 }
 
 void CFreeThrowManager::SnapPlayersToPosition(bool includeShooter) {
@@ -528,6 +571,40 @@ float CFreeThrowManager::GetXZDirection() const {
   return d;
 }
 
+void CFreeThrowManager::TrajectoryControl(t_Player *, int pad) {
+  if (pad < 0 || pad >= soPadMgr::kPorts) return;
+  unsigned short &pressed = ulpadMgr.m_pad[pad].m_newPress;
+  if (!(pressed & PAD_SELECT)) return;
+  m_trajectoryView ^= 1;
+  pressed = 0;
+}
+
+FreeThrowControlHandler g_freeThrowControlHandler;
+
+void FreeThrowControlHandler::Setup() {
+  Controller.SetHandler(this);
+  t_Player *shooter = FreeThrowManager.m_shooter;
+  if (!shooter) return;
+  shooter->m_tasks.ClearAllSequence();
+  shooter->m_tasks.SetCPUSequence(TaskFreeThrowShoot);
+  int pad = shooter->m_pad;
+  if (pad < 0 || pad >= soPadMgr::kPorts) pad = Controller.GetPlayerController(shooter);
+  if (pad >= 0 && pad < soPadMgr::kPorts) Controller.AssignPlayerController(shooter, pad);
+}
+
+bool FreeThrowControlHandler::PreUpdate(t_Player *player) {
+  return player->m_action.IsAction(t_Action::ActionFreeThrow) || !player->m_action.IsActionCritical();
+}
+
+bool FreeThrowControlHandler::Update(t_Player *player, int pad) {
+  FreeThrowManager.TrajectoryControl(player, pad);
+  if (pad < 0 || pad >= soPadMgr::kPorts || player != FreeThrowManager.m_shooter) return true;
+  // The sticks' vertical axes: -1 pushed fully up, about +1 pulled fully back.
+  const ulPad &p = ulpadMgr.m_pad[pad];
+  FreeThrowManager.ReleaseControl(player, float(p.m_leftY - 128) / 128.0f, float(p.m_rightY - 128) / 128.0f);
+  return true;
+}
+
 // ---- Tasks ----
 
 void TaskFoulerReaction(t_Player *p) {
@@ -577,6 +654,13 @@ void TaskFreeThrowShoot(t_Player *p) {
   }
   CFreeThrowManager &ft = FreeThrowManager;
   t_PlayerPhysic &physic = p->m_playerPhysic;
+  // The ball back in his hands for the next attempt: it may be taken.
+  if (!ft.m_ballAtShooter && (p->HoldsBall() || t_Ball::g_gameBall.m_ai.IsHolder(p))) {
+    ft.m_ballAtShooter = 1;
+    ft.m_shotPending = 1;
+  }
+  // The decider starts the shooter's countdown at the line; his task counts it down.
+  if (p->m_ballSkill) p->m_ballSkill->m_timer.Decrement();
   if (ft.m_shotPending && ft.m_allowShot && p->m_ballSkill && p->m_ballSkill->m_timer.IsExpired()) {
     ft.m_shotPending = 0;
     ft.SetHuman(false);
@@ -593,10 +677,29 @@ void TaskGotoFreeThrowPosition(t_Referee *r) {
     r->m_refTask.ClearAllSequence();
     return;
   }
+  CFreeThrowManager &ft = FreeThrowManager;
+  t_Ball &ball = t_Ball::g_gameBall;
+  t_Referee *under = ft.UnderBasketReferee();
+  const bool ballReferee = r == ft.m_ballReferee;
+  if (ballReferee && ball.m_ai.m_holdMode == t_BallAI::HoldNone && !holdsBall(r)) {
+    // He fetches the dead ball, then comes back to this task.
+    r->m_refTask.SetFollowUpSequence(TaskGotoFreeThrowPosition);
+    t_PickupSkill::GuidePersonToPickup(r);
+    return;
+  }
+  if (ballReferee && holdsBall(r) && r != under) {
+    // One pass: it flies once its clip reaches the release.
+    if (under && ball.m_ai.m_holdMode != t_BallAI::HoldPass && under->m_refPhysic.IsAtTarget() &&
+        !under->m_refPhysic.IsMoving())
+      r->GetRefereeSkill()->PassBall(under);
+    return;
+  }
+  if (r->m_refAction.IsActionCritical()) return;
   t_RefereePhysic &physic = r->m_refPhysic;
-  physic.SetTargetPosition(FreeThrowManager.GetRefereePosition(r), false);
-  physic.SetDestDirection(FreeThrowManager.GetRefereeDirection(r));
-  if (physic.GotoStop(7, true) < kArrived) r->m_refTask.SetAllSequence(TaskWaitForFreeThrow);
+  physic.SetTargetPosition(ft.GetRefereePosition(r), false);
+  physic.SetDestDirection(ft.GetRefereeDirection(r));
+  const bool there = physic.GotoStop(7, true) < kArrived;
+  if (there && (r == under || (ballReferee && !holdsBall(r)))) r->m_refTask.SetAllSequence(TaskWaitForFreeThrow);
 }
 
 void TaskWaitForFreeThrow(t_Referee *r) {
@@ -604,10 +707,38 @@ void TaskWaitForFreeThrow(t_Referee *r) {
     r->m_refTask.ClearAllSequence();
     return;
   }
+  CFreeThrowManager &ft = FreeThrowManager;
   t_RefereePhysic &physic = r->m_refPhysic;
-  physic.SetTargetPosition(FreeThrowManager.GetRefereePosition(r), false);
-  physic.SetDestDirection(FreeThrowManager.GetRefereeDirection(r));
+  physic.SetTargetPosition(ft.GetRefereePosition(r), false);
+  physic.SetDestDirection(ft.GetRefereeDirection(r));
   physic.GotoStop(7, true);
+  if (r != ft.UnderBasketReferee() || !holdsBall(r)) return;
+  ft.m_snapAllowed = 0;
+  const t_Player *shooter = ft.m_shooter;
+  if (shooter && ft.IsAllPlayersAtPositions(false) && !shooter->m_playerPhysic.IsMoving() &&
+      !shooter->m_action.IsActionCritical())
+    r->m_refTask.SetAllSequence(RefTaskReturnBallAfterFreeThrow);
+}
+
+void RefTaskReturnBallAfterFreeThrow(t_Referee *r) {
+  if (!inFreeThrow()) {
+    r->m_refTask.ClearAllSequence();
+    return;
+  }
+  t_Ball &ball = t_Ball::g_gameBall;
+  t_RefereePhysic &physic = r->m_refPhysic;
+  if (!holdsBall(r)) {
+    const Vec3 d = ball.m_physic.m_position - physic.GetPosition();
+    if (std::fabs(d.x) + std::fabs(d.z) < 20.0f) {
+      ball.AttachBall(r);
+      r->GetRefereeSkill()->GiveBallToPlayer(&ball);
+    }
+    return;
+  }
+  t_Player *shooter = FreeThrowManager.m_shooter;
+  if (!shooter || ball.m_ai.m_holdMode == t_BallAI::HoldPass) return;
+  physic.SetTargetDirection(physic.CalcDirection(&shooter->m_playerPhysic));
+  if (r->GetRefereeSkill()->PassBall(shooter)) r->m_state[2] = 0;
 }
 
 // ---- Frame events ----

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/ai/handler.h"
 #include "libraries/math/Vec3.h"
 #include "libraries/utilities/timer.h"
 
@@ -17,10 +18,9 @@ class CFreeThrowManager {
 
   // Per attempt set-up and per match.
   void Init();
-  // One more free throw's result recorded, unless that would run past the current shot; whether
-  // it advanced.
+  // The current attempt's result recorded, once: false when it already is.
   bool IncrementRecordedShots() {
-    if (m_shotsRecorded >= m_shotsTaken) return false;
+    if (m_shotsTaken < m_shotsRecorded) return false;
     ++m_shotsRecorded;
     return true;
   }
@@ -55,14 +55,21 @@ class CFreeThrowManager {
   void SetHuman(bool human) { m_human = human ? 1 : 0; }
   // The current shot is prepared again from its start.
   void Reset();
-  void IncrementShot() { ++m_shotsTaken; }
-  void SnapBallToRef() {}
+  // The next attempt; the ball is on its way back.
+  void IncrementShot() {
+    ++m_shotsTaken;
+    m_ballAtShooter = 0;
+  }
+  void SnapBallToRef();
   void SnapEveryoneToPosition();
   void SnapPlayersToPosition(bool includeShooter);
-  void CalculateBallReturnToRef() {}
+  // The ball thrown back to the referee under the basket between attempts.
+  void CalculateBallReturnToRef();
 
   // The aim: a person's sticks each tick, the history of his steps, the release.
   void ReleaseControl(t_Player *player, float left, float right);
+  // SELECT flips the trajectory view.
+  void TrajectoryControl(t_Player *player, int pad);
   void ModifyShot(float power, float aim);
   void ReleaseShot();
   // The arc: cleared for a new attempt, shaped for a person, the computer's perfect one.
@@ -115,8 +122,19 @@ class CFreeThrowManager {
   float m_apex = 12.5f, m_cutoff = 1.0f;  // a person's arc
   float m_h1 = 0.0f, m_h2 = 0.0f, m_a1 = 90.0f, m_aim = 90.0f, m_h3 = 0.0f, m_h4 = 0.0f, m_a2 = 90.0f;
   t_Timer m_releaseTimer;
+  int16_t m_trajectoryView = 0;
 };
 extern CFreeThrowManager FreeThrowManager;
+
+// A person's free throw: both analog sticks pulled back aim and release the shot.
+class FreeThrowControlHandler : public HumanControlHandler {
+ public:
+  // Every pad; the shooter keeps only his computer task, and gets his pad.
+  void Setup();
+  bool PreUpdate(t_Player *player) override;
+  bool Update(t_Player *player, int pad) override;
+};
+extern FreeThrowControlHandler g_freeThrowControlHandler;
 
 // The aim held within 3.5 degrees of straight at the basket (+-90), and the power within what that
 // aim lets drop: 0.96 to 1.15 straight, 1.025 to 1.03 at the limit.
@@ -131,6 +149,8 @@ void TaskFoulerReaction(t_Player *player);
 void TaskFouleeReaction(t_Player *player);
 void TaskGotoFreeThrowPosition(t_Referee *referee);
 void TaskWaitForFreeThrow(t_Referee *referee);
+// The referee under the basket takes the ball back after an attempt and passes it to the shooter.
+void RefTaskReturnBallAfterFreeThrow(t_Referee *referee);
 
 // The free-throw routine's clips: the stand, the set-up (a person's and the second one), the
 // release, the stretch, the dribbles (a person's and the computer's) and the lane fluffs.

@@ -282,7 +282,7 @@ void t_GameState::InitInPlay() {
   m_sequence = CoachInPlay;
   Enter(InPlay);
   Substitute.SetCallMode(false);
-  ZoneManager.m_timer.Clear();
+  ZoneManager.m_zoneTimer.Clear();
 }
 
 void t_GameState::InitShotMade() {

@@ -120,7 +120,7 @@ void t_InboundManager::InitPeriodStartInbound(int team) {
   m_retrievingReferee = nullptr;
   m_spot = Vec3(-kEndSpot * float(d), 0.0f, -kShotMadeSpotZ);
   SetRefInboundSideOfBall(true);
-  ZoneManager.SetInboundZone(m_inbounder, m_spot);
+  if (m_inbounder) ZoneManager.SetInboundZone(m_inbounder, m_spot);
   for (t_Player *p = t_Player::FirstOfTeam(team); p; p = p->m_nextTeammate) SetOffensePlayerForInbound(p);
   for (t_Player *p = t_Player::FirstOfTeam(team ^ 1); p; p = p->m_nextTeammate) SetDefensePlayerForInbound(p);
 }
@@ -133,7 +133,7 @@ void t_InboundManager::InitShotMadeInbound(int team) {
   const float d = float(t_Basket::GetDirection(team));
   const float z = gameBall().m_physic.m_position.z > 0.0f ? kShotMadeSpotZ : -kShotMadeSpotZ;
   m_spot = Vec3(-kEndSpot * d, 0.0f, z);
-  ZoneManager.SetInboundZone(m_inbounder, m_spot);
+  if (m_inbounder) ZoneManager.SetInboundZone(m_inbounder, m_spot);
 }
 
 void t_InboundManager::InitTimeoutInbound(int team, int period, int gameClockTicks) {
@@ -150,7 +150,7 @@ void t_InboundManager::InitTimeoutInbound(int team, int period, int gameClockTic
   m_inboundReferee = GetBestInboundReferee();
   m_retrievingReferee = RefereeMgr::GetClosestRefToBall(false, nullptr);
   SetRefInboundSideOfBall(false);
-  ZoneManager.SetInboundZone(m_inbounder, m_spot);
+  if (m_inbounder) ZoneManager.SetInboundZone(m_inbounder, m_spot);
 }
 
 void t_InboundManager::InitViolationInbound(int team) {
@@ -162,7 +162,7 @@ void t_InboundManager::InitViolationInbound(int team) {
   m_retrievingReferee = RefereeMgr::GetClosestRefToBall(true, nullptr);
   SetRefInboundSideOfBall(false);
   for (t_Player &p : Player) p.m_state[2] = 0;
-  ZoneManager.SetInboundZone(m_inbounder, m_spot);
+  if (m_inbounder) ZoneManager.SetInboundZone(m_inbounder, m_spot);
   if (host::traceEnabled())
     host::trace("inbound violation team %d spot %.1f %.1f inbounder %d", team, m_spot.x, m_spot.z,
                 m_inbounder ? m_inbounder->m_index : -1);

@@ -5,6 +5,7 @@
 
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
+#include "game/ai/skill.h"
 
 t_PassingCoach PassingCoach;
 
@@ -74,7 +75,9 @@ SequenceInfo t_PassingCoach::GetInboundPassType(t_Player *passer, t_Player *rece
 }
 
 void fe_PassBallReleaseFrame(t_Player *player) {
-  if (t_Ball *ball = player->m_personRecord.m_ball) player->m_ballSkill->PassBallRelease(ball);
+  PersonSkillSharedData &record = player->m_personRecord;
+  if (record.m_ball && player->m_ballSkill) player->m_ballSkill->PassBallRelease(record.m_ball);
+  player->m_action.SetPlayerAdjustedFrameRate(1.0f);
   player->m_events.m_frameEvent = nullptr;
   player->m_events.m_endEvent = fe_PassBallEndFrame;
 }

@@ -27,8 +27,6 @@ class t_PassingCoach {
   t_Player *GetPassReceiverByIcon(t_Player *passer, int icon);
   // The throw-in clip by the distance to the receiver, whose position becomes the pass target.
   SequenceInfo GetInboundPassType(t_Player *passer, t_Player *receiver);
-  // Record a player's pass, give passer and receiver their tasks and schedule the catch.
-  void SetupPass(t_Player *passer, t_Player *receiver);
   // Marks the current pass missed.
   void SetMissPass(bool missed) { m_missPass = missed; }
   // Clears the pass-thief mark of every recorded interceptor and empties the list.
@@ -40,6 +38,9 @@ class t_PassingCoach {
   // Record a referee's pass, give passer and receiver their tasks and schedule the catch.
   void SetupPass(t_Referee *passer, t_Player *receiver);
   void SetupPass(t_Referee *passer, t_Referee *receiver);
+  // A player's pass: the pass and catch tasks of the phase (the warm-up's and the throw-in's until
+  // the live ones come), the receiver's standing catch and its timing.
+  void SetupPass(t_Player *passer, t_Player *receiver);
   // The receiver's catch-start and arrival timers, so that his catch clip meets the ball.
   void ScheduleCatch(Person *passer, int clip, SequenceInfo::Hand hand, Person *receiver);
   bool HasAPasserAndReceiver() const { return (m_passer || m_refereePasser) && (m_receiver || m_refereeReceiver); }
@@ -63,22 +64,24 @@ void PassBallToPerson(t_Ball *ball, Person *receiver, t_Ball::PassToExecute kind
 // The referee's pass clip frame events.
 void fe_PassBallReleaseFrame(t_Referee *referee);
 void fe_PassBallEndFrame(t_Referee *referee);
-// A player's pass clip reaches its release frame (fires once; the passing coach throws the ball).
+// A player's pass clip reaches its release frame (fires once): the ball is thrown; its end.
 void fe_PassBallReleaseFrame(t_Player *player);
+void fe_PassBallEndFrame(t_Player *player);
+// A player's pass and catch of the warm-up: the passer faces his receiver until the ball is away;
+// the receiver's catch clip starts when his catch-start timer fires and he takes the ball once it
+// is in his hands.
+void TaskPassBall(t_Player *player);
+void TaskReceiveStandingPass(t_Player *player);
 
 // Passer tasks of a referee: turn to the target until the ball is away.
 void TaskInboundPassBall(t_Referee *referee);
 void TaskFreeThrowPassBall(t_Referee *referee);
 void TaskPassBall(t_Referee *referee);
-// A player's passer tasks: he turns to the receiver until the ball is away.
+// The throw-in's player pass and catch: the warm-up's tasks while the state is Inbound.
 void TaskInboundPassBall(t_Player *player);
-void TaskPassBall(t_Player *player);
-// The end of a player's pass clip: back to a stand.
-void fe_PassBallEndFrame(t_Player *player);
+void TaskInboundReceiveStandingPass(t_Player *player);
 // Receiver tasks: the catch clip starts when the catch-start timer fires, and the ball is taken
 // once it is in his hands.
-void TaskInboundReceiveStandingPass(t_Player *player);
-void TaskReceiveStandingPass(t_Player *player);
 void TaskReceiveInboundPass(t_Referee *referee);
 void TaskReceiveFreeThrowPass(t_Referee *referee);
 void TaskReceiveStandingPass(t_Referee *referee);

@@ -299,43 +299,101 @@ void TaskReceiveTipoffPass(t_Player *player) {
   }
 }
 
-// ---- A player's pass ----
-
-int BallPlayerSkill::InboundPassBall(t_Player *receiver) {
-  if (receiver == nullptr || receiver == m_owner) return 0;
-  PassingCoach.SetMissPass(false);
-  const SequenceInfo pass = PassingCoach.GetInboundPassType(m_owner, receiver);
-  if (!m_owner->m_action.SetActionPass(pass.m_animation, pass.m_hand)) return 0;
-  PassingCoach.SetupPass(m_owner, receiver);
-  SoundAI::Pass(m_owner, receiver, Comment::PassInbound);
-  return 1;
-}
-
-void BallPlayerSkill::PassBallRelease(t_Ball *ball) {
-  t_Player *receiver = PassingCoach.m_receiver;
-  if (m_person->m_ball != ball || PassingCoach.m_passer != m_owner || receiver == nullptr) return;
-  PassBallToPerson(ball, receiver, t_Ball::PassNormal, IsState(t_GameState::Inbound) ? t_BallAI::HoldInboundPass : t_BallAI::HoldPass);
-}
-
 void t_PassingCoach::SetupPass(t_Player *passer, t_Player *receiver) {
-  m_passer = nullptr;
-  m_receiver = nullptr;
-  m_refereePasser = nullptr;
-  m_refereeReceiver = nullptr;
+  m_passer = m_receiver = nullptr;
   if (IsState(t_GameState::Inbound)) {
     passer->m_tasks.SetAllSequence(TaskInboundPassBall);
     receiver->m_tasks.SetAllSequence(TaskInboundReceiveStandingPass);
   } else if (IsState(t_GameState::PreGame)) {
     passer->m_tasks.SetAllSequence(TaskPassBall);
     receiver->m_tasks.SetAllSequence(TaskReceiveStandingPass);
+  } else {
+    return;
   }
   m_passer = passer;
   m_receiver = receiver;
-  // Standing catches only, until the receivers' projections choose moving ones.
   receiver->m_personRecord.m_catchSequence = SequenceInfo{kPlayerCatchFromRef, receiver->m_action.m_hand};
-  const t_Action &pass = passer->m_action;
-  ScheduleCatch(passer, pass.m_animation, pass.m_hand, receiver);
-  receiver->m_skill->SetCollisionMode(PersonSkill::CollisionAnchored);
+  ScheduleCatch(passer, passer->m_action.m_animation, passer->m_action.m_hand, receiver);
+  if (receiver->m_currentSkill) receiver->m_currentSkill->SetCollisionMode(PersonSkill::CollisionAnchored);
+}
+
+void TaskPassBall(t_Player *player) {
+  t_PassingCoach &coach = PassingCoach;
+  if (!coach.HasAPasserAndReceiver()) {
+    player->m_tasks.ClearAllSequence();
+    coach.ClearPasserAndReceiver();
+    return;
+  }
+  t_Ball *ball = player->HoldsBall() ? player->m_personRecord.m_ball : nullptr;
+  t_Player *receiver = coach.m_receiver;
+  if (receiver && ball && ball->m_ai.m_holdMode != t_BallAI::HoldLoose) {
+    t_PlayerPhysic &physic = player->m_playerPhysic;
+    physic.SetTargetDirection(physic.CalcDirection(&receiver->m_playerPhysic));
+    return;
+  }
+  player->m_tasks.ClearAllSequence();
+}
+
+void TaskReceiveStandingPass(t_Player *player) {
+  t_PassingCoach &coach = PassingCoach;
+  PersonSkillSharedData &record = player->m_personRecord;
+  t_Ball &ball = record.m_targetBall ? *record.m_targetBall : t_Ball::g_gameBall;
+  auto end = [&] {
+    player->m_tasks.ClearAllSequence();
+    if (player->m_currentSkill) player->m_currentSkill->SetCollisionMode(PersonSkill::CollisionNormal);
+    if (!coach.HasAPasserAndReceiver() || coach.m_receiver == player) coach.ClearPasserAndReceiver();
+  };
+  if (!coach.HasAPasserAndReceiver()) return end();
+  const bool inFlight = ball.m_ai.m_holdMode == t_BallAI::HoldPass || ball.m_ai.m_holdMode == t_BallAI::HoldInboundPass;
+  if (!player->m_action.IsActionCritical() && record.m_catchStartTimer.IsTriggered()) {
+    t_Player *holder = ball.m_ai.m_holder;
+    if (!inFlight && !(holder && holder->m_action.IsActionPassing())) return end();
+    player->m_action.SetActionCatchBall(record.m_catchSequence.m_animation, record.m_catchSequence.m_hand, 1);
+    if (!coach.m_missPass && inFlight) ball.AnchorBall(player);
+  }
+  if (player->m_action.IsActionCritical()) return;
+  t_Player *passer = coach.m_passer;
+  if (record.m_catchStartTimer.IsExpired() && passer && ball.m_ai.m_holder != passer &&
+      !(passer->m_model && ball.GetBallAnchor() == passer->m_model)) {
+    auto drop = [&] {
+      ball.DetachBall(t_BallAI::HoldLoose, t_BallAI::LooseMissedPass);
+      end();
+    };
+    if (coach.m_missPass) return drop();
+    if (!ball.IsPlayerAnchor(player)) {
+      if (inFlight) end();
+      return;
+    }
+    if (player->m_state[2] == Person::SetPieceFalling || record.m_catchTimeout.IsExpired()) return drop();
+    if (BallInHandsOf(player, ball)) {
+      static_cast<PlayerSkill *>(player->m_ballSkill)->GiveBallToPlayer(&ball);
+      soundFX.TriggerSoundFX(SfxCatch);
+      if (passer->m_team == player->m_team) Comment::Catch(player->m_team, player->m_position);
+      end();
+      return;
+    }
+  }
+  if (!player->HoldsBall()) {
+    PersonPhysic &physic = *player->m_physic;
+    physic.SetMovingLock(false);
+    physic.SetTranslationMode(true);
+    physic.SetTargetAction(PersonPhysic::PhysStand);
+    // In the warm-up he turns to where the ball actually is.
+    physic.SetTargetDirection(physic.CalcDirection(ball.m_physic.m_position));
+  }
+}
+
+// ---- The throw-in pass ----
+
+int BallPlayerSkill::InboundPassBall(t_Player *receiver) {
+  if (receiver == nullptr || receiver == m_owner) return 0;
+  PassingCoach.SetMissPass(false);
+  const SequenceInfo pass = PassingCoach.GetInboundPassType(m_owner, receiver);
+  m_passReceiver = receiver;
+  if (!m_owner->m_action.SetActionPass(pass.m_animation, pass.m_hand)) return 0;
+  PassingCoach.SetupPass(m_owner, receiver);
+  SoundAI::Pass(m_owner, receiver, Comment::PassInbound);
+  return 1;
 }
 
 void TaskInboundPassBall(t_Player *player) {
@@ -345,65 +403,9 @@ void TaskInboundPassBall(t_Player *player) {
     player->m_tasks.ClearAllSequence();
 }
 
-void TaskPassBall(t_Player *player) {
-  t_PassingCoach &coach = PassingCoach;
-  t_Ball *ball = player->m_personRecord.m_ball;
-  if (coach.HasAPasserAndReceiver() && coach.m_receiver && ball && ball->m_ai.m_holdMode != t_BallAI::HoldLoose) {
-    player->m_physic->SetTargetDirection(t_Physic::GetPlayerDirection(player, coach.m_receiver));
-    return;
-  }
-  player->m_tasks.ClearAllSequence();
-  if (!coach.HasAPasserAndReceiver()) coach.ClearPasserAndReceiver();
-}
-
 void TaskInboundReceiveStandingPass(t_Player *player) {
   if (IsState(t_GameState::Inbound))
     TaskReceiveStandingPass(player);
   else
     player->m_tasks.ClearAllSequence();
-}
-
-void TaskReceiveStandingPass(t_Player *player) {
-  t_PassingCoach &coach = PassingCoach;
-  PersonSkillSharedData &record = player->m_personRecord;
-  t_Ball &ball = record.m_targetBall ? *record.m_targetBall : t_Ball::g_gameBall;
-  auto end = [&] {
-    player->m_tasks.ClearAllSequence();
-    player->m_skill->SetCollisionMode(1);
-    if (!coach.HasAPasserAndReceiver() || coach.m_receiver == player) coach.ClearPasserAndReceiver();
-  };
-  if (!coach.HasAPasserAndReceiver()) return end();
-  const bool inFlight = ball.m_ai.m_holdMode == t_BallAI::HoldPass || ball.m_ai.m_holdMode == t_BallAI::HoldInboundPass;
-  if (!player->m_action.IsActionCritical() && record.m_catchStartTimer.IsTriggered()) {
-    t_Player *holder = ball.m_ai.m_holder;
-    if (!inFlight && !(holder && holder->m_action.IsAction(t_Action::ActionPass))) return end();
-    player->m_action.SetActionCatchBall(record.m_catchSequence.m_animation, record.m_catchSequence.m_hand, 1);
-    if (!coach.m_missPass && inFlight) ball.AnchorBall(player);
-  }
-  if (player->m_action.IsActionCritical() && !BallInHandsOf(player, ball)) return;
-  t_Player *passer = coach.m_passer;
-  const bool arrived = record.m_catchStartTimer.IsExpired() && passer && ball.m_ai.m_holder != passer &&
-                       !(passer->m_model && ball.GetBallAnchor() == passer->m_model);
-  if (arrived) {
-    const t_Timer &due = record.m_catchTimeout;
-    if (coach.m_missPass || player->m_state[2] == Person::SetPieceFalling || (due.IsExpired() || due.GetCount() == 0)) {
-      if (!ball.IsPlayerAnchor(player) && inFlight) return end();
-      ball.DetachBall(t_BallAI::HoldLoose, t_BallAI::LooseMissedPass);
-      return end();
-    }
-    if (!ball.IsPlayerAnchor(player)) {
-      if (inFlight) return end();
-    } else if (BallInHandsOf(player, ball)) {
-      static_cast<PlayerSkill *>(player->m_ballSkill)->GiveBallToPlayer(&ball);
-      soundFX.TriggerSoundFX(SfxCatch);
-      return end();
-    }
-  }
-  if (!player->HoldsBall()) {
-    PersonPhysic &physic = *player->m_physic;
-    physic.SetMovingLock(false);
-    physic.SetTranslationMode(true);
-    physic.SetTargetAction(PersonPhysic::PhysStand);
-    physic.SetTargetDirection(t_Physic::GetBallDirection(player));
-  }
 }

@@ -207,8 +207,8 @@ void HumanAI::Update() {
     m_owner->m_tasks.m_humanSequence(m_owner);
     return;
   }
-  // The pad's handler; of the phases only the toss has one yet.
-  if (!GameState.IsState(t_GameState::TossBall, 0)) return;
+  // The pad's handler; of the phases only the toss and the free throws have one yet.
+  if (!GameState.IsState(t_GameState::TossBall, 0) && !GameState.IsState(t_GameState::FreeThrow, 0)) return;
   const int pad = m_owner->m_pad;
   if (pad < 0 || pad >= soPadMgr::kPorts) return;
   HumanControlHandler *handler = Controller.m_padInfo[pad].m_handler;

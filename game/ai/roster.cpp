@@ -92,6 +92,8 @@ void t_RosterSelect::RecordMinutes() {
       if (ticks <= 0) continue;
       const int minutes = ticks < kTicksPerMinute ? 1 : (ticks + kTicksPerMinute / 2) / kTicksPerMinute;
       PlayerGameStat[side][i].add(StatMinutes, minutes);
+      if (host::traceEnabled())
+        host::trace("minutes team %d roster %d: %d ticks, %d minutes", side, i, ticks, minutes);
     }
 }
 

@@ -149,6 +149,11 @@ void SetWarmupPosition(t_Player *player, int mode) {
   TracePlaced(player, "warm-up");
 }
 
+Vec3 WarmupRow(int index) {
+  if (index < 0 || index >= kPlayers) return Vec3::ZERO;
+  return Vec3(WarmupPosition[index].x, 0.0f, WarmupPosition[index].z);
+}
+
 void SetBenchPosition(t_Player *player, int mode) {
   if (!ValidPlayer(player)) return;
   const PlayerSpot &s = BenchPosition[player->m_index];

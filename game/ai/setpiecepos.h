@@ -28,6 +28,8 @@ void SendRefereeToBench(t_Referee *referee);
 // The warm-up spots (placed at once at the spot itself) and the bench seats (off the court, never
 // clamped to it).
 void SetWarmupPosition(t_Player *player, int mode);
+// His warm-up row (x, 0, z) by player index.
+Vec3 WarmupRow(int index);
 void SetBenchPosition(t_Player *player, int mode);
 // A substitution takes him off: he drops the game ball and walks to his seat (set-piece state 5).
 void SendPlayerToBench(t_Player *player);

@@ -25,6 +25,8 @@ void BallPlayerSkill::CalculateShot(t_Ball *ball, int shotType, bool) {
   // The arc is computed from a copy: the manager mirrors it toward +x, the ball stays where it is.
   Vec3 release = ball->m_physic.m_position;
   ft.SetReleasePos(release);
+  // A ball still low in his hands leaves from the height the arc was computed for.
+  ball->m_physic.m_position.y = release.y;
   ball->m_physic.SetFreeThrow(release, ft.GetXZVelocity(), ft.GetYVelocity(), ft.GetXZDirection());
 }
 

@@ -211,10 +211,15 @@ class PlayerSkill : public PersonSkill {
 class BallPlayerSkill : public PlayerSkill {
  public:
   using PlayerSkill::PlayerSkill;
+  // A shot of the type (1 jump shot, 2 hook) in the style; its release launches the ball at the
+  // centre of the rim his team attacks. 1 when it started.
+  int ShootBall(int shotType, int style);
+  // A pass to the receiver that is never intercepted nor missed (the warm-up's); 1 when it started.
+  int PassBallNoMiss(t_Player *receiver);
   // The throw-in to a team-mate: the inbound pass clip by his distance, then the pass under way;
   // 1 when the pass started.
   int InboundPassBall(t_Player *receiver);
-  // At the pass clip's release: the ball flies to the receiver's hands.
+  // The pass clip's release: the ball flies to where the receiver's hands will meet it.
   void PassBallRelease(t_Ball *ball);
   void ClearMoves() {
     m_moveTimer[0] = m_moveTimer[1] = 0;

@@ -193,23 +193,7 @@ void SetPlayerPause(bool pause) {
   setFlag(BaseViewer::StatePaused, pause);
 }
 
-// Paused, only the viewers run (menus and overlays stay live); in a replay the recorded frame drives
-// every model.
-void UpdateModels() {
-  SHELL_STEP(UpdateViewerFlags());
-  if (Replay::g_replay.m_playing) {
-    SHELL_STEP(Replay::g_replay.PlayFrame(-1.0f));
-    SHELL_STEP(g_gameViewer.ReplayUpdate());
-    return;
-  }
-  if (GameState.IsGamePaused()) {
-    SHELL_STEP(g_gameViewer.Update());
-    return;
-  }
-  const float dt = BaseViewer::s_deltaTime;
-  SHELL_STEP(benchAI.Update());
-  SHELL_STEP(CrowdMood::Update());
-  SHELL_STEP(ArenaViewer::SetCrowdMood(CrowdAI::GetMoodLevel()));
+void AdvanceModels(float dt) {
   for (int i = 0; i < courtPlayers(); ++i) {
     PlayerModel::s_aplayermodel[i].Update(dt);
     if (host::traceEnabled()) traceCourtPlayer(i);
@@ -228,6 +212,25 @@ void UpdateModels() {
     model.SetSpin(ball.m_physic.m_spinAngle, ball.m_physic.m_spinAxis);
     model.Update(dt);
   }
+}
+
+// Paused, only the viewers run (menus and overlays stay live); in a replay the recorded frame drives
+// every model.
+void UpdateModels() {
+  SHELL_STEP(UpdateViewerFlags());
+  if (Replay::g_replay.m_playing) {
+    SHELL_STEP(Replay::g_replay.PlayFrame(-1.0f));
+    SHELL_STEP(g_gameViewer.ReplayUpdate());
+    return;
+  }
+  if (GameState.IsGamePaused()) {
+    SHELL_STEP(g_gameViewer.Update());
+    return;
+  }
+  SHELL_STEP(benchAI.Update());
+  SHELL_STEP(CrowdMood::Update());
+  SHELL_STEP(ArenaViewer::SetCrowdMood(CrowdAI::GetMoodLevel()));
+  AdvanceModels(BaseViewer::s_deltaTime);
   SHELL_STEP(g_gameViewer.Update());
 }
 

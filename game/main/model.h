@@ -15,6 +15,9 @@ void SetPlayerPause(bool pause);
 void UpdateViewerFlags();
 // The frame's model step.
 void UpdateModels();
+// Its animated models: the court players, half of the bench (by the frame's parity, over twice the
+// time), the referees, the table announcers and every active ball, by a frame's time step.
+void AdvanceModels(float dt);
 // Records the frame for the replay, once per frame after drawing.
 void ReplayRecord();
 // The warm-up uniforms on (replay recording pauses while they are worn) and off again.

@@ -7,6 +7,7 @@
 #include "game/ai/gameglobals.h"
 #include "game/ai/rules.h"
 #include "game/sound/ColorCommentary.h"
+#include "game/sound/CommentChoice.h"
 #include "game/sound/PhraseGroup.h"
 #include "game/viewer/ScoreHistory.h"
 #include "libraries/stats/lowmem.h"
@@ -35,6 +36,8 @@ int32_t Comment::g_eshotcall = 0;
 int32_t Comment::g_shotResultType = 0;
 int32_t Comment::g_replayShotType = 0;
 
+using namespace commentline;
+
 namespace {
 
 // Fixed phrase numbers of the play-by-play table.
@@ -58,24 +61,7 @@ int NamePhraseAt(int side, int position) {
   return p ? p->m_namePhrase : -1;
 }
 
-bool Excited() { return CrowdMood::IsExcited() || CrowdMood::IsWild(); }
 bool JumpShotKind(int shot) { return shot >= 0 && shot < Comment::ShotAlleyOop; }
-bool ThreeKind(int shot) { return shot == Comment::ShotThree || shot == Comment::ShotDesperation; }
-
-// A phrase chosen by a call: from a group, or (0 for none) said after the shooter's name.
-struct Choice {
-  PhraseGroup *group = nullptr;
-  int fixed = -1;
-  bool afterName = false;
-  bool excitedName = false;
-  bool Any() const { return group || fixed >= 0; }
-  int Phrase() const { return group ? group->GetNext() : fixed; }
-};
-
-Choice Plain(PhraseGroup &g) { return {&g, -1, false, false}; }
-Choice AfterName(PhraseGroup &g) { return {&g, -1, true, false}; }
-Choice AfterExcitedName(PhraseGroup &g) { return {&g, -1, true, true}; }
-bool Even() { return Random.Get(2u) == 0; }
 
 }  // namespace
 
@@ -95,30 +81,11 @@ void Comment::Enable(bool on) {
   if (host::traceEnabled()) host::trace("sound Comment::Enable %d", g_bEnable);
 }
 
-void Comment::WelcomeIntro() {
-  if (host::traceEnabled()) host::trace("sound Comment::WelcomeIntro");
-}
 
-void Comment::ResetSaidShotClock() {
-  g_bSaidShotClock = 0;
-  if (host::traceEnabled()) host::trace("sound Comment::ResetSaidShotClock");
-}
 
 void Comment::SetReplayShotType(int kind) {
   g_replayShotType = kind;
   if (host::traceEnabled()) host::trace("sound Comment::SetReplayShotType %d", kind);
-}
-
-void Comment::AtTheLine(int team, int position, int shots) {
-  g_iTeamIndex = team;
-  g_iPosition = position;
-  g_nFreeThrowsAwarded = shots;
-  g_nFreeThrowsMade = g_nFreeThrowsTaken = 0;
-}
-
-void Comment::FreeThrowResult(bool made) {
-  ++g_nFreeThrowsTaken;
-  if (made) ++g_nFreeThrowsMade;
 }
 
 bool Comment::CanBuildSentence() { return g_bEnable && !vlsoundMgr.IsStreamPlaying(StreamCommentary); }

@@ -44,7 +44,8 @@ class Comment {
                   PassBounce = 6, PassGeneric = 8 };
   enum TimeoutType { TimeoutGeneral = 0, TimeoutStopRun = 3 };
   enum HandleBallType { HandleUpCourt = 1, HandleUpCourtRunning = 2, HandleDrive = 3, HandleBackIn = 5,
-                        HandlePumpFake = 6 };
+                        HandlePumpFake = 6, HandleSpin = 7, HandleCrossover = 8, HandleBehindBack = 9,
+                        HandleBetweenLegs = 10 };
   // 0 plain (either of two readings), 1 the recorded reading, 2 excited.
   enum NameType { NameNormal = 0, NameRecorded = 1, NameExcited = 2 };
   // The club-name readings 0..7 (blocks of 31 phrases, one per league id).
@@ -83,36 +84,50 @@ class Comment {
   static void GoodTeamOffense(OffenseType type, PeriodType period, int team);
   static void PoorPlayerOffense(OffenseType type, PeriodType period, int team, int position);
 
-  // Fouls, ball handling and the match flow: the calls the rest of the game makes, still silent.
-  static void Foul(int type, int team, int position, int count, bool shooting) {}
+  // Fouls and free throws. count = the fouler's team fouls, or for an and-one the shot's points.
+  static void Foul(int type, int team, int position, int count, bool shooting);
   // The free-throw counters run from one AtTheLine to the next.
   static void AtTheLine(int team, int position, int shots);
   static void FreeThrowResult(bool made);
-  static void Rebound(ReboundType type, int team, int position) {}
+  // A free throw that tied the game (margin 0) or broke a tie (1); whether a line was built.
+  static bool FreeThrowResultEx(int margin);
+
+  // Ball handling, passes, rebounds, defence and violations.
+  static void HandleBall(HandleBallType type, int team, int position, int other);
   // receiver -1 when the ball went to the other side.
-  static void Pass(PassType type, int team, int passer, int receiver) {}
-  static void Steal(int team, int position, int victim) {}
-  static void LooseBallRecovery(int team, int position) {}
-  static void Block(int team, int position) {}
-  static void Violation(int type, int team, int position) {}
-  static void Timeout(TimeoutType type, int team) {}
-  static void Tipoff(int team) {}
-  static void CPUSubstitution(int team, int out, int in) {}
-  static void QuarterOver() {}
-  static void GameOver() {}
-  static void VictoryBanter() {}
-  static void BetweenQuarterBanter() {}
-  static void HandleBall(HandleBallType type, int team, int position, int other) {}
+  static void Pass(PassType type, int team, int passer, int receiver);
+  static void Rebound(ReboundType type, int team, int position);
+  static void Steal(int team, int position, int victim);
+  static void LooseBallRecovery(int team, int position);
+  static void Block(int team, int position);
+  static void Violation(int type, int team, int position);
   static void Catch(int team, int position) {}
-  static void Screens() {}
-  static void ShotClock() {}
+  static void Screens();
+  // Once per shot-clock run, below the trigger second.
+  static void ShotClock();
+
+  // The match flow.
+  static void Tipoff(int team);
+  // A computer substitution (line-up slots; in is not said).
+  static void CPUSubstitution(int team, int out, int in);
+  static void Timeout(TimeoutType type, int team);
+  // The period-over and final calls; both report true whether or not a line was built.
+  static bool QuarterOver();
+  static bool GameOver();
+  static void BetweenQuarterBanter();
+  static void VictoryBanter();
+  // The colour commentator's club history and the answer to it; the caller hands the sentence over.
+  static void TeamHistory(int team);
+  static void ResponseTeamIntro(int team);
+  static void ResponsePlayerIntro(int team, int slot);
   // Re-arms the shot-clock call.
   static void ResetSaidShotClock();
   // The opening welcome lines.
   static void WelcomeIntro();
   // The pre-game introduction of a player (side, line-up slot; -1 none); said once a game.
-  static void ProfileIntro(int side, int slot) {}
-  static void SignOff() {}
+  static void ProfileIntro(int side, int slot);
+  // Once a match.
+  static void SignOff();
 
   // The sentence, shared with the colour commentator.
   static TrackInfo m_phraseBuffer[kSentence];

@@ -423,9 +423,13 @@ void IeRenderVU::updateLightMatrices() {
 
 void IeRenderVU::setShader(IeShader *shader) {
   record("setShader");
-  if (m_lock || shader == m_shader) return;
+  if (m_lock) return;
+  // The current material again is nothing to send, unless its texture switch has since flipped to
+  // its other register block (a cache unit streaming the next object): then its registers go again.
+  if (shader == m_shader && (!m_texture || &m_texture->registersInUse() == m_textureBlock)) return;
   m_shader = shader;
   m_texture = shader ? shader->texture() : nullptr;
+  m_textureBlock = m_texture ? &m_texture->registersInUse() : nullptr;
   if (!shader) return;
   m_pendingMaterial = 1;
   if (m_texture) {

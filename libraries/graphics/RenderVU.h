@@ -258,6 +258,7 @@ class IeRenderVU {
   Light m_lights[kLightSlots];
   IeShader *m_shader = nullptr;
   IeTexture *m_texture = nullptr;
+  const void *m_textureBlock = nullptr;  // the texture's register block when it was made current
   Mat4 m_modelStack[kModelStackDepth];
   int m_modelDepth = 0;
   Vec2 m_textureOffsets;

@@ -186,6 +186,7 @@ uint32_t gifTransfer(GifPath path, const ee::Qword* data, uint32_t qwc) {
 
 uint32_t gifKick(const ee::Qword* vu1Mem, uint32_t memQwc, uint32_t addr) {
   if (!vu1Mem || memQwc == 0) return 0;
+  host::StageScope stage(host::Stage::GifSetup);
   PathState& p = s_path[1];
   p = PathState{};   // a kick always starts a packet
   addr %= memQwc;

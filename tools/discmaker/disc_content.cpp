@@ -12,6 +12,7 @@
 #include "tools/discmaker/model_content.h"
 #include "tools/discmaker/package_writer.h"
 #include "tools/discmaker/stats_writer.h"
+#include "tools/discmaker/zone_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +63,7 @@ std::vector<DiscItem> discContent() {
   addAniLibraries(items, kData);
   addModels(items, kData);
   addStatsFiles(items, kData);
+  addZoneFiles(items, kData);
   addFrontEnd(items, kData);
   return items;
 }
@@ -103,6 +105,7 @@ std::vector<std::string> verifyDisc(const std::string &root) {
     for (const std::string &p : checkAniFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkModelFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkStatsFile(it.rel, got)) problems.push_back(p);
+    for (const std::string &p : checkZoneFile(it.rel, got)) problems.push_back(p);
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
   }
   // The map files that are on the disc must have a size the layout can hold.

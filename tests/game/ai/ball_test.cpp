@@ -345,7 +345,7 @@ TEST_F(BallTest, NormalSequence) {
 TEST_F(BallTest, FreeThrows) {
   t_Player *shooter = &Player[2];
   GameRules.UpdateLastPossession(shooter);
-  FreeThrowManager.m_shotsTaken = 1;
+  FreeThrowManager.m_shotsTaken = 0;  // the one attempt of the trip
   ball.m_ai.m_holdMode = t_BallAI::HoldLastFreeThrow;
   GameState.m_state = t_GameState::FreeThrow;
   BallShotMade(&ball);

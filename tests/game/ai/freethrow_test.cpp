@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "game/ai/fouls.h"
+#include "game/ai/referee.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/roster.h"
 #include "game/ai/cammgr.h"
 #include "game/ai/rules.h"
+#include "game/ai/handler.h"
 #include "game/viewer/FreethrowGfx.h"
 #include "game/viewer/ball/BallModel.h"
 #include "game/viewer/court/baskets.h"
@@ -419,6 +421,108 @@ TEST_F(FreeThrowFlightTest, APerturbedArcCanMiss) {
     made += Shoot(Player[7], 0);
   }
   EXPECT_LT(made, 20);
+}
+
+}  // namespace
+
+namespace {
+
+class FreeThrowRefereeTest : public FreeThrowTest {
+ protected:
+  void SetUp() override {
+    FreeThrowTest::SetUp();
+    t_Ball::g_gameBall.Init(&BallModel::s_ballmodel[0]);
+    t_Ball::g_gameBall.m_ai.SetSequence(nullptr);
+    Foul(Player[1], Player[6], 2, true);
+    FreeThrowManager.InitPlayersForFreeThrow();
+    GameState.m_state = t_GameState::FreeThrow;
+  }
+  void TearDown() override {
+    t_Ball::g_gameBall.Init(nullptr);
+    t_Ball::g_gameBall.m_active = 0;
+    for (t_Referee &r : RefereeMgr::Referee) r.m_refTask.ClearAllSequence();
+    FreeThrowTest::TearDown();
+  }
+  using RefTask = void (*)(t_Referee *);
+};
+
+TEST_F(FreeThrowRefereeTest, TheUnderBasketRefereeStaysUntilTheLastAttempt) {
+  t_Referee *under = FreeThrowManager.UnderBasketReferee();
+  ASSERT_NE(under, nullptr);
+  FreeThrowManager.SetPlayerTask(under);
+  EXPECT_EQ(under->m_refTask.m_cpuSequence, RefTask(TaskGotoFreeThrowPosition));
+  FreeThrowManager.m_shotsTaken = 1;  // the second of two
+  FreeThrowManager.SetPlayerTask(under);
+  EXPECT_EQ(under->m_refTask.m_cpuSequence, RefTask(RefTaskGotoPosition));
+  for (t_Referee &r : RefereeMgr::Referee)
+    if (&r != under) {
+      FreeThrowManager.SetPlayerTask(&r);
+      EXPECT_EQ(r.m_refTask.m_cpuSequence, RefTask(TaskGotoFreeThrowPosition));
+    }
+}
+
+TEST_F(FreeThrowRefereeTest, TheBallGoesFromTheRefereeUnderTheBasketToTheShooter) {
+  t_Referee *under = FreeThrowManager.UnderBasketReferee();
+  FreeThrowManager.SnapEveryoneToPosition();
+  FreeThrowManager.SnapPlayersToPosition(true);
+  FreeThrowManager.SnapBallToRef();
+  ASSERT_TRUE(under->HasBall());
+  EXPECT_EQ(t_Ball::g_gameBall.m_ai.m_refereeHolder, under);
+  for (t_Player &p : Player) p.m_tasks.m_cpuSequence(&p);  // everybody waits at his spot
+  TaskWaitForFreeThrow(under);
+  EXPECT_EQ(FreeThrowManager.m_snapAllowed, 0);
+  ASSERT_EQ(under->m_refTask.m_cpuSequence, RefTask(RefTaskReturnBallAfterFreeThrow));
+  under->m_state[2] = 4;
+  RefTaskReturnBallAfterFreeThrow(under);
+  EXPECT_EQ(under->GetRefereeSkill()->m_passTarget, &Player[6]);
+  EXPECT_EQ(under->m_state[2], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A person at the line: both sticks pulled back draw the set, a quick easing lets the ball go.
+TEST_F(FreeThrowAimTest, APersonShootsWithBothSticks) {
+  ConnectPad(2, 1, 6);
+  ASSERT_EQ(Player[6].m_pad, 2);
+  CFreeThrowManager &ft = FreeThrowManager;
+  GameState.m_state = t_GameState::FreeThrow;
+  ft.m_human = 1;
+  ft.m_shotsAwarded = 1;
+  ft.m_shotPending = ft.m_allowShot = 1;
+  ft.m_rating = 0.8f;
+  ft.Reset();
+  ASSERT_EQ(ft.m_phase, CFreeThrowManager::PhaseWait);
+  HumanControlHandler::SetControlHandler(HumanControlHandler::HandlerFreeThrow);
+  EXPECT_EQ(Controller.m_padInfo[2].m_handler, &g_freeThrowControlHandler);
+  EXPECT_EQ(Player[6].m_tasks.m_cpuSequence, &TaskFreeThrowShoot);
+  EXPECT_EQ(Player[6].m_tasks.m_humanSequence, nullptr);
+
+  ulPad &pad = ulpadMgr.m_pad[2];
+  auto tick = [&](int y) {
+    pad.m_leftY = pad.m_rightY = y;
+    g_freeThrowControlHandler.Update(&Player[6], 2);
+  };
+  tick(128);
+  EXPECT_EQ(ft.m_phase, CFreeThrowManager::PhaseWait) << "sticks at rest";
+  const int pulled = 128 + int(128.0f * (0.2f + 0.8f * 0.75f));
+  for (int t = 0; t < 6; ++t) tick(pulled);
+  EXPECT_EQ(ft.m_phase, CFreeThrowManager::PhaseAim);
+  EXPECT_NEAR(ft.m_h1, 1.0f, 0.02f);
+  tick(150);  // eased quickly
+  EXPECT_EQ(ft.m_phase, CFreeThrowManager::PhaseRelease);
+  tick(150);
+  EXPECT_EQ(ft.m_phase, CFreeThrowManager::PhaseNone);
+  EXPECT_EQ(ft.m_shotPending, 0);
+  EXPECT_EQ(GameGlobals::g_nShotClockSeconds, 24) << "the last attempt gives the clocks back";
+
+  pad.m_newPress = PAD_SELECT;
+  tick(128);
+  EXPECT_EQ(ft.m_trajectoryView, 1);
+  EXPECT_EQ(pad.m_newPress, 0);
+  HumanControlHandler::SetControlHandler(HumanControlHandler::HandlerNone);
+  Controller.SetHandler(nullptr);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "game/ai/ball.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/freethrow.h"
 #include "game/ai/head.h"
+#include "game/ai/skill.h"
 #include "game/ai/physic.h"
 #include "game/ai/referee.h"
 #include "game/viewer/player/PlayerHead.h"
@@ -31,6 +33,8 @@ class HeadTest : public ActionTest {
   }
   void TearDown() override {
     for (int i = 0; i < kPlayers; ++i) static_cast<PlayerModel *>(Player[i].m_model)->SetPlayerHead(nullptr);
+    HeadAI::m_pPasser = HeadAI::m_pCatcher = nullptr;
+    HeadAI::m_bShootingFreeThrow = 0;
     t_Ball::g_gameBall.m_ai.m_holdMode = t_BallAI::HoldNone;
     for (t_Player &p : Player) p.m_switchedManIGuard = p.m_switchedManGuardingMe = nullptr;
     GameGlobals::StaticInit();
@@ -260,6 +264,55 @@ TEST_F(HeadTest, RefereesNeverMoveTheirHeads) {
   r.m_head.AnimateFace(t_HeadPhysic::faceMadeShot, 1.0f);
   EXPECT_TRUE(r.m_head.m_nodTimer.IsExpired());
   for (const PlayerHead &ph : m_heads) EXPECT_EQ(ph.m_expressions, 0);
+}
+
+// A free throw: while it is set up the shooter eyes the rim and everybody else the shooter; once
+// it is in the air everybody follows the ball, and the set-up is over.
+TEST_F(HeadTest, AFreeThrowIsWatchedFromTheSetUpToTheFlight) {
+  GameState.m_state = t_GameState::FreeThrow;
+  t_Player &shooter = Player[3];
+  FreeThrowManager.m_shooter = &shooter;
+  HeadAI::m_bShootingFreeThrow = 1;
+  t_Ball::g_gameBall.m_ai.m_holdMode = t_BallAI::HoldPlayer;
+  for (t_Player &p : Player) HeadAI::InFreeThrow(&p);
+  EXPECT_EQ(shooter.m_head.m_focus, t_HeadPhysic::FocusBasket);
+  for (t_Player &p : Player)
+    if (&p != &shooter) EXPECT_EQ(p.m_head.m_focus, t_HeadPhysic::FocusPerson) << p.m_index;
+  t_Ball::g_gameBall.m_ai.m_holdMode = t_BallAI::HoldLastFreeThrow;
+  HeadAI::InFreeThrow(&Player[7]);
+  EXPECT_EQ(Player[7].m_head.m_focus, t_HeadPhysic::FocusBall);
+  EXPECT_EQ(HeadAI::m_bShootingFreeThrow, 0);
+  t_Ball::g_gameBall.m_ai.m_holdMode = t_BallAI::HoldPlayer;
+  HeadAI::InFreeThrow(&Player[7]);
+  EXPECT_EQ(Player[7].m_head.m_focus, t_HeadPhysic::FocusAnimation);
+  FreeThrowManager.Init();
+}
+
+// The passer looks at his receiver; the receiver watches the ball come until it is within 120 in,
+// then his catch clip has his eyes.
+TEST_F(HeadTest, PasserAndCatcherWatchEachOtherAndTheBall) {
+  t_Player &passer = Player[0], &catcher = Player[2];
+  GiveBall(passer);
+  passer.m_action.m_type = t_Action::ActionPass;
+  passer.m_ballSkill->m_passReceiver = &catcher;
+  ASSERT_TRUE(HeadAI::PassingBall(&passer));
+  EXPECT_EQ(HeadAI::m_pPasser, &passer);
+  EXPECT_EQ(HeadAI::m_pCatcher, &catcher);
+  EXPECT_EQ(passer.m_head.m_focus, t_HeadPhysic::FocusPerson);
+
+  const Vec3 &at = catcher.m_playerPhysic.m_position;
+  t_Ball::g_gameBall.m_physic.m_position = at + Vec3(200.0f, 50.0f, 0.0f);
+  ASSERT_TRUE(HeadAI::CatchingBall(&catcher));
+  EXPECT_EQ(catcher.m_head.m_focus, t_HeadPhysic::FocusBall);
+  t_Ball::g_gameBall.m_physic.m_position = at + Vec3(100.0f, 50.0f, 0.0f);
+  HeadAI::CatchingBall(&catcher);
+  EXPECT_EQ(catcher.m_head.m_focus, t_HeadPhysic::FocusAnimation);
+  EXPECT_FALSE(HeadAI::CatchingBall(&Player[1]));
+
+  // No receiver: no pass look.
+  passer.m_ballSkill->m_passReceiver = nullptr;
+  EXPECT_FALSE(HeadAI::PassingBall(&passer));
+  passer.m_action.m_type = t_Action::ActionStand;
 }
 
 }  // namespace

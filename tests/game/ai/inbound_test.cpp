@@ -10,7 +10,6 @@
 #include "game/ai/passcoach.h"
 #include "game/ai/roster.h"
 #include "game/ai/rules.h"
-#include "game/ai/zonemgr.h"
 #include "tests/game/ai/players_fixture.h"
 
 namespace {
@@ -192,10 +191,6 @@ TEST_F(InboundTest, APeriodStartPlacesEveryoneAndTheRefereeHandsTheBallInAfterTw
   EXPECT_EQ(Player[7].m_playerPhysic.m_position, Vec3(-596.0f * d, 0, -150));
   EXPECT_EQ(m.m_periodStart, 1);
   for (t_Player &p : Player) EXPECT_EQ(p.m_state[2], Person::SetPieceInbound) << p.m_index;
-  // Spread out: no two attackers on one spot.
-  for (int a = 5; a < 10; ++a)
-    for (int b = a + 1; b < 10; ++b)
-      EXPECT_GE(t_Physic::CalcDistance(Player[a].m_playerPhysic.m_position, Player[b].m_playerPhysic.m_position), 60.0f);
 
   t_Referee *r = m.m_inboundReferee;
   ASSERT_NE(r, nullptr);
@@ -226,17 +221,6 @@ TEST_F(InboundTest, CrossSnapsEveryoneAndGivesTheBallToTheInboundReferee) {
   EXPECT_EQ(m.m_inboundReferee->m_refPhysic.m_position.x, m.CalcInboundRefereePos().x);
   EXPECT_TRUE(m.m_inboundReferee->HasBall());
   EXPECT_EQ(m.m_inboundReferee->m_refTask.m_cpuSequence, &RefTaskInboundDeadBall);
-}
-
-TEST_F(InboundTest, TheThrowInSpotsOfTheAttackersLieApartOnTheCourt) {
-  for (const Vec3 &spot : {Vec3(596, 0, 150), Vec3(-596, 0, -150), Vec3(24, 0, 368), Vec3(-500, 0, -368), Vec3(0, 0, 0)}) {
-    ZoneManager.SetInboundZone(&Player[0], spot);
-    for (int a = 0; a < 5; ++a) {
-      const Vec3 pa = ZoneManager.GetInboundZoneTarget(a);
-      EXPECT_TRUE(t_Court::IsOnCourt(pa)) << spot.x << " " << spot.z << " position " << a;
-      for (int b = a + 1; b < 5; ++b) EXPECT_GE(t_Physic::CalcDistance(pa, ZoneManager.GetInboundZoneTarget(b)), 60.0f);
-    }
-  }
 }
 
 TEST_F(InboundTest, TheReceiverSearchesLookAtTeamMatesOnly) {

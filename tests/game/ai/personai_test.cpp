@@ -192,3 +192,29 @@ TEST_F(PlayerAITest, ChargeFlagAndCounter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dead balls: he stops where he is and turns to the ball; at the period's end he goes to the bench.
+TEST_F(PlayerAITest, DeadBallStates) {
+  for (int state : {t_GameState::ShotMade, t_GameState::ShotPending, t_GameState::Timeout}) {
+    SCOPED_TRACE(state);
+    GameState.m_state = t_GameState::State(state);
+    t_Player &p = Player[4];
+    p.m_playerPhysic.m_position = Vec3(100.0f, 0.0f, 0.0f);
+    p.m_playerPhysic.m_target = Vec3(300.0f, 0.0f, 50.0f);
+    t_Ball::g_gameBall.m_physic.m_position = Vec3(100.0f, 40.0f, 200.0f);  // straight along +z
+    t_Physic::BuildDistTable();
+    t_Physic::BuildDirTable();
+    AI(p).Update();
+    EXPECT_EQ(p.m_playerPhysic.m_target.x, 100.0f);
+    EXPECT_EQ(p.m_playerPhysic.m_target.z, 0.0f);
+    EXPECT_NEAR(p.m_playerPhysic.m_destDirection, 0.0f, 1e-3f);
+    EXPECT_EQ(AI(p).GetCurrentJob(), nullptr);
+  }
+  GameState.m_state = t_GameState::PeriodOver;
+  AI(Player[4]).Update();
+  EXPECT_EQ(Player[4].m_state[2], Person::SetPieceToBench);
+}
+
+}  // namespace

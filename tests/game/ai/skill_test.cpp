@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/ai/basket.h"
 #include "game/ai/collision.h"
@@ -404,6 +405,78 @@ TEST_F(HardCollisionTest, PushedShooter) {
   EXPECT_FALSE(m.m_action.IsAction(t_Action::ActionShot));
   EXPECT_EQ(Violation.m_shooting, 1);
   EXPECT_NEAR(t_Physic::CalcDistance(m.m_playerPhysic.m_position, o.m_playerPhysic.m_position), 30.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// With the referees calling fouls, a forced defensive foul is called and stops play; a charge on
+// a defender set for it goes to the runner.
+TEST_F(HardCollisionTest, VerdictsGoToTheFouls) {
+  const uint8_t saved = Rules->m_rule[LowmemRules::FoulLevel];
+  Rules->m_rule[LowmemRules::FoulLevel] = 3;
+  const struct {
+    PlayerSkill::ForceFoulType force;
+    bool setForCharge;
+    const char *verdict;
+  } cases[] = {
+      {PlayerSkill::ForceDefensive, false, "called defensive"},
+      {PlayerSkill::ForceCharge, true, "called offensive"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.verdict);
+    GameState.m_state = t_GameState::InPlay;
+    Violation.Init();
+    HeadOn(90.0f, 5.0f);
+    o.m_playerPhysic.m_position.x = 300.0f;
+    t_Physic::BuildDistTable();
+    o.m_action.m_type = c.setForCharge ? t_Action::ActionStand : t_Action::ActionMove;
+    o.m_action.m_lastStandingTick = uint32_t(MasterTimer.GetCount()) - 100u;
+    host::TraceCapture trace;
+    EXPECT_TRUE(m.m_currentSkill->AssessFoul(&o, 0.0f, 0.0f, t_Fouls::DefBlocking, t_Fouls::OffCharge, 0, 0, false,
+                                             c.force, false));
+    const auto lines = trace.linesStartingWith("foul assessed");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.verdict), std::string::npos) << lines[0];
+    EXPECT_NE(GameState.m_state, t_GameState::InPlay);  // play stopped
+  }
+  Rules->m_rule[LowmemRules::FoulLevel] = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// Two computer players on a turbo body check: a stumble's force 4 (or 0) calls for no assessment,
+// a fall's force 1 (straight run) is assessed.
+TEST_F(HardCollisionTest, BodyCheckReactionsAndTheirAssessment) {
+  int falls = 0, stumbles = 0;
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    Random.SetState(seed * 2654435761u);
+    HeadOn(90.0f, 20.0f);
+    m.m_playerPhysic.m_turbo = 1;
+    host::TraceCapture trace;
+    ASSERT_EQ(m.m_currentSkill->HardCollision(&o, 28.0f, 30.0f), 1);
+    const auto check = trace.linesStartingWith("collision body check");
+    ASSERT_EQ(check.size(), 1u);
+    const bool fell = check[0].find(" fall ") != std::string::npos;
+    int force = -1;
+    ASSERT_EQ(std::sscanf(check[0].c_str(), "collision body check player %*d on %*d force %d", &force), 1);
+    const size_t assessed = trace.linesStartingWith("foul assessed").size();
+    if (fell) {
+      ++falls;
+      EXPECT_EQ(force, PlayerSkill::ForceCharge) << seed;
+      EXPECT_EQ(assessed, 1u) << seed;
+    } else {
+      ++stumbles;
+      EXPECT_TRUE(force == PlayerSkill::ForceChance || force == PlayerSkill::ForceNone) << seed;
+      EXPECT_EQ(assessed, 0u) << seed;
+    }
+  }
+  EXPECT_GT(falls, 0);
+  EXPECT_GT(stumbles, falls);
+  m.m_playerPhysic.m_turbo = 0;
 }
 
 }  // namespace

@@ -56,8 +56,10 @@ TEST(SoundHubGolden, AnAttractMatchsHubEventsMatchTheStoredList) {
   ASSERT_TRUE(stored) << "no stored list " << path << "; `make goldens` writes it";
   std::stringstream want;
   want << stored.rdbuf();
-  EXPECT_EQ(got.str(), want.str()) << "after a deliberate change to the match or the hub, `make goldens` rewrites "
-                                   << path;
+  EXPECT_EQ(got.str(), want.str())
+      << "after a deliberate change to the match or the hub (any change to the shared generator's draws), "
+         "HOOP_UPDATE_GOLDEN=1 build/hoop_tests --gtest_filter='SoundHubGolden*' rewrites "
+      << path;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include "game/ai/ball.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/player.h"
+#include "game/ai/gameglobals.h"
+#include "game/ai/shothistory.h"
 #include "game/ai/skill.h"
 #include "tests/game/main/shell_fixture.h"
 
@@ -96,7 +99,7 @@ TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
   std::string flow[2], outputs[2];
   for (int k = 0; k < 2; ++k) {
     // One name for both: the trace shows the program's arguments.
-    const std::string trace = ::testing::TempDir() + "period.trace";
+    const std::string trace = ::testing::TempDir() + "period-" + std::to_string(getpid()) + ".trace";
     const std::string cmd = program + " --headless --mode attract --seed 7 --exit-with-reason --trace " + trace + " 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -190,6 +193,41 @@ TEST_F(AttractPeriod, ADroppedTossIsTossedAgain) {
   EXPECT_LE(r.lengths[3], 5u);
   EXPECT_TRUE(r.firstHolder == 0 || r.firstHolder == 3 || r.firstHolder == 5 || r.firstHolder == 8);
   EXPECT_EQ(r.endCode, 1);
+}
+
+// The pre-game warm-up with its six practice balls: shots go up, and none of them is counted when
+// the tip-off gathering starts.
+TEST_F(AttractPeriod, TheWarmupShootsSixBallsAndCountsNothing) {
+  host::mutableSettings().seed = 7;
+  int mostActive = 0, shotFrames = 0, shotsAtTipOff = -1, pointsAtTipOff = -1;
+  bool practiceBallsAway = false, gameBallBack = false;
+  for (uint64_t f = 1; f < 900; ++f)
+    at(f, [&] {
+      if (GameState.IsState(t_GameState::PreGame, 0)) {
+        int active = 0;
+        for (int n = 1; n <= 6; ++n) {
+          const t_Ball &ball = t_Ball::g_extraBalls[n - 1];
+          active += ball.m_active;
+          if (ball.m_active && ball.m_ai.m_holdMode == t_BallAI::HoldShot) ++shotFrames;
+        }
+        mostActive = std::max(mostActive, active);
+      } else if (shotsAtTipOff < 0 && GameState.IsState(t_GameState::TipOff, 0)) {
+        shotsAtTipOff = ShotHistory.m_nShots;
+        pointsAtTipOff = GameGlobals::GetPoints(0) + GameGlobals::GetPoints(1);
+        practiceBallsAway = true;
+        for (const t_Ball &ball : t_Ball::g_extraBalls) practiceBallsAway = practiceBallsAway && !ball.m_active;
+        gameBallBack = t_Ball::g_gameBall.m_active != 0;
+      }
+    });
+  launch(/*attract=*/true);
+  run(900);
+  endCode();
+  EXPECT_EQ(mostActive, 6);
+  EXPECT_GT(shotFrames, 0);
+  EXPECT_EQ(shotsAtTipOff, 0);
+  EXPECT_EQ(pointsAtTipOff, 0);
+  EXPECT_TRUE(practiceBallsAway);
+  EXPECT_TRUE(gameBallBack);
 }
 
 }  // namespace

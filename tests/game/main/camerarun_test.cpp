@@ -3,6 +3,8 @@
 // in the middle of the picture.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -55,20 +57,20 @@ TEST_F(CameraRun, AnAttractRunSwitchesThroughTheScriptsToThePressPreset) {
 
   // Old and new mode, cut or glide, preset and frame.
   // The first frame cuts to the pre-game camera from whatever mode the director was left in.
-  // The trace counts frames over the whole process: they are taken from this launch's first.
   std::vector<std::string> lines = cap.linesStartingWith("camera mode ");
   ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines[0].find(" -> 5 cut preset 8 frame "), std::string::npos) << lines[0];
-  const unsigned long long first = std::stoull(lines[0].substr(lines[0].rfind(' ') + 1));
+  // The trace's frames count on from earlier runs in the same process: they are read from the
+  // launch's first frame.
+  unsigned long long first = 0;
+  ASSERT_EQ(std::sscanf(lines[0].c_str(), "camera mode %*d -> 5 cut preset 8 frame %llu", &first), 1) << lines[0];
   lines.erase(lines.begin());
-  for (std::string &l : lines) {
-    const size_t at = l.rfind(' ') + 1;
-    l = l.substr(0, at) + std::to_string(std::stoull(l.substr(at)) - first + 1);
-  }
+  auto frameLine = [first](const char *text, unsigned long long frame) {
+    return std::string(text) + std::to_string(first - 1 + frame);
+  };
   const std::vector<std::string> expected = {
-      "camera mode 5 -> 3 cut preset 8 frame 727",   // its script's end
-      "camera mode 3 -> 1 cut preset 8 frame 893",   // the tip-off script's end
-      "camera mode 1 -> 1 glide preset 0 frame 1000",
+      frameLine("camera mode 5 -> 3 cut preset 8 frame ", 727),  // its script's end
+      frameLine("camera mode 3 -> 1 cut preset 8 frame ", 893),  // the tip-off script's end
+      frameLine("camera mode 1 -> 1 glide preset 0 frame ", 1000),
   };
   EXPECT_EQ(lines, expected);
 

@@ -34,12 +34,15 @@ TEST_F(MatchSound, AnAttractRunHoldsTheBedAndEachEffectAtItsFrame) {
   launch(/*attract=*/true);
   // Whistles (a 3150 Hz tone, well above the crowd's noise there) at frames of the test's choosing.
   std::vector<uint64_t> fields;
-  for (uint64_t frame : {90u, 200u, 333u, 470u})
+  for (uint64_t frame : {90u, 200u, 333u, 470u}) {
     at(frame, [&] {
       fields.push_back(host::vblankClock().field());
       soundFX.m_bEnabled = 1;  // the pre-game show keeps effects off
       soundFX.TriggerSoundFX(SfxWhistle);
     });
+    // Off again, so that the warm-up's balls stay as silent as the show keeps them.
+    at(frame + 1, [] { soundFX.m_bEnabled = 0; });
+  }
   at(150, [] { CrowdAI::Event(CrowdAI::PreGame, 0); });
   ASSERT_EQ(run(600), 600u);
   uint64_t total = iop::soundMixer().mixedSamples();

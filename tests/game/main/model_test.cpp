@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game/ai/gamestate.h"
+#include "game/ai/physic.h"
 #include "game/viewer/BaseViewer.h"
 #include "game/viewer/FrameViewer.h"
 #include "game/viewer/Replay.h"
@@ -16,6 +19,7 @@
 #include "game/viewer/player/BenchPlayerModel.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/animation/Kinematics.h"
+#include "libraries/utilities/memalloc.h"
 #include "tests/game/main/shell_fixture.h"
 
 namespace {
@@ -173,6 +177,38 @@ TEST_F(ModelGlue, TheReplayRingKeepsTheNewestFrames) {
   replay.PlayFrame(-1.0f);
   EXPECT_EQ(ball.m_state.m_location.x, 6.0f);
   replay.m_playing = 0;
+}
+
+// A hundred restarts leave the pool's top where the first left it, and the match that follows still
+// gathers for the tip-off and tosses: the toss rises 4 in above the jumpers' peak on a floating
+// gravity, and may be touched from 6 in below that peak.
+TEST_F(ModelGlue, RestartsKeepThePoolTopAndTheMatchTossesAgain) {
+  ASSERT_EQ(run(1), 1u);
+  std::vector<unsigned char *> tops;
+  for (int i = 0; i < 100; ++i) {
+    GameState.m_restart = 1;
+    ASSERT_EQ(run(1), 1u);
+    tops.push_back(SimpleMemAllocator::g_pbyHeapCur);
+  }
+  for (unsigned char *top : tops) ASSERT_EQ(top, tops.front());
+
+  std::vector<std::string> toss;
+  host::TraceCapture cap;
+  for (int f = 0; f < 1500 && toss.empty(); f += 50) {
+    cap.clear();
+    run(50);
+    toss = cap.linesStartingWith("toss release");
+  }
+  ASSERT_EQ(toss.size(), 1u);
+  float release = 0, peak = 0, contact = 0, launch = 0, gravity = 0;
+  ASSERT_EQ(std::sscanf(toss[0].c_str(), "toss release %f peak %f contact %f launch %f gravity %f", &release, &peak,
+                        &contact, &launch, &gravity),
+            5)
+      << toss[0];
+  EXPECT_NEAR(contact, peak - 6.0f, 0.002f);
+  EXPECT_NEAR(gravity, 0.8f * GRAVITY, 1e-4f);
+  EXPECT_NEAR(launch, std::sqrt(2.0f * gravity * (peak - release + 4.0f)), 0.002f);
+  EXPECT_GT(peak, release);
 }
 
 }  // namespace

@@ -254,7 +254,11 @@ TEST_F(ShotCalls, AnAndOneIsTheFoulCallNotTheResult) {
   Shooter(0, 0, Comment::ShotJumper, Comment::AttemptOpen, 2);
   host::TraceCapture cap;
   Comment::ShotResult(Comment::ResultMadeClean, -1);
-  EXPECT_TRUE(cap.linesStartingWith("comment sentence").empty());
+  ASSERT_EQ(cap.linesStartingWith("comment sentence").size(), 1u);
+  const Sentence said = Said();
+  bool foulCall = false;
+  for (const Phrase &p : said) foulCall |= In(g_randcycleFoulAnd1, p) || In(g_randcycleFoulAnd1S, p);
+  EXPECT_TRUE(foulCall);
   Violation.Init();
 }
 
@@ -297,8 +301,7 @@ TEST_F(CommentTest, DrawsOfAScriptedRunOfShots) {
         Comment::ShotAttempt(s.team, s.position, s.shot, s.attempt);
       else
         Comment::ShotResult(s.result, s.passer);
-      std::vector<std::string> lines = cap.linesStartingWith("comment sentence");
-      got.push_back(std::to_string(DrawsSince(before)) + (lines.empty() ? std::string(" -") : " " + lines[0].substr(17)));
+      got.push_back(DrawsAndSentence(before, cap));
     }
     if (s.result >= Comment::ResultMadeRim) SetPoints(s.team, GameGlobals::GetPoints(s.team) + (s.shot == 8 ? 3 : 2));
   }

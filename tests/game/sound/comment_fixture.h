@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/sound/Comment.h"
 #include "game/sound/PhraseGroup.h"
 #include "libraries/stats/lowmem.h"
+#include "platform/host/trace.h"
 
 namespace commenttest {
 
@@ -41,11 +43,26 @@ inline Sentence Said() {
   return s;
 }
 
+// The sentence f hands over, empty when it hands none.
+inline Sentence Call(const std::function<void()> &f) {
+  host::TraceCapture cap;
+  Comment::g_nPhrase = 0;
+  f();
+  return cap.linesStartingWith("comment sentence").empty() ? Sentence() : Said();
+}
+
 inline bool In(const PhraseGroup &g, const Phrase &p) {
   if (p.table != g.m_table) return false;
   if (!g.m_ids) return p.id >= g.m_base && p.id < g.m_base + g.m_size;
   for (int k = 0; k < g.m_size; ++k)
     if (g.m_ids[k] == p.id) return true;
+  return false;
+}
+
+// A phrase of the group is in the sentence.
+inline bool Has(const Sentence &s, const PhraseGroup &g) {
+  for (const Phrase &p : s)
+    if (In(g, p)) return true;
   return false;
 }
 
@@ -58,6 +75,13 @@ inline int DrawsSince(uint32_t before) {
     r.Update();
   }
   return -1;
+}
+
+// One line of a scripted run: the draws a call took since the generator held `before`, then the
+// sentence it handed over ("-" for none), as "DRAWS TABLE:PHRASE ...".
+inline std::string DrawsAndSentence(uint32_t before, const host::TraceCapture &cap) {
+  const std::vector<std::string> lines = cap.linesStartingWith("comment sentence");
+  return std::to_string(DrawsSince(before)) + (lines.empty() ? std::string(" -") : " " + lines[0].substr(17));
 }
 
 inline void SetPoints(int side, int points) {

@@ -286,7 +286,6 @@ struct Team {
       unit.waitCached();
       unit.cache((chest[i] - cam.location()).length(), 0);
       unit.flip();
-      r.setShader(nullptr);  // the shared jersey material sends the switch's registers again
       at[i].draw(&r);
       r.flushQueue(true);
     }

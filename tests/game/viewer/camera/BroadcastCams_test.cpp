@@ -2,6 +2,7 @@
 // distances, the set pieces' framings and the scripts' timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -151,6 +152,20 @@ TEST_F(BroadcastCams, TheGameCameraZoomFollowsTheSettingsAndTheCloseUp) {
   EXPECT_FLOAT_EQ(fov, cam.m_fov);
 }
 
+TEST_F(BroadcastCams, TheBroadcastPresetZoomsInOnPlayOnTheFarSide) {
+  gameCam &cam = *CameraMgr.m_gameCam;
+  cam.Select(gameCam::Broadcast);
+  t_Ball::g_gameBall.m_ai.m_holder = nullptr;
+  Vec3 t, pos;
+  float zoom, fov;
+  for (float z : {-100.0f, 0.0f, 160.0f}) {
+    t_Ball::g_gameBall.m_physic.m_position = Vec3(0, 100, z);
+    cam.UpdateTarget(t);
+    cam.GetCamPos(pos, zoom, fov);
+    EXPECT_FLOAT_EQ(zoom, cam.m_zoom - std::max(z, 0.0f) * 0.125f) << z;
+  }
+}
+
 TEST_F(BroadcastCams, TheGameCameraTiltIsClampedByPreset) {
   gameCam &cam = *CameraMgr.m_gameCam;
   struct Case {
@@ -230,6 +245,34 @@ TEST_F(BroadcastCams, AHeroShotStandsInProportionToThePlayersHeight) {
       EXPECT_FLOAT_EQ(fov, 55.0f);
     }
   }
+}
+
+TEST_F(BroadcastCams, ASubstitutionShotStandsTwiceThePlayersHeightAndEndsWithTheHeroShot) {
+  subCam &cam = *CameraMgr.m_subCam;
+  t_Player &p = Player[7];
+  p.m_record->m_height = 78;
+  place(p, Vec3(-100, 0, 280));
+  cam.SetTarget(&p);
+  CameraMgr.m_heroShot = 1;
+  cam.Select(0);
+  EXPECT_EQ(cam.m_instance, IsoTight);
+  EXPECT_EQ(cam.m_focusKind, playerCam::FocusHero);
+  CameraMgr.ClearEvents();
+  Vec3 pos;
+  float zoom, fov;
+  for (int frame = 0; frame < 2; ++frame) {
+    Vec3 t = cam.m_target;
+    cam.UpdateTarget(t);
+    cam.SetTarget(t);
+    cam.GetCamPos(pos, zoom, fov);
+    const float d = (cam.m_target - pos).length();
+    // Halfway on the first frame, then twice his height.
+    EXPECT_NEAR(d - zoom, frame == 0 ? d / 2.0f : 156.0f, 1e-3f) << frame;
+  }
+  EXPECT_EQ(CameraMgr.m_events, 0u);
+  CameraMgr.m_heroShot = 0;
+  cam.GetCamPos(pos, zoom, fov);
+  EXPECT_TRUE((CameraMgr.m_events >> CamEvSubstitutionDone) & 1);
 }
 
 TEST_F(BroadcastCams, AHeroShotMirrorsItsPresetForThePlusXBasketAndEndsAfter75Frames) {

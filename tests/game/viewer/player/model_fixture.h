@@ -44,7 +44,12 @@ class DiscModelTest : public kintest::ModelTest {
     for (auto &m : RefereeModel::s_refereeModel) Quiet(m);
     for (auto &m : AnnouncerModel::s_announcerModel) Quiet(m);
   }
-  static void Quiet(KinematicsModel &m) { m.StopAnimation(); }
+  // Stopped, and no clip left in its slots: a replay-mode update evaluates whatever the slots hold,
+  // and an earlier test's package may be gone.
+  static void Quiet(KinematicsModel &m) {
+    m.StopAnimation();
+    m.GetKinematics()->Init();
+  }
   static void LoadAll(bool announcers) {
     PlayerModel::LoadAnimations(PlayerModel::ModelTypeBigPlayers, pathPFPlayerAnims);
     PlayerModel::LoadAnimations(PlayerModel::ModelTypeGuards, pathPGPlayerAnims);
