@@ -146,31 +146,25 @@ TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
       receiver = mate;
     }
   }
+  // The opening in this order; after the tip only the phases of live play and its stoppages (no
+  // time-out, period start or game over in an attract period); the buzzer last.
   ASSERT_GE(phases.size(), 5u);
   EXPECT_EQ(std::vector<std::string>(phases.begin(), phases.begin() + 4),
             (std::vector<std::string>{"PreGame", "TipOff", "TossBall", "InPlay"}));
   EXPECT_EQ(phases.back(), "PeriodOver");
+  const std::vector<std::string> live = {"InPlay", "ShotMade", "FreeThrow", "Inbound", "ShotPending"};
+  for (size_t i = 4; i + 1 < phases.size(); ++i)
+    EXPECT_NE(std::find(live.begin(), live.end(), phases[i]), live.end()) << phases[i];
+  // No phase stalls: the opening within its bounds, every later phase within the period.
   const uint64_t bound[] = {900, 400, 200};  // PreGame, TipOff, TossBall
-  for (size_t i = 1; i < 4; ++i) EXPECT_LE(entered[i] - entered[i - 1], bound[i - 1]) << phases[i - 1];
-  // Live play and throw-ins take turns; each throw-in comes on the frame of a violation and ends
-  // with the catch. The game clock runs only in live play: the whole period, the buzzer included.
-  uint64_t live = 0;
-  size_t throwIns = 0;
-  for (size_t i = 3; i + 1 < phases.size(); ++i) {
-    if (phases[i] == "InPlay") {
-      live += entered[i + 1] - entered[i];
-      EXPECT_TRUE(phases[i + 1] == "Inbound" || phases[i + 1] == "PeriodOver") << "after frame " << entered[i];
-    } else {
-      EXPECT_EQ(phases[i], "Inbound");
-      EXPECT_EQ(phases[i + 1], "InPlay") << "after frame " << entered[i];
-      EXPECT_LE(entered[i + 1] - entered[i], 600u) << "a throw-in stalled at frame " << entered[i];
-      ++throwIns;
-      EXPECT_TRUE(std::find(violations.begin(), violations.end(), entered[i]) != violations.end())
-          << "no violation at frame " << entered[i];
-    }
-  }
-  EXPECT_EQ(throwIns, violations.size());
-  EXPECT_EQ(live, 9000u);
+  for (size_t i = 1; i < entered.size(); ++i)
+    EXPECT_LE(entered[i] - entered[i - 1], i <= 3 ? bound[i - 1] : 9001u) << phases[i - 1];
+  // The game clock ran the whole period, from the catch of the tap to the buzzer: 9000 frames, and
+  // more with the clock stopped at stoppages.
+  EXPECT_GE(entered.back() - entered[3], 9000u);
+  // Every violation stops play on its frame.
+  for (uint64_t f : violations)
+    EXPECT_NE(std::find(entered.begin(), entered.end(), f), entered.end()) << "no stoppage at the violation of frame " << f;
   ASSERT_TRUE(winner == 0 || winner == 1);
   if (winner == 0)
     EXPECT_TRUE(receiver == 0 || receiver == 3) << receiver;
