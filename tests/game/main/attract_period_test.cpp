@@ -129,12 +129,22 @@ TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
       receiver = mate;
     }
   }
-  EXPECT_EQ(phases, (std::vector<std::string>{"PreGame", "TipOff", "TossBall", "InPlay", "PeriodOver"}));
-  ASSERT_EQ(entered.size(), 5u);
-  const uint64_t bound[] = {900, 400, 200, 9001};  // PreGame, TipOff, TossBall, InPlay
-  for (size_t i = 1; i < entered.size(); ++i) EXPECT_LE(entered[i] - entered[i - 1], bound[i - 1]) << phases[i - 1];
-  // The game clock ran the whole period, from the catch of the tap to the buzzer.
-  EXPECT_EQ(entered[4] - entered[3], 9000u);
+  // The opening in this order; after the tip only the phases of live play and its stoppages (no
+  // time-out, period start or game over in an attract period); the buzzer last.
+  ASSERT_GE(phases.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(phases.begin(), phases.begin() + 4),
+            (std::vector<std::string>{"PreGame", "TipOff", "TossBall", "InPlay"}));
+  EXPECT_EQ(phases.back(), "PeriodOver");
+  const std::vector<std::string> live = {"InPlay", "ShotMade", "FreeThrow", "Inbound", "ShotPending"};
+  for (size_t i = 4; i + 1 < phases.size(); ++i)
+    EXPECT_NE(std::find(live.begin(), live.end(), phases[i]), live.end()) << phases[i];
+  // No phase stalls: the opening within its bounds, every later phase within the period.
+  const uint64_t bound[] = {900, 400, 200};  // PreGame, TipOff, TossBall
+  for (size_t i = 1; i < entered.size(); ++i)
+    EXPECT_LE(entered[i] - entered[i - 1], i <= 3 ? bound[i - 1] : 9001u) << phases[i - 1];
+  // The game clock ran the whole period, from the catch of the tap to the buzzer: 9000 frames, and
+  // more with the clock stopped at stoppages.
+  EXPECT_GE(entered.back() - entered[3], 9000u);
   ASSERT_TRUE(winner == 0 || winner == 1);
   if (winner == 0)
     EXPECT_TRUE(receiver == 0 || receiver == 3) << receiver;
@@ -147,9 +157,11 @@ TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
 TEST_F(AttractPeriod, ADroppedTossIsTossedAgain) {
   const PeriodRun r = Play(/*holdJumpers=*/true);
   EXPECT_EQ(r.droppedTosses, 1);
-  EXPECT_EQ(r.phases, (std::vector<int>{t_GameState::PreGame, t_GameState::TipOff, t_GameState::TossBall,
-                                         t_GameState::TipOff, t_GameState::TossBall, t_GameState::InPlay,
-                                         t_GameState::PeriodOver}));
+  ASSERT_GE(r.phases.size(), 7u);
+  EXPECT_EQ(std::vector<int>(r.phases.begin(), r.phases.begin() + 6),
+            (std::vector<int>{t_GameState::PreGame, t_GameState::TipOff, t_GameState::TossBall, t_GameState::TipOff,
+                              t_GameState::TossBall, t_GameState::InPlay}));
+  EXPECT_EQ(r.phases.back(), t_GameState::PeriodOver);
   // The placed players are at their spots at once: the second gathering takes a few frames only.
   ASSERT_GE(r.lengths.size(), 4u);
   EXPECT_LE(r.lengths[3], 5u);
