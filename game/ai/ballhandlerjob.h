@@ -18,7 +18,7 @@ class BallHandlerJob : public AIJob {
   // Flags and bias cleared; a new random play timer (one draw).
   void Reset() override;
 
-  // A change of possession: the side's set-play roll; on success a play is made ready.
+  // A change of possession: the side's set-play roll (none until the plays come).
   static bool SetupTeamPossession(int team);
   // The make percentage of a shot from where he stands (150 for a clear size advantage).
   int GetShotPercentage() const;

@@ -10,10 +10,8 @@
 #include "game/ai/court.h"
 #include "game/ai/defensejob.h"
 #include "game/ai/gamestate.h"
-#include "game/ai/playcoach.h"
 #include "game/ai/player.h"
 #include "libraries/stats/lowmem.h"
-#include "libraries/utilities/ul_rand.h"
 
 namespace {
 
@@ -103,9 +101,5 @@ float BallHandlerJob::GetClosestOpponentDistance() const {
   return m_pPlayer->GetClosestPlayerDistance(m_pPlayer->m_team ^ 1);
 }
 
-bool BallHandlerJob::SetupTeamPossession(int team) {
-  if (team != 0 && team != 1) return false;
-  if (!Random.Percent(overlay->m_teamInfo[team].m_setPlayPercent)) return false;
-  PlayCoach.m_playReady = 1;
-  return true;
-}
+// The set-play roll waits for the play coach's plays (temporary): no draw, no play made ready.
+bool BallHandlerJob::SetupTeamPossession(int) { return false; }
