@@ -36,7 +36,8 @@ void PostLooseBallEvent() {
   if (!CameraMgr.IsGameCam()) CameraMgr.PostEvent(CamEvLooseBall);
 }
 
-bool TechnicalPending() { return Violation.IsViolationPending() && Violation.m_technical != 0; }
+// The technical kind outlives the violation, which the trip to the line has already cleared.
+bool TechnicalPending() { return Violation.m_technical != 0; }
 
 bool IsState(t_GameState::State state) { return GameState.IsState(state, 0); }
 

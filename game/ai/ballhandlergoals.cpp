@@ -37,7 +37,7 @@ gStartPlay GoalStartPlay("Start Play", 0);
 gContinuePlay GoalContinuePlay("Continue Play", 0);
 gPumpFake GoalPumpFake("Pump Fake", 0);
 gDefaultBall GoalDefaultBall("Ball Default", 0);
-gInbound GoalInbound("Inbound", 15);
+// GoalInbound: the inbound set piece's goal (inboundgoals.cpp).
 gCreepMove GoalCreepMove("Creep Move", 0);
 gJumper GoalJumper("Jump Shot", 0);
 gLayup GoalLayup("Layup", 0);
@@ -771,12 +771,6 @@ void gJRDribble::Exit(AIJob *job) { DribbleExit(job, m_move); }
 
 int gDefaultBall::GetPriority(AIJob *) { return 1; }
 void gDefaultBall::Update(AIJob *job) { job->ShowGoalLabel(m_label); }
-
-int gInbound::GetPriority(AIJob *) { return 1; }
-void gInbound::Update(AIJob *job) {
-  job->ShowGoalLabel(m_label);
-  // The computer's throw-in stays with the inbound set piece until the inbound pass moves here.
-}
 
 // ---- In no chain: never asked in a match. Where they reach skills not built yet they answer 0.
 

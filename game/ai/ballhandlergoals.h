@@ -3,6 +3,7 @@
 // every player who runs them.
 #pragma once
 #include "game/ai/aijob.h"
+#include "game/ai/inboundgoals.h"
 
 class BallHandlerJob;
 
@@ -88,7 +89,6 @@ BALL_GOAL(gJRDribble)
   DribbleRoll m_move;
 BALL_GOAL_END
 BALL_GOAL(gDefaultBall) BALL_GOAL_END
-BALL_GOAL(gInbound) BALL_GOAL_END
 
 // In the generic list only, or in no list: never asked in a match.
 BALL_GOAL(gAlleyOop) BALL_GOAL_END
@@ -127,7 +127,6 @@ extern gStartPlay GoalStartPlay;
 extern gContinuePlay GoalContinuePlay;
 extern gPumpFake GoalPumpFake;
 extern gDefaultBall GoalDefaultBall;
-extern gInbound GoalInbound;
 extern gCreepMove GoalCreepMove;
 extern gJumper GoalJumper;
 extern gLayup GoalLayup;

@@ -12,6 +12,7 @@
 #include "game/ai/physic.h"
 #include "game/ai/team.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/inboundgoals.h"
 #include "game/ai/personai.h"
 #include "game/ai/player.h"
 #include "libraries/stats/lowmem.h"
@@ -243,7 +244,10 @@ InboundBallHandlerJob::InboundBallHandlerJob(PlayerAI *ai) : BallHandlerJob(ai) 
   SetLabel("Inbnd Ball Handler");
   InboundBallHandlerJob::Init();
 }
-void InboundBallHandlerJob::Init() { m_goals = {&GoalInbound}; }
+void InboundBallHandlerJob::Init() {
+  m_goals.clear();
+  m_goals.push_back(&GoalInbound);
+}
 bool InboundBallHandlerJob::ShouldDoJob() { return Holds(m_pPlayer) && InState(t_GameState::Inbound); }
 
 JustRecievedBallHandlerJob::JustRecievedBallHandlerJob(PlayerAI *ai) : BallHandlerJob(ai) {

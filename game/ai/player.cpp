@@ -14,6 +14,7 @@
 #include "game/ai/playcoach.h"
 #include "game/ai/ranking.h"
 #include "game/ai/rebound.h"
+#include "game/ai/shotpossible.h"
 #include "game/ai/team.h"
 #include "game/ai/warmup.h"
 #include "game/ai/zonemgr.h"

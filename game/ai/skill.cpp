@@ -196,8 +196,8 @@ void PersonSkill::SetCollisionMode(int mode) {
   const int old = m_person->m_collisionMode;
   if (old == mode) return;
   // The inbounder holds his ground for the whole throw-in.
-  if (old == CollisionAnchored && InState(t_GameState::Inbound) && InboundManager.m_inbounderSkill &&
-      InboundManager.m_inbounderSkill->m_self == m_self)
+  if (old == CollisionAnchored && InState(t_GameState::Inbound) && InboundManager.m_inbounder &&
+      InboundManager.m_inbounder == m_self)
     return;
   if (mode == CollisionOff)
     g_collisionDetection.ChangeActivation(m_self, false);
@@ -418,19 +418,6 @@ bool DefenseSkill::ShouldPlayerBeInDefenseStance(bool) {
   const float toDefender = t_Physic::GetPlayerDirection(man, m_owner);
   return std::fabs(t_Physic::GetNormalDirection(man->m_playerPhysic.m_facing, toDefender)) < kFacingCone;
 }
-
-// Until the move tables of the scoring skills come, a ball holder can dunk from within 96 in of the
-// rim his team attacks and lay the ball up from within 144 in.
-namespace {
-constexpr float kDunkReach = 96.0f;
-constexpr float kLayupReach = 144.0f;
-bool WithinOfRim(t_Player *p, float reach) {
-  return p && p->HoldsBall() && t_Basket::GetShooterDistance(p) < reach;
-}
-}  // namespace
-
-int IsDunkPossible(t_Player *player, bool) { return WithinOfRim(player, kDunkReach); }
-int IsLayupPossible(t_Player *player, bool) { return WithinOfRim(player, kLayupReach); }
 
 // Until the dunk skill comes, the end of a dunk is the standard return.
 void fe_DunkBallEndFrame(t_Player *player) { StandardReturn(player); }

@@ -216,6 +216,9 @@ class BallPlayerSkill : public PlayerSkill {
   int ShootBall(int shotType, int style);
   // A pass to the receiver that is never intercepted nor missed (the warm-up's); 1 when it started.
   int PassBallNoMiss(t_Player *receiver);
+  // The throw-in to a team-mate: the inbound pass clip by his distance, then the pass under way;
+  // 1 when the pass started.
+  int InboundPassBall(t_Player *receiver);
   // The pass clip's release: the ball flies to where the receiver's hands will meet it.
   void PassBallRelease(t_Ball *ball);
   // The per-tick counts while he holds the ball: non-critical ticks and standing ticks.
@@ -238,6 +241,14 @@ class BallPlayerSkill : public PlayerSkill {
   int32_t m_nonCriticalTicks = 0;  // ticks out of a critical action since he got the ball
   int32_t m_dribbleMoves = 0;      // dribble moves the dribble goals started with this ball
   t_Timer m_timer;                 // the skill's own countdown (inbound wait, free-throw time)
+  int32_t m_shotStyle = 0;         // of the shot he started last
+  Vec3 m_lastAim;                  // where his last field goal was launched to
+
+ private:
+  void CalculateFieldGoal(t_Ball *ball);
+  void CalculateLayup(t_Ball *ball);
+
+ public:
 
   // Shields the ball: the protect action (PhysBendStand standing, PhysBendMove moving) is asked
   // of the physics, optionally facing the basket he attacks.
@@ -245,9 +256,15 @@ class BallPlayerSkill : public PlayerSkill {
   // Keeps a computer ball handler off the sidelines; nothing until the ball-handler skill
   // (temporary).
   int CheckSidelineCurbs() { return 0; }
-  // The release decision and launch of a shot (1 free throw; the field goals come with the
-  // shooting skill); nothing unless he holds the ball.
+  // The release decision and launch of a shot (1 free throw, 2 jump or hook shot, 4 lay-up or
+  // tip-in); nothing unless he holds the ball.
   void CalculateShot(t_Ball *ball, int shotType, bool);
+  // His make percentage: the shot percentage of his spot and the difficulty's bonus.
+  int GetShotRating() const;
+  // A lay-up or dunk misses (more often with opponents within 36 in, never at difficulty 0).
+  bool CalculateMissedLayupDunk(int);
+  // A field-goal attempt counted (three-point when true).
+  void SetShotAttempt(bool three);
   // The free-throw shot of a person's shooter and the computer's routine; one attempt counted when
   // it starts.
   int FreeThrowShoot();
@@ -275,9 +292,6 @@ class DefenseSkill : public PlayerSkill {
   int32_t m_forceStance = 0;
 };
 
-// Non-zero when the player could dunk or lay the ball up from where he stands.
-int IsDunkPossible(t_Player *player, bool flag);
-int IsLayupPossible(t_Player *player, bool flag);
 
 // The end of a dunk: back to the locomotion the physics asks for (the human breakdown ends here too).
 void fe_DunkBallEndFrame(t_Player *player);

@@ -166,7 +166,7 @@ void ReInitGame(bool firstTime) {
   SHELL_STEP(PassingCoach.Init());
   SHELL_STEP(t_StealCoach::Init());
   SHELL_STEP(t_PickupSkill::Init());
-  SHELL_STEP(t_ShootingManager::Reset());
+  SHELL_STEP(ShootingManager.Reset());
   SHELL_STEP(ReboundManager.Init());
   SHELL_STEP(g_statMgr.InitStats());
   SHELL_STEP(Replay::g_replay.Reset());

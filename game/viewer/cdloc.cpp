@@ -7,6 +7,8 @@ namespace {
 constexpr FilePath entry(int i) { return FilePath(int(datafiles[i].sector), int(datafiles[i].size)); }
 }  // namespace
 
+FilePath dataFilePath(int row) { return row >= 0 && row < kDataFileCount ? entry(row) : FilePath(0, 0); }
+
 // Built from the table at compile time, so they are ready before any static constructor runs.
 constinit FilePath pathSpecialFXTex = entry(72);
 constinit FilePath pathFreeThrowTex = entry(73);

@@ -28,6 +28,9 @@ constexpr int kDataFileCount = 432;
 extern MapFileEntry mapFile[kMapFileCount];
 extern const DataFileEntry datafiles[kDataFileCount];
 
+// Row i of datafiles as a path; an empty path (no sectors) outside the table.
+FilePath dataFilePath(int row);
+
 extern FilePath pathSpecialFXTex, pathFreeThrowTex, pathIconTex, pathShadowTex;
 extern FilePath pathCpFHair, pathCPHairMesh, pathCPHeadTexGm, pathCPHeadData, pathCp, pathCpTattoo;
 extern FilePath pathLegal, pathLoadGm, pathLogoModel;

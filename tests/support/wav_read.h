@@ -3,12 +3,17 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "platform/host/settings.h"
 #include "platform/iop/sndmixer.h"
 
 namespace testsupport {
@@ -43,5 +48,28 @@ inline double goertzel(const std::vector<int16_t> &s, size_t from, size_t n, dou
   }
   return std::sqrt(a * a + b * b - c * a * b) / double(n);
 }
+
+// A WAV file of the test's own in its temporary folder, into which the mixer writes everything (the
+// audio-out setting) from the next start of the sound driver; the setting is cleared and the file
+// removed when done.
+class WavOut {
+ public:
+  explicit WavOut(const std::string &name) {
+    const char *dir = std::getenv("TEST_TMPDIR");
+    m_path = std::string(dir && *dir ? dir : "/tmp") + "/" + name + "-" + std::to_string(getpid()) + ".wav";
+    host::mutableSettings().audioOut = m_path;
+  }
+  ~WavOut() {
+    iop::soundMixer().reset();
+    host::mutableSettings().audioOut.clear();
+    std::remove(m_path.c_str());
+  }
+  WavOut(const WavOut &) = delete;
+  WavOut &operator=(const WavOut &) = delete;
+  const std::string &path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
 
 }  // namespace testsupport

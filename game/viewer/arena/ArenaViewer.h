@@ -1,25 +1,50 @@
-// The building around the court. So far it keeps what the game viewer hands it and what other
-// viewers read of it; the arena model, its passes and the things it owns come with the arena.
+// The building around the court: the arena model chosen by arena number and type, split into named
+// groups that are drawn at different moments of the frame (dome, distant buildings, the root with
+// walls and stands, overheads, roof parts, translucent parts). The baskets, crowd, video board,
+// flares and boards it will own are not hooked up yet.
 #pragma once
+
+#include <memory>
 
 #include "game/viewer/BaseViewer.h"
 #include "libraries/math/Vec3.h"
 
 class JumboViewer;
+class IeModel;
+class IeNode;
+class IeTexture;
+class IeTransform;
 
 class ArenaViewer : public BaseViewer {
  public:
   enum ArenaType : int32_t { ArenaNormal = 0 };
 
+  // The data files an arena loads: the model and its texture pack (rows of the data-file table),
+  // the basket package row and the basket type.
+  struct Files {
+    int court = 0;       // arena model index: model row 86 + court
+    int texture = 0;     // texture pack row 122 + texture
+    int basket = 0;      // basket package row (its texture pack is 36 rows on)
+    int basketType = 0;  // basket style
+    bool ordinary = true;
+    bool floorFirst = false;
+    bool walls = false;  // arena type 4 sets up its four walls
+    int modelRow() const { return 86 + court; }
+    int textureRow() const { return 122 + texture; }
+  };
+  static Files ChooseFiles(int arena, ArenaType type);
+
   // The one instance becomes s_av.
   ArenaViewer();
   ~ArenaViewer() override;
 
+  // Loads the arena model and its groups; false when the model cannot be read (nothing is drawn).
+  bool Init() override;
   void Update() override {}
   // The opaque pass.
-  void Draw() override {}
+  void Draw() override;
   // The alpha pass.
-  void DrawAlpha() {}
+  void DrawAlpha();
 
   // Arena number and type; the arena's light direction follows.
   static void SetStadium(int arena, ArenaType type);
@@ -31,12 +56,23 @@ class ArenaViewer : public BaseViewer {
     if (basket == 0 || basket == 1) s_supportsShown[basket] = show;
   }
   // The video board and its screen meshes on or off.
-  static void EnableJumbo(bool on) { s_jenb = on; }
+  static void EnableJumbo(bool on);
 
-  int32_t m_arena = 0;
-  ArenaType m_arenaType = ArenaNormal;
+  int32_t m_basketType = 3;
+  IeTexture *m_courtLinesTx = nullptr;  // "courtlines.gst": its palette gives the court colours
+  IeTransform *m_root = nullptr;        // the arena model, turned a quarter turn
+  IeNode *m_dome = nullptr;
+  IeNode *m_buildings = nullptr;
+  IeNode *m_overheads = nullptr;
+  IeTransform *m_overheadsMirror = nullptr;
+  IeNode *m_alphaGroup = nullptr;
+  IeNode *m_reflAlpha = nullptr;
+  IeNode *m_roofStuff = nullptr;
   int32_t m_bFloorFirst = 0;  // arena type 3: the floor is drawn first
   Vec3 m_lightDir{0.0f, -1.0f, 0.0f};
+  int32_t m_arena = 0;
+  int32_t m_court = 0;
+  ArenaType m_arenaType = ArenaNormal;
   JumboViewer *m_jumboViewer = nullptr;
 
   static inline int s_crowdNum = 0;
@@ -45,4 +81,13 @@ class ArenaViewer : public BaseViewer {
   static inline ArenaViewer *s_av = nullptr;
   static inline bool s_supportsShown[2] = {true, true};
   static inline bool s_jenb = true;
+
+ private:
+  void SetLightDir();
+  bool LoadStadium();
+  void SetupChairs();
+  void SetupOverheads();
+  void DrawFar(IeNode *group, bool depthWrites);
+
+  std::unique_ptr<IeModel> m_model;
 };

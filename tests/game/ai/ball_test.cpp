@@ -42,8 +42,9 @@ class BallTest : public PlayersTest {
     PassingCoach.Init();
     Comment::g_eshot = 0;
     SoundAI::s_fanOut[0] = 0;
-    t_TeamShootingStrategy::s_results[0][0] = t_TeamShootingStrategy::s_results[0][1] = 0;
-    t_TeamShootingStrategy::s_results[1][0] = t_TeamShootingStrategy::s_results[1][1] = 0;
+    t_TeamShootingStrategy::Init(0);
+    t_TeamShootingStrategy::ShotAttempt(0, 1);
+    t_TeamShootingStrategy::ShotAttempt(1, 0);
     ball.Init(&BallModel::s_ballmodel[0]);
     ball.m_ai.SetSequence(BallNormalAI);
   }
@@ -102,7 +103,7 @@ TEST_F(BallTest, AttachAndDetach) {
   EXPECT_EQ(ball.GetBallAnchor(), nullptr);
   EXPECT_EQ(p->m_personRecord.m_ball, nullptr);
   EXPECT_EQ(GameRules.m_lastPossession.m_player, p);
-  EXPECT_EQ(GameRules.m_lastTouched, nullptr);  // a steal is not his touch
+  EXPECT_EQ(GameRules.m_lastTouched.m_player, nullptr);  // a steal is not his touch
   EXPECT_NE(CameraMgr.m_events & (uint64_t(1) << CamEvLooseBall), 0u);
   EXPECT_EQ(ball.m_physic.m_gravity, GRAVITY);
 
@@ -281,7 +282,10 @@ TEST_F(BallTest, ThreePointersAndDunks) {
   EXPECT_EQ(PlayerStat(shooter, StatTwoMade), 1);
   EXPECT_EQ(GameState.m_teamStreak[0].m_unanswered, 2);
   EXPECT_EQ(GameState.m_teamStreak[1].m_unanswered, 0);
-  EXPECT_EQ(t_TeamShootingStrategy::s_results[0][0], 2);
+  // Both made baskets pushed the side's last attempt kind onto its made ring.
+  EXPECT_EQ(t_TeamShootingStrategy::s_history[0].m_made[0], 1);
+  EXPECT_EQ(t_TeamShootingStrategy::s_history[0].m_made[1], 1);
+  EXPECT_EQ(t_TeamShootingStrategy::s_history[0].m_made[2], -1);
 }
 
 // An assist needs a team-mate's pass caught fewer than 30 ticks before the shot.
@@ -337,7 +341,8 @@ TEST_F(BallTest, NormalSequence) {
   EXPECT_EQ(shooter->m_streak.m_misses, 1);
   EXPECT_EQ(voices.m_lastTrigger, VoiceMissedShot);
   EXPECT_EQ(voices.m_lastTeam, 1);
-  EXPECT_EQ(t_TeamShootingStrategy::s_results[1][1], 1);
+  EXPECT_EQ(t_TeamShootingStrategy::s_history[1].m_missed[0], 0);
+  EXPECT_EQ(t_TeamShootingStrategy::s_history[1].m_missed[1], -1);
   EXPECT_TRUE(Reported("ShotResult 0 "));
   EXPECT_EQ(ball.m_ai.m_airBall, 0);
 }

@@ -46,7 +46,7 @@ TEST_F(BallGoalsTest, AllGoalObjectsWithTheirMinimumFrames) {
       {&GoalFastBreak, 0},    {&GoalBackCourt, 15},          {&GoalDrive, 0},           {&GoalNearDestination, 15},
       {&GoalLongHold, 15},    {&GoalOOPPass, 15},            {&GoalOOPShot, 0},         {&GoalOffPass, 15},
       {&GoalLuckPass, 15},    {&GoalDunk, 0},                {&GoalNewCourtPosition, 15}, {&GoalStartPlay, 0},
-      {&GoalContinuePlay, 0}, {&GoalPumpFake, 0},            {&GoalDefaultBall, 0},     {&GoalInbound, 15},
+      {&GoalContinuePlay, 0}, {&GoalPumpFake, 0},            {&GoalDefaultBall, 0},     {&GoalInbound, 0},
       {&GoalCreepMove, 0},    {&GoalJumper, 0},              {&GoalLayup, 0},           {&GoalWorkZone, 15},
       {&GoalRandomMove, 0},   {&GoalGenericShot, 0},         {&GoalResetPosition, 0},   {&GoalOutsideDribble, -1},
       {&GoalInsideDribble, 0}, {&GoalJuke, 0},               {&GoalOpportunityOverride, 0}, {&GoalPumpFakeShot, 0},

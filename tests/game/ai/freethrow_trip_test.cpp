@@ -50,4 +50,32 @@ TEST_F(FreeThrowTrip, AFoulInThePenaltyGoesToTheLineAndBack) {
   EXPECT_EQ(shooter->m_gameStats->add(StatFreeThrowsMade, 0), 2);
 }
 
+TEST_F(FreeThrowTrip, ATechnicalIsShotFromAnEmptyLaneAndPlayResumesWithAThrowIn) {
+  launch(/*attract=*/true);
+  std::vector<int> states;
+  bool called = false;
+  int fouledSide = -1;
+  for (uint64_t f = 1; f < 4000; ++f)
+    at(f, [&] {
+      if (states.empty() || states.back() != GameState.m_state) states.push_back(GameState.m_state);
+      if (GameState.IsState(t_GameState::FreeThrow, 0) && FreeThrowManager.m_shooter) {
+        for (const t_Player &p : Player)
+          if (&p != FreeThrowManager.m_shooter) EXPECT_FLOAT_EQ(FreeThrowManager.GetPlayerPosition(&p).x, 0.0f);
+      }
+      t_Ball &ball = t_Ball::g_gameBall;
+      if (called || !GameState.IsState(t_GameState::InPlay, 0) || !ball.m_ai.m_holder) return;
+      t_Player *holder = ball.m_ai.m_holder;
+      fouledSide = holder->m_team ^ 1;
+      ASSERT_TRUE(Fouls.OffensiveFoul(holder, &Player[fouledSide * 5], t_Fouls::OffTechnical, 0));
+      GameState.InitStopPlay();
+      called = true;
+    });
+  run(4000);
+  ASSERT_TRUE(called);
+  const long ft = std::find(states.begin(), states.end(), int(t_GameState::FreeThrow)) - states.begin();
+  ASSERT_LT(ft + 1, long(states.size())) << "the trip ended";
+  EXPECT_EQ(states[ft + 1], t_GameState::Inbound);
+  EXPECT_EQ(TeamGameStat[fouledSide].add(StatFreeThrowAttempts, 0), 1);
+}
+
 }  // namespace

@@ -268,6 +268,9 @@ TEST_F(PlayersTest, DunkAndLayupFlagsNeedFourTicksInARow) {
   GiveBall(p);
   p.ChangeAISelected(t_Player::AIComputer);
   const Vec3 rim = t_Basket::GetPosition(p.m_team);
+  // A sure dunker facing the rim: he dunks from close, lays up from the key.
+  p.m_record->m_rating[8] = 99;
+  p.m_playerPhysic.m_facing = rim.x > 0 ? 90.0f : -90.0f;
   auto tick = [&](float distance) {
     p.m_playerPhysic.m_position = Vec3(rim.x + (rim.x > 0 ? -distance : distance), 0.0f, 0.0f);
     t_Physic::BuildDistTable();

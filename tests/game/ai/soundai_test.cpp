@@ -12,6 +12,7 @@
 #include "game/ai/gameglobals.h"
 #include "game/ai/physic.h"
 #include "game/sound/SoundFX.h"
+#include "game/viewer/mash/MenuSystem.h"
 #include "game/viewer/overlay/OSD_Manager.h"
 #include "game/viewer/overlay/OSD_PopUp.h"
 #include "libraries/utilities/ul_rand.h"
@@ -282,6 +283,34 @@ TEST_F(SoundAITest, ReboundsAreOffensiveForThePossessingSide) {
   EXPECT_EQ(Steps()[0], "crowd 18 1");
   EXPECT_EQ(Steps()[1], "rebound 1");
   EXPECT_TRUE(HasStep("banter 4 1 0 0"));  // the other side's poor rebounding
+}
+
+// The period-over lines, then the band and the scoreboard screen; the computer's substitution panel
+// always, its line only when asked.
+TEST_F(SoundAITest, PeriodEndsAndSubstitutions) {
+  const int saved = GameGlobals::g_eendperiod;
+  const MenuSystem menus = g_menuSystem;
+  for (int end : {1, 3}) {
+    GameGlobals::g_eendperiod = end;
+    SoundAI::QuarterOverBanter();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{end == 3 ? "game over" : "quarter over", "crowd 27 0",
+                                                 "screen scoreboard"}));
+    ASSERT_NE(g_menuSystem.TopTitle(), nullptr);
+    EXPECT_STREQ(g_menuSystem.TopTitle(), "scoreboard");
+  }
+  g_menuSystem = menus;
+  GameGlobals::g_eendperiod = saved;
+
+  SoundAI::CPUSubstitution(1, 2, 4, false);
+  EXPECT_EQ(Steps(), std::vector<std::string>{"popup substitution"});
+  EXPECT_EQ(OSD_Manager::Get(OSD_Manager::RegionGeneral), &OSD_CPUSubstitution::g_osdcpusubstitution);
+  EXPECT_EQ(OSD_CPUSubstitution::g_iOut, 2);
+  EXPECT_EQ(OSD_CPUSubstitution::g_iIn, 4);
+  // It takes the region from another panel.
+  OSD_Manager::Set(OSD_Manager::RegionGeneral, &OSD_MediumScoreboard::g_osdmediumscoreboard, OSD_Manager::SetReplace);
+  SoundAI::CPUSubstitution(0, 1, 3, true);
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"popup substitution", "substitution"}));
+  EXPECT_EQ(OSD_Manager::Get(OSD_Manager::RegionGeneral), &OSD_CPUSubstitution::g_osdcpusubstitution);
 }
 
 }  // namespace

@@ -191,6 +191,64 @@ TEST_F(TipOffTest, TheJumpTickMeetsTheFallingToss) {
   }
 }
 
+// The computer jumper goes up at his jump tick (never at tick 0), or late, on the tick the other
+// jumper has just gone up, when the ball will then be in his reach; the task ends once somebody
+// holds the ball.
+TEST_F(TipOffTest, TheComputerJumperJumpsAtHisTickOrByReaction) {
+  t_BallPhysic &b = ball().m_physic;
+  t_Player &me = Player[kAway], &other = Player[kHome];
+  const t_Frame frame(t_AnimFrame(me.m_playerRecord.m_tipOffJumpFrame >> 1));
+  const float reach = t_AnimPhysic::GetFullBallTrans(&me, 58, frame, SequenceInfo::Right, 0.0f, false).y;
+  b.m_position = Vec3(0.0f, reach - 30.0f, 0.0f);
+  b.m_speed = 0.0f;
+  b.m_velocity = Vec3(0.0f, 9.0f, 0.0f);
+  b.m_tipOffContactHeight = reach - 2.0f;
+  ball().InitFutureBall(true);
+  t_BallFlight &flight = ball().m_flight;
+  auto stand = [](t_Player &p) {
+    p.m_action.ClearAction();
+    p.m_action.SetActionStand(0);
+    Run(1);
+  };
+  auto tryJump = [&](int tick, int jumpTick, bool otherUp) {
+    stand(me);
+    stand(other);
+    if (otherUp) {
+      // He went up on the tick before: his clip stands at its frame 0 now.
+      other.m_action.SetActionTipOff();
+      Tick();
+    }
+    flight.m_currentTick = tick;
+    me.m_currentSkill->m_tipOffFrame = jumpTick;
+    me.m_tasks.SetCPUSequence(TaskJumpForTipOff);
+    TaskJumpForTipOff(&me);
+    return me.m_action.IsActionTipoff();
+  };
+  EXPECT_TRUE(tryJump(5, 5, false));
+  EXPECT_EQ(me.m_tasks.m_cpuSequence, nullptr);  // his task ends with the jump
+  EXPECT_FALSE(tryJump(4, 5, false));
+  EXPECT_FALSE(tryJump(0, 0, false));
+  // Reactions: only with the other jumper just up, and only with the ball then in reach.
+  const int d = frame.GetGame(&me);
+  int reactions = 0;
+  for (int tick = 1; tick < flight.m_lastTick; ++tick) {
+    EXPECT_FALSE(tryJump(tick, -1, false)) << tick;
+    if (!tryJump(tick, -1, true)) continue;
+    ++reactions;
+    const float y = flight.GetPosition(d, tick).y;
+    EXPECT_GE(y, reach) << tick;
+    EXPECT_LE(y, reach + 8.0f) << tick;
+  }
+  EXPECT_GT(reactions, 0);
+  // Once a player holds the ball the task ends by itself.
+  stand(me);
+  me.m_tasks.SetCPUSequence(TaskJumpForTipOff);
+  ball().m_ai.m_holder = &Player[0];
+  TaskJumpForTipOff(&me);
+  EXPECT_EQ(me.m_tasks.m_cpuSequence, nullptr);
+  ball().m_ai.m_holder = nullptr;
+}
+
 // The pads' handler of the toss: triangle jumps a person's centre while the ball is in a toss,
 // never at other times nor while his action is critical.
 TEST_F(TipOffTest, TriangleJumpsOnlyDuringATossAndNeverWhileCritical) {

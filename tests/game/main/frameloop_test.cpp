@@ -49,7 +49,7 @@ TEST_F(FrameLoop, StartUpRunsInOrderWithTheLoadingBar) {
       "FreeThrowManager.Init()", "GameState.Init()", "GameRules.Init()", "Fouls.Init()", "t_Injury::Init()",
       "Fatigue.Init(true)", "Violation.Init()", "RefereeMgr::SetCallViolation(false)",
       "RefereeMgr::SetCallSignal(0)", "PlayCoach.Init()", "ShotHistory.Init()", "GetOffenseManager()->Init()",
-      "PassingCoach.Init()", "t_StealCoach::Init()", "t_PickupSkill::Init()", "t_ShootingManager::Reset()",
+      "PassingCoach.Init()", "t_StealCoach::Init()", "t_PickupSkill::Init()", "ShootingManager.Reset()",
       "ReboundManager.Init()", "g_statMgr.InitStats()", "Replay::g_replay.Reset()",
       "Replay::g_replay.m_recordEnabled = 1", "g_gameViewer.Rematch()", "LoadWarmups()",
       "g_iTimeRemainingMinutes =", "g_iTimeRemainingSeconds =", "g_iTimeRemainingTenths ="};
@@ -365,6 +365,8 @@ TEST_F(FrameLoop, RestartsLeaveThePoolWhereTheFirstLeftIt) {
 // ends by itself 150 frames after the period-over screen.
 TEST_F(FrameLoop, AnAttractPeriodEndsTheDemonstration) {
   launch(/*attract=*/true);
+  // The hand keeps the ball in one player's hands all period: no rule may stop play.
+  for (int rule = LowmemRules::FirstCheck; rule <= LowmemRules::ShotClock; ++rule) Rules->m_rule[rule] = 0;
   // The state and the period-over flag as each frame starts.
   std::vector<std::pair<int, int>> seen;
   for (uint64_t f = 1; f < 12000; ++f)

@@ -31,17 +31,14 @@ class ArenaSpeech : public CommentTest {
  protected:
   void SetUp() override {
     CommentTest::SetUp();
-    wav = std::string(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") + "/arena-speech-" +
-          std::to_string(getpid()) + ".wav";
-    host::mutableSettings().audioOut = wav;
+    m_wav = std::make_unique<testsupport::WavOut>("arena-speech");
+    wav = m_wav->path();
     voices.m_bEnabled = 1;
     voices.Init(kClub[0]);
   }
   void TearDown() override {
     sound.reset();
-    iop::soundMixer().reset();
-    host::mutableSettings().audioOut.clear();
-    std::remove(wav.c_str());
+    m_wav.reset();
     CommentTest::TearDown();
   }
   // The loudness of what f asks for, over the second after it, in a WAV of its own; music,
@@ -67,6 +64,7 @@ class ArenaSpeech : public CommentTest {
     }
     return n ? std::sqrt(sum / double(n)) : 0;
   }
+  std::unique_ptr<testsupport::WavOut> m_wav;
   std::string wav;
   std::unique_ptr<testdisc::GameSound> sound;
 };

@@ -229,8 +229,7 @@ TEST_F(CommentPlays, DrawsOfAScriptedRunOfPlays) {
     cap.clear();
     const uint32_t before = Random.GetState();
     call();
-    const std::vector<std::string> lines = cap.linesStartingWith("comment sentence");
-    got.push_back(std::to_string(DrawsSince(before)) + (lines.empty() ? std::string(" -") : " " + lines[0].substr(17)));
+    got.push_back(DrawsAndSentence(before, cap));
   }
   const std::vector<std::string> want = {
       "138 0:2319 0:55 1:233", "17 -",       "12 0:2298 0:1011",  "1 0:1020",

@@ -21,9 +21,8 @@ class CommentSpeech : public CommentTest {
  protected:
   void SetUp() override {
     CommentTest::SetUp();
-    wav = std::string(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") + "/comment-speech-" +
-          std::to_string(getpid()) + ".wav";
-    host::mutableSettings().audioOut = wav;
+    m_wav = std::make_unique<testsupport::WavOut>("comment-speech");
+    wav = m_wav->path();
     sound = std::make_unique<testdisc::GameSound>(1, true, dm::speechFile());
     // The demonstration keeps commentary silent (group 2 at 0); this block gives it a level.
     vlsoundMgr.SetGroupVolume(VolumeGroup2, 16);
@@ -31,15 +30,14 @@ class CommentSpeech : public CommentTest {
   }
   void TearDown() override {
     sound.reset();
-    iop::soundMixer().reset();
-    host::mutableSettings().audioOut.clear();
-    std::remove(wav.c_str());
+    m_wav.reset();
     CommentTest::TearDown();
   }
   std::vector<int16_t> heard() {
     iop::soundMixer().reset();  // closes the file
     return testsupport::readWavChannel(wav, 0);
   }
+  std::unique_ptr<testsupport::WavOut> m_wav;
   std::string wav;
   std::unique_ptr<testdisc::GameSound> sound;
 };

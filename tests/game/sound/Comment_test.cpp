@@ -301,8 +301,7 @@ TEST_F(CommentTest, DrawsOfAScriptedRunOfShots) {
         Comment::ShotAttempt(s.team, s.position, s.shot, s.attempt);
       else
         Comment::ShotResult(s.result, s.passer);
-      std::vector<std::string> lines = cap.linesStartingWith("comment sentence");
-      got.push_back(std::to_string(DrawsSince(before)) + (lines.empty() ? std::string(" -") : " " + lines[0].substr(17)));
+      got.push_back(DrawsAndSentence(before, cap));
     }
     if (s.result >= Comment::ResultMadeRim) SetPoints(s.team, GameGlobals::GetPoints(s.team) + (s.shot == 8 ? 3 : 2));
   }

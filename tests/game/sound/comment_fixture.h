@@ -77,6 +77,13 @@ inline int DrawsSince(uint32_t before) {
   return -1;
 }
 
+// One line of a scripted run: the draws a call took since the generator held `before`, then the
+// sentence it handed over ("-" for none), as "DRAWS TABLE:PHRASE ...".
+inline std::string DrawsAndSentence(uint32_t before, const host::TraceCapture &cap) {
+  const std::vector<std::string> lines = cap.linesStartingWith("comment sentence");
+  return std::to_string(DrawsSince(before)) + (lines.empty() ? std::string(" -") : " " + lines[0].substr(17));
+}
+
 inline void SetPoints(int side, int points) {
   TeamGameStat[side].m_totals.m_total[0] = uint16_t(points / 2);
   TeamGameStat[side].m_totals.m_total[1] = 0;

@@ -44,11 +44,12 @@ class DiscModelTest : public kintest::ModelTest {
     for (auto &m : RefereeModel::s_refereeModel) Quiet(m);
     for (auto &m : AnnouncerModel::s_announcerModel) Quiet(m);
   }
-  // Stopped, and no clip left in its slots: a replay-mode update evaluates whatever the slots hold,
-  // and an earlier test's package may be gone.
+  // Stopped, no clip left in its slots and no clip library: a replay-mode update evaluates whatever
+  // the slots hold, a root-motion query reads the library, and an earlier test's package may be gone.
   static void Quiet(KinematicsModel &m) {
     m.StopAnimation();
     m.GetKinematics()->Init();
+    m.GetKinematics()->SetClipLibrary(nullptr);
   }
   static void LoadAll(bool announcers) {
     PlayerModel::LoadAnimations(PlayerModel::ModelTypeBigPlayers, pathPFPlayerAnims);
