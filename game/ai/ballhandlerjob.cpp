@@ -2,6 +2,7 @@
 
 #include "game/ai/ball.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/inboundgoals.h"
 #include "game/ai/personai.h"
 #include "game/ai/player.h"
 #include "libraries/stats/lowmem.h"
@@ -63,7 +64,10 @@ InboundBallHandlerJob::InboundBallHandlerJob(PlayerAI *ai) : BallHandlerJob(ai) 
   SetLabel("Inbnd Ball Handler");
   InboundBallHandlerJob::Init();
 }
-void InboundBallHandlerJob::Init() { m_goals.clear(); }
+void InboundBallHandlerJob::Init() {
+  m_goals.clear();
+  m_goals.push_back(&GoalInbound);
+}
 bool InboundBallHandlerJob::ShouldDoJob() { return Holds(m_pPlayer) && InState(t_GameState::Inbound); }
 
 JustRecievedBallHandlerJob::JustRecievedBallHandlerJob(PlayerAI *ai) : BallHandlerJob(ai) {

@@ -7,6 +7,7 @@
 #include "game/ai/basket.h"
 
 #include "game/ai/gamestate.h"
+#include "game/ai/inboundgoals.h"
 #include "game/ai/personai.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
@@ -67,7 +68,10 @@ InboundDefenseJob::InboundDefenseJob(PlayerAI *ai) : DefenseJob(ai) {
   SetLabel("Inbnd Defense Job");
   InboundDefenseJob::Init();
 }
-void InboundDefenseJob::Init() { m_goals.clear(); }
+void InboundDefenseJob::Init() {
+  m_goals.clear();
+  m_goals.push_back(&GoalInboundDefense);
+}
 bool InboundDefenseJob::ShouldDoJob() { return Defends(m_pPlayer) && GameState.IsState(t_GameState::Inbound, 0); }
 
 DefaultDefenseJob::DefaultDefenseJob(PlayerAI *ai) : DefenseJob(ai) {

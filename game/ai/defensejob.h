@@ -31,6 +31,11 @@ class DefenseJob : public AIJob {
   static void ResetDefense() {}
   static void ResetStrategy(int team) {}
   static void ResetCPUStrategy(int team) {}
+  // The guarding spot on the man's line to the rim his side attacks; the higher the pressure (0..3)
+  // the nearer the man.
+  Vec3 GetDefensivePositionBetweenPlayerAndBasket(t_Player *man, int pressure) const;
+  // Every side plays its men loose until the strategies are read.
+  int GetDefensivePressure() const { return 0; }
 
   float m_pressureDistance = 0.0f;
   int32_t m_bZoneDefense = 0;

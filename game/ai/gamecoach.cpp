@@ -295,7 +295,7 @@ void CoachInbound() {
     substitutionCamera();
     return;
   }
-  if (!InboundManager.m_snapAllowed) return;
+  if (!InboundManager.m_deadBall) return;
   const t_Ball &ball = gameBall();
   const bool dropping = ball.m_physic.IsBallDropping() && ball.m_physic.m_position.y >= kSnapDropHeight;
   if (!dropping && crossPressed()) InboundManager.SnapEveryoneToPosition();

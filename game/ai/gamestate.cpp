@@ -437,7 +437,8 @@ void t_GameState::InitInbound() {
   Enter(Inbound, entry);
   HumanControlHandler::SetControlHandler(HumanControlHandler::HandlerInbound);
   CameraMgr.PostEvent(CamEvInbound);
-  if (InboundManager.m_inbounderSkill) InboundManager.m_inbounderSkill->SetCollisionMode(PersonSkill::CollisionAnchored);
+  if (t_Player *inbounder = InboundManager.m_inbounder; inbounder && inbounder->m_currentSkill)
+    inbounder->m_currentSkill->SetCollisionMode(PersonSkill::CollisionAnchored);
   m_sequence = CoachInbound;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/ai/ball.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/inboundgoals.h"
 #include "game/ai/player.h"
 
 OffenseJob::OffenseJob(PlayerAI *ai) : AIJob(ai) {
@@ -9,7 +10,10 @@ OffenseJob::OffenseJob(PlayerAI *ai) : AIJob(ai) {
   OffenseJob::Init();
 }
 // The off-ball goals come with the off-ball offence.
-void OffenseJob::Init() { m_goals.clear(); }
+void OffenseJob::Init() {
+  m_goals.clear();
+  m_goals.push_back(&GoalInboundOffense);
+}
 bool OffenseJob::ShouldDoJob() { return GameState.IsState(t_GameState::Inbound, 0); }
 
 InPlayOffenseJob::InPlayOffenseJob(PlayerAI *ai) : OffenseJob(ai) {

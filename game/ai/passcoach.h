@@ -2,6 +2,7 @@
 // the would-be interceptors, and the pass and catch set-ups with their per-tick tasks.
 #pragma once
 
+#include "game/ai/ball.h"
 #include "libraries/animation/HumanModel.h"
 
 class Person;
@@ -18,6 +19,14 @@ class t_PassingCoach {
   }
   // A pass target for the ball holder, or null.
   t_Player *FindBestPassReceiver(t_Player *holder) { return nullptr; }
+  // Team-mates of the passer (never himself): the nearest, the best placed along a court heading
+  // (both never null: the side's first player when nobody qualifies), and the one whose floor icon
+  // (court position) is the one given, or null.
+  t_Player *FindPassReceiverByDistance(t_Player *passer);
+  t_Player *FindPassReceiverByDirection(t_Player *passer, float heading);
+  t_Player *GetPassReceiverByIcon(t_Player *passer, int icon);
+  // The throw-in clip by the distance to the receiver, whose position becomes the pass target.
+  SequenceInfo GetInboundPassType(t_Player *passer, t_Player *receiver);
   // Marks the current pass missed.
   void SetMissPass(bool missed) { m_missPass = missed; }
   // Clears the pass-thief mark of every recorded interceptor and empties the list.
@@ -29,8 +38,8 @@ class t_PassingCoach {
   // Record a referee's pass, give passer and receiver their tasks and schedule the catch.
   void SetupPass(t_Referee *passer, t_Player *receiver);
   void SetupPass(t_Referee *passer, t_Referee *receiver);
-  // A player's pass: the pass and catch tasks of the phase (those of the warm-up until the live
-  // ones come), the receiver's standing catch and its timing.
+  // A player's pass: the pass and catch tasks of the phase (the warm-up's and the throw-in's until
+  // the live ones come), the receiver's standing catch and its timing.
   void SetupPass(t_Player *passer, t_Player *receiver);
   // The receiver's catch-start and arrival timers, so that his catch clip meets the ball.
   void ScheduleCatch(Person *passer, int clip, SequenceInfo::Hand hand, Person *receiver);
@@ -48,6 +57,10 @@ class t_PassingCoach {
 };
 extern t_PassingCoach PassingCoach;
 
+// A pass to a person's hands: the flight is timed so that the ball meets them at his catch clip's
+// first ball frame (his catch starts when his catch-start timer fires).
+void PassBallToPerson(t_Ball *ball, Person *receiver, t_Ball::PassToExecute kind, t_BallAI::HoldMode mode);
+
 // The referee's pass clip frame events.
 void fe_PassBallReleaseFrame(t_Referee *referee);
 void fe_PassBallEndFrame(t_Referee *referee);
@@ -64,6 +77,9 @@ void TaskReceiveStandingPass(t_Player *player);
 void TaskInboundPassBall(t_Referee *referee);
 void TaskFreeThrowPassBall(t_Referee *referee);
 void TaskPassBall(t_Referee *referee);
+// The throw-in's player pass and catch: the warm-up's tasks while the state is Inbound.
+void TaskInboundPassBall(t_Player *player);
+void TaskInboundReceiveStandingPass(t_Player *player);
 // Receiver tasks: the catch clip starts when the catch-start timer fires, and the ball is taken
 // once it is in his hands.
 void TaskReceiveInboundPass(t_Referee *referee);

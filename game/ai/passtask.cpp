@@ -8,10 +8,12 @@
 #include "game/ai/frame.h"
 #include "game/ai/freethrow.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/inbound.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
+#include "game/ai/soundai.h"
 #include "game/sound/Comment.h"
 #include "game/sound/SoundFX.h"
 #include "game/viewer/ball/BallModel.h"
@@ -48,7 +50,8 @@ SequenceInfo t_PassingCoach::GetPassType(t_Referee *passer, Person *target) {
 
 namespace {
 void SetPasserTask(t_Referee *passer) {
-  passer->m_refTask.SetCPUSequence(IsState(t_GameState::Inbound) ? TaskInboundPassBall : TaskFreeThrowPassBall);
+  using Task = void (*)(t_Referee *);
+  passer->m_refTask.SetCPUSequence(IsState(t_GameState::Inbound) ? Task(TaskInboundPassBall) : Task(TaskFreeThrowPassBall));
 }
 }  // namespace
 
@@ -87,6 +90,45 @@ void t_PassingCoach::ScheduleCatch(Person *passer, int clip, SequenceInfo::Hand 
   to.m_catchStartTimer.Set(start, true);
   if (start < 1) to.m_catchStartTimer.Decrement();  // it fires on the first task tick
   to.m_catchTimeout.Set(release.GetGame() + flight + kArrivalSlack, true);
+}
+
+void PassBallToPerson(t_Ball *ball, Person *r, t_Ball::PassToExecute kind, t_BallAI::HoldMode mode) {
+  PersonSkillSharedData &record = *r->m_skill->m_person;
+  const SequenceInfo c = record.m_catchSequence;
+  const t_Frame ballFrame(t_SemanticsFrame::FirstBallFrame(r, c.m_animation));
+  const float heading = r->m_physic->CalcDirection(&ball->m_physic);
+  // Where his hands hold the ball at the catch, from the clip's start.
+  Vec3 hands = t_AnimPhysic::GetFullBallTrans(r, c.m_animation, ballFrame, c.m_hand, 0.0f, true);
+
+  const int ballTicks = ballFrame.GetGame(r);
+  int wait = ballTicks, extra = 1;
+  bool catching = false;
+  const t_Timer &start = record.m_catchStartTimer;
+  const bool startPending = !start.IsExpired() && start.GetCount() > 0;
+  if (!startPending && t_Anim::CurrentAnim(r) == c.m_animation) {
+    // He already plays the catch: aim at where his hands will be, from where his root is now.
+    const t_Frame now(t_AnimFixFrame::CurrentFrame(r));
+    Vec3 root = t_AnimPhysic::GetRootTrans(r, c.m_animation, now);
+    if (c.m_hand == SequenceInfo::Left) root.x = -root.x;
+    hands.x -= root.x;
+    hands.z -= root.z;
+    wait = std::max(ballTicks - now.GetGame(r), 0);
+    extra = 0;
+    catching = true;
+  }
+
+  Vec3 target = t_Physic::Rotate2DVector(hands, heading);
+  target.x += r->m_physic->m_position.x;
+  target.z += r->m_physic->m_position.z;
+
+  const int n = ball->m_physic.GetPassBallFrames(target.x, target.z);
+  const int f = std::max(n, wait + extra);
+  record.m_catchAnim = c.m_animation;
+  record.m_hand = c.m_hand;
+  if (!catching) record.m_catchStartTimer.Set(f - wait - extra, true);
+  r->m_physic->SetTargetDirection(heading);
+  r->m_physic->SetDestDirection(heading);
+  ball->PassBall(kind, mode, target, f, f + 20, false, catching ? r : nullptr);
 }
 
 void fe_PassBallReleaseFrame(t_Referee *referee) {
@@ -214,7 +256,9 @@ void TaskReceiveStandingPassFromRef(t_Player *player) {
     soundFX.TriggerSoundFX(SfxCatch);
     end();
     if (IsState(t_GameState::Inbound)) {
+      // The inbounder has the ball from the referee: his throw-in task readies him.
       player->m_state[2] = Person::SetPieceInbound;
+      player->m_tasks.SetAllSequence(InboundManager.m_periodStart ? TaskInboundPeriodStart : TaskInboundDeadBall);
     } else if (!player->IsHumanPlayer() || !FreeThrowManager.m_human) {
       FreeThrowManager.SetPlayerTask(player);
     }
@@ -257,9 +301,15 @@ void TaskReceiveTipoffPass(t_Player *player) {
 
 void t_PassingCoach::SetupPass(t_Player *passer, t_Player *receiver) {
   m_passer = m_receiver = nullptr;
-  if (!IsState(t_GameState::PreGame)) return;
-  passer->m_tasks.SetAllSequence(TaskPassBall);
-  receiver->m_tasks.SetAllSequence(TaskReceiveStandingPass);
+  if (IsState(t_GameState::Inbound)) {
+    passer->m_tasks.SetAllSequence(TaskInboundPassBall);
+    receiver->m_tasks.SetAllSequence(TaskInboundReceiveStandingPass);
+  } else if (IsState(t_GameState::PreGame)) {
+    passer->m_tasks.SetAllSequence(TaskPassBall);
+    receiver->m_tasks.SetAllSequence(TaskReceiveStandingPass);
+  } else {
+    return;
+  }
   m_passer = passer;
   m_receiver = receiver;
   receiver->m_personRecord.m_catchSequence = SequenceInfo{kPlayerCatchFromRef, receiver->m_action.m_hand};
@@ -331,4 +381,31 @@ void TaskReceiveStandingPass(t_Player *player) {
     // In the warm-up he turns to where the ball actually is.
     physic.SetTargetDirection(physic.CalcDirection(ball.m_physic.m_position));
   }
+}
+
+// ---- The throw-in pass ----
+
+int BallPlayerSkill::InboundPassBall(t_Player *receiver) {
+  if (receiver == nullptr || receiver == m_owner) return 0;
+  PassingCoach.SetMissPass(false);
+  const SequenceInfo pass = PassingCoach.GetInboundPassType(m_owner, receiver);
+  m_passReceiver = receiver;
+  if (!m_owner->m_action.SetActionPass(pass.m_animation, pass.m_hand)) return 0;
+  PassingCoach.SetupPass(m_owner, receiver);
+  SoundAI::Pass(m_owner, receiver, Comment::PassInbound);
+  return 1;
+}
+
+void TaskInboundPassBall(t_Player *player) {
+  if (IsState(t_GameState::Inbound))
+    TaskPassBall(player);
+  else
+    player->m_tasks.ClearAllSequence();
+}
+
+void TaskInboundReceiveStandingPass(t_Player *player) {
+  if (IsState(t_GameState::Inbound))
+    TaskReceiveStandingPass(player);
+  else
+    player->m_tasks.ClearAllSequence();
 }

@@ -200,7 +200,7 @@ void RefTaskGotoPosition(t_Referee *r) {
       tz = rz > 0.0f ? 368.0f : -368.0f;
     } else if ((zone == 1 && rx > -324.0f) || (zone == 2 && rx < 324.0f)) {
       tx = rx + 120.0f * s;
-      tz = InboundManager.m_inboundSpot.z > 0.0f ? -368.0f : 368.0f;
+      tz = InboundManager.m_spot.z > 0.0f ? -368.0f : 368.0f;
     } else {
       const RefereeSpot &spot = RefereeInGamePosition[zone == 1 ? 3 : 4];
       tx = spot.x;

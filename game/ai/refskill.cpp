@@ -55,43 +55,7 @@ void RefereeSkill::PassBallRelease(t_Ball *ball) {
 }
 
 void RefereeSkill::PassToPerson(t_Ball *ball, t_Ball::PassToExecute kind, t_BallAI::HoldMode mode) {
-  Person *r = m_passTarget;
-  PersonSkillSharedData &record = *r->m_skill->m_person;
-  const SequenceInfo c = record.m_catchSequence;
-  const t_Frame ballFrame(t_SemanticsFrame::FirstBallFrame(r, c.m_animation));
-  const float heading = r->m_physic->CalcDirection(&ball->m_physic);
-  // Where his hands hold the ball at the catch, from the clip's start.
-  Vec3 hands = t_AnimPhysic::GetFullBallTrans(r, c.m_animation, ballFrame, c.m_hand, 0.0f, true);
-
-  const int ballTicks = ballFrame.GetGame(r);
-  int wait = ballTicks, extra = 1;
-  bool catching = false;
-  const t_Timer &start = record.m_catchStartTimer;
-  const bool startPending = !start.IsExpired() && start.GetCount() > 0;
-  if (!startPending && t_Anim::CurrentAnim(r) == c.m_animation) {
-    // He already plays the catch: aim at where his hands will be, from where his root is now.
-    const t_Frame now(t_AnimFixFrame::CurrentFrame(r));
-    Vec3 root = t_AnimPhysic::GetRootTrans(r, c.m_animation, now);
-    if (c.m_hand == SequenceInfo::Left) root.x = -root.x;
-    hands.x -= root.x;
-    hands.z -= root.z;
-    wait = std::max(ballTicks - now.GetGame(r), 0);
-    extra = 0;
-    catching = true;
-  }
-
-  Vec3 target = t_Physic::Rotate2DVector(hands, heading);
-  target.x += r->m_physic->m_position.x;
-  target.z += r->m_physic->m_position.z;
-
-  const int n = ball->m_physic.GetPassBallFrames(target.x, target.z);
-  const int f = std::max(n, wait + extra);
-  record.m_catchAnim = c.m_animation;
-  record.m_hand = c.m_hand;
-  if (!catching) record.m_catchStartTimer.Set(f - wait - extra, true);
-  r->m_physic->SetTargetDirection(heading);
-  r->m_physic->SetDestDirection(heading);
-  ball->PassBall(kind, mode, target, f, f + 20, false, catching ? r : nullptr);
+  PassBallToPerson(ball, m_passTarget, kind, mode);
 }
 
 void RefereeSkill::CallViolation() {

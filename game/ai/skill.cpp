@@ -184,8 +184,8 @@ void PersonSkill::SetCollisionMode(int mode) {
   const int old = m_person->m_collisionMode;
   if (old == mode) return;
   // The inbounder holds his ground for the whole throw-in.
-  if (old == CollisionAnchored && InState(t_GameState::Inbound) && InboundManager.m_inbounderSkill &&
-      InboundManager.m_inbounderSkill->m_self == m_self)
+  if (old == CollisionAnchored && InState(t_GameState::Inbound) && InboundManager.m_inbounder &&
+      InboundManager.m_inbounder == m_self)
     return;
   if (mode == CollisionOff)
     g_collisionDetection.ChangeActivation(m_self, false);

@@ -216,6 +216,9 @@ class BallPlayerSkill : public PlayerSkill {
   int ShootBall(int shotType, int style);
   // A pass to the receiver that is never intercepted nor missed (the warm-up's); 1 when it started.
   int PassBallNoMiss(t_Player *receiver);
+  // The throw-in to a team-mate: the inbound pass clip by his distance, then the pass under way;
+  // 1 when the pass started.
+  int InboundPassBall(t_Player *receiver);
   // The pass clip's release: the ball flies to where the receiver's hands will meet it.
   void PassBallRelease(t_Ball *ball);
   void ClearMoves() {

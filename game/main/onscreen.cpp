@@ -1,4 +1,5 @@
 #include "game/main/onscreen.h"
+#include "game/viewer/overlay/OSD_Manager.h"
 
 #include "game/ai/freethrow.h"
 #include "game/ai/gameglobals.h"
@@ -89,5 +90,8 @@ void UpdateOSD() {
     return;
   }
 
+  // Until the overlay viewer draws the pop-ups, their lifetimes run out here, so that a finished
+  // pop-up frees its region for the next (the substitution cue waits for region 0).
+  OSD_Manager::Draw();
   Substitute.UpdateDisplay();
 }

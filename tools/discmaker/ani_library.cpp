@@ -464,6 +464,8 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     // The standing catch of a pass from a referee, and the standing chest pass.
     put({227}, Taking(Once(20, ArmsReach), 8));
     put({206}, Releasing(Once(24, ArmsShoot), 10));
+    // The longer throw-ins (overhead, long): held from the start, let go at the last ball frame.
+    put({200, 207}, Releasing(Once(30, ArmsShoot), 12));
 
     // Set pieces, reactions, falls and the bench.
     put({269, 277, 329, 246, 270, 287, 360, 361, 359, 271, 276, 278, 274, 275, 272, 273}, Once(60));

@@ -45,7 +45,7 @@ bool inboundCam::IsAppropriate() const {
   const gameCam *game = CameraMgr.m_gameCam;
   if (!game || game->m_instance != gameCam::Broadcast) return false;
   return TeamHasHumanPlayer(m_team) &&
-         t_Court::IsInInboundCameraArea(InboundManager.m_inboundSpot.x, InboundManager.m_inboundSpot.z);
+         t_Court::IsInInboundCameraArea(InboundManager.m_spot.x, InboundManager.m_spot.z);
 }
 
 void inboundCam::Select(int) {

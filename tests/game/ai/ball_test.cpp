@@ -103,7 +103,7 @@ TEST_F(BallTest, AttachAndDetach) {
   EXPECT_EQ(ball.GetBallAnchor(), nullptr);
   EXPECT_EQ(p->m_personRecord.m_ball, nullptr);
   EXPECT_EQ(GameRules.m_lastPossession.m_player, p);
-  EXPECT_EQ(GameRules.m_lastTouched, nullptr);  // a steal is not his touch
+  EXPECT_EQ(GameRules.m_lastTouched.m_player, nullptr);  // a steal is not his touch
   EXPECT_NE(CameraMgr.m_events & (uint64_t(1) << CamEvLooseBall), 0u);
   EXPECT_EQ(ball.m_physic.m_gravity, GRAVITY);
 

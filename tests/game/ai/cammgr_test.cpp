@@ -263,7 +263,7 @@ TEST_F(CamDirector, AnInboundDuringLivePlayWaitsForTheHeroShotsEnd) {
   CameraMgr.m_preset = gameCam::Broadcast;
   Player[0].m_aiType = t_Player::AIHuman;
   ASSERT_TRUE(TeamHasHumanPlayer(0));
-  InboundManager.m_inboundSpot = Vec3(0.0f, 0.0f, 310.0f);
+  InboundManager.m_spot = Vec3(0.0f, 0.0f, 310.0f);
   CameraMgr.m_inboundCam->m_team = 0;
   CameraMgr.SetFocusPlayer(1);
   settleIn(CM::CamGame);
@@ -290,7 +290,7 @@ TEST_F(CamDirector, AnInboundDuringLivePlayWaitsForTheHeroShotsEnd) {
   post({CamEvHeroDone});
   CameraMgr.Update();
   EXPECT_EQ(CameraMgr.m_mode, CM::CamGame);
-  InboundManager.m_inboundSpot = Vec3();
+  InboundManager.m_spot = Vec3();
   Player[0].m_aiType = t_Player::AIComputer;
 }
 

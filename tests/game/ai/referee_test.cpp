@@ -20,7 +20,7 @@ class RefereeTest : public PlayersTest {
     RefereeMgr::SetCallViolation(false);
     RefereeMgr::SetCallSignal(0);
     Violation.Init();
-    InboundManager.m_inboundSpot = Vec3();
+    InboundManager.m_spot = Vec3();
     PlayersTest::TearDown();
   }
 

@@ -32,7 +32,7 @@ class SkillTest : public PlayersTest {
   }
   void TearDown() override {
     Random.SetState(m_savedRandom);
-    InboundManager.m_inbounderSkill = nullptr;
+    InboundManager.m_inbounder = nullptr;
     PlayersTest::TearDown();
   }
 
@@ -152,7 +152,7 @@ TEST_F(SkillTest, CollisionModeChanges) {
 
   // The inbounder stays anchored through a throw-in, and only then.
   s->SetCollisionMode(PS::CollisionAnchored);
-  InboundManager.m_inbounderSkill = s;
+  InboundManager.m_inbounder = &Player[3];
   GameState.m_state = t_GameState::Inbound;
   s->SetCollisionMode(PS::CollisionNormal);
   EXPECT_EQ(s->m_person->m_collisionMode, PS::CollisionAnchored);

@@ -35,6 +35,8 @@ struct PeriodRun {
 
 class AttractPeriod : public ShellTest {
  protected:
+  // Enough for the period with its throw-ins and the period-over screen.
+  static constexpr uint64_t kFrames = 20000;
   // One period from power-on, as seen before each frame. `holdJumpers`: the first toss's jumpers
   // never jump.
   PeriodRun Play(bool holdJumpers = false) {
@@ -46,10 +48,10 @@ class AttractPeriod : public ShellTest {
     m_lastHold = t_BallAI::HoldNone;
     // The loop's events stay registered for every run of the test.
     if (!m_registered)
-      for (uint64_t f = 1; f < 12000; ++f) at(f, [this] { Watch(); });
+      for (uint64_t f = 1; f < kFrames; ++f) at(f, [this] { Watch(); });
     m_registered = true;
     launch(/*attract=*/true);
-    run(12000);
+    run(kFrames);
     r.endCode = endCode();
     m_run = nullptr;
     return r;
@@ -86,11 +88,15 @@ class AttractPeriod : public ShellTest {
 };
 
 // The program itself, twice with one seed: the same trace byte for byte; the phases in order, none
-// stalled; the tap to a team-mate behind the winning jumper; the end reason.
+// stalled, every violation followed by a throw-in and live play again; the tap to a team-mate behind
+// the winning jumper; the end reason.
 TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
   const std::string disc = HOOP_TEST_DISC;
   const std::string program = disc.substr(0, disc.rfind('/')) + "/hoopdemo";
-  std::string traces[2], outputs[2];
+  // A whole period's trace is tens of megabytes: each is read a line at a time, hashed, and only
+  // the match flow's lines are kept.
+  uint64_t hashes[2] = {};
+  std::string flow[2], outputs[2];
   for (int k = 0; k < 2; ++k) {
     // One name for both: the trace shows the program's arguments.
     const std::string trace = ::testing::TempDir() + "period-" + std::to_string(getpid()) + ".trace";
@@ -103,18 +109,27 @@ TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 11) << outputs[k];
     std::ifstream in(trace, std::ios::binary);
-    traces[k].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    uint64_t h = 1469598103934665603ull;
+    for (std::string line; std::getline(in, line);) {
+      for (unsigned char c : line) h = (h ^ c) * 1099511628211ull;
+      h = (h ^ '\n') * 1099511628211ull;
+      if (line.find(" gamestate ") != std::string::npos || line.find(" tip-off: ") != std::string::npos ||
+          line.find(" rules violation ") != std::string::npos)
+        flow[k] += line + "\n";
+    }
+    hashes[k] = h;
     std::remove(trace.c_str());
   }
   EXPECT_NE(outputs[0].find("END_REASON 1"), std::string::npos);
-  ASSERT_FALSE(traces[0].empty());
-  EXPECT_TRUE(traces[0] == traces[1]) << "the two traces differ";
+  ASSERT_FALSE(flow[0].empty());
+  EXPECT_EQ(hashes[0], hashes[1]) << "the two traces differ";
 
-  // "F<frame> V<field> gamestate <from> -> <to> ..." and the tap.
+  // "F<frame> V<field> gamestate <from> -> <to> ...", the violations and the tap.
   std::vector<std::string> phases;
   std::vector<uint64_t> entered;
+  std::vector<uint64_t> violations;
   int winner = -1, receiver = -1;
-  std::istringstream lines(traces[0]);
+  std::istringstream lines(flow[0]);
   for (std::string line; std::getline(lines, line);) {
     unsigned long long frame = 0;
     char from[32], to[32];
@@ -122,6 +137,8 @@ TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
       phases.push_back(to);
       entered.push_back(frame);
     }
+    if (line.find(" rules violation ") != std::string::npos && std::sscanf(line.c_str(), "F%llu", &frame) == 1)
+      violations.push_back(frame);
     int jumper = -1, mate = -1;
     if (std::sscanf(line.c_str(), "F%*u V%*d tip-off: player %d taps the ball at height %*f to player %d", &jumper,
                     &mate) == 2) {
@@ -145,6 +162,9 @@ TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
   // The game clock ran the whole period, from the catch of the tap to the buzzer: 9000 frames, and
   // more with the clock stopped at stoppages.
   EXPECT_GE(entered.back() - entered[3], 9000u);
+  // Every violation stops play on its frame.
+  for (uint64_t f : violations)
+    EXPECT_NE(std::find(entered.begin(), entered.end(), f), entered.end()) << "no stoppage at the violation of frame " << f;
   ASSERT_TRUE(winner == 0 || winner == 1);
   if (winner == 0)
     EXPECT_TRUE(receiver == 0 || receiver == 3) << receiver;

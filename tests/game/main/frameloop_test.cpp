@@ -365,6 +365,8 @@ TEST_F(FrameLoop, RestartsLeaveThePoolWhereTheFirstLeftIt) {
 // ends by itself 150 frames after the period-over screen.
 TEST_F(FrameLoop, AnAttractPeriodEndsTheDemonstration) {
   launch(/*attract=*/true);
+  // The hand keeps the ball in one player's hands all period: no rule may stop play.
+  for (int rule = LowmemRules::FirstCheck; rule <= LowmemRules::ShotClock; ++rule) Rules->m_rule[rule] = 0;
   // The state and the period-over flag as each frame starts.
   std::vector<std::pair<int, int>> seen;
   for (uint64_t f = 1; f < 12000; ++f)
