@@ -134,6 +134,18 @@ void PlayerSkill::UpdateTimers() {
   m_player->m_bufferTimer.Decrement();
 }
 
+void BallPlayerSkill::UpdateTimers() {
+  PlayerSkill::UpdateTimers();
+  if (!m_owner->m_action.IsActionCritical()) ++m_nonCriticalTicks;
+  m_stillTicks = m_owner->m_playerPhysic.IsStanding() ? m_stillTicks + 1 : 0;
+}
+
+void BallPlayerSkill::Reset() {
+  PlayerSkill::Reset();
+  m_nonCriticalTicks = m_stillTicks = 0;
+  m_dribbleMoves = 0;
+}
+
 void PlayerSkill::SetDribbleState(bool on) {
   ChangeDribbleState(on);
   m_owner->m_action.SetDribbleState(m_person->m_dribbling != 0);

@@ -221,6 +221,10 @@ class BallPlayerSkill : public PlayerSkill {
   int InboundPassBall(t_Player *receiver);
   // The pass clip's release: the ball flies to where the receiver's hands will meet it.
   void PassBallRelease(t_Ball *ball);
+  // The per-tick counts while he holds the ball: non-critical ticks and standing ticks.
+  void UpdateTimers() override;
+  // Losing the ball: the counts start again with the next ball.
+  void Reset() override;
   void ClearMoves() {
     m_moveTimer[0] = m_moveTimer[1] = 0;
     m_moveWord[0] = m_moveWord[1] = 0;

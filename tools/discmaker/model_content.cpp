@@ -271,12 +271,13 @@ std::vector<PackageItem> ballTextures() {
 
 std::vector<IesRecord> courtRecords() {
   // The floor in feet, the long axis on z (the arena viewer turns the model a quarter turn); the
-  // playing surface is 94 by 50 feet, the floor reaches 5 feet beyond it.
+  // playing surface is 94 by 50 feet; the floor reaches 5 feet beyond the baselines and 17 beyond
+  // the side-lines, where the benches stand.
   MeshBuilder floor;
   floor.mesh.format = kIesPosition | kIesColor | kIesUV;
   const int g = floor.group("floorMat");
   const int cols = 6, rows = 10;
-  const float halfX = 30, halfZ = 52;
+  const float halfX = 42, halfZ = 52;
   for (int r = 0; r <= rows; ++r)
     for (int c = 0; c <= cols; ++c) {
       const float x = -halfX + 2 * halfX * float(c) / cols, z = -halfZ + 2 * halfZ * float(r) / rows;
@@ -296,8 +297,48 @@ std::vector<IesRecord> courtRecords() {
   // The polished floor lets a quarter of what is mirrored beneath it show through.
   IesMaterial polished = material({1, 1, 1}, "floorTex");
   polished.transparency = 0.25f;
-  return {iesTexture("floorTex", "floor.gst", 3), iesMaterial("floorMat", polished),
-          iesTransform("FLOOR", "root", {}), iesMesh("section1Shape", "FLOOR", m)};
+  // Stands rising from the floor's edge on all four sides, and the bench chairs beside one
+  // side-line, 36 feet out (the arena viewer finds the bench row by the chairs' box). Pre-lit,
+  // tinted wood.
+  MeshBuilder stands;
+  stands.mesh.format = kIesPosition | kIesColor | kIesUV;
+  const int sg = stands.group("standMat");
+  const V4 seats{0.25f, 0.3f, 0.5f, 1}, wall{0.35f, 0.35f, 0.4f, 1};
+  // A quad from the edge a..b at height y0 stepping out by `out` to height y1, both faces.
+  auto slope = [&](V3 a, V3 b, V3 out, float y0, float y1, V4 colour) {
+    const V3 c = add(b, out), d = add(a, out);
+    const int v0 = stands.vertex({a.x, y0, a.z}, {0, 1, 0}, {0, 0}, colour);
+    const int v1 = stands.vertex({b.x, y0, b.z}, {0, 1, 0}, {1, 0}, colour);
+    const int v2 = stands.vertex({c.x, y1, c.z}, {0, 1, 0}, {1, 1}, colour);
+    const int v3 = stands.vertex({d.x, y1, d.z}, {0, 1, 0}, {0, 1}, colour);
+    stands.quad(sg, v0, v1, v2, v3);
+    stands.quad(sg, v0, v3, v2, v1);
+  };
+  const V3 corner[4] = {{-halfX, 0, -halfZ}, {halfX, 0, -halfZ}, {halfX, 0, halfZ}, {-halfX, 0, halfZ}};
+  const V3 outward[4] = {{0, 0, -40}, {40, 0, 0}, {0, 0, 40}, {-40, 0, 0}};
+  for (int side = 0; side < 4; ++side) {
+    const V3 a = corner[side], b = corner[(side + 1) % 4];
+    slope(a, b, {0, 0, 0}, 0, 4, wall);  // the wall in front of the first row
+    slope(add(a, {0, 4, 0}), add(b, {0, 4, 0}), outward[side], 4, 34, seats);
+  }
+  MeshBuilder chairs;
+  chairs.mesh.format = kIesPosition | kIesNormal | kIesUV;
+  const int cg = chairs.group("chairMat");
+  for (int i = 0; i < 8; ++i) {
+    const float z = -14.0f + 4.0f * float(i);
+    chairs.box(cg, {-36.0f, 0, z}, {-36.0f, 1.6f, z}, 0.8f, 0.8f);
+  }
+  stands.finish();
+  chairs.finish();
+  return {iesTexture("floorTex", "floor.gst", 3),
+          iesMaterial("floorMat", polished),
+          iesMaterial("standMat", material({1, 1, 1}, "floorTex")),
+          iesMaterial("chairMat", material({0.6f, 0.1f, 0.1f}, "floorTex")),
+          iesTransform("FLOOR", "root", {}),
+          iesMesh("section1Shape", "FLOOR", m),
+          iesTransform("STANDS", "root", {}),
+          iesMesh("standsShape", "STANDS", stands.mesh),
+          iesMesh("CHAIRSShape", "root", chairs.mesh)};
 }
 
 std::vector<PackageItem> courtTextures() {

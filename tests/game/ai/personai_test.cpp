@@ -177,17 +177,22 @@ TEST_F(PlayerAITest, ChargeFlagAndCounter) {
   p.m_faceOpponent = &Player[8];
   Place({{}, {}, {}, {200.0f, 0.0f, 100.0f}});
   p.m_playerPhysic.m_targetDirection = t_Basket::GetPlayerDirection(&p);
+  // His goals stay out of it: the charge flag is the controller's.
+  for (AIJob *j = AI(p).GetBallHandlerJob(); j; j = j->m_pNextJob) j->m_goals.clear();
+  p.m_playerPhysic.SetTargetToPosition();
   for (int tick = 1; tick <= 3; ++tick) {
     AI(p).Update();
     EXPECT_EQ(p.m_blocked, 1);
     EXPECT_EQ(p.m_blockedTicks, tick);
   }
-  EXPECT_EQ(p.m_playerPhysic.m_cpuGotoAction, uint32_t(PersonPhysic::PhysStand));
+  // Stopped by the charge, then walked by the ball-handler steering (he stands at his target).
+  EXPECT_EQ(p.m_playerPhysic.m_cpuGotoAction, uint32_t(PersonPhysic::PhysWalk));
   EXPECT_EQ(p.m_personRecord.m_dribbling, 1);
   p.m_playerPhysic.m_targetDirection = t_Physic::ClampDirection(t_Basket::GetPlayerDirection(&p) + 50.0f);
   AI(p).Update();
   EXPECT_EQ(p.m_blocked, 0);
   EXPECT_EQ(p.m_blockedTicks, 0);
+  for (AIJob *j = AI(p).GetBallHandlerJob(); j; j = j->m_pNextJob) j->Init();
   p.m_personRecord.m_ball = nullptr;
 }
 

@@ -181,7 +181,8 @@ TEST_F(AttractPeriod, ADroppedTossIsTossedAgain) {
   EXPECT_EQ(std::vector<int>(r.phases.begin(), r.phases.begin() + 6),
             (std::vector<int>{t_GameState::PreGame, t_GameState::TipOff, t_GameState::TossBall, t_GameState::TipOff,
                               t_GameState::TossBall, t_GameState::InPlay}));
-  EXPECT_EQ(r.phases.back(), t_GameState::PeriodOver);
+  // With possessions played, stoppages (throw-ins) can carry the period past the run's frames.
+  EXPECT_TRUE(r.phases.back() == t_GameState::PeriodOver || r.phases.back() == t_GameState::Inbound) << r.phases.back();
   // The placed players are at their spots at once: the second gathering takes a few frames only.
   ASSERT_GE(r.lengths.size(), 4u);
   EXPECT_LE(r.lengths[3], 5u);

@@ -24,6 +24,9 @@
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/filebuf.h"
 #include "tests/support/temp_disc.h"
+#include "game/viewer/court/BenchSeats.h"
+#include "game/viewer/arena/ArenaViewer.h"
+#include "libraries/graphics/Transform.h"
 
 namespace {
 
@@ -54,6 +57,8 @@ class GameViewerOrder : public ::testing::Test {
     RefereeModel::s_numReferees = 3;
     AnnouncerModel::s_numAnnouncers = gameHasAnnouncers() ? 2 : 0;
     PhotogModel::s_numPhotogs = gameHasPhotogs() ? 7 : 0;
+    // The display gives the arena's textures their graphics memory.
+    gv.InitDisplay(true);
     record([&] {
       gv.Init();
       gv.SetArena(overlay->m_teamId[0], 0, 0, 100);
@@ -90,6 +95,19 @@ class GameViewerOrder : public ::testing::Test {
   uint64_t m_savedFlags = 0;
   int m_counts[3] = {};
 };
+
+TEST_F(GameViewerOrder, TheArenaChairsPlaceTheBenchRowAndTheFloorLeavesTheRoot) {
+  const float saved = BenchSeats::s_seatCenterZ;
+  BenchSeats::s_seatCenterZ = 0.0f;
+  build(4);
+  // The chairs' centre, 36 ft out after the arena's quarter turn, moved half a foot toward zero.
+  EXPECT_NEAR(BenchSeats::s_seatCenterZ, -35.5f, 0.01f);
+  BenchSeats::s_seatCenterZ = saved;
+  ASSERT_NE(ArenaViewer::s_av, nullptr);
+  ASSERT_NE(ArenaViewer::s_av->m_root, nullptr);
+  EXPECT_EQ(ArenaViewer::s_av->m_root->findNode("FLOOR"), nullptr);
+  EXPECT_NE(ArenaViewer::s_av->m_root->findNode("CHAIRSShape"), nullptr);
+}
 
 TEST_F(GameViewerOrder, CourtsidePeopleExistOnlyForTheGameTypesThatHaveThem) {
   struct Case {
