@@ -84,15 +84,6 @@ BallHandlerJob *HeadOf(t_Player *p) { return p->GetBallHandlerJob(); }
 
 }  // namespace
 
-int BallHandlerJob::GetNumberOpponentsAtTarget(const Vec3 &point, float radius) {
-  int n = 0;
-  for (t_Player *q = t_Player::FirstOfTeam(m_pPlayer->m_team ^ 1); q; q = q->m_nextTeammate)
-    n += t_Physic::CalcDistance(Pos(q).x, Pos(q).z, point.x, point.z) < radius;
-  return n;
-}
-
-float BallHandlerJob::GetClosestOpponentDistance() { return m_pPlayer->GetClosestPlayerDistance(m_pPlayer->m_team ^ 1); }
-
 int BallHandlerJob::EvaluatePlayerPosition(t_Player *m, bool passDistance) {
   t_Player *h = m_pPlayer;
   if (!t_Court::IsOnCourt(m)) return -100;

@@ -33,8 +33,6 @@ class BallHandlerJob : public AIJob {
   t_Player *GetBestComputerPass(bool inPosition);
   // Opponents inside a column of the width from the ball handler to the point (0 in game type 4).
   int GetNumberOpponentsLineOfSightColumn(const Vec3 &point, float width);
-  // Opponents standing within the radius of the point.
-  int GetNumberOpponentsAtTarget(const Vec3 &point, float radius);
   // How well placed a team-mate is (with the pass-distance term when passDistance is set).
   int EvaluatePlayerPosition(t_Player *mate, bool passDistance);
   int GetPassDistancePercentage(t_Player *mate);
@@ -46,8 +44,6 @@ class BallHandlerJob : public AIJob {
   bool DoFastBreakPass();
   // The point 280 + extra in from b toward a, at b's height.
   static Vec3 MoveTargetCloserTo3PointLine(const Vec3 &a, const Vec3 &b, float extra);
-  // His nearest opponent's distance.
-  float GetClosestOpponentDistance();
 
   int32_t m_shootingBias = 0;
   int32_t m_justReceivedBall = 0;
