@@ -91,6 +91,11 @@ class AttractPeriod : public ShellTest {
 // stalled, every violation followed by a throw-in and live play again; the tap to a team-mate behind
 // the winning jumper; the end reason.
 TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
+#if HOOP_SANITIZE
+  // Two whole drawn periods of the instrumented program take far too long; the period itself is
+  // proved in-process by the AttractPeriod tests, which the sanitizers do run.
+  GTEST_SKIP() << "two whole periods of the program under the sanitizers";
+#endif
   const std::string disc = HOOP_TEST_DISC;
   const std::string program = disc.substr(0, disc.rfind('/')) + "/hoopdemo";
   // A whole period's trace is tens of megabytes: each is read a line at a time, hashed, and only

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ai/player.h"
 #include "game/viewer/ScoreHistory.h"
 #include "platform/host/trace.h"
 #include "tests/game/sound/comment_fixture.h"
@@ -249,8 +250,10 @@ TEST_F(ShotCalls, NothingAtAllWithoutASentence) {
 }
 
 TEST_F(ShotCalls, AnAndOneIsTheFoulCallNotTheResult) {
-  static int fouler;  // only whether a violator is recorded matters here
-  Violation.m_violator = reinterpret_cast<t_Player *>(&fouler);
+  // A pending violation: a violator of either side is recorded.
+  const int team = Player[0].m_team;
+  Player[0].m_team = 1;
+  Violation.m_violator = &Player[0];
   Shooter(0, 0, Comment::ShotJumper, Comment::AttemptOpen, 2);
   host::TraceCapture cap;
   Comment::ShotResult(Comment::ResultMadeClean, -1);
@@ -260,6 +263,7 @@ TEST_F(ShotCalls, AnAndOneIsTheFoulCallNotTheResult) {
   for (const Phrase &p : said) foulCall |= In(g_randcycleFoulAnd1, p) || In(g_randcycleFoulAnd1S, p);
   EXPECT_TRUE(foulCall);
   Violation.Init();
+  Player[0].m_team = team;
 }
 
 // A scripted run of shots from a fresh start (no group initialised yet) with a fixed seed: how many
