@@ -14,5 +14,6 @@ class t_PlayCoach {
   void EndPlay() { m_playRunning = 0; }
 
   int32_t m_playRunning = 0;
+  int32_t m_playReady = 0;  // a set play is to be called on this possession
 };
 extern t_PlayCoach PlayCoach;
