@@ -72,7 +72,8 @@ void BallHandlerJob::Update() {
     ph.GotoPlayerWithBall(pressed ? 7u : 2u, false);
     if (ph.m_cpuGotoAction == PersonPhysic::PhysStand) ph.GetCPUGotoActionType();
   }
-  // The shooting bias and easing away from contact come with the shots and the ball-handler moves.
+  CalculateShootingBias();
+  // Easing away from contact comes with the ball-handler moves.
   AIJob::Update();
 }
 
@@ -84,15 +85,6 @@ float Dist(const Vec3 &a, const Vec3 &b) { return t_Physic::CalcDistance(a, b); 
 BallHandlerJob *HeadOf(t_Player *p) { return p->GetBallHandlerJob(); }
 
 }  // namespace
-
-int BallHandlerJob::GetNumberOpponentsAtTarget(const Vec3 &point, float radius) {
-  int n = 0;
-  for (t_Player *q = t_Player::FirstOfTeam(m_pPlayer->m_team ^ 1); q; q = q->m_nextTeammate)
-    n += t_Physic::CalcDistance(Pos(q).x, Pos(q).z, point.x, point.z) < radius;
-  return n;
-}
-
-float BallHandlerJob::GetClosestOpponentDistance() { return m_pPlayer->GetClosestPlayerDistance(m_pPlayer->m_team ^ 1); }
 
 int BallHandlerJob::EvaluatePlayerPosition(t_Player *m, bool passDistance) {
   t_Player *h = m_pPlayer;
