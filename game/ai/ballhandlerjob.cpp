@@ -216,8 +216,7 @@ bool BallHandlerJob::DoFastBreakPass() {
     if (gap < bestGap) bestGap = gap, best = m;
   }
   if (!best) return false;
-  // The pass skill with its misses comes with passing; the never-missed pass until then (temporary).
-  if (h->m_ballSkill && h->HoldsBall()) h->m_ballSkill->PassBallNoMiss(best);
+  if (h->m_ballSkill && h->HoldsBall()) h->m_ballSkill->PassBall(best);
   return true;
 }
 
