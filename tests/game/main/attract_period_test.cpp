@@ -158,7 +158,11 @@ TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
             (std::vector<std::string>{"PreGame", "TipOff", "TossBall", "InPlay"}));
   EXPECT_EQ(phases.back(), "PeriodOver");
   const std::vector<std::string> live = {"InPlay", "ShotMade", "FreeThrow", "Inbound", "ShotPending"};
-  for (size_t i = 4; i + 1 < phases.size(); ++i)
+  // A shot in the air at the buzzer enters the period's end twice: at the buzzer and once it is
+  // decided.
+  size_t last = phases.size();
+  while (last > 5 && phases[last - 2] == "PeriodOver") --last;
+  for (size_t i = 4; i + 1 < last; ++i)
     EXPECT_NE(std::find(live.begin(), live.end(), phases[i]), live.end()) << phases[i];
   // No phase stalls: the opening within its bounds, every later phase within the period.
   const uint64_t bound[] = {900, 400, 200};  // PreGame, TipOff, TossBall
