@@ -32,7 +32,7 @@ int HumanControlHandler::SetControlHandler(int type) {
     default:
       return 0;
   }
+  if (host::traceEnabled() && type != s_type) host::trace("control handler %d", type);
   s_type = type;
-  if (host::traceEnabled()) host::trace("control handler %d", type);
   return 1;
 }
