@@ -37,7 +37,6 @@ int DunkBall(BallPlayerSkill &, int) { return 0; }
 int CreateDunkBall(BallPlayerSkill &, int) { return 0; }
 int LayupBall(BallPlayerSkill &, bool) { return 0; }
 int PassBall(BallPlayerSkill &, t_Player *) { return 0; }
-void ShootBallRelease(BallPlayerSkill &) {}
 void CallPlay(BallPlayerSkill &) {}
 int Pivot(BallPlayerSkill &, float) { return 0; }
 int SpecialDribble(BallPlayerSkill &, int) { return 0; }
@@ -542,7 +541,7 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
         return skill.JumpShotPassBall(receiver) != 0;
       }
       if (in.Released(PAD_CIRCLE) && p->HoldsBall()) {
-        pending::ShootBallRelease(skill);
+        skill.ShootBallRelease();
         if (host::traceEnabled())
           host::trace("human %d pad %d: shot release, meter %d", p->m_index, pad, p->m_playerRecord.m_meterResult);
       }

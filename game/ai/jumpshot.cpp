@@ -236,10 +236,11 @@ void TaskJumpShot(t_Player *p) {
   bool end = false;
   t_Ball *b = p->m_personRecord.m_ball ? p->m_personRecord.m_ball : &t_Ball::g_gameBall;
   const bool holder = b->m_ai.IsHolder(p);
-  // Let go in this tick, and let go at all since the meter was armed.
-  const bool releasedNow = holder && ShootingManager.m_releaseFrame < 0 && unsigned(p->m_pad) < 8 &&
-                           (ulpadMgr.m_pad[p->m_pad].m_released & kShotButton);
-  if (releasedNow) skill->ShootBallRelease();
+  // Let go in this tick (the control handler may have stored the release already), and let go at
+  // all since the meter was armed.
+  const bool releasedNow =
+      holder && unsigned(p->m_pad) < 8 && (ulpadMgr.m_pad[p->m_pad].m_released & kShotButton) != 0;
+  if (releasedNow && ShootingManager.m_releaseFrame < 0) skill->ShootBallRelease();
   const bool released = ShootingManager.m_releaseFrame >= 0;
   auto setMiddleTimer = [&] { skill->m_releaseToMiddle.Set(int((skill->m_jumpMiddle - T) * 30.0f), true); };
   switch (rec.m_meterState) {
