@@ -150,6 +150,8 @@ class BallViewerTest : public ::testing::Test {
     r.m_reflectionsAllowed = 1;
     r.clearCalls();
     viewer.Draw();
+    // A renderer an earlier test started sends what was queued now, not into another test's frame.
+    if (r.initialized()) r.flushQueue(true);
     upright = mirrored = 0;
     for (const IeRenderVU::Draw &d : r.draws()) (d.model(1, 1) < 0 ? mirrored : upright)++;
     EXPECT_EQ(r.m_reflectionsAllowed, 1);
