@@ -210,6 +210,25 @@ TEST_F(JumpShotTest, ReleaseInTheRunUp) {
   EXPECT_EQ(shooter->m_tasks.m_humanSequence, nullptr);
 }
 
+// The control handler stores the release before the task runs in the same tick: the run-up
+// release still goes on with result 7 rather than being graded in the air.
+TEST_F(JumpShotTest, HandlerReleaseInTheRunUp) {
+  Ready(200.0f, true);
+  ShootingManager.Init(shooter, 0);
+  ASSERT_EQ(Skill()->ShootBall(1, 1), 1);
+  Step();
+  Step();
+  ulpadMgr.m_pad[0].m_released = 0x20;
+  Tick();
+  Skill()->ShootBallRelease();
+  shooter->m_tasks.m_humanSequence(shooter);
+  ulpadMgr.m_pad[0].m_released = 0;
+  EXPECT_EQ(Rec().m_meterResult, 7);
+  for (int i = 0; i < 120 && !Launched(); ++i) Step();
+  EXPECT_TRUE(Launched());
+  RunOut();
+}
+
 TEST_F(JumpShotTest, HoldingThroughTheLanding) {
   for (const bool travelRule : {false, true}) {
     shooter->m_action.ClearAction();
