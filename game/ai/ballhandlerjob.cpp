@@ -1,5 +1,6 @@
 #include "game/ai/ballhandlerjob.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/ai/ball.h"
@@ -15,6 +16,7 @@
 #include "game/ai/inboundgoals.h"
 #include "game/ai/personai.h"
 #include "game/ai/player.h"
+#include "game/ai/zonemgr.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_rand.h"
 
@@ -224,6 +226,42 @@ Vec3 BallHandlerJob::MoveTargetCloserTo3PointLine(const Vec3 &a, const Vec3 &b, 
   if (len > 0.0f) dx /= len, dz /= len;
   const float r = 280.0f + extra;
   return Vec3(b.x + dx * r, b.y, b.z + dz * r);
+}
+
+bool BallHandlerJob::ExitKey() {
+  t_Player *p = m_pPlayer;
+  t_PlayerPhysic &physic = p->m_playerPhysic;
+  const int still = p->m_ballSkill ? p->m_ballSkill->m_stillTicks : 0;
+  if (std::max(still, p->m_personRecord.m_collisionTicks) >= 61) {
+    // Post-up locks have no unlock position yet: a locked player also heads for his zone spot.
+    Vec3 spot = ZoneManager.GetPlayerDefaultOffenseZoneTarget(p);
+    if ((spot.z < 0.0f) != (Pos(p).z < 0.0f)) spot.z = -spot.z;
+    physic.SetTargetPosition(spot, true);
+    return true;
+  }
+  const float dir = float(t_Basket::GetDirection(p));
+  const float X = 325.0f * dir;
+  int bestCount = 10;
+  float bestDistance = 1128.0f;
+  Vec3 best;
+  auto consider = [&](float x, float z, const Vec3 &kept) {
+    const Vec3 spot(x, 0.0f, z);
+    const int n = GetNumberOpponentsAtTarget(spot, 36.0f);
+    const float d = Dist(Pos(p), spot);
+    if (n <= bestCount && d < bestDistance) bestCount = n, bestDistance = d, best = kept;
+  };
+  for (int i = 0; i < 6; ++i) {
+    const float x = X + dir * 36.0f * float(i);
+    consider(x, 72.0f, Vec3(x, 0.0f, 90.0f));
+    consider(x, -72.0f, Vec3(x, 0.0f, -90.0f));
+  }
+  for (int j = 0; j < 4; ++j) {
+    const float z = -72.0f + 36.0f * float(j);
+    consider(X, z, Vec3(X - 18.0f * dir, 0.0f, z));
+  }
+  if (bestCount >= 10) return false;
+  physic.SetTargetPosition(best, true);
+  return true;
 }
 
 int BallHandlerJob::GetNumberOpponentsLineOfSightColumn(const Vec3 &point, float width) {

@@ -44,6 +44,10 @@ class BallHandlerJob : public AIJob {
   bool DoFastBreakPass();
   // The point 280 + extra in from b toward a, at b's height.
   static Vec3 MoveTargetCloserTo3PointLine(const Vec3 &a, const Vec3 &b, float extra);
+  // An attacker about to break the three-seconds rule leaves the key: to the least crowded spot
+  // just outside it (straight to his zone spot when he has stood or been held for two seconds);
+  // true when a new target was set.
+  bool ExitKey();
 
   int32_t m_shootingBias = 0;
   int32_t m_justReceivedBall = 0;

@@ -316,13 +316,7 @@ class BallPlayerSkill : public PlayerSkill {
   int FreeThrowCPU();
 };
 
-class OffenseSkill : public PlayerSkill {
- public:
-  using PlayerSkill::PlayerSkill;
-  // For a ball handler who has held the ball 15 ticks or more: 2 when an opponent stands within
-  // 120 in and 25 degrees of his line to the basket, else 0.
-  int IsPlayerInBallPath();
-};
+// OffenseSkill lives in offense.h.
 
 class DefenseSkill : public PlayerSkill {
  public:
