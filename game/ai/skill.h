@@ -280,7 +280,6 @@ class BallPlayerSkill : public PlayerSkill {
   Vec3 m_lastAim;                  // where his last field goal was launched to
   int32_t m_freestyleWish = 0;
   int32_t m_freestyleOctant = -1;
-  int32_t m_freestyleKind = 0;  // 0 none, 1 standing, 4 directed, 32 side
   int32_t m_turboLatch = 0;     // the turbo ran out: no freestyle until it is back at 0.2
   int32_t m_resetPosition = 0;  // a charge asks him to reset his position
   t_Timer m_easeAwayTimer;
