@@ -64,8 +64,6 @@ void BallPlayerSkill::UpdateTimers() {
   if (m_person->m_dribbling) m_pivotFoot = 0;
 }
 
-int BallPlayerSkill::AlleyOop(t_Player *) { return 0; }
-
 int BallPlayerSkill::PostupJumpShot() {
   LockedCollision *lock = m_player->m_lockedCollision;
   if (!m_person->m_locked || !lock) return 0;

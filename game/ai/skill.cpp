@@ -400,7 +400,6 @@ void fe_JumpShotFirstJumpFrame(t_Player *player) { Fired(player); }
 void fe_JumpShotEndFrame(t_Player *player) { StandardReturn(player); }
 void fe_DunkBallJumpFrame(t_Player *player) { Fired(player); }
 void fe_LayupBallReleaseFrame(t_Player *player) { Fired(player); }
-void fe_AlleyOopPassBallReleaseFrame(t_Player *player) { Fired(player); }
 void fe_AlleyOopDunkJumpFrame(t_Player *player) { Fired(player); }
 void fe_BlockShotExpression(t_Player *player) { Fired(player); }
 void fe_StealBallCheckFrame(t_Player *player) { Fired(player); }

@@ -228,6 +228,8 @@ class BallPlayerSkill : public PlayerSkill {
   int InboundPassBall(t_Player *receiver);
   // The pass clip's release: the ball flies to where the receiver's hands will meet it.
   void PassBallRelease(t_Ball *ball);
+  // The lob's release: to the alley-oop coach's catch point (scattered when it is to miss).
+  void AlleyOopPassBallRelease(t_Ball *ball);
   // The per-tick counts while he holds the ball (non-critical ticks, standing ticks) and the
   // ease-away and sideline timers; a pivot foot is forgotten once he dribbles.
   void UpdateTimers() override;
