@@ -436,11 +436,8 @@ void fe_AlleyOopPassBallReleaseFrame(t_Player *player) { Fired(player); }
 void fe_AlleyOopDunkJumpFrame(t_Player *player) { Fired(player); }
 void fe_FollowUpDunkJumpFrame(t_Player *player) { Fired(player); }
 void fe_TipInJumpFrame(t_Player *player) { Fired(player); }
-void fe_BlockShotExpression(t_Player *player) { Fired(player); }
 void fe_StealBallCheckFrame(t_Player *player) { Fired(player); }
 void fe_StealBallEndFrame(t_Player *player) { StandardReturn(player); }
-void fe_ReboundBallJumpFrame(t_Player *player) { Fired(player); }
-void fe_ReboundBallCatchFrame(t_Player *player) { Fired(player); }
 
 // ---- Hard collisions and the foul assessment -------------------------------------------------
 

@@ -286,10 +286,23 @@ class DefenseSkill : public PlayerSkill {
   // or when his man holds the ball within 144 in and faces him within 85 degrees.
   bool ShouldPlayerBeInDefenseStance(bool helpDefender);
 
-  // A block attempt on the ball; none until the block skill (temporary).
-  int BlockShot(t_Ball *ball) { return 0; }
+  // Starts a block at the ball's holder (or the ball): the clip, its hand and root at the block
+  // frame, the shot's roll, the blocker's task. 1 when the block started.
+  int BlockShot(t_Ball *ball);
+  void UpdateTimers() override {
+    PlayerSkill::UpdateTimers();
+    m_blockTimer.Decrement();
+  }
 
   int32_t m_forceStance = 0;
+  // The block under way: its flags, the clip's ball-in-hand and root displacements at the block
+  // frame (clip space), the aim offset of a block the shot beats, and the pause before a computer
+  // defender tries again.
+  int32_t m_blockFlags = 0;
+  Vec3 m_blockHand;
+  Vec3 m_blockRoot;
+  Vec3 m_blockMissOffset;
+  t_Timer m_blockTimer;
 };
 
 
