@@ -362,7 +362,7 @@ bool t_BlockShotSkill::CalculateBlockShot(t_Player *blocker, t_Ball *ball) {
 
   const Vec3 b = t_AnimPhysic::GetCurrBallTrans(blocker, true);
   const Vec3 r = t_AnimPhysic::GetCurrRootTrans(blocker, true);
-  const Vec3 hand(ph.m_position.x + b.x - r.x, b.y, ph.m_position.z + b.z - r.z);
+  const Vec3 hand(ph.m_position.x + b.x - r.x, ph.m_position.y + b.y, ph.m_position.z + b.z - r.z);
   float above, below, across;
   GetBallContactThesholds(above, below, across);
   const Vec3 &at = ball->m_physic.m_position;
