@@ -165,7 +165,7 @@ bool t_BlockShotSkill::CheckPlayerPosition(t_Player *blocker, t_Player *shooter)
 bool t_BlockShotSkill::GetBlockShotAttempt(t_Player *blocker, t_Ball *ball) {
   t_Player *shooter = ball->m_ai.m_holder;
   if (!shooter || blocker->m_personRecord.m_locked || !blocker->m_defenseSkill) return false;
-  const t_Timer &timer = Block(blocker).m_blockTimer;
+  const t_Timer &timer = Block(blocker).m_blockDelay;
   if (!timer.IsExpired() && timer.GetCount() > 0) return false;
   const int type = shooter->m_action.m_type;
   const bool shooting = IsShooting(shooter) || type == t_Action::ActionPumpFake;
