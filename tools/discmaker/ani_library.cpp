@@ -37,6 +37,7 @@ struct Move {
     float startX = 0, startZ = 0;    // position clips: where the root stands at frame 0
     float yawDeg = 0;                // root turn over the clip
     float jump = 0;                  // inches, between the jump range's first and last frames
+    float stoop = 0;                 // forward bend (radians) at mid-clip, the arms hanging straight down
     int jumpFirst = -1, jumpLast = -1;
     float height = 40.0f;            // pelvis above the floor when standing
     int keyStep = 3;                 // frames between rotation keys
@@ -161,6 +162,13 @@ Body Pose(const Move &m, int frame) {
     }
     default:
         break;
+    }
+
+    if (m.stoop > 0) {
+        const float e = std::sin(kPi * u);
+        b.pitch += m.stoop * e;
+        b.height -= 6.0f * m.stoop * e;
+        for (Side *s : {&b.right, &b.left}) s->shoulderSwing -= m.stoop * e;
     }
 
     b.yaw = m.yawDeg * kPi / 180 * Smooth(u);
@@ -388,19 +396,21 @@ void ReboundsBlocksPickups(Put &put) {
     running.travelZ = 36;
     put({61}, Reaching(running, 16, 26));
 
+    // Low balls are met bent over with the arms hanging, high ones with a hand up.
     struct Pickup {
         int id;
         int length, at;
-        float crouch, travel;
+        float crouch, stoop, travel;
         Arms arms;
     };
-    for (const Pickup &p : {Pickup{105, 24, 12, 0.9f, 18, ArmsReach}, Pickup{106, 20, 10, 0.9f, 30, ArmsReach},
-                            Pickup{107, 20, 10, 0.5f, 36, ArmsReach}, Pickup{108, 20, 10, 0.0f, 36, ArmsRaise},
-                            Pickup{44, 20, 10, 0.7f, 42, ArmsReach}, Pickup{191, 18, 8, 0.8f, 54, ArmsReach},
-                            Pickup{193, 18, 8, 0.3f, 48, ArmsReach}, Pickup{194, 18, 8, 0.0f, 48, ArmsRaise},
-                            Pickup{195, 18, 8, 0.6f, 60, ArmsReach}}) {
+    for (const Pickup &p : {Pickup{105, 24, 12, 1.0f, 1.2f, 18, ArmsRelaxed}, Pickup{106, 20, 10, 0.9f, 1.0f, 30, ArmsRelaxed},
+                            Pickup{107, 20, 10, 0.5f, 0.5f, 36, ArmsRelaxed}, Pickup{108, 20, 10, 0.0f, 0.0f, 36, ArmsRaise},
+                            Pickup{44, 20, 10, 0.8f, 0.8f, 42, ArmsRelaxed}, Pickup{191, 18, 9, 0.9f, 1.1f, 54, ArmsRelaxed},
+                            Pickup{193, 18, 9, 0.3f, 0.0f, 48, ArmsReach}, Pickup{194, 18, 9, 0.0f, 0.0f, 48, ArmsRaise},
+                            Pickup{195, 18, 9, 0.8f, 1.0f, 60, ArmsRelaxed}}) {
         Move m = Once(p.length, p.arms, 0, p.travel);
         m.crouch = p.crouch;
+        m.stoop = p.stoop;
         put({p.id}, Taking(m, p.at));
     }
 }
