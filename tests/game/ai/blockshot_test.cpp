@@ -226,7 +226,9 @@ TEST_F(BlockShotTest, GoaltendingCountsTheBasket) {
     GameState.m_state = t_GameState::InPlay;
     t_Player &b = Player[6];
     b.m_action.ClearAction();
-    PlaceAt(b, Floor(t_Basket::GetPosition(0)) + Out() * 40.0f, 0.0f);
+    // Facing the shooter, who stays out on the floor.
+    const Vec3 spot = Floor(t_Basket::GetPosition(0)) + Out() * 40.0f;
+    PlaceAt(b, spot, t_Physic::CalcDirection(spot, Player[0].m_playerPhysic.m_position));
     ASSERT_TRUE(b.m_action.SetActionBlockShot(7, SequenceInfo::Right, PersonPhysic::PhysStand));
     Run(8);
     // A blocker whose raised hand reaches over the rim: the ball drops onto it from above.
