@@ -389,9 +389,6 @@ void Fired(t_Player *player) { player->m_events.m_frameEvent = nullptr; }
 void fe_DunkBallJumpFrame(t_Player *player) { Fired(player); }
 void fe_LayupBallReleaseFrame(t_Player *player) { Fired(player); }
 void fe_AlleyOopDunkJumpFrame(t_Player *player) { Fired(player); }
-void fe_BlockShotExpression(t_Player *player) { Fired(player); }
-void fe_ReboundBallJumpFrame(t_Player *player) { Fired(player); }
-void fe_ReboundBallCatchFrame(t_Player *player) { Fired(player); }
 
 // ---- Hard collisions and the foul assessment -------------------------------------------------
 
