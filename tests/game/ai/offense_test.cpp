@@ -11,14 +11,15 @@
 #include "game/ai/personai.h"
 #include "game/ai/team.h"
 #include "libraries/utilities/ul_rand.h"
-#include "tests/game/ai/players_fixture.h"
+#include "tests/game/ai/action_fixture.h"
 
 namespace {
 
-class OffenseTest : public PlayersTest {
+// On the disc's clips: the screen spot reads the screen clips' travel.
+class OffenseTest : public ActionTest {
  protected:
   void SetUp() override {
-    PlayersTest::SetUp();
+    ActionTest::SetUp();
     GetOffenseManager()->Init();
     // Home side on the left half, the visitors on the right, out of each other's way.
     Place({{-400, 0, -300}, {-400, 0, -150}, {-400, 0, 0}, {-400, 0, 150}, {-400, 0, 300},
@@ -32,7 +33,7 @@ class OffenseTest : public PlayersTest {
   }
   void TearDown() override {
     GetOffenseManager()->Init();
-    PlayersTest::TearDown();
+    ActionTest::TearDown();
   }
   void Put(t_Player &p, const Vec3 &at) {
     p.m_playerPhysic.m_position = at;
