@@ -1,11 +1,15 @@
 #include "game/ai/fatigue.h"
 
+#include <cstdio>
+
 #include "game/ai/gameglobals.h"
+#include "game/ai/gamestate.h"
 #include "game/ai/player.h"
 #include "game/viewer/BaseViewer.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
+#include "platform/host/trace.h"
 
 t_Fatigue Fatigue;
 
@@ -39,6 +43,25 @@ float FreestyleTurboCost(const t_Player *player) {
   int stamina = player->m_record ? player->m_record->m_rating[kStaminaRating] : 1;
   if (stamina < 1) stamina = 1;
   return 1.0f / (float(k) * (float(stamina) * 0.01f) * float(BaseViewer::s_frameRate));
+}
+
+// Once at each period's end: every rostered player's energy (percent).
+void TracePeriodEnd() {
+  static int traced = -1;
+  const bool over = GameState.m_state == t_GameState::PeriodOver || GameState.m_state == t_GameState::GameOver;
+  if (!over) {
+    traced = -1;
+    return;
+  }
+  if (traced == GameState.m_period || !host::traceEnabled()) return;
+  traced = GameState.m_period;
+  for (int side = 0; side < t_Fatigue::kSides; ++side) {
+    char line[160];
+    int n = std::snprintf(line, sizeof line, "fatigue period %d side %d:", GameState.m_period, side);
+    for (int slot = 0, count = RosterCount(side); slot < count && n > 0 && n < int(sizeof line); ++slot)
+      n += std::snprintf(line + n, sizeof line - n, " %d", int(GameGlobals::g_aabyFatiguePercent[side][slot]));
+    host::trace("%s", line);
+  }
 }
 
 }  // namespace
@@ -130,6 +153,7 @@ void t_Fatigue::Update(bool live) {
   for (int side = 0; side < kSides; ++side)
     for (int slot = 0, n = RosterCount(side); slot < n; ++slot)
       GameGlobals::g_aabyFatiguePercent[side][slot] = uint8_t(int(m_energy[side][slot] * 100.0f));
+  TracePeriodEnd();
   for (t_Player *p = t_Player::anchorPlayer; p; p = p->m_nextPlayer) {
     auto *model = static_cast<PlayerModel *>(p->m_model);
     if (!model || !ValidSlot(p->m_team, p->m_rosterSlot)) continue;

@@ -11,6 +11,7 @@
 #include "game/ai/gamestate.h"
 #include "game/ai/lockcollision.h"
 #include "game/ai/offense.h"
+#include "game/ai/padinput.h"
 #include "game/ai/padmgr.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/physic.h"
@@ -54,28 +55,12 @@ namespace {
 
 using P = PersonPhysic;
 
-constexpr int kRightStick = 0, kLeftStick = 1;
+constexpr int kRightStick = PadRead::kRightStick, kLeftStick = PadRead::kLeftStick;
 // The buttons whose press closes a play-call pop-up: L2, R2, R1, the face buttons, SELECT, START.
 constexpr unsigned kPopupClose = 0x09FB;
 
 t_Ball &gameBall() { return t_Ball::g_gameBall; }
 t_Player *holder() { return gameBall().m_ai.m_holder; }
-
-// What a handler reads of one pad this tick.
-struct PadRead {
-  explicit PadRead(int pad) : pad(ulpadMgr.m_pad[pad]) {}
-  bool Pressed(unsigned mask) const { return pad.m_newPress & mask; }
-  bool Held(unsigned mask) const { return pad.m_held & mask; }
-  bool Released(unsigned mask) const { return pad.m_released & mask; }
-  bool HeldFor(unsigned short mask, int n) { return pad.GetButtonHold(mask, n) != 0; }
-  bool TappedWithin(unsigned short mask, int n) { return pad.GetButtonTap(mask, n) != 0; }
-  // The court heading the left stick points to from the camera, and its magnitudes.
-  float Heading() const { return CameraMgr.GetRelDir(pad.m_leftDir); }
-  float Mag() const { return pad.m_leftMag; }
-  float LastMag() { return pad.GetMagHistory(kLeftStick, 1); }
-  void Consume() { pad.m_newPress = 0; }
-  ulPad &pad;
-};
 
 void Trace(const t_Player *p, const char *what) {
   if (host::traceEnabled()) host::trace("human %d pad %d: %s", p->m_index, p->m_pad, what);
@@ -94,17 +79,6 @@ float AngleToRim(const t_Player *p, float heading) {
 bool Critical(const t_Player *p) { return p->m_action.IsActionCritical(); }
 bool CriticalOrSub(const t_Player *p) { return p->m_action.IsActionCritical() || p->m_action.IsActionSubCritical(); }
 
-// The icon a button newly pressed with L2 held chooses, tested in the order triangle, square,
-// circle, cross, R2; -1 none.
-int IconPressed(const PadRead &in) {
-  if (in.Pressed(PAD_TRIANGLE)) return 4;
-  if (in.Pressed(PAD_SQUARE)) return 3;
-  if (in.Pressed(PAD_CIRCLE)) return 1;
-  if (in.Pressed(PAD_CROSS)) return 0;
-  if (in.Pressed(PAD_R2)) return 2;
-  return -1;
-}
-
 // The play-call choice of the right stick's new gestures, tested up, left, right, down; 4 none.
 int PlayChoice(unsigned gestures) {
   if (gestures & GESTURE_UP) return 0;
@@ -114,46 +88,14 @@ int PlayChoice(unsigned gestures) {
   return 4;
 }
 
-// Pad moves of the player-switch buttons: the pad goes to the candidate when he is somebody else
-// and has none.
-bool MovePad(t_Player *from, t_Player *to) {
-  if (!to || to == from || to->HasController()) return false;
-  if (!Controller.AssignPlayerController(to, from->m_pad)) return false;
-  if (host::traceEnabled()) host::trace("human switch: player %d -> %d", from->m_index, to->m_index);
-  return true;
-}
-
-void ToClosestToBasket(t_Player *p) { MovePad(p, p->GetClosestPlayerToBasket(p->m_team, false)); }
-void ToClosestDefenderOf(t_Player *p, t_Player *man) { MovePad(p, man->GetClosestPlayerToPlayer(p->m_team, false)); }
-bool ToRebounder(t_Player *p) { return MovePad(p, p->GetClosestRebounder(p->m_team)); }
-
-void ToClosestToBall(t_Player *p) {
-  t_Player *best = nullptr;
-  float bestDistance = 3.4e38f;
-  for (t_Player *q = t_Player::FirstOfTeam(p->m_team); q; q = q->m_nextTeammate) {
-    if (q == p || q->HasController()) continue;
-    const float d = t_Physic::GetBallDistance(q);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = q;
-    }
-  }
-  MovePad(p, best);
-}
-
-void ToIconPlayer(t_Player *p, int icon) {
-  int k = 0;
-  for (t_Player *q = t_Player::FirstOfTeam(p->m_team); q; q = q->m_nextTeammate, ++k)
-    if (k == icon) {
-      MovePad(p, q);
-      return;
-    }
-}
+void ToClosestToBasket(t_Player *p) { MovePadTo(p, p->GetClosestPlayerToBasket(p->m_team, false)); }
+void ToClosestDefenderOf(t_Player *p, t_Player *man) { MovePadTo(p, man->GetClosestPlayerToPlayer(p->m_team, false)); }
+bool ToRebounder(t_Player *p) { return MovePadTo(p, p->GetClosestRebounder(p->m_team)); }
 
 void SwitchOnOffense(t_Player *p) {
   const int mode = gameBall().m_ai.m_holdMode;
   if (mode == t_BallAI::HoldLoose || mode == t_BallAI::HoldMissedShot) {
-    ToClosestToBall(p);
+    SwitchToClosestToBall(p);
   } else if (mode == t_BallAI::HoldShot && GameState.m_offenseTeam == p->m_team && !Critical(p)) {
     if (!ToRebounder(p)) ToClosestToBasket(p);
   } else {
@@ -169,11 +111,11 @@ void SwitchOnDefense(t_Player *p) {
     if (t_Player *receiver = PassingCoach.m_receiver)
       ToClosestDefenderOf(p, receiver);
     else
-      ToClosestToBall(p);
+      SwitchToClosestToBall(p);
   } else if (mode == t_BallAI::HoldShot || mode == t_BallAI::HoldLastFreeThrow) {
     ToClosestToBasket(p);
   } else {
-    ToClosestToBall(p);
+    SwitchToClosestToBall(p);
   }
 }
 
@@ -189,6 +131,53 @@ void ClosePopup(int32_t &flag) {
 }
 
 }  // namespace
+
+// The icon a button newly pressed with L2 held chooses, tested in the order triangle, square,
+// circle, cross, R2; -1 none.
+int IconPressed(const PadRead &in) {
+  if (in.Pressed(PAD_TRIANGLE)) return 4;
+  if (in.Pressed(PAD_SQUARE)) return 3;
+  if (in.Pressed(PAD_CIRCLE)) return 1;
+  if (in.Pressed(PAD_CROSS)) return 0;
+  if (in.Pressed(PAD_R2)) return 2;
+  return -1;
+}
+
+// Pad moves of the player-switch buttons: the pad goes to the candidate when he is somebody else
+// and has none.
+bool MovePadTo(t_Player *from, t_Player *to) {
+  if (!to || to == from || to->HasController()) return false;
+  if (!Controller.AssignPlayerController(to, from->m_pad)) return false;
+  if (host::traceEnabled()) host::trace("human switch: player %d -> %d", from->m_index, to->m_index);
+  return true;
+}
+void SwitchToClosestToBall(t_Player *p) {
+  t_Player *best = nullptr;
+  float bestDistance = 3.4e38f;
+  for (t_Player *q = t_Player::FirstOfTeam(p->m_team); q; q = q->m_nextTeammate) {
+    if (q == p || q->HasController()) continue;
+    const float d = t_Physic::GetBallDistance(q);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = q;
+    }
+  }
+  MovePadTo(p, best);
+}
+void SwitchToIcon(t_Player *p, int icon) {
+  int k = 0;
+  for (t_Player *q = t_Player::FirstOfTeam(p->m_team); q; q = q->m_nextTeammate, ++k)
+    if (k == icon) {
+      MovePadTo(p, q);
+      return;
+    }
+}
+
+
+bool DefenderInBallPath(t_Player *) {
+  // Until the defence skill's ball-path test: never in the path beyond the stance distance.
+  return false;
+}
 
 void GameControlHandler::Setup() { Controller.SetHandler(this); }
 
@@ -395,8 +384,8 @@ bool GameControlHandler::GamePlayLDPlayerWithOutBall(t_Player *p, int pad) {
   if (h && h->m_team != p->m_team) {
     if (t_Basket::GetPlayerDistance(p) < 324.0f)
       physic.m_movementMode = 1;
-    else if (p->m_defenseSkill)
-      physic.m_movementMode = p->m_defenseSkill->ShouldPlayerBeInDefenseStance(false) ? 1 : 0;
+    else
+      physic.m_movementMode = DefenderInBallPath(p) ? 1 : 0;
     if (StanceRequest(p)) physic.m_movementMode = 1;
     const float rimX = std::fabs(t_Basket::GetPosition(p).x);
     const float x = std::fabs(physic.m_position.x);
@@ -602,7 +591,7 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
   if (in.Pressed(PAD_CIRCLE) || (in.Held(PAD_CIRCLE) && ShotRequest(p))) {
     ShootingManager.m_releaseFrame = -1;
     ShotRequest(p) = 0;
-    const bool force = in.Held(PAD_R1) && t_Basket::GetPlayerDistance(p) < 168.0f && p->m_personRecord.m_mayDribble;
+    const bool force = ForcesCloseFinish(p, pad);
     if (Critical(p) && p->m_action.m_type != t_Action::ActionSpecial) return false;
     if (host::traceEnabled())
       host::trace("human %d pad %d: shot press%s", p->m_index, pad, force ? ", close finish forced" : "");
@@ -705,7 +694,7 @@ bool GameControlHandler::GamePlayRDPlayerOffense(t_Player *p, int pad) {
     t_IconManager::UpdateIconSwitch(p);
     const int icon = IconPressed(in);
     if (icon >= 0) {
-      ToIconPlayer(p, icon);
+      SwitchToIcon(p, icon);
       in.Consume();
     }
     return true;
@@ -794,7 +783,7 @@ bool GameControlHandler::GamePlayRDPlayerDefense(t_Player *p, int pad) {
     t_IconManager::UpdateIconSwitch(p);
     const int icon = IconPressed(in);
     if (icon >= 0) {
-      ToIconPlayer(p, icon);
+      SwitchToIcon(p, icon);
       in.Consume();
     }
     return true;
@@ -834,6 +823,11 @@ bool GameControlHandler::GamePlayRDPlayerDefense(t_Player *p, int pad) {
     p->m_playerPhysic.SetTargetDirection(away >= 0.0f && away <= 180.0f ? away : t_Physic::GetBallDirection(p));
   }
   return true;
+}
+
+bool GameControlHandler::ForcesCloseFinish(t_Player *p, int pad) {
+  if (pad < 0 || pad >= soPadMgr::kPorts) return false;
+  return (ulpadMgr.m_pad[pad].m_held & PAD_R1) && t_Basket::GetPlayerDistance(p) < 168.0f && p->m_personRecord.m_mayDribble;
 }
 
 int GameControlHandler::InterpretRtAnalog(int pad, float facing) {

@@ -26,6 +26,9 @@ class GameControlHandler : public HumanControlHandler {
   // The right stick's gesture (0 none, 1..4 a flick by quadrant, 5 and 6 a spin), relative to the
   // facing. Its four values are shared by every pad.
   static int InterpretRtAnalog(int pad, float facing);
+  // R1 held within 168 in of the rim by a ball handler who may still dribble: the dunk and lay-up
+  // tests are forced.
+  static bool ForcesCloseFinish(t_Player *player, int pad);
 
   // The right-stick reader's state.
   static float s_spinDir, s_lastDir;

@@ -2,6 +2,7 @@
 
 #include "game/ai/freethrow.h"
 #include "game/ai/gamecontrol.h"
+#include "game/ai/inboundcontrol.h"
 #include "game/ai/padmgr.h"
 #include "game/ai/player.h"
 #include "game/ai/tipoff.h"
@@ -25,9 +26,7 @@ int HumanControlHandler::SetControlHandler(int type) {
       g_freeThrowControlHandler.Setup();
       break;
     case HandlerInbound:
-      // The throw-in has no control handler of its own yet: the set piece's tasks walk the people's
-      // players, and the inbounder's pad is not read.
-      Controller.SetHandler(nullptr);
+      g_inboundControlHandler.Setup();
       break;
     default:
       return 0;
