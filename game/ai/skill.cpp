@@ -395,16 +395,6 @@ void BallPlayerSkill::ProtectBall(int protectAction, bool faceBasket) {
   if (faceBasket) physic.SetTargetDirection(t_Basket::GetPlayerDirection(m_owner));
 }
 
-bool DefenseSkill::ShouldPlayerBeInDefenseStance(bool) {
-  constexpr float kGuardRange = 144.0f, kFacingCone = 85.0f;
-  if (m_forceStance) return true;
-  t_Player *man = m_owner->GetPlayerIDefend();
-  if (!man || !man->HoldsBall()) return false;
-  if (t_Physic::GetPlayerDistance(m_owner, man) >= kGuardRange) return false;
-  const float toDefender = t_Physic::GetPlayerDirection(man, m_owner);
-  return std::fabs(t_Physic::GetNormalDirection(man->m_playerPhysic.m_facing, toDefender)) < kFacingCone;
-}
-
 // Until the dunk skill comes, the end of a dunk is the standard return.
 void fe_DunkBallEndFrame(t_Player *player) { StandardReturn(player); }
 
@@ -421,8 +411,6 @@ void fe_LayupBallReleaseFrame(t_Player *player) { Fired(player); }
 void fe_AlleyOopPassBallReleaseFrame(t_Player *player) { Fired(player); }
 void fe_AlleyOopDunkJumpFrame(t_Player *player) { Fired(player); }
 void fe_BlockShotExpression(t_Player *player) { Fired(player); }
-void fe_StealBallCheckFrame(t_Player *player) { Fired(player); }
-void fe_StealBallEndFrame(t_Player *player) { StandardReturn(player); }
 void fe_ReboundBallJumpFrame(t_Player *player) { Fired(player); }
 void fe_ReboundBallCatchFrame(t_Player *player) { Fired(player); }
 

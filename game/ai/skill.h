@@ -283,14 +283,48 @@ class BallPlayerSkill : public PlayerSkill {
 
 class DefenseSkill : public PlayerSkill {
  public:
-  using PlayerSkill::PlayerSkill;
-  // Whether the defender crouches into his stance (the flag marks the help defender): when forced,
-  // or when his man holds the ball within 144 in and faces him within 85 degrees.
-  bool ShouldPlayerBeInDefenseStance(bool helpDefender);
+  // The side step's kinds (the action's step argument).
+  enum StepType { StepShuffle = 0, StepLunge = 1 };
 
+  using PlayerSkill::PlayerSkill;
+  // The player part, the steal and block delays cleared, the team's defence state reset.
+  void Init() override;
+  // The delays count down; the standing time grows while he stands.
+  void UpdateTimers() override;
+
+  // A reach for the holder's ball with the steal the coach chooses; 1 when it started.
+  int StealBall();
   // A block attempt on the ball; none until the block skill (temporary).
   int BlockShot(t_Ball *ball) { return 0; }
+  // The push of the late-game foul; 1 when it started.
+  int IntentionalFoul();
+  // A side step toward quadrant 1 or 3; 1 when it started.
+  int Step(StepType type, int quadrant);
+  // A person's defender with the stick let go: after a driving holder, else to his own man.
+  void AutoDefend();
 
+  // A person's pad moves to a team-mate who has none (never to himself).
+  t_Player *ChangeToClosestPlayerToBasket();
+  t_Player *ChangeToClosestDefenderToPlayer(t_Player *opponent);
+  // 1 only when the pad moved to the rebounder.
+  int ChangeToRebounder();
+  void ChangeToClosestPlayerToBall();
+  void ChangeToIconPlayer(int index);
+
+  // He stands in the holder's way to the basket (the answer held for 15 ticks).
+  bool IsPlayerInBallPath();
+  // Whether he crouches into his stance: when forced, near the rim while his man has the ball, or
+  // close in front of his man, or in the ball's path, or doubling.
+  bool ShouldPlayerBeInDefenseStance(bool forced);
+
+  int32_t m_blockFlags = 0;
+  Vec3 m_blockHand;
+  Vec3 m_blockRoot;
+  Vec3 m_blockMissOffset;
+  int32_t m_stealRoll = 0;  // set: the steal under way whiffs
+  t_Timer m_stealDelay;     // no computer steal attempt while it counts
+  t_Timer m_blockDelay;
+  t_Timer m_standingTime;   // ticks he has stood still
   int32_t m_forceStance = 0;
 };
 
@@ -309,6 +343,7 @@ void fe_FollowUpDunkJumpFrame(t_Player *player);
 void fe_TipInJumpFrame(t_Player *player);
 void fe_BlockShotExpression(t_Player *player);
 void fe_StealBallCheckFrame(t_Player *player);
+void fe_StealBallLastBallFrame(t_Player *player);
 void fe_StealBallEndFrame(t_Player *player);
 void fe_ReboundBallJumpFrame(t_Player *player);
 void fe_ReboundBallCatchFrame(t_Player *player);
