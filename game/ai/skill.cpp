@@ -134,18 +134,6 @@ void PlayerSkill::UpdateTimers() {
   m_player->m_bufferTimer.Decrement();
 }
 
-void BallPlayerSkill::UpdateTimers() {
-  PlayerSkill::UpdateTimers();
-  if (!m_owner->m_action.IsActionCritical()) ++m_nonCriticalTicks;
-  m_stillTicks = m_owner->m_playerPhysic.IsStanding() ? m_stillTicks + 1 : 0;
-}
-
-void BallPlayerSkill::Reset() {
-  PlayerSkill::Reset();
-  m_nonCriticalTicks = m_stillTicks = 0;
-  m_dribbleMoves = 0;
-}
-
 void PlayerSkill::SetDribbleState(bool on) {
   ChangeDribbleState(on);
   m_owner->m_action.SetDribbleState(m_person->m_dribbling != 0);
@@ -389,12 +377,6 @@ void PlayerSkill::Update() {
 
 bool PlayerSkill::IsCollisionFelt(t_Player *other) const { return m_owner->IsHumanPlayer() || other->IsHumanPlayer(); }
 
-void BallPlayerSkill::ProtectBall(int protectAction, bool faceBasket) {
-  t_PlayerPhysic &physic = m_owner->m_playerPhysic;
-  physic.SetTargetAction(protectAction);
-  if (faceBasket) physic.SetTargetDirection(t_Basket::GetPlayerDirection(m_owner));
-}
-
 // Until the dunk skill comes, the end of a dunk is the standard return.
 void fe_DunkBallEndFrame(t_Player *player) { StandardReturn(player); }
 
@@ -408,7 +390,6 @@ void fe_JumpShotFirstJumpFrame(t_Player *player) { Fired(player); }
 void fe_JumpShotEndFrame(t_Player *player) { StandardReturn(player); }
 void fe_DunkBallJumpFrame(t_Player *player) { Fired(player); }
 void fe_LayupBallReleaseFrame(t_Player *player) { Fired(player); }
-void fe_AlleyOopPassBallReleaseFrame(t_Player *player) { Fired(player); }
 void fe_AlleyOopDunkJumpFrame(t_Player *player) { Fired(player); }
 void fe_BlockShotExpression(t_Player *player) { Fired(player); }
 void fe_ReboundBallJumpFrame(t_Player *player) { Fired(player); }
