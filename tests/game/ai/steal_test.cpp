@@ -8,6 +8,8 @@
 
 #include "game/ai/animphys.h"
 #include "game/ai/defensejob.h"
+#include "game/ai/fouls.h"
+#include "game/ai/rules.h"
 #include "libraries/utilities/ul_rand.h"
 #include "tests/game/ai/action_fixture.h"
 
@@ -205,6 +207,25 @@ TEST_F(StealTest, AKnockedBallRollsToTheReachingHandsSideAndCannotBePickedUpAtOn
     EXPECT_FALSE(h.HoldsBall());
     h.m_action.ClearAction();
   }
+}
+
+TEST_F(StealTest, FromBehindAReachCanOnlyFoulAndACalledFoulKnocksTheBallFreeAndStopsPlay) {
+  t_Player &h = Player[0], &d = Player[5];
+  FaceOff(h, d, -30.0f);  // behind the holder
+  PlaceBallFromHand(d, 0.0f);
+  EXPECT_FALSE(StealCoach.CalculateStealBall(&d)) << "no foul called, and no steal from there";
+  EXPECT_TRUE(h.HoldsBall());
+  // Fouls always called: the reach-in knocks the ball loose and play stops.
+  Rules->m_rule[LowmemRules::FoulLevel] = 3;
+  const_cast<int8_t *>(d.m_personality)[22] = 127;
+  const_cast<int8_t *>(h.m_personality)[21] = 127;
+  PlaceBallFromHand(d, 0.0f);
+  EXPECT_TRUE(StealCoach.CalculateStealBall(&d));
+  EXPECT_FALSE(h.HoldsBall());
+  EXPECT_FALSE(d.HoldsBall());
+  EXPECT_NE(GameState.m_state, t_GameState::InPlay);
+  Violation.ClearViolation();
+  Fouls.Init();
 }
 
 TEST_F(StealTest, GameTypeFiveNeverLetsTheBallGo) {
