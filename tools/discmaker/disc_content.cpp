@@ -11,6 +11,7 @@
 #include "tools/discmaker/iea_writer.h"
 #include "tools/discmaker/model_content.h"
 #include "tools/discmaker/package_writer.h"
+#include "tools/discmaker/player_content.h"
 #include "tools/discmaker/stats_writer.h"
 #include "tools/discmaker/zone_writer.h"
 
@@ -62,6 +63,7 @@ std::vector<DiscItem> discContent() {
   items.push_back({kData + "TESTDATA/SAMPLE.IEA", encodeIea(sampleIeaRecords())});
   addAniLibraries(items, kData);
   addModels(items, kData);
+  addPlayerFiles(items, kData);
   addStatsFiles(items, kData);
   addZoneFiles(items, kData);
   addFrontEnd(items, kData);
