@@ -89,11 +89,10 @@ bool Special(const t_Player *p) { return p->m_action.m_type == t_Action::ActionS
 int GameTicks() { return GameState.m_gameClock.GetTime(); }
 int ShotTicks() { return GameState.m_shotClock.GetTime(); }
 
-// A pass to the team-mate: 1 when it started. The pass skill with its misses and interceptions
-// comes with passing; until then the ball goes by the never-missed pass (temporary).
+// A pass to the team-mate, which may go astray or be intercepted: 1 when it started.
 int PassTo(t_Player *p, t_Player *to) {
   if (to == nullptr || to == p || p->m_ballSkill == nullptr || !p->HoldsBall()) return 0;
-  return p->m_ballSkill->PassBallNoMiss(to);
+  return p->m_ballSkill->PassBall(to);
 }
 
 // The shot starters come with the shots: until a made basket's inbound is thrown in by the computer,

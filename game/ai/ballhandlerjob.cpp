@@ -1,5 +1,6 @@
 #include "game/ai/ballhandlerjob.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/ai/ball.h"
@@ -15,6 +16,7 @@
 #include "game/ai/inboundgoals.h"
 #include "game/ai/personai.h"
 #include "game/ai/player.h"
+#include "game/ai/zonemgr.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_rand.h"
 
@@ -70,7 +72,8 @@ void BallHandlerJob::Update() {
     ph.GotoPlayerWithBall(pressed ? 7u : 2u, false);
     if (ph.m_cpuGotoAction == PersonPhysic::PhysStand) ph.GetCPUGotoActionType();
   }
-  // The shooting bias and easing away from contact come with the shots and the ball-handler moves.
+  CalculateShootingBias();
+  // Easing away from contact comes with the ball-handler moves.
   AIJob::Update();
 }
 
@@ -82,15 +85,6 @@ float Dist(const Vec3 &a, const Vec3 &b) { return t_Physic::CalcDistance(a, b); 
 BallHandlerJob *HeadOf(t_Player *p) { return p->GetBallHandlerJob(); }
 
 }  // namespace
-
-int BallHandlerJob::GetNumberOpponentsAtTarget(const Vec3 &point, float radius) {
-  int n = 0;
-  for (t_Player *q = t_Player::FirstOfTeam(m_pPlayer->m_team ^ 1); q; q = q->m_nextTeammate)
-    n += t_Physic::CalcDistance(Pos(q).x, Pos(q).z, point.x, point.z) < radius;
-  return n;
-}
-
-float BallHandlerJob::GetClosestOpponentDistance() { return m_pPlayer->GetClosestPlayerDistance(m_pPlayer->m_team ^ 1); }
 
 int BallHandlerJob::EvaluatePlayerPosition(t_Player *m, bool passDistance) {
   t_Player *h = m_pPlayer;
@@ -222,8 +216,7 @@ bool BallHandlerJob::DoFastBreakPass() {
     if (gap < bestGap) bestGap = gap, best = m;
   }
   if (!best) return false;
-  // The pass skill with its misses comes with passing; the never-missed pass until then (temporary).
-  if (h->m_ballSkill && h->HoldsBall()) h->m_ballSkill->PassBallNoMiss(best);
+  if (h->m_ballSkill && h->HoldsBall()) h->m_ballSkill->PassBall(best);
   return true;
 }
 
@@ -233,6 +226,42 @@ Vec3 BallHandlerJob::MoveTargetCloserTo3PointLine(const Vec3 &a, const Vec3 &b, 
   if (len > 0.0f) dx /= len, dz /= len;
   const float r = 280.0f + extra;
   return Vec3(b.x + dx * r, b.y, b.z + dz * r);
+}
+
+bool BallHandlerJob::ExitKey() {
+  t_Player *p = m_pPlayer;
+  t_PlayerPhysic &physic = p->m_playerPhysic;
+  const int still = p->m_ballSkill ? p->m_ballSkill->m_stillTicks : 0;
+  if (std::max(still, p->m_personRecord.m_collisionTicks) >= 61) {
+    // Post-up locks have no unlock position yet: a locked player also heads for his zone spot.
+    Vec3 spot = ZoneManager.GetPlayerDefaultOffenseZoneTarget(p);
+    if ((spot.z < 0.0f) != (Pos(p).z < 0.0f)) spot.z = -spot.z;
+    physic.SetTargetPosition(spot, true);
+    return true;
+  }
+  const float dir = float(t_Basket::GetDirection(p));
+  const float X = 325.0f * dir;
+  int bestCount = 10;
+  float bestDistance = 1128.0f;
+  Vec3 best;
+  auto consider = [&](float x, float z, const Vec3 &kept) {
+    const Vec3 spot(x, 0.0f, z);
+    const int n = GetNumberOpponentsAtTarget(spot, 36.0f);
+    const float d = Dist(Pos(p), spot);
+    if (n <= bestCount && d < bestDistance) bestCount = n, bestDistance = d, best = kept;
+  };
+  for (int i = 0; i < 6; ++i) {
+    const float x = X + dir * 36.0f * float(i);
+    consider(x, 72.0f, Vec3(x, 0.0f, 90.0f));
+    consider(x, -72.0f, Vec3(x, 0.0f, -90.0f));
+  }
+  for (int j = 0; j < 4; ++j) {
+    const float z = -72.0f + 36.0f * float(j);
+    consider(X, z, Vec3(X - 18.0f * dir, 0.0f, z));
+  }
+  if (bestCount >= 10) return false;
+  physic.SetTargetPosition(best, true);
+  return true;
 }
 
 int BallHandlerJob::GetNumberOpponentsLineOfSightColumn(const Vec3 &point, float width) {

@@ -18,17 +18,21 @@ class BallHandlerJob : public AIJob {
   // Flags and bias cleared; a new random play timer (one draw).
   void Reset() override;
 
-  // A change of possession: the team's possession roll. Nothing is rolled until passes are
-  // evaluated.
-  static bool SetupTeamPossession(int team) { return false; }
-  // The make percentage of his current shot.
-  int GetShotPercentage() const { return 0; }
+  // A change of possession: the side's set-play roll (none until the plays come).
+  static bool SetupTeamPossession(int team);
+  // The make percentage of a shot from where he stands (150 for a clear size advantage).
+  int GetShotPercentage() const;
+  // How eager he is to shoot by the score and the clocks (stored in m_shootingBias).
+  int CalculateShootingBias();
+  // Opponents in the cone toward the point, at the point (0 in game type 4); the nearest
+  // opponent's distance (100000 in game type 4).
+  int GetNumberOpponentsLineOfSightCone(const Vec3 &point, float angle, float distance) const;
+  int GetNumberOpponentsAtTarget(const Vec3 &point, float radius) const;
+  float GetClosestOpponentDistance() const;
   // The best team-mate to pass to, or null; the value found (-100 none) goes to his best-pass score.
   t_Player *GetBestComputerPass(bool inPosition);
   // Opponents inside a column of the width from the ball handler to the point (0 in game type 4).
   int GetNumberOpponentsLineOfSightColumn(const Vec3 &point, float width);
-  // Opponents standing within the radius of the point.
-  int GetNumberOpponentsAtTarget(const Vec3 &point, float radius);
   // How well placed a team-mate is (with the pass-distance term when passDistance is set).
   int EvaluatePlayerPosition(t_Player *mate, bool passDistance);
   int GetPassDistancePercentage(t_Player *mate);
@@ -40,8 +44,10 @@ class BallHandlerJob : public AIJob {
   bool DoFastBreakPass();
   // The point 280 + extra in from b toward a, at b's height.
   static Vec3 MoveTargetCloserTo3PointLine(const Vec3 &a, const Vec3 &b, float extra);
-  // His nearest opponent's distance.
-  float GetClosestOpponentDistance();
+  // An attacker about to break the three-seconds rule leaves the key: to the least crowded spot
+  // just outside it (straight to his zone spot when he has stood or been held for two seconds);
+  // true when a new target was set.
+  bool ExitKey();
 
   int32_t m_shootingBias = 0;
   int32_t m_justReceivedBall = 0;

@@ -1,6 +1,6 @@
 // The jobs of a computer player on offence without the ball: during an inbound, while the ball
-// handler works a dribble move, and the zone offence of live play. Their goals hang on these
-// lists as they come.
+// handler works a dribble move, and the zone offence of live play. After the goal step each turns
+// him toward the ball and walks him to his target.
 #pragma once
 
 #include "game/ai/aijob.h"
@@ -11,6 +11,11 @@ class OffenseJob : public AIJob {
   void Init() override;
   // An inbound.
   bool ShouldDoJob() override;
+  void Update() override;
+  // Faces the holder (the ball when nobody holds it) and walks to the target unless on it.
+  void CommonUpdate();
+  // Team-mates within 48 in push him, taken together, in some direction.
+  bool AmIBunched() const;
 };
 
 class InPlayOffenseJob : public OffenseJob {
@@ -19,6 +24,7 @@ class InPlayOffenseJob : public OffenseJob {
   void Init() override;
   // Live play, and the ball's holder works a dribble move.
   bool ShouldDoJob() override;
+  void Update() override;
 };
 
 class ZoneOffenseJob : public OffenseJob {
@@ -27,4 +33,5 @@ class ZoneOffenseJob : public OffenseJob {
   void Init() override;
   // Live play.
   bool ShouldDoJob() override;
+  void Update() override;
 };

@@ -2,6 +2,7 @@
 // release frame and the per-tick passer and receiver tasks.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "game/ai/animphys.h"
 #include "game/ai/ball.h"
@@ -9,13 +10,19 @@
 #include "game/ai/freethrow.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/inbound.h"
+#include "game/ai/lockcollision.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
 #include "game/ai/referee.h"
+#include "game/ai/padmgr.h"
+#include "game/ai/rules.h"
 #include "game/ai/soundai.h"
 #include "game/sound/Comment.h"
 #include "game/sound/SoundFX.h"
+#include "game/sound/Voices.h"
+#include "libraries/stats/lowmem.h"
+#include "platform/host/trace.h"
 #include "game/viewer/ball/BallModel.h"
 
 namespace {
@@ -24,6 +31,7 @@ constexpr int kRefPass = 7, kRefLongPass = 5;
 constexpr float kLongRefPass = 144.0f;
 constexpr int kPlayerCatchFromRef = 227, kRefCatch = 10;
 constexpr int kArrivalSlack = 8;  // ticks past the planned arrival before a pass counts as missed
+constexpr int kTurnovers = 16;    // the player and team statistic
 
 bool IsState(t_GameState::State s) { return GameState.IsState(s, 0); }
 
@@ -219,10 +227,12 @@ void TaskReceiveStandingPass(t_Referee *referee) {
 }
 
 void TaskInGameReceiveStandingPass(t_Player *player) {
-  if (IsState(t_GameState::InPlay))
+  if (!IsState(t_GameState::InPlay))
+    player->m_tasks.ClearAllSequence();
+  else if (PassingCoach.m_refereePasser)
     TaskReceiveStandingPassFromRef(player);
   else
-    player->m_tasks.ClearAllSequence();
+    TaskReceiveStandingPass(player);
 }
 
 void TaskInboundReceiveStandingPassFromRef(t_Player *player) {
@@ -300,21 +310,54 @@ void TaskReceiveTipoffPass(t_Player *player) {
 }
 
 void t_PassingCoach::SetupPass(t_Player *passer, t_Player *receiver) {
+  using Task = void (*)(t_Player *);
   m_passer = m_receiver = nullptr;
-  if (IsState(t_GameState::Inbound)) {
-    passer->m_tasks.SetAllSequence(TaskInboundPassBall);
-    receiver->m_tasks.SetAllSequence(TaskInboundReceiveStandingPass);
+  PersonSkillSharedData &to = receiver->m_personRecord;
+  const bool standing = to.m_catchKind == 0 || to.m_catchKind == 1 || (overlay && overlay->m_gameType == 4);
+  Task pass = nullptr, receive = nullptr;
+  if (IsState(t_GameState::InPlay)) {
+    pass = TaskInGamePassBall;
+    receive = standing ? Task(TaskInGameReceiveStandingPass) : Task(TaskInGameReceiveMovingPass);
+  } else if (IsState(t_GameState::Inbound)) {
+    pass = Task(TaskInboundPassBall);
+    receive = standing ? Task(TaskInboundReceiveStandingPass) : Task(TaskInboundReceiveMovingPass);
   } else if (IsState(t_GameState::PreGame)) {
-    passer->m_tasks.SetAllSequence(TaskPassBall);
-    receiver->m_tasks.SetAllSequence(TaskReceiveStandingPass);
+    pass = Task(TaskPassBall);
+    receive = standing ? Task(TaskReceiveStandingPass) : Task(TaskReceiveMovingPass);
   } else {
     return;
   }
+  passer->m_tasks.SetAllSequence(pass);
+  receiver->m_tasks.SetAllSequence(receive);
   m_passer = passer;
   m_receiver = receiver;
-  receiver->m_personRecord.m_catchSequence = SequenceInfo{kPlayerCatchFromRef, receiver->m_action.m_hand};
+  if (standing)
+    to.m_catchSequence = GetStandCatchType(passer, receiver);
+  else if (to.m_catchKind == 2)
+    to.m_catchSequence = GetWalkCatchType(passer, receiver);
+  else
+    to.m_catchSequence = GetRunCatchType(passer, receiver);
   ScheduleCatch(passer, passer->m_action.m_animation, passer->m_action.m_hand, receiver);
+  LockedCollision *lock = receiver->m_currentSkill ? receiver->m_currentSkill->m_player->m_lockedCollision : nullptr;
+  if (to.m_locked && lock) lock->m_phase = LockedCollision::PhaseCatchingIn;
   if (receiver->m_currentSkill) receiver->m_currentSkill->SetCollisionMode(PersonSkill::CollisionAnchored);
+  if (host::traceEnabled()) {
+    const PersonSkillSharedData &from = passer->m_personRecord;
+    std::string thieves;
+    for (const t_Player *t : m_thieves) thieves += " " + std::to_string(t->m_index);
+    host::trace("pass player %d to %d kind %d clip %d catch %d flight %d thieves%s", passer->m_index, receiver->m_index,
+                from.m_passKind, passer->m_action.m_animation, to.m_catchSequence.m_animation,
+                to.m_catchTimeout.GetCount() - kArrivalSlack, thieves.empty() ? " none" : thieves.c_str());
+  }
+}
+
+void TaskInGamePassBall(t_Player *player) {
+  if (IsState(t_GameState::InPlay))
+    TaskPassBall(player);
+  else if (IsState(t_GameState::Inbound))
+    TaskInboundPassBall(player);
+  else
+    player->m_tasks.ClearAllSequence();
 }
 
 void TaskPassBall(t_Player *player) {
@@ -325,30 +368,43 @@ void TaskPassBall(t_Player *player) {
     return;
   }
   t_Ball *ball = player->HoldsBall() ? player->m_personRecord.m_ball : nullptr;
-  t_Player *receiver = coach.m_receiver;
+  t_Player *receiver = player->m_ballSkill ? player->m_ballSkill->m_passReceiver : nullptr;
   if (receiver && ball && ball->m_ai.m_holdMode != t_BallAI::HoldLoose) {
     t_PlayerPhysic &physic = player->m_playerPhysic;
-    physic.SetTargetDirection(physic.CalcDirection(&receiver->m_playerPhysic));
+    physic.SetTargetDirection(t_Physic::GetPlayerDirection(player, receiver));
     return;
   }
   player->m_tasks.ClearAllSequence();
 }
 
-void TaskReceiveStandingPass(t_Player *player) {
+namespace {
+
+// The receiving tasks of a player, standing or on the move.
+void ReceivePass(t_Player *player, bool moving) {
   t_PassingCoach &coach = PassingCoach;
   PersonSkillSharedData &record = player->m_personRecord;
   t_Ball &ball = record.m_targetBall ? *record.m_targetBall : t_Ball::g_gameBall;
+  LockedCollision *lock = player->m_currentSkill ? player->m_currentSkill->m_player->m_lockedCollision : nullptr;
   auto end = [&] {
     player->m_tasks.ClearAllSequence();
+    if (lock) lock->m_enabled = 1;
     if (player->m_currentSkill) player->m_currentSkill->SetCollisionMode(PersonSkill::CollisionNormal);
     if (!coach.HasAPasserAndReceiver() || coach.m_receiver == player) coach.ClearPasserAndReceiver();
   };
   if (!coach.HasAPasserAndReceiver()) return end();
+  const int catchKind = record.m_catchKind;
+  if (moving && lock && lock->m_phase != LockedCollision::PhaseCatchingIn) lock->m_enabled = 0;
   const bool inFlight = ball.m_ai.m_holdMode == t_BallAI::HoldPass || ball.m_ai.m_holdMode == t_BallAI::HoldInboundPass;
   if (!player->m_action.IsActionCritical() && record.m_catchStartTimer.IsTriggered()) {
     t_Player *holder = ball.m_ai.m_holder;
     if (!inFlight && !(holder && holder->m_action.IsActionPassing())) return end();
-    player->m_action.SetActionCatchBall(record.m_catchSequence.m_animation, record.m_catchSequence.m_hand, 1);
+    int physAction = PersonPhysic::PhysStand;
+    if (moving) {
+      if (lock && lock->m_phase == LockedCollision::PhaseCatchingIn) lock->m_phase = LockedCollision::PhaseNone;
+      record.m_locked = 0;
+      physAction = catchKind == 2 ? PersonPhysic::PhysWalk : PersonPhysic::PhysJog;
+    }
+    player->m_action.SetActionCatchBall(record.m_catchSequence.m_animation, record.m_catchSequence.m_hand, physAction);
     if (!coach.m_missPass && inFlight) ball.AnchorBall(player);
   }
   if (player->m_action.IsActionCritical()) return;
@@ -356,40 +412,96 @@ void TaskReceiveStandingPass(t_Player *player) {
   if (record.m_catchStartTimer.IsExpired() && passer && ball.m_ai.m_holder != passer &&
       !(passer->m_model && ball.GetBallAnchor() == passer->m_model)) {
     auto drop = [&] {
-      ball.DetachBall(t_BallAI::HoldLoose, t_BallAI::LooseMissedPass);
+      if (host::traceEnabled()) host::trace("pass missed player %d from %d", player->m_index, passer->m_index);
+      if (&ball == &t_Ball::g_gameBall && player->m_currentSkill)
+        player->m_currentSkill->DontGiveBallToPlayer(t_BallAI::HoldLoose, t_BallAI::LooseMissedPass);
+      else
+        ball.DetachBall(t_BallAI::HoldLoose, t_BallAI::LooseMissedPass);
       end();
     };
     if (coach.m_missPass) return drop();
     if (!ball.IsPlayerAnchor(player)) {
-      if (inFlight) end();
+      if (inFlight) {
+        const t_Player *taker = ball.m_ai.m_holder;
+        if (host::traceEnabled() && taker && taker->m_team != passer->m_team)
+          host::trace("pass intercepted player %d from %d to %d", taker->m_index, passer->m_index, player->m_index);
+        end();
+      }
+      if (ball.m_ai.m_holder && ball.m_ai.m_holder != player) end();
       return;
     }
     if (player->m_state[2] == Person::SetPieceFalling || record.m_catchTimeout.IsExpired()) return drop();
     if (BallInHandsOf(player, ball)) {
       static_cast<PlayerSkill *>(player->m_ballSkill)->GiveBallToPlayer(&ball);
       soundFX.TriggerSoundFX(SfxCatch);
-      if (passer->m_team == player->m_team) Comment::Catch(player->m_team, player->m_position);
+      if (host::traceEnabled())
+        host::trace("pass caught player %d from %d clip %d", player->m_index, passer->m_index,
+                    record.m_catchSequence.m_animation);
+      if (moving && player->m_currentSkill && Controller.GetPlayerController(player) >= 0)
+        player->m_currentSkill->SetDribbleState(true);
+      if (passer->m_team == player->m_team) {
+        coach.SetPreferredReceiverController();
+        Comment::Catch(player->m_team, player->m_position);
+      } else if (!(overlay && overlay->m_gameType == 5)) {
+        if (host::traceEnabled())
+          host::trace("pass intercepted player %d from %d", player->m_index, passer->m_index);
+        t_Player *last = GameRules.m_lastPossession.m_player;
+        if (last && last->m_gameStats) last->m_gameStats->add(kTurnovers, 1);
+        const int lastTeam = GameRules.m_lastPossession.m_team;
+        if (TeamGameStat && (lastTeam == 0 || lastTeam == 1)) TeamGameStat[lastTeam].add(kTurnovers, 1);
+        GameState.m_fastBreak = 1;
+        voices.TriggerVoice(VoiceSteal, player->m_team);
+        SoundAI::Interception(player->m_team, player->m_position, last ? last->m_position : -1);
+      }
       end();
       return;
     }
   }
   if (!player->HoldsBall()) {
     PersonPhysic &physic = *player->m_physic;
+    if (moving) {
+      physic.SetTargetAction(catchKind == 2 ? PersonPhysic::PhysWalk : PersonPhysic::PhysJog);
+      return;
+    }
     physic.SetMovingLock(false);
     physic.SetTranslationMode(true);
     physic.SetTargetAction(PersonPhysic::PhysStand);
     // In the warm-up he turns to where the ball actually is.
-    physic.SetTargetDirection(physic.CalcDirection(ball.m_physic.m_position));
+    if (IsState(t_GameState::PreGame))
+      physic.SetTargetDirection(physic.CalcDirection(ball.m_physic.m_position));
+    else
+      physic.SetTargetDirection(physic.CalcDirection(&ball.m_physic));
   }
+}
+
+}  // namespace
+
+void TaskReceiveStandingPass(t_Player *player) { ReceivePass(player, false); }
+void TaskReceiveMovingPass(t_Player *player) { ReceivePass(player, true); }
+
+void TaskInGameReceiveMovingPass(t_Player *player) {
+  if (IsState(t_GameState::InPlay))
+    TaskReceiveMovingPass(player);
+  else
+    player->m_tasks.ClearAllSequence();
+}
+
+void TaskInboundReceiveMovingPass(t_Player *player) {
+  if (IsState(t_GameState::Inbound))
+    TaskReceiveMovingPass(player);
+  else
+    player->m_tasks.ClearAllSequence();
 }
 
 // ---- The throw-in pass ----
 
 int BallPlayerSkill::InboundPassBall(t_Player *receiver) {
   if (receiver == nullptr || receiver == m_owner) return 0;
-  PassingCoach.SetMissPass(false);
-  const SequenceInfo pass = PassingCoach.GetInboundPassType(m_owner, receiver);
   m_passReceiver = receiver;
+  PassingCoach.SetMissPass(false);
+  PassingCoach.m_stealPossible = false;
+  PassingCoach.CheckForMissedPass(m_owner, receiver, 0);
+  const SequenceInfo pass = PassingCoach.GetInboundPassType(m_owner, receiver);
   if (!m_owner->m_action.SetActionPass(pass.m_animation, pass.m_hand)) return 0;
   PassingCoach.SetupPass(m_owner, receiver);
   SoundAI::Pass(m_owner, receiver, Comment::PassInbound);

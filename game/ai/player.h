@@ -9,6 +9,7 @@
 #include "game/ai/gameclock.h"
 #include "game/ai/person.h"
 #include "game/ai/playerphys.h"
+#include "game/ai/offense.h"
 #include "game/ai/skill.h"
 #include "game/ai/streak.h"
 #include "game/ai/task.h"

@@ -395,20 +395,6 @@ void BallPlayerSkill::ProtectBall(int protectAction, bool faceBasket) {
   if (faceBasket) physic.SetTargetDirection(t_Basket::GetPlayerDirection(m_owner));
 }
 
-int OffenseSkill::IsPlayerInBallPath() {
-  constexpr float kLaneLength = 120.0f, kLaneAngle = 25.0f;
-  constexpr int kSettledTicks = 15;
-  t_Player *self = m_owner;
-  if (!self->HoldsBall() || !self->m_ballSkill || self->m_ballSkill->m_holdTicks < kSettledTicks) return 0;
-  const float toBasket = t_Basket::GetPlayerDirection(self);
-  for (t_Player *p = t_Player::anchorPlayer; p; p = p->m_nextPlayer) {
-    if (p->m_team == self->m_team || p->m_index < 0) continue;
-    if (t_Physic::GetPlayerDistance(self, p) >= kLaneLength) continue;
-    if (std::fabs(t_Physic::GetNormalDirection(toBasket, t_Physic::GetPlayerDirection(self, p))) < kLaneAngle) return 2;
-  }
-  return 0;
-}
-
 bool DefenseSkill::ShouldPlayerBeInDefenseStance(bool) {
   constexpr float kGuardRange = 144.0f, kFacingCone = 85.0f;
   if (m_forceStance) return true;
@@ -434,8 +420,6 @@ void fe_DunkBallJumpFrame(t_Player *player) { Fired(player); }
 void fe_LayupBallReleaseFrame(t_Player *player) { Fired(player); }
 void fe_AlleyOopPassBallReleaseFrame(t_Player *player) { Fired(player); }
 void fe_AlleyOopDunkJumpFrame(t_Player *player) { Fired(player); }
-void fe_FollowUpDunkJumpFrame(t_Player *player) { Fired(player); }
-void fe_TipInJumpFrame(t_Player *player) { Fired(player); }
 void fe_BlockShotExpression(t_Player *player) { Fired(player); }
 void fe_StealBallCheckFrame(t_Player *player) { Fired(player); }
 void fe_StealBallEndFrame(t_Player *player) { StandardReturn(player); }

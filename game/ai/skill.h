@@ -214,8 +214,15 @@ class BallPlayerSkill : public PlayerSkill {
   // A shot of the type (1 jump shot, 2 hook) in the style; its release launches the ball at the
   // centre of the rim his team attacks. 1 when it started.
   int ShootBall(int shotType, int style);
-  // A pass to the receiver that is never intercepted nor missed (the warm-up's); 1 when it started.
+  // A pass to the receiver (an alley-oop when one is possible and found): the steal test, the clip
+  // by where he will be, the pass and catch tasks; 1 when it started.
+  int PassBall(t_Player *receiver);
+  // A pass without the steal test (the warm-up's); 1 when it started.
   int PassBallNoMiss(t_Player *receiver);
+  // A pass out of the jump shot under way, the pass clip taking over from the jump; 1 when it started.
+  int JumpShotPassBall(t_Player *receiver);
+  // The lob to the receiver (the alley-oop coach's best one when null); 1 when it started.
+  int AlleyOop(t_Player *receiver);
   // The throw-in to a team-mate: the inbound pass clip by his distance, then the pass under way;
   // 1 when the pass started.
   int InboundPassBall(t_Player *receiver);
@@ -271,13 +278,7 @@ class BallPlayerSkill : public PlayerSkill {
   int FreeThrowCPU();
 };
 
-class OffenseSkill : public PlayerSkill {
- public:
-  using PlayerSkill::PlayerSkill;
-  // For a ball handler who has held the ball 15 ticks or more: 2 when an opponent stands within
-  // 120 in and 25 degrees of his line to the basket, else 0.
-  int IsPlayerInBallPath();
-};
+// OffenseSkill lives in offense.h.
 
 class DefenseSkill : public PlayerSkill {
  public:

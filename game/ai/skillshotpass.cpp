@@ -8,15 +8,14 @@
 #include "game/ai/gamestate.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/player.h"
+#include "game/ai/shotpossible.h"
+#include "game/ai/soundai.h"
 #include "game/ai/skill.h"
 #include "libraries/stats/lowmem.h"
 
 namespace {
 
 constexpr int kJumpShotClip = 60;
-// The warm-up's chest pass and its frame events.
-constexpr int kChestPassClip = 206;
-
 void fe_JumpShotReleaseFrame(t_Player *player) {
   player->m_events.m_frameEvent = nullptr;
   PersonSkillSharedData &record = player->m_personRecord;
@@ -47,37 +46,64 @@ int BallPlayerSkill::ShootBall(int shotType, int style) {
   return 1;
 }
 
+int BallPlayerSkill::PassBall(t_Player *receiver) {
+  if (!receiver) return 0;
+  t_Player *p = m_owner;
+  if (IsAlleyOopPossible(p, receiver) && AlleyOop(receiver)) return 1;
+  m_passReceiver = receiver;
+  t_PassingCoach &coach = PassingCoach;
+  coach.SetMissPass(false);
+  coach.m_stealPossible = false;
+  coach.CheckForMissedPass(p, receiver, 0);
+  const SequenceInfo pass = coach.GetPassType(p, receiver);
+  if (!p->m_action.SetActionPass(pass.m_animation, pass.m_hand)) return 0;
+  coach.SetupPass(p, receiver);
+  if (receiver->m_team == p->m_team) SoundAI::Pass(p, receiver, Comment::PassGeneric);
+  receiver->RotateToOpenPlayerOnPass(false);
+  return 1;
+}
+
 int BallPlayerSkill::PassBallNoMiss(t_Player *receiver) {
   if (!receiver) return 0;
   t_Player *p = m_owner;
-  m_person->m_passTarget = receiver->m_playerPhysic.m_position;
   m_passReceiver = receiver;
-  p->m_playerPhysic.SetTargetDirection(p->m_playerPhysic.CalcDirection(&receiver->m_playerPhysic));
-  if (!p->m_action.SetActionPass(kChestPassClip, SequenceInfo::Right)) return 0;
+  PassingCoach.SetMissPass(false);
+  PassingCoach.m_stealPossible = false;
+  const SequenceInfo pass = PassingCoach.GetPassType(p, receiver);
+  if (!p->m_action.SetActionPass(pass.m_animation, pass.m_hand)) return 0;
   PassingCoach.SetupPass(p, receiver);
+  return 1;
+}
+
+int BallPlayerSkill::JumpShotPassBall(t_Player *receiver) {
+  t_Player *p = m_owner;
+  m_passReceiver = receiver;
+  t_PassingCoach &coach = PassingCoach;
+  coach.SetMissPass(false);
+  coach.m_stealPossible = false;
+  if (!m_jumpShot || !receiver) return 0;
+  coach.CheckForMissedJumpPass(p, receiver, 0);
+  const SequenceInfo pass = coach.GetJumpShotPassType(p, receiver);
+  const t_Frame start = coach.GetJumpShotPassStartFrame(p, pass);
+  if (start.Value() < 0) return 0;
+  p->m_action.ClearAction();
+  if (!p->m_action.SetActionJumpShotPass(pass.m_animation, pass.m_hand, start)) return 0;
+  coach.SetupPass(p, receiver);
+  SoundAI::Pass(p, receiver, Comment::PassGeneric);
+  receiver->RotateToOpenPlayerOnPass(false);
   return 1;
 }
 
 void BallPlayerSkill::PassBallRelease(t_Ball *ball) {
   t_Player *receiver = m_passReceiver;
-  if (!receiver || !ball || m_person->m_ball != ball) return;
-  // Where the receiver's hands meet the ball at his catch clip's first ball frame.
-  PersonSkillSharedData &to = receiver->m_personRecord;
-  t_PlayerPhysic &at = receiver->m_playerPhysic;
-  const SequenceInfo catchClip = to.m_catchSequence;
-  const t_Frame firstBall(t_SemanticsFrame::FirstBallFrame(receiver, catchClip.m_animation));
-  const float dir = at.CalcDirection(&ball->m_physic);
-  Vec3 point = t_AnimPhysic::GetFullBallTrans(receiver, catchClip.m_animation, firstBall, catchClip.m_hand, dir, false);
-  point.x += at.m_position.x;
-  point.z += at.m_position.z;
-  int frames = ball->m_physic.GetPassBallFrames(point.x, point.z);
-  const int lead = firstBall.GetGame() + 1;
-  if (frames < lead) frames = lead;
-  to.m_catchStartTimer.Set(frames - lead, true);
-  to.m_catchTimeout.Set(frames + 8, true);
-  at.SetDestDirection(dir);
+  if (!receiver || !ball || m_person->m_ball != ball || !receiver->m_currentSkill) return;
+  const t_Ball::PassToExecute kind = m_person->m_passKind == 1 ? t_Ball::PassBounce : t_Ball::PassNormal;
   const bool missed = PassingCoach.m_missPass;
-  ball->PassBall(t_Ball::PassNormal, GameState.IsState(t_GameState::Inbound, 0) ? t_BallAI::HoldInboundPass : t_BallAI::HoldPass,
-                 point, frames, frames + 8, missed, receiver->m_action.IsActionCatching() && !missed ? receiver : nullptr);
-  m_passReceiver = nullptr;
+  Vec3 point;
+  int ticks = 1;
+  receiver->m_currentSkill->CatchBall(m_owner, ball, point, ticks);
+  const t_BallAI::HoldMode mode =
+      GameState.IsState(t_GameState::Inbound, 0) ? t_BallAI::HoldInboundPass : t_BallAI::HoldPass;
+  ball->PassBall(kind, mode, point, ticks, ticks + 8, missed,
+                 receiver->m_action.IsActionCatching() && !missed ? receiver : nullptr);
 }

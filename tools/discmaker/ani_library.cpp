@@ -444,7 +444,7 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     put({288}, Jump(20, 4, 14, 12));
     Move push = Once(20, ArmsReach);
     push.record.ranges = {{AniEventCritical, 2, 14}};
-    put({190, 205}, push);
+    put({190}, push);
 
     // The tip-off jumps (59 is the second take): the ball's height at the tip is predicted from
     // these clips. The tip meets the ball two frames before the last ball frame, near the top of
@@ -466,6 +466,22 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     put({206}, Releasing(Once(24, ArmsShoot), 10));
     // The longer throw-ins (overhead, long): held from the start, let go at the last ball frame.
     put({200, 207}, Releasing(Once(30, ArmsShoot), 12));
+
+    // The passes of the pass tables, the post-up passes and the lob of a moving passer: held from
+    // the start, let go at the last ball frame. 210, the normal pass that also takes over a jump
+    // shot, leaves the floor. 205 doubles as the standing push (its critical window).
+    put({201, 202, 203, 204, 208, 209, 211, 212, 213, 124, 125, 126}, Releasing(Once(24, ArmsShoot), 10));
+    put({34, 35, 36, 37, 38, 39, 41, 43, 46, 47, 48, 49, 53, 54, 189, 1},
+        Releasing(Once(20, ArmsShoot, 0, 16), 8));
+    put({210}, Releasing(Jump(30, 6, 22, 8), 14));
+    Move pushPass = Releasing(Once(20, ArmsReach), 10);
+    pushPass.record.ranges = {{AniEventCritical, 2, 14}};
+    put({205}, pushPass);
+    // The catches: the hands meet the ball at the first ball frame. Standing ones stay put, walking
+    // ones step on and running ones carry the catcher on at a jog.
+    put({97, 98, 99, 118, 138, 222, 223, 224, 225, 226, 228}, Taking(Once(20, ArmsReach), 8));
+    put({232, 233, 234, 235, 236, 237, 238, 240}, Taking(Once(20, ArmsReach, 0, 20), 8));
+    put({40, 45, 50, 51, 52}, Taking(Once(20, ArmsReach, 0, 40), 8));
 
     // Set pieces, reactions, falls and the bench.
     put({269, 277, 329, 246, 270, 287, 360, 361, 359, 271, 276, 278, 274, 275, 272, 273}, Once(60));
