@@ -92,6 +92,21 @@ void TeamViewer::Draw() {
   }
 }
 
+int TeamViewer::UniformRow(int side, int club, int arenaType, bool alternate) {
+  const bool home = side == Home;
+  if (club >= 31) return (home ? kDevHome : kDevAway) + (club - 31);
+  if (club == 29 || club == 30 || arenaType == 0) {
+    if (alternate && club < 29) return kAlternate + club;
+    return (home ? kHome : kAway) + club;
+  }
+  return (home ? kSummerHome : kSummerAway) + club;
+}
+
+int TeamViewer::WarmupRow(int side, int club) {
+  if (club < 29) return (side == Home ? kWarmHome : kWarmAway) + club;
+  return kWarmHome + (club < 31 ? club : 31);
+}
+
 void TeamViewer::LoadUniform() {
   m_uniform.Init();
   const int club = clubOf(m_side);
@@ -109,26 +124,25 @@ void TeamViewer::LoadUniform() {
 
 void TeamViewer::LoadZRLUniform(int club) {
   const bool alternate = m_side == Home ? s_alternateHome : s_alternateAway;
-  const int row = alternate ? kAlternate + club : (m_side == Home ? kHome : kAway) + club;
-  m_uniform.LoadTeam(dataFilePath(row));
+  m_uniform.LoadTeam(dataFilePath(UniformRow(m_side, club, 0, alternate)));
   PaintUniforms();
   SetPlayerUniforms();
 }
 
 void TeamViewer::LoadSummerUniform(int club) {
-  m_uniform.LoadTeam(dataFilePath((m_side == Home ? kSummerHome : kSummerAway) + club));
+  m_uniform.LoadTeam(dataFilePath(UniformRow(m_side, club, 1, false)));
   PaintUniforms();
   SetPlayerUniforms();
 }
 
 void TeamViewer::LoadQVTMUniform(int team) {
-  m_uniform.LoadTeam(dataFilePath((m_side == Home ? kDevHome : kDevAway) + team));
+  m_uniform.LoadTeam(dataFilePath(UniformRow(m_side, team + 31, 0, false)));
   PaintUniforms();
   SetPlayerUniforms();
 }
 
 void TeamViewer::LoadAllStarUniform(int club, int i) {
-  m_uniform.LoadAllStarTeam(dataFilePath((m_side == Home ? kHome : kAway) + club));
+  m_uniform.LoadAllStarTeam(dataFilePath(UniformRow(m_side, club, 0, false)));
   m_uniform.Paint(i, PlayerData(i));
   if (i >= 0 && i < m_count) m_players[size_t(i)].SetUniform(m_uniform);
 }
@@ -142,9 +156,7 @@ void TeamViewer::SetPlayerUniforms() {
 }
 
 void TeamViewer::LoadWarmups() {
-  const int club = clubOf(m_side);
-  const int row = club < 29 ? (m_side == Home ? kWarmHome : kWarmAway) + club : kWarmHome + (club < 31 ? club : 31);
-  m_uniform.SwitchToWarmups(dataFilePath(row), m_side);
+  m_uniform.SwitchToWarmups(dataFilePath(WarmupRow(m_side, clubOf(m_side))), m_side);
   if (IsAllStarTeam(m_side))
     for (PlayerViewer &p : m_players) p.m_uniformSlot = int16_t(m_side * 12 + m_count - 1);
 }

@@ -53,6 +53,12 @@ class TeamViewer : public BaseViewer {
   const GamePlayerData *PlayerDataByPosition(int p) const;
   bool HasCreatedPlayers() const;
 
+  // The data-file row of the game uniform a side wears: a league club's home, away or alternate
+  // files in a league arena, its summer files elsewhere; a development-league team's; an all-star
+  // player's own club's home or away files.
+  static int UniformRow(int side, int club, int arenaType, bool alternate);
+  // The data-file row of the side's warm-ups.
+  static int WarmupRow(int side, int club);
   // The side's team colour: the team record's colour bytes and alpha 128.
   static std::array<uint8_t, 4> GetTeamColor(int side);
   // The setup's arena-type word (0 a league arena), as the shell gave it to the arena viewer.
