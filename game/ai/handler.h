@@ -13,11 +13,12 @@ class HumanControlHandler {
   // False keeps the pad's input from the player this tick.
   virtual bool PreUpdate(t_Player *player) { return true; }
   // One tick of the pad's input for the player.
-  virtual bool Update(t_Player *player, int pad) { return true; }
+  virtual bool Update(t_Player *player, int pad) = 0;
 
-  // Every controller switches to the phase's handler. The phases whose handlers are not built
-  // yet only keep the type.
-  static void SetControlHandler(int type);
+  // Every controller switches to the phase's handler: 1 clears every pad's handler and every
+  // player's pad; 2..5 install the tip-off, in-game, free-throw and inbound handlers. 1 for a known
+  // type; any other changes nothing and gives 0.
+  static int SetControlHandler(int type);
   // Every player's in-game movement mode back to 0.
   static void ClearMovementModes() {}
 

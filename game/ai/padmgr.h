@@ -1,4 +1,5 @@
-// The controller-to-player assignment: which controller drives which team and player.
+// The controller-to-player assignment: which controller drives which team and player, which control
+// handler reads it, and the pauses a pulled controller or START brings.
 #pragma once
 #include <cstdint>
 
@@ -12,7 +13,7 @@ struct PadInfo {
   t_Player *m_player = nullptr;
   HumanControlHandler *m_handler = nullptr;  // what the pad's input does in this phase
 
-  // Unlinked; a linked player loses his pad.
+  // Unlinked; a linked player loses his pad. The handler stays.
   void Reset();
 };
 
@@ -20,10 +21,17 @@ class soPadMgr {
  public:
   static constexpr int kPorts = 8;
 
-  // Per match: links the controllers to teams and players from the game-setup block.
+  virtual ~soPadMgr() {}
+
+  // Per match and after the assignment screen: links the controllers to teams and players from the
+  // game-setup block; unbound pads go back to the players saved when the screen opened, and the
+  // ball holder gets his team's pad.
   void InitTeamControllers();
+  // When the assignment screen opens: the player each pad drives.
+  void SaveControllers();
   // Per frame, after the controllers are read: pulled controllers and START (the pause menu).
-  void Update() {}
+  void Update();
+  void CheckControllers();
 
   // The handler of all eight pads.
   void SetHandler(HumanControlHandler *handler) {
@@ -40,17 +48,25 @@ class soPadMgr {
   bool IsControllerAvailable(t_Player *player) { return GetAvailableController(player) != -1; }
   // A controller belongs to the team.
   bool IsControllersOnTeam(int team) const { return (team == 0 || team == 1) && m_count[team] > 0; }
-  // The first of the eight pads that newly pressed every button of the mask; -1 none.
+  // The lowest of the eight pads whose newly pressed buttons share a bit with the mask; -1 none.
   static int CheckForPadDepress(unsigned mask);
 
-  int32_t m_startPressedPort = -1;  // -1 none
-  int32_t m_lostPad = -1;           // the controller that was pulled out, -1 none
+  // The pad whose right stick is read as gestures (the play-call pop-ups).
+  void ReadRightAnalogPad(int pad);
+  void ResetRightAnalogPad();
+  // The gestures newly entered this tick on that pad; 0 when none is read.
+  unsigned GetRightAnalogButtons() const;
+
   PadInfo m_padInfo[kPorts];
-  int32_t m_ports[2][kPorts] = {};  // each team's ports in ascending order
+  int32_t m_startPressedPort = -1;  // the first pad that pressed START this frame, -1 none
+  int32_t m_lostPad = -1;           // the first team pad that was pulled out, -1 none
+  int32_t m_rightAnalogPad = -1;    // -1 none
   int32_t m_count[2] = {};
+  int32_t m_ports[2][kPorts] = {};  // each team's ports in ascending order
+  t_Player *m_saved[kPorts] = {};
 
  private:
-  bool IsConnected(int pad) const;
-  bool Usable(int pad) const { return pad >= 0 && pad < kPorts && IsConnected(pad); }
+  static bool IsConnected(int pad);
+  static bool Usable(int pad) { return pad >= 0 && pad < kPorts && IsConnected(pad); }
 };
 extern soPadMgr Controller;

@@ -16,6 +16,7 @@
 #include "game/ai/warmup.h"
 #include "game/viewer/Markers.h"
 #include "libraries/stats/lowmem.h"
+#include "libraries/utilities/ul_pad.h"
 #include "platform/host/trace.h"
 
 float markerTeamColors[10][4];
@@ -202,13 +203,68 @@ void PlayerAI::DoNullAI() {
     m_pPhysic->GotoStop(0, false);
 }
 
+HumanAI::HumanAI(t_Player *owner) : m_owner(owner), m_physic(&owner->m_playerPhysic) {}
+
 void HumanAI::Update() {
-  if (m_owner->m_tasks.m_humanSequence) {
-    m_owner->m_tasks.m_humanSequence(m_owner);
+  t_Player *p = m_owner;
+  const int state = GameState.m_state;
+  const int pad = p->m_pad;
+  const bool hasPad = pad >= 0 && pad < soPadMgr::kPorts;
+
+  if (p->m_tasks.m_humanSequence) {
+    p->m_tasks.m_humanSequence(p);
+    // A defender walked to his place for a throw-in takes over with any button but SELECT, L3, R3
+    // and START; a face or shoulder button also stops him where he stands.
+    if (state != t_GameState::Inbound || !hasPad) return;
+    const unsigned pressed = ulpadMgr.m_pad[pad].m_newPress;
+    if (!(pressed & 0xF0FFu) || p->m_team != GameState.m_defenseTeam) return;
+    if (pressed & 0x00FFu) {
+      m_physic->SetTargetToPosition();
+      m_physic->GotoStop(7, false);
+    }
+    p->m_tasks.ClearAllSequence();
+    RunHandler();
     return;
   }
-  // The pad's handler; of the phases only the toss and the free throws have one yet.
-  if (!GameState.IsState(t_GameState::TossBall, 0) && !GameState.IsState(t_GameState::FreeThrow, 0)) return;
+
+  int32_t &word = p->m_state[2];
+  switch (state) {
+    case t_GameState::TossBall:
+    case t_GameState::Inbound:
+      m_lastState = state;
+      RunHandler();
+      return;
+    case t_GameState::InPlay:
+      word = Person::SetPieceInPlay;
+      m_lastState = state;
+      RunHandler();
+      return;
+    case t_GameState::FreeThrow:
+      if (word == Person::SetPieceFreeThrow) {
+        m_physic->SetDestDirection(FreeThrowManager.GetPlayerDirection(p));
+        m_physic->SetTargetPosition(FreeThrowManager.GetPlayerPosition(p), true);
+        m_physic->GetCPUGotoActionType();
+        m_physic->GotoStop(0, true);
+        RunHandler();
+        return;
+      }
+      if (p->m_action.IsActionCritical() || m_lastState == t_GameState::FreeThrow) return;
+      word = Person::SetPieceFreeThrow;
+      FreeThrowManager.SetPlayerTask(p);
+      m_lastState = state;
+      return;
+    case t_GameState::PeriodOver:
+    case t_GameState::GameOver:
+      if (word != Person::SetPieceToBench) SendPlayerToBench(p);
+      m_lastState = state;
+      return;
+    default:
+      m_lastState = state;
+      return;
+  }
+}
+
+void HumanAI::RunHandler() {
   const int pad = m_owner->m_pad;
   if (pad < 0 || pad >= soPadMgr::kPorts) return;
   HumanControlHandler *handler = Controller.m_padInfo[pad].m_handler;

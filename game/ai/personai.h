@@ -70,9 +70,15 @@ extern float markerTeamColors[10][4];
 
 class HumanAI : public PersonAI {
  public:
-  explicit HumanAI(t_Player *owner) : m_owner(owner) {}
-  // The human task while one is set, then the controller handling.
+  explicit HumanAI(t_Player *owner);
+  // The human task while one is set, then the controller handling by the match state.
   void Update() override;
 
   t_Player *m_owner;
+  t_PlayerPhysic *m_physic;
+  int32_t m_lastState = 0;  // the match state of the last tick on which no task ran
+
+ private:
+  // The handler of the player's pad, when he has a pad and the pad a handler.
+  void RunHandler();
 };

@@ -244,6 +244,7 @@ class BallPlayerSkill : public PlayerSkill {
   int32_t m_stillTicks = 0;
   int32_t m_fakeDribbleKind = -1;
   int32_t m_specialDribbleKind = -1;
+  int32_t m_freestyleKind = 0;  // of the freestyle dribble under way: 1 standing, 4 directed, 32 side; 0 none
   int32_t m_pivotFoot = 0;  // 1 or 2 while a fake keeps a pivot foot planted
   int32_t m_nonCriticalTicks = 0;  // ticks out of a critical action since he got the ball
   int32_t m_dribbleMoves = 0;      // dribble moves the dribble goals started with this ball

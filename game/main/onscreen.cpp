@@ -4,13 +4,34 @@
 #include "game/ai/freethrow.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/padmgr.h"
 #include "game/ai/player.h"
 #include "game/ai/replayaction.h"
 #include "game/ai/roster.h"
 #include "game/ai/soundai.h"
 #include "game/viewer/mash/MenuSystem.h"
+#include "libraries/stats/lowmem.h"
+#include "libraries/utilities/ul_pad.h"
+#include "platform/host/trace.h"
 
 namespace {
+
+// The button bit of each button code.
+constexpr unsigned short bitmasks[16] = {0x8000, 0x2000, 0x1000, 0x4000, 0x0080, 0x0020, 0x0010, 0x0040,
+                                         0x0800, 0x0100, 0x0004, 0x0001, 0x0008, 0x0002, 0x0200, 0x0400};
+unsigned short lastDown[8];
+int delay[8];
+int cont[8];
+
+// The paused game's open screen gets every controller's keys; the owner is the pad that paused it.
+void operateMenus() {
+  g_menuSystem.Update();
+  g_menuSystem.m_ownerPad = Controller.m_startPressedPort != -1 ? Controller.m_startPressedPort : Controller.m_lostPad;
+  for (int pad = 0; pad < 8; ++pad) {
+    const ulPad &p = ulpadMgr.m_pad[pad];
+    OperateMenuSystem(pad, p.m_newPress, p.m_held, overlay->m_controllerTeam[pad]);
+  }
+}
 
 bool inState(t_GameState::State s) { return GameState.IsState(s, 0); }
 
@@ -86,7 +107,10 @@ void UpdateOSD() {
 
   if (GameState.IsGamePaused() && !GameState.m_replayPause && !ReplayAction::active) {
     // Paused with nothing open (the start-up pause in attract mode): play resumes.
-    if (g_menuSystem.Empty()) GameState.SetGamePause(false);
+    if (g_menuSystem.Empty())
+      GameState.SetGamePause(false);
+    else
+      operateMenus();
     return;
   }
 
@@ -94,4 +118,63 @@ void UpdateOSD() {
   // pop-up frees its region for the next (the substitution cue waits for region 0).
   OSD_Manager::Draw();
   Substitute.UpdateDisplay();
+}
+
+void OperateMenuSystem(int pad, unsigned short, unsigned short held, int) {
+  if (pad < 0 || pad >= 8) return;
+  if (held == 0) {
+    lastDown[pad] = 0;
+    return;
+  }
+  for (int b = 0; b < 16; ++b) {
+    if (g_menuSystem.Empty()) return;
+    const unsigned short mask = bitmasks[b];
+    const bool down = held & mask, wasDown = lastDown[pad] & mask;
+    if (down && !wasDown) {
+      delay[pad] = cont[pad] = 5;
+      lastDown[pad] = held;
+      handleAction(g_menuSystem.Operate(b, pad));
+    } else if (!down && wasDown) {
+      delay[pad] = 5;
+    } else if (down) {
+      if (delay[pad] > 0) {
+        --delay[pad];
+      } else {
+        lastDown[pad] = held;
+        if (cont[pad] > 0) {
+          delay[pad] = 3;
+          --cont[pad];
+        } else {
+          delay[pad] = 1;
+        }
+        handleAction(g_menuSystem.Operate(b, pad));
+      }
+    }
+  }
+  lastDown[pad] = held;
+}
+
+void handleAction(int code) {
+  switch (code) {
+    case MenuResumePlay:
+      GameState.SetGamePause(false);
+      for (unsigned short &down : lastDown) down = 0x0800;
+      break;
+    case MenuQuitGame:
+      GameState.m_quit = 1;
+      break;
+    case MenuRestartGame:
+      GameState.m_restart = 1;
+      break;
+    case MenuNextPeriod:
+      GameState.SetGamePause(false);
+      GameState.InitPeriodStart();
+      break;
+    case MenuReassignPads:
+      Controller.InitTeamControllers();
+      break;
+    default:
+      return;
+  }
+  if (host::traceEnabled()) host::trace("menu action %d", code);
 }

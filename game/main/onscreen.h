@@ -3,3 +3,8 @@
 #pragma once
 
 void UpdateOSD();
+// Menu key handling for one controller: a held button acts at once, repeats 6 frames later, then
+// every 4 frames five times, then every 2 frames.
+void OperateMenuSystem(int pad, unsigned short newPresses, unsigned short held, int team);
+// Carries out a screen's action code.
+void handleAction(int code);

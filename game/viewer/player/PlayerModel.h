@@ -92,6 +92,9 @@ class PlayerModel : public HumanModel {
   int32_t m_iconController = -1;  // the controller shown over him; -1 none
   int32_t m_iconOffense = 0;      // his team has the ball
   int32_t m_iconHasBall = 0;      // he holds the game ball
+  float m_energy = 1.0f;          // his energy and turbo reserve, 0..1
+  float m_turbo = 1.0f;
+  int32_t m_turboInUse = 0;       // he sprints on turbo
 
   static PlayerBoneInfo s_boneInfo;
   static PlayerModel s_aplayermodel[10];  // side * 5 + court position

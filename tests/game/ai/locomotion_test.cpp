@@ -101,7 +101,7 @@ TEST_F(GotoTest, TurnsRunsSlowsAndStandsAtASpotBehindHim) {
 
 TEST_F(GotoTest, WithoutTurboHeJogs) {
   t_Player &p = Player[1];
-  Fatigue.m_turbo[p.m_index] = 0.0f;
+  Fatigue.m_turbo[p.m_team][p.m_rosterSlot] = 0.0f;
   const Trace t = SendBehind(p, Front(), 240);
   EXPECT_EQ(t.firstTransition, 354);
   EXPECT_FLOAT_EQ(t.topSpeed, 210.0f);
@@ -232,6 +232,8 @@ TEST_F(ActionTest, StandClipDecisions) {
       {"tip-off", true, false, 1.0f, t_GameState::TipOff, 286},
       {"game over", false, false, 1.0f, t_GameState::GameOver, 286},
   };
+  // The tired stand follows the stored energy only with fatigue on.
+  overlay->m_options.m_option[LowmemGameOptions::Fatigue] = 1;
   for (const Case &c : cases) {
     if (c.ball) {
       GiveBall(p);
@@ -239,7 +241,7 @@ TEST_F(ActionTest, StandClipDecisions) {
       p.m_personRecord.m_ball = nullptr;
       t_Ball::g_gameBall.m_ai.m_holder = nullptr;
     }
-    Fatigue.m_energy[p.m_index] = c.energy;
+    Fatigue.m_energy[p.m_team][p.m_rosterSlot] = c.energy;
     GameState.m_state = c.state;
     a.ClearAction();
     a.SetDribbleState(c.dribbling);

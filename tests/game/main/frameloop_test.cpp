@@ -265,7 +265,7 @@ TEST_F(FrameLoop, EndReasons) {
       {"an inactivity time-out of 0", false, 0, "", nullptr, 1, 2},
       {"SELECT in playable mode", false, 60, "0 0 connect pressure\n100 0 hold SELECT\n", nullptr, 100, 5},
       {"buttons keep a playable demo alive", false, 60,
-       "0 0 connect pressure\n1000 0 press CROSS 2\n2000 0 press TRIANGLE 2\n", nullptr, 3801, 2},
+       "0 0 connect pressure\n1000 0 press UP 2\n2000 0 press CIRCLE 2\n", nullptr, 3801, 2},
       {"a button in attract mode", true, 60, "0 4 connect digital\n50 4 press CROSS 1\n", nullptr, 50, 0},
       {"SELECT in attract mode", true, 60, "0 0 connect pressure\n50 0 hold SELECT\n", nullptr, 50, 0},
       {"period over, playable", false, 60, "", periodOverAt(10), 160, 4},

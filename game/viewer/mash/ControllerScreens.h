@@ -1,0 +1,51 @@
+// The screens that deal with controllers: the assignment screen ("controllers"), where each port is
+// moved to a team and may lock one of its players, and the one that waits for a pulled controller
+// ("disconnect"); and the pause menu. They edit the setup block's port bytes and keep their keys;
+// nothing of them is drawn yet.
+#pragma once
+#include <cstdint>
+
+#include "game/viewer/mash/MenuSystem.h"
+
+// The number of ports whose team byte is the team.
+int getNumControllersOnTeam(int team);
+// Some port of the team is locked to the slot.
+bool isPlayerLocked(int team, int slot);
+
+class ControllersMenu : public MenuScreen {
+ public:
+  static constexpr int kPorts = 8;
+
+  // The ports' icons on their sides; the controller manager saves whom each pad drives.
+  void init() override;
+  // Controllers pulled out while the screen is up go back to the middle; moving icons advance.
+  void update() override;
+  // The icon of a port has arrived ("done" and the port number).
+  void getEvent(const char *name);
+  int handleKeyPress(int button, int pad) override;
+
+  // The frame of each port's icon: 0 the middle, 5 team 0's side, 15 team 1's.
+  int32_t m_frame[kPorts] = {};
+  int32_t m_moving[kPorts] = {};
+  int32_t m_moveFrames[kPorts] = {};  // until the moving icon arrives
+  // Frames an icon takes to cross to a side or back.
+  static constexpr int kMoveFrames = 5;
+
+ private:
+  void StartMove(int port, int team);
+};
+extern ControllersMenu g_controllersMenu;
+
+class ControllerDisconnect : public MenuScreen {
+ public:
+  // Cross from the pulled controller (or any, with an owner set) closes it.
+  int handleKeyPress(int button, int pad) override;
+};
+extern ControllerDisconnect g_controllerDisconnect;
+
+// Until the pause menu's links exist, triangle goes back to the match.
+class PauseMenu : public MenuScreen {
+ public:
+  int handleKeyPress(int button, int pad) override;
+};
+extern PauseMenu g_pauseMenu;
