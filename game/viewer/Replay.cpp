@@ -5,6 +5,7 @@
 #include "libraries/stats/lowmem.h"
 #include "game/viewer/BaseViewer.h"
 #include "game/viewer/ball/BallModel.h"
+#include "game/viewer/court/baskets.h"
 #include "game/viewer/extras/AnnouncerModel.h"
 #include "game/viewer/extras/RefereeModel.h"
 #include "game/viewer/player/BenchPlayerModel.h"
@@ -28,6 +29,7 @@ struct Frame {
   KinematicsState referee[kReferees];
   BallAnimState ball;
   BenchRecord bench[kBenchRecords];
+  Baskets::ReplayState baskets;
 };
 static_assert(sizeof(Frame) <= Replay::kBytesPerFrame, "a replay frame outgrows its slot");
 
@@ -66,7 +68,8 @@ void Replay::RecordFrame() {
   for (int i = 0; i < playerCount(); ++i) PlayerModel::s_aplayermodel[i].GetKinematics()->CaptureState(&frame->player[i]);
   for (int k = 0; k < refereeCount(); ++k)
     RefereeModel::s_refereeModel[k].GetKinematics()->CaptureState(&frame->referee[k]);
-  frame->ball = BallModel::s_ballmodel[0].m_state;
+  BallModel::s_ballmodel[0].GetState(frame->ball);
+  g_baskets.GetReplayState(frame->baskets);
   for (int k = 0; k < kBenchRecords; ++k) {
     const int b = parity + 2 * k;
     BenchRecord &rec = frame->bench[k];
@@ -87,7 +90,8 @@ void Replay::RestoreFrame(int number) {
   for (int i = 0; i < playerCount(); ++i) PlayerModel::s_aplayermodel[i].GetKinematics()->RestoreState(&frame->player[i]);
   for (int k = 0; k < refereeCount(); ++k)
     RefereeModel::s_refereeModel[k].GetKinematics()->RestoreState(&frame->referee[k]);
-  BallModel::s_ballmodel[0].m_state = frame->ball;
+  BallModel::s_ballmodel[0].SetState(frame->ball);
+  g_baskets.SetReplayState(frame->baskets);
   for (BenchRecord &rec : frame->bench)
     if (rec.model >= 0 && rec.model < BenchPlayerModel::s_numPlayers && rec.model < 14)
       BenchPlayerModel::s_benchPlayer[rec.model].GetKinematics()->RestoreState(&rec.state);
@@ -99,6 +103,7 @@ void Replay::PlayFrame(float t) {
   if (number < m_oldestFrame) number = m_oldestFrame;
   if (number > m_frameCount - 1) number = m_frameCount - 1;
   RestoreFrame(number);
+  g_baskets.ReplayUpdate();
   // The models evaluate their recorded times.
   const float dt = 1.0f / float(BaseViewer::s_frameRate);
   for (int i = 0; i < playerCount(); ++i) PlayerModel::s_aplayermodel[i].Update(dt);

@@ -181,7 +181,14 @@ void IeBitmap::setPixel(int x, int y, unsigned value) {
 }
 
 void IeBitmap::registerSurface() {
+  if (m_surfaceSet && IeSurfaceCache::s_instance && m_surfaceCache != IeSurfaceCache::s_instance) {
+    // Registered with another surface cache (one that still lives, such as the display's while a
+    // second display draws): that cache's set says nothing of this cache's memory.
+    m_surfaceSet = nullptr;
+    m_flags &= ~uint32_t(SharedSurface);
+  }
   if (m_surfaceSet || (m_flags & (FrameBuffer0 | FrameBuffer1)) || !IeSurfaceCache::s_instance) return;
+  m_surfaceCache = IeSurfaceCache::s_instance;
   m_surfaceSet = IeSurfaceCache::s_instance->registerBitmap(this);
 }
 
@@ -279,6 +286,7 @@ void IeBitmap::shareSurface(IeBitmap *other) {
   }
   other->registerSurface();
   m_surfaceSet = other->m_surfaceSet;
+  m_surfaceCache = other->m_surfaceCache;
   if (m_surfaceSet) sc->holdSet(m_surfaceSet);
   m_flags |= SharedSurface;
 }

@@ -8,6 +8,7 @@
 
 class IePalette;
 struct IeTextureSet;
+class IeSurfaceCache;
 
 // An image in main memory in one of the GS pixel storage modes, with up to
 // six mip levels. It is drawn once resident in graphics memory, which the
@@ -53,7 +54,8 @@ class IeBitmap : public IeObject {
   void release();
   // The surface cache that held the handle is going: the handle is dropped
   // unused, so that a later cache registers the bitmap afresh.
-  void forgetSurfaceSet() {
+  void forgetSurfaceSet(const IeTextureSet *set) {
+    if (m_surfaceSet != set) return;  // registered again with another cache since
     m_surfaceSet = nullptr;
     m_flags &= ~uint32_t(SharedSurface);
   }
@@ -124,5 +126,6 @@ class IeBitmap : public IeObject {
   uint8_t *m_mips[kMaxMips] = {};
   IePalette *m_palette = nullptr;  // one reference held
   IeTextureSet *m_surfaceSet = nullptr;  // the registration, null when not registered
+  const IeSurfaceCache *m_surfaceCache = nullptr;  // the cache the registration is with
   uint32_t m_uploadSerial = 0;           // counts the times cache made it resident
 };

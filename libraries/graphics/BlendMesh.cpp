@@ -48,16 +48,30 @@ void IeBlendMesh::animationSet(IeBlendAnim *animation) {
     if (targets[c] >= 0 && targets[c] < m_targetCount) m_targetNumbers[c] = targets[c];
 }
 
+void IeBlendMesh::setActiveList(const int16_t *channels, int count) {
+  m_activeCount = std::clamp(count, 0, kActiveEntries);
+  for (int i = 0; i < m_activeCount; ++i) m_active[i] = channels[i];
+}
+
+void IeBlendMesh::setActiveEntry(int entry, int16_t channel) {
+  if (entry >= 0 && entry < m_activeCount) m_active[entry] = channel;
+}
+
 void IeBlendMesh::deform(int count, float *weights) {
   // The channels that drive a target, as byte offsets into a vertex's targets.
   int offsets[kMaxBlendChannels];
   float w[kMaxBlendChannels];
   int m = 0;
-  for (int k = 0; k < count && k < kMaxBlendChannels && weights; ++k) {
-    if (m_targetNumbers[k] < 0) continue;
+  const int channels = weights ? std::min(count, int(kMaxBlendChannels)) : 0;
+  auto use = [&](int k) {
+    if (k < 0 || k >= channels || m_targetNumbers[k] < 0) return;
     offsets[m] = m_targetNumbers[k] * int(sizeof(Vec3));
     w[m++] = weights[k];
-  }
+  };
+  if (m_activeCount > 0)
+    for (int i = 0; i < m_activeCount; ++i) use(m_active[i]);
+  else
+    for (int k = 0; k < channels; ++k) use(k);
   const size_t targets = size_t(m_targetCount);
   const size_t vertices = std::min(size_t(m_vertexCount), m_positions.size());
   if (!m_basePositions.empty() && m_positionTargets.size() >= vertices * targets)

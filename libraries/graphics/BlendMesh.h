@@ -52,12 +52,25 @@ class IeBlendMesh : public IeMesh {
   // Channel k's weight moves toward target targetNumber(k); -1 for none.
   int16_t targetNumber(int channel) const;
 
+  // The active list: the channels (by index) whose weights deform the mesh, in list order. Until
+  // one is set every channel applies; an entry outside the channels applies nothing.
+  static constexpr int kActiveEntries = 4;
+  void setActiveList(const int16_t *channels, int count);
+  // Entry i of a set list gets another channel; ignored outside the list.
+  void setActiveEntry(int entry, int16_t channel);
+  int16_t activeEntry(int entry) const {
+    return entry >= 0 && entry < m_activeCount ? m_active[entry] : int16_t(-1);
+  }
+  int activeCount() const { return m_activeCount; }
+
  private:
   std::vector<Vec3> m_positionTargets;
   std::vector<Vec3> m_normalTargets;
   IeBlendAnim *m_animation = nullptr;  // not owned
   int32_t m_targetCount;
   int16_t m_targetNumbers[kMaxBlendChannels];
+  int16_t m_active[kActiveEntries] = {};
+  int32_t m_activeCount = 0;
   std::vector<Vec3> m_basePositions;
   std::vector<Vec3> m_baseNormals;
 };

@@ -16,6 +16,10 @@ class IeRenderVU;
 class IeCamera : public IeTransform {
  public:
   IeCamera();
+  // A camera that goes away stops being the active one.
+  ~IeCamera() override {
+    if (s_activeCamera == this) s_activeCamera = nullptr;
+  }
 
   void setLocation(const Vec3 &location) { m_location = location; }
   // Normalised (length 1e-6 or less gives zero); the side vector follows.

@@ -134,10 +134,11 @@ void IeRenderVU::initialize() {
   m_frustum = m_pendingFrustum = {60.0f, 44.0f, 1.0f, 10000.0f};
   m_textureOffsets = Vec2{0, 0};
   m_uvOffsetMode = 0;
-  if (!m_lightMatrices) {
-    m_lightMatrices = static_cast<float *>(ee::eeMemalign(64, 8 * sizeof(qwordU)));
-    std::memset(m_lightMatrices, 0, 8 * sizeof(qwordU));
+  if (!m_lightBlocks) {
+    m_lightBlocks = static_cast<float *>(ee::eeMemalign(64, 16 * sizeof(qwordU)));
+    std::memset(m_lightBlocks, 0, 16 * sizeof(qwordU));
   }
+  m_lightMatrices = m_lightBlocks;
   for (int i = 0; i < 3; ++i) m_lights[i] = {Light::Directional, ColorRGB{0.5f, 0.5f, 0.5f}, Vec3{0, -1, 0}};
   m_lights[3] = {Light::Ambient, ColorRGB{0.5f, 0.5f, 0.5f}, Vec3::ZERO};
   updateLightMatrices();
@@ -394,6 +395,15 @@ void IeRenderVU::setDirectionalLight(int slot, const ColorRGB &color, const Vec3
   record("setDirectionalLight");
   if (slot < 0 || slot >= kLightSlots) return;
   m_lights[slot] = {Light::Directional, color * intensity, direction};
+  updateLightMatrices();
+}
+
+void IeRenderVU::mirrorLights() {
+  record("mirrorLights");
+  for (Light &l : m_lights)
+    if (l.kind == Light::Directional) l.direction.y = -l.direction.y;
+  if (!m_lightBlocks) return;
+  m_lightMatrices = m_lightMatrices == m_lightBlocks ? m_lightBlocks + 32 : m_lightBlocks;
   updateLightMatrices();
 }
 

@@ -136,6 +136,10 @@ class IeRenderVU {
   // Slot 0..3 keeps the light until it is set again; other slots are ignored.
   void setAmbientLight(int slot, const ColorRGB &color, float intensity);
   void setDirectionalLight(int slot, const ColorRGB &color, const Vec3 &direction, float intensity);
+  // The directional lights' y components negated, around the drawing of a floor mirror image. The
+  // lights' block that queued packets read stays as it was: the mirrored lights go into a block of
+  // their own, and mirroring back returns to the first.
+  void mirrorLights();
 
   // Makes the material current for the following packets; nothing when it
   // already is, or while the material is locked. A rendered texture draws
@@ -276,7 +280,8 @@ class IeRenderVU {
   int m_pendingMaterial = 0;
   // Light direction and colour matrices (8 quadwords in main memory, read by
   // the dynamic-lit packets through DMA).
-  float *m_lightMatrices = nullptr;
+  float *m_lightMatrices = nullptr;  // the block in use, one of the two at m_lightBlocks
+  float *m_lightBlocks = nullptr;
   void applyPerspective();
   void applyPerspective(const Frustum &frustum);
   void applyView2D();

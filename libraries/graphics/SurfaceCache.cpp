@@ -52,7 +52,7 @@ IeSurfaceCache::~IeSurfaceCache() {
   // table) are forgotten with it, and so are the bitmaps' handles: a later cache registers them
   // afresh instead of reading a set that is gone.
   for (auto &[bitmap, set] : m_sets) {
-    const_cast<IeBitmap *>(bitmap)->forgetSurfaceSet();
+    const_cast<IeBitmap *>(bitmap)->forgetSurfaceSet(set);
     freeSurfaces(set);
     delete set;
   }

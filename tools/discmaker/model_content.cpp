@@ -179,6 +179,10 @@ std::vector<PackageItem> basketTextures() {
   return items;
 }
 
+// Heights and reaches of the basket, feet.
+constexpr float kBoardJointHeight = 9.6f;  // the glass's lower edge
+constexpr float kRimReach = 1.014f;        // from the rim's pivot at the board to the hoop's centre
+
 std::vector<IesRecord> backboardRecords() {
   std::vector<IesRecord> r;
   for (const char *t : {"rnone", "gnone", "gpoint", "padlog", "newpadlog", "basezrl"})
@@ -193,7 +197,8 @@ std::vector<IesRecord> backboardRecords() {
   r.push_back(iesMaterial("STANCHION", material({0.2f, 0.2f, 0.25f})));
 
   // The stanchion from the floor behind the baseline up to the board; the basket's root sits
-  // under the rim's vertical, the court toward +z.
+  // under the rim's vertical, the court toward +z, the board's face 0.918 ft behind the root (the
+  // rim's pivot 42.764 ft from mid-court, the rim's centre 41.75).
   MeshBuilder support;
   // Lit meshes carry texture coordinates even untextured: the lit programs read a position, a
   // normal and a texture coordinate a vertex, and a mesh of positions and normals alone is drawn
@@ -201,34 +206,42 @@ std::vector<IesRecord> backboardRecords() {
   support.mesh.format = kIesPosition | kIesNormal | kIesUV;
   int g = support.group("STANCHION");
   support.box(g, {0, 0, -5.5f}, {0, 9.0f, -5.5f}, 0.6f, 0.6f);
-  support.box(g, {0, 9.0f, -5.5f}, {0, 10.0f, -1.2f}, 0.25f, 0.25f);
+  support.box(g, {0, 9.0f, -5.5f}, {0, 10.6f, -1.1f}, 0.25f, 0.25f);
   g = support.group("BASEZRL");
   support.box(g, {0, 0, -4.5f}, {0, 3.0f, -4.5f}, 0.9f, 0.7f);
   r.push_back(iesTransform("support", "root", {}));
   r.push_back(iesMesh("supportShape", "support", support.finish()));
 
-  // The board joint at the centre of the glass; the frame around the glass, the pads below it.
+  // The board joint at the middle of the glass's lower edge, on its face; the frame around the
+  // glass (6 ft across, 3.2 ft high), the pads below it.
   IesJoint board;
   board.id = 0;
-  board.xform.translation = {0, 11.25f, -1.0f};
+  board.xform.translation = {0, kBoardJointHeight, -0.918f};
   r.push_back(iesJoint("joint1", "root", board));
   MeshBuilder frame;
   frame.mesh.format = kIesPosition | kIesNormal | kIesUV;
   g = frame.group("BOARDFRAME");
-  frame.box(g, {-3, 1.75f, 0}, {3, 1.75f, 0}, 0.08f, 0.05f);
-  frame.box(g, {-3, -1.75f, 0}, {3, -1.75f, 0}, 0.08f, 0.05f);
-  frame.box(g, {-3, -1.75f, 0}, {-3, 1.75f, 0}, 0.08f, 0.05f);
-  frame.box(g, {3, -1.75f, 0}, {3, 1.75f, 0}, 0.08f, 0.05f);
+  frame.box(g, {-3, 3.1f, -0.03f}, {3, 3.1f, -0.03f}, 0.08f, 0.05f);
+  frame.box(g, {-3, -0.1f, -0.03f}, {3, -0.1f, -0.03f}, 0.08f, 0.05f);
+  frame.box(g, {-3, -0.1f, -0.03f}, {-3, 3.1f, -0.03f}, 0.08f, 0.05f);
+  frame.box(g, {3, -0.1f, -0.03f}, {3, 3.1f, -0.03f}, 0.08f, 0.05f);
+  // The shooter's square above the rim.
+  frame.box(g, {-1, 0.5f, -0.03f}, {1, 0.5f, -0.03f}, 0.05f, 0.02f);
+  frame.box(g, {-1, 1.95f, -0.03f}, {1, 1.95f, -0.03f}, 0.05f, 0.02f);
+  frame.box(g, {-1, 0.5f, -0.03f}, {-1, 1.95f, -0.03f}, 0.05f, 0.02f);
+  frame.box(g, {1, 0.5f, -0.03f}, {1, 1.95f, -0.03f}, 0.05f, 0.02f);
   g = frame.group("PADLOG");
-  frame.box(g, {-3, -1.95f, 0}, {3, -1.95f, 0}, 0.12f, 0.12f);
+  frame.box(g, {-3, -0.3f, -0.03f}, {3, -0.3f, -0.03f}, 0.12f, 0.12f);
   g = frame.group("NEWPADLOG");
-  frame.box(g, {-3.15f, -1.75f, 0}, {-3.15f, 1.75f, 0}, 0.08f, 0.12f);
+  frame.box(g, {-3.15f, -0.1f, -0.03f}, {-3.15f, 3.1f, -0.03f}, 0.08f, 0.12f);
   r.push_back(iesMesh("frameShape", "joint1", frame.finish()));
 
   // The clock above the board: two shot-clock digits, four game-clock digits and the point.
-  r.push_back(iesTransform("ClockSupp", "joint1", at({0, 2.3f, 0})));
+  r.push_back(iesTransform("ClockSupp", "joint1", at({0, 3.6f, -0.1f})));
   MeshBuilder clock;
   clock.mesh.format = kIesPosition | kIesNormal | kIesUV;
+  g = clock.group("STANCHION");
+  clock.box(g, {-2.0f, 0, -0.05f}, {2.0f, 0, -0.05f}, 0.8f, 0.08f);
   const char *const faces[7] = {"SHOT1", "SHOT2", "GAME1", "GAME2", "GAME3", "GAME4", "POINT"};
   for (int i = 0; i < 7; ++i) {
     const float x = -1.75f + 0.5f * float(i);
@@ -249,19 +262,27 @@ std::vector<IesRecord> backboardRecords() {
   return r;
 }
 
+// The net's blend channels: four driving target 0 (the lower net thrown toward the swing's
+// direction: two swings for a ball moving sideways, a push for a dunk, a slow sway), one target 1
+// (the net stretched down), two target 2 (the net widened by the ball: a dunk's or a slow ball's,
+// and a sideways ball's) and one target 3 (a twist).
+const int16_t kNetChannelTargets[8] = {0, 0, 0, 0, 1, 2, 2, 3};
+
 std::vector<IesRecord> rimRecords() {
   std::vector<IesRecord> r;
   r.push_back(iesMaterial("RIM", material({0.95f, 0.35f, 0.05f})));
   r.push_back(iesMaterial("NET", material({1, 1, 1})));
-  // The rim joint at the rim's centre, 15 inches out from the glass, 10 feet above the floor.
+  // The rim's pivot on the board's face, 10 feet above the floor; the hoop's centre 1.014 ft out
+  // from it, where the net hangs.
   IesJoint rim, net;
   rim.id = 0;
-  rim.xform.translation = {0, -1.25f, 1.2625f};
+  rim.xform.translation = {0, 10.0f - kBoardJointHeight, 0};
   net.id = 1;
+  net.xform.translation = {0, 0, kRimReach};
   r.push_back(iesJoint("Rim_Joint", "root", rim));
   r.push_back(iesJoint("Net_Joint", "Rim_Joint", net));
 
-  // The hoop: a ring of short boxes, 9 inches in radius.
+  // The hoop: a ring of short boxes, 9 inches in radius, and the bracket to the board.
   const int segments = 16;
   const float radius = 0.75f;
   MeshBuilder hoop;
@@ -269,13 +290,13 @@ std::vector<IesRecord> rimRecords() {
   int g = hoop.group("RIM");
   for (int i = 0; i < segments; ++i) {
     const float a0 = 2 * kPi * float(i) / segments, a1 = 2 * kPi * float(i + 1) / segments;
-    hoop.box(g, {radius * std::cos(a0), 0, radius * std::sin(a0)}, {radius * std::cos(a1), 0, radius * std::sin(a1)}, 0.03f,
-             0.03f);
+    hoop.box(g, {radius * std::cos(a0), 0, kRimReach + radius * std::sin(a0)},
+             {radius * std::cos(a1), 0, kRimReach + radius * std::sin(a1)}, 0.03f, 0.03f);
   }
+  hoop.box(g, {0, -0.02f, 0.02f}, {0, -0.02f, kRimReach - radius}, 0.2f, 0.04f);
   r.push_back(iesMesh("rimShape", "Rim_Joint", hoop.finish()));
 
-  // The net: three rings narrowing downward, as strips between the rings; eight targets that swing
-  // the lower rings (the first four) and stretch them downward (the last four).
+  // The net: three rings narrowing downward, as strips between the rings, with its eight targets.
   const int rings = 3, around = segments + 1;
   MeshBuilder netMesh;
   netMesh.mesh.kind = kIesBlend;
@@ -284,16 +305,18 @@ std::vector<IesRecord> rimRecords() {
   g = netMesh.group("NET");
   for (int ring = 0; ring < rings; ++ring) {
     const float rr = radius * (1 - 0.2f * float(ring)), y = -0.75f * float(ring);
+    const float low = float(ring) / float(rings - 1);  // 0 at the rim, 1 at the bottom
     for (int i = 0; i < around; ++i) {
       const float a = 2 * kPi * float(i) / segments;
-      netMesh.vertex({rr * std::cos(a), y, rr * std::sin(a)}, {std::cos(a), 0, std::sin(a)},
-                     {float(i) / segments, float(ring) / (rings - 1)});
-      for (int t = 0; t < 8; ++t) {
-        const float amount = 0.25f * float(ring);
-        const float swing = t < 4 ? amount : 0, stretch = t < 4 ? 0 : amount;
-        const float dir = kPi / 2 * float(t % 4);
-        netMesh.mesh.targetPositions.push_back({swing * std::cos(dir), -stretch, swing * std::sin(dir)});
-      }
+      const float ca = std::cos(a), sa = std::sin(a);
+      netMesh.vertex({rr * ca, y, rr * sa}, {ca, 0, sa}, {float(i) / segments, low});
+      const V3 targets[8] = {
+          {0.45f * low, 0.15f * low, 0},         // 0: thrown toward +x (the net joint turns it)
+          {0, -0.35f * low, 0},                  // 1: stretched down
+          {0.25f * low * ca, 0, 0.25f * low * sa},  // 2: widened
+          {-0.2f * low * sa, 0, 0.2f * low * ca},   // 3: twisted
+          {}, {}, {}, {}};
+      for (const V3 &t : targets) netMesh.mesh.targetPositions.push_back(t);
     }
   }
   IesMesh &m = netMesh.mesh;
@@ -307,18 +330,31 @@ std::vector<IesRecord> rimRecords() {
   }
   m.groups[size_t(g)] = {"NET", 2 * segments * (rings - 1), rings - 1};
   r.push_back(iesMesh("StaticShape", "Net_Joint", m));
-  // The swish: each channel drives its own target; keys in frames.
+  // The swish, keys in frames: every channel's weight over two thirds of a second.
   std::vector<std::vector<float>> keys;
   for (int f = 0; f <= 20; f += 2) {
+    const float p = float(f) / 20, fade = 1 - p;
+    const float w[8] = {0.9f * std::sin(p * 2 * kPi) * fade, 0.7f * std::sin(p * 3 * kPi) * fade,
+                        0.5f * std::sin(p * kPi),           0.3f * std::sin(p * 2 * kPi) * fade,
+                        std::sin(p * kPi),                  std::sin(p * kPi),
+                        0.5f * std::sin(p * kPi),           0.6f * std::sin(p * 2 * kPi) * fade};
     std::vector<float> key = {float(f)};
-    for (int c = 0; c < 8; ++c) {
-      const float phase = float(f) / 20;
-      key.push_back(c == 4 ? std::sin(phase * kPi) : (c == 0 ? 0.5f * std::sin(phase * 2 * kPi) : 0));
-    }
+    key.insert(key.end(), w, w + 8);
     keys.push_back(key);
   }
-  r.push_back(iesBlendAnimation("StaticShape", {0, 1, 2, 3, 4, 5, 6, 7}, keys));
+  r.push_back(iesBlendAnimation("StaticShape", std::vector<int32_t>(kNetChannelTargets, kNetChannelTargets + 8), keys));
   return r;
+}
+
+// The arena's reflection in the glass: a dim hall under bright roof lights.
+std::vector<PackageItem> effectsTextures() {
+  Bytes reflect = texture(directGst(64, 64, kPsmCT24, 2, 0, [](int x, int y) {
+    const float v = float(y) / 63;
+    Rgba hall = mix({150, 160, 180, 255}, {30, 30, 40, 255}, v);
+    if (y < 20 && (x % 16) < 3 && (y % 10) < 3) hall = {255, 250, 230, 255};  // the lights
+    return hall;
+  }));
+  return {{"reflect.gst", reflect}};
 }
 
 Bytes package(const std::vector<PackageItem> &items) {
@@ -345,6 +381,7 @@ void addModels(std::vector<DiscItem> &items, const std::string &data) {
   items.push_back({data + "BASKETS/MODEL/CLUBALFA.BBM",
                    package({{"BBOARD.IES", encodeIes(backboardRecords())}, {"RIM.IES", encodeIes(rimRecords())}})});
   items.push_back({data + "BASKETS/TEXTURE/CLUBALFA.BBT", package(basketTextures())});
+  items.push_back({data + "COURTS/COMMON/EFFECTS.TEX", package(effectsTextures())});
 }
 
 std::vector<std::string> checkModelFile(const std::string &rel, const Bytes &bytes) {

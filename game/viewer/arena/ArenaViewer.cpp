@@ -6,6 +6,8 @@
 #include "game/viewer/arena/JumboViewer.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/court/BenchSeats.h"
+#include "game/viewer/court/baskets.h"
+#include "libraries/graphics/AlphaSorter.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/Geometry.h"
 #include "libraries/graphics/GstFile.h"
@@ -56,6 +58,9 @@ IeNode *detachGroup(IeTransform *root, const char *name, bool keepParent) {
 ArenaViewer::ArenaViewer() : m_jumboViewer(new JumboViewer()) { s_av = this; }
 
 ArenaViewer::~ArenaViewer() {
+  // The baskets outlive the arena: they stop following its root.
+  for (Baskets::Basket &b : g_baskets.m_basket)
+    if (b.m_root && m_root && b.m_root->parent() == m_root) b.m_root->detachParent(m_root);
   delete m_jumboViewer;
   if (s_av == this) s_av = nullptr;
 }
@@ -117,7 +122,47 @@ void ArenaViewer::EnableJumbo(bool on) {
 
 bool ArenaViewer::Init() {
   BaseViewer::Init();
-  return LoadStadium();
+  if (!LoadStadium()) return false;
+  SetupEffects();
+  LoadBaskets();
+  return true;
+}
+
+void ArenaViewer::SetupEffects() {
+  FileBuf pack(dataFilePath(72));
+  if (!pack.Opened()) {
+    scePrintf("arena: cannot read the effects pack\n");
+    return;
+  }
+  IeGstFile::setGstPack(reinterpret_cast<Package *>(pack.m_data));
+  m_reflectTx = new IeTexture(std::string("reflect.gst"));
+  m_reflectTx->incRefCount();
+  IeGstFile::setGstPack(nullptr);
+}
+
+void ArenaViewer::LoadBaskets() {
+  const Files f = ChooseFiles(m_arena, m_arenaType);
+  m_basketType = f.basketType;
+  if (!g_baskets.loaded() && !g_baskets.LoadModels(dataFilePath(f.basket), dataFilePath(36 + f.basket), m_basketType))
+    return;
+  m_root->update();
+  m_root->updateBounds();
+  for (Baskets::Basket &b : g_baskets.m_basket) {
+    b.m_root->attachParent(m_root);
+    b.m_root->update();
+    b.m_root->updateBounds();
+  }
+}
+
+void ArenaViewer::ShowBackboardSupports(bool show, int basket) {
+  if (basket != 0 && basket != 1) return;
+  s_supportsShown[basket] = show;
+  g_baskets.m_basket[basket].ShowBackboardSupports(show);
+}
+
+void ArenaViewer::Update() {
+  if (s_stateFlags & StatePaused) return;
+  if (!(s_stateFlags & StateReplay)) g_baskets.Update(false, false);
 }
 
 bool ArenaViewer::LoadStadium() {
@@ -229,6 +274,8 @@ void ArenaViewer::Draw() {
     if (m_overheadsMirror->visible()) m_overheadsMirror->draw(&r);
   }
   r.m_reflectionsAllowed = !m_bFloorFirst;
+  if (cull && g_baskets.m_alphaSorter) g_baskets.m_alphaSorter->cull();
+  g_baskets.Draw();
   if (m_roofStuff && m_roofStuff->visible()) {
     m_roofStuff->cull(&s_camera, IeNode::CullTest(3));
     m_roofStuff->draw(&r);
@@ -237,7 +284,10 @@ void ArenaViewer::Draw() {
 }
 
 void ArenaViewer::DrawAlpha() {
-  if (!m_alphaGroup) return;
-  if (cullFrame()) m_alphaGroup->cull(&s_camera, IeNode::CullTest(1));
-  m_alphaGroup->draw(&s_rendVU);
+  if (m_alphaGroup) {
+    if (cullFrame()) m_alphaGroup->cull(&s_camera, IeNode::CullTest(1));
+    m_alphaGroup->draw(&s_rendVU);
+  }
+  g_baskets.DrawReflection();
+  if (g_baskets.m_alphaSorter) g_baskets.m_alphaSorter->draw(&s_rendVU, &s_camera);
 }

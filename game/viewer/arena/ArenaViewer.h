@@ -1,7 +1,7 @@
 // The building around the court: the arena model chosen by arena number and type, split into named
 // groups that are drawn at different moments of the frame (dome, distant buildings, the root with
-// walls and stands, overheads, roof parts, translucent parts). The baskets, crowd, video board,
-// flares and boards it will own are not hooked up yet.
+// walls and stands, overheads, roof parts, translucent parts), and the baskets at both ends with
+// their glass. The crowd, video board, flares and boards it will own are not hooked up yet.
 #pragma once
 
 #include <memory>
@@ -40,7 +40,8 @@ class ArenaViewer : public BaseViewer {
 
   // Loads the arena model and its groups; false when the model cannot be read (nothing is drawn).
   bool Init() override;
-  void Update() override {}
+  // The baskets' motions and clocks, unless the game is paused or a replay runs.
+  void Update() override;
   // The opaque pass.
   void Draw() override;
   // The alpha pass.
@@ -52,14 +53,13 @@ class ArenaViewer : public BaseViewer {
   static void SetCrowd(int offset, int attendance);
   static void SetCrowdMood(int mood) { s_crowdMood = mood; }
   // The backboard support structure of basket 0 (-x end) or 1 shown or hidden.
-  static void ShowBackboardSupports(bool show, int basket) {
-    if (basket == 0 || basket == 1) s_supportsShown[basket] = show;
-  }
+  static void ShowBackboardSupports(bool show, int basket);
   // The video board and its screen meshes on or off.
   static void EnableJumbo(bool on);
 
   int32_t m_basketType = 3;
   IeTexture *m_courtLinesTx = nullptr;  // "courtlines.gst": its palette gives the court colours
+  IeTexture *m_reflectTx = nullptr;     // "reflect.gst" of the effects pack: the backboard glass
   IeTransform *m_root = nullptr;        // the arena model, turned a quarter turn
   IeNode *m_dome = nullptr;
   IeNode *m_buildings = nullptr;
@@ -85,6 +85,8 @@ class ArenaViewer : public BaseViewer {
  private:
   void SetLightDir();
   bool LoadStadium();
+  void SetupEffects();
+  void LoadBaskets();
   void SetupChairs();
   void SetupOverheads();
   void DrawFar(IeNode *group, bool depthWrites);

@@ -51,8 +51,18 @@ void BallModel::Update(float) {
       }
     }
   }
-  // Until the ball viewer places its balls when it draws them.
-  UpdateLocation();
+}
+
+void BallAnimState::InterpolateTo(float f, const BallAnimState &other) {
+  m_location = m_location * (1.0f - f) + other.m_location * f;
+  m_spin = m_spin.slerp(f, other.m_spin);
+}
+
+void BallModel::SetState(const BallAnimState &in) {
+  m_state = in;
+  m_holder = nullptr;
+  m_skipUpdate = 1;
+  m_kinematics->m_location = m_state.m_location;
 }
 
 const Vec3 &BallModel::GetPhysicsLocation() const { return m_kinematics->m_location; }

@@ -19,6 +19,10 @@ struct BallAnimState {
   Quat m_spin;
   int8_t m_inHand = 0;
   uint8_t m_flag2 = 0;  // the ball's hold mode, kept and replayed with the state
+
+  // Toward a later state by fraction f: the location straight, the spin by spherical
+  // interpolation; holder and flags stay.
+  void InterpolateTo(float f, const BallAnimState &other);
 };
 
 class BallModel : public KinematicsModel {
@@ -28,10 +32,14 @@ class BallModel : public KinematicsModel {
 
   BallModel();
 
-  // Hold detection: whether the holder's animation has the ball in a hand this frame. The ball is
-  // then placed (UpdateLocation).
+  // Hold detection: whether the holder's animation has the ball in a hand this frame.
   void Update(float dt);
+  // Places the ball: in the holder's hands, where the physics put it, or riding a rim. The ball
+  // viewer calls it as it draws the ball, and the warm-up for its balls.
   void UpdateLocation();
+  // The replay's record of the ball; a state set in keeps its location at the next placement.
+  void GetState(BallAnimState &out) const { out = m_state; }
+  void SetState(const BallAnimState &in);
   Vec3 GetLocationInFeet() const { return m_state.m_location * (1.0f / 12.0f); }
   // Angle in degrees; ignored while the ball is in a hand or its animation is paused.
   void SetSpin(float angle, Vec3 &axis);

@@ -1,12 +1,17 @@
-// The balls' viewer: which of the ten balls are shown (0 the game ball); the ball models are drawn
-// through it once the ball presentation exists.
+// The balls' viewer: draws each shown ball (0 the game ball, 1 to 9 the warm-up's balls) from its
+// ball model with a sphere mesh chosen by the camera's distance, together with its mirror image in
+// the floor.
 #pragma once
 #include <cstdint>
 
 #include "game/viewer/BaseViewer.h"
 
+class IeLODSwitch;
+
 class BallViewer : public KinematicsViewer {
  public:
+  static constexpr int kBalls = 10;
+
   BallViewer() { g_ballViewer = this; }
   ~BallViewer() override {
     if (g_ballViewer == this) g_ballViewer = nullptr;
@@ -14,21 +19,25 @@ class BallViewer : public KinematicsViewer {
   BallViewer(const BallViewer &) = delete;
   BallViewer &operator=(const BallViewer &) = delete;
 
+  // The four game-ball meshes from the ball texture pack, in a level-of-detail switch.
+  bool Init() override;
   void Update() override {}
-  void Draw() override {}
+  void Draw() override;
+  // Places the switch for ball i (the game ball's model for 10 and up).
+  void UpdateBall(int i);
+
   // Ball n (0..9) shown or not; others are ignored.
   void AddBall(int n) {
-    if (n >= 0 && n < kBalls) m_shown |= 1u << n;
+    if (n >= 0 && n < kBalls) m_activeMask |= 1 << n;
   }
   void RemoveBall(int n) {
-    if (n >= 0 && n < kBalls) m_shown &= ~(1u << n);
+    if (n >= 0 && n < kBalls) m_activeMask &= ~(1 << n);
   }
-  bool IsShown(int n) const { return n >= 0 && n < kBalls && (m_shown >> n & 1u); }
+  bool IsShown(int n) const { return n >= 0 && n < kBalls && (m_activeMask >> n & 1); }
 
-  static constexpr int kBalls = 10;
   // The one ball viewer while the game viewer has it; null otherwise.
   static inline BallViewer *g_ballViewer = nullptr;
 
- private:
-  uint32_t m_shown = 1;  // the game ball
+  int32_t m_activeMask = 1;  // bit i: ball i is drawn
+  IeLODSwitch *m_lod = nullptr;
 };

@@ -489,11 +489,13 @@ TEST_F(BallPhysicTest, DrawnBall) {
   model.m_state.m_holderModel = nullptr;
   model.GetKinematics()->m_location = Vec3(1.0f, 2.0f, 3.0f);
   model.Update(1.0f / 30.0f);
+  model.UpdateLocation();  // as the ball viewer places it
   EXPECT_EQ(model.m_state.m_location, Vec3(1.0f, 2.0f, 3.0f));
   EXPECT_EQ(model.GetLocationInFeet(), Vec3(1.0f, 2.0f, 3.0f) * (1.0f / 12.0f));
   model.m_rimBasket = 0;
   model.GetKinematics()->m_location = Vec3(-510.0f, 110.0f, 0.0f);
   model.Update(1.0f / 30.0f);
+  model.UpdateLocation();
   EXPECT_EQ(model.m_state.m_location, Vec3(-510.0f, 110.0f, 0.0f));
   model.m_rimBasket = -1;
   model.m_state = BallAnimState();
