@@ -71,6 +71,7 @@ void updateShotClockAndPlay() {
   GameGlobals::g_bBallInPlay = 0;
   GameGlobals::g_bShowOffensePlaybook = 0;
   GameGlobals::g_bShowDefensePlaybook = 0;
+  Controller.ResetRightAnalogPad();
 }
 
 // The players' hot and cold flags and the free-throw shooter's substitution status.

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "game/ai/gameglobals.h"
+#include "game/ai/gamestate.h"
+#include "platform/host/trace.h"
 #include "tests/game/ai/players_fixture.h"
 
 namespace {
@@ -227,6 +230,22 @@ TEST_F(FatigueTest, AZeroPeriodLengthIsTakenAsOneMinute) {
   Options->m_option[LowmemGameOptions::PeriodMinutes] = 0x80;  // -128 as a signed byte
   Fatigue.Init(true);
   EXPECT_FLOAT_EQ(Fatigue.m_periodTicks, 1800.0f);
+}
+
+TEST_F(FatigueTest, EachPeriodEndTracesEveryRosteredPlayersEnergyOnce) {
+  host::TraceCapture trace;
+  Energy(Player[1]) = 0.755f;
+  GameState.m_period = 2;
+  GameState.m_state = t_GameState::InPlay;
+  Ticks(1, false);
+  EXPECT_TRUE(trace.linesStartingWith("fatigue").empty());
+  GameState.m_state = t_GameState::PeriodOver;
+  Ticks(3, false);
+  const auto lines = trace.linesStartingWith("fatigue");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("fatigue period 2 side 0:", 0), 0u);
+  EXPECT_NE(lines[0].find(" 75"), std::string::npos);
+  EXPECT_EQ(lines[1].rfind("fatigue period 2 side 1:", 0), 0u);
 }
 
 }  // namespace

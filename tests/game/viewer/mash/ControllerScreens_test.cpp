@@ -1,0 +1,179 @@
+#include "game/viewer/mash/ControllerScreens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/ai/gamestate.h"
+#include "game/ai/padmgr.h"
+#include "game/main/onscreen.h"
+#include "game/viewer/player/PlayerModel.h"
+#include "libraries/stats/lowmem.h"
+#include "libraries/utilities/ul_pad.h"
+
+namespace {
+
+class ControllerScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memcpy(m_team, overlay->m_controllerTeam, sizeof m_team);
+    std::memcpy(m_player, overlay->m_controllerPlayer, sizeof m_player);
+    std::memcpy(m_login, overlay->m_controllerLogin, sizeof m_login);
+    std::memset(overlay->m_controllerTeam, 0xFF, sizeof m_team);
+    std::memset(overlay->m_controllerPlayer, 0xFF, sizeof m_player);
+    std::memset(overlay->m_controllerLogin, 0xFF, sizeof m_login);
+    m_numPlayers = PlayerModel::s_numPlayers;
+    PlayerModel::s_numPlayers = 10;
+    for (ulPad &pad : ulpadMgr.m_pad) pad.m_phase = ulPad::PHASE_READ;
+    g_menuSystem = MenuSystem();
+    g_menuSystem.PushScreen("controllers");
+  }
+  void TearDown() override {
+    g_menuSystem = MenuSystem();
+    for (ulPad &pad : ulpadMgr.m_pad) pad.m_phase = ulPad::PHASE_NONE;
+    std::memcpy(overlay->m_controllerTeam, m_team, sizeof m_team);
+    std::memcpy(overlay->m_controllerPlayer, m_player, sizeof m_player);
+    std::memcpy(overlay->m_controllerLogin, m_login, sizeof m_login);
+    PlayerModel::s_numPlayers = m_numPlayers;
+    Controller.InitTeamControllers();
+    GameState.SetGamePause(false);
+  }
+  static int Key(int button, int pad) { return g_menuSystem.Operate(button, pad); }
+  static void Arrive() {
+    for (int f = 0; f < ControllersMenu::kMoveFrames; ++f) g_menuSystem.Update();
+  }
+  static int Team(int pad) { return overlay->m_controllerTeam[pad]; }
+  static int Lock(int pad) { return overlay->m_controllerPlayer[pad]; }
+
+  int8_t m_team[8], m_player[8], m_login[8];
+  int m_numPlayers = 0;
+};
+
+TEST_F(ControllerScreensTest, RightAndLeftMoveAPortBetweenTheMiddleAndTheTeams) {
+  EXPECT_EQ(Key(ButtonRight, 2), MenuNoAction);
+  EXPECT_EQ(Team(2), 0);
+  // A second press while the icon still moves does nothing.
+  EXPECT_EQ(Key(ButtonLeft, 2), MenuNoAction);
+  EXPECT_EQ(Team(2), 0);
+  Arrive();
+  Key(ButtonRight, 2);  // already on team 0
+  EXPECT_EQ(Team(2), 0);
+  overlay->m_controllerPlayer[2] = 1;
+  Key(ButtonLeft, 2);  // back to the middle, its lock cleared
+  EXPECT_EQ(Team(2), -1);
+  EXPECT_EQ(Lock(2), -1);
+  Arrive();
+  Key(ButtonLeft, 2);
+  EXPECT_EQ(Team(2), 1);
+  Arrive();
+  Key(ButtonRight, 2);
+  EXPECT_EQ(Team(2), -1);
+}
+
+TEST_F(ControllerScreensTest, ATeamTakesFiveControllersAtMost) {
+  for (int p = 0; p < 6; ++p) Key(ButtonRight, p);
+  EXPECT_EQ(getNumControllersOnTeam(0), 5);
+  EXPECT_EQ(Team(5), -1);
+}
+
+TEST_F(ControllerScreensTest, WithOneTeamOnCourtOnlyTheHomeSideTakesControllers) {
+  PlayerModel::s_numPlayers = 5;
+  Key(ButtonLeft, 1);
+  EXPECT_EQ(Team(1), -1);
+  // Nobody on a team: the screen cannot be closed.
+  EXPECT_EQ(Key(ButtonCross, 1), MenuNoAction);
+  EXPECT_STREQ(g_menuSystem.TopTitle(), "controllers");
+  Key(ButtonRight, 1);
+  EXPECT_EQ(Key(ButtonCross, 1), MenuReassignPads);
+  EXPECT_TRUE(g_menuSystem.Empty());
+}
+
+TEST_F(ControllerScreensTest, SquareStepsThroughTheTeamsFreeSlots) {
+  Key(ButtonRight, 0);
+  Key(ButtonRight, 3);
+  // Square waits for the icon to arrive.
+  Key(ButtonSquare, 3);
+  EXPECT_EQ(Lock(3), -1);
+  Arrive();
+  overlay->m_controllerPlayer[0] = 1;
+  std::vector<int> seen;
+  for (int i = 0; i < 5; ++i) {
+    Key(ButtonSquare, 3);
+    seen.push_back(Lock(3));
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 2, 3, 4, -1}));
+  // The away side's slots are 5..9.
+  Arrive();
+  Key(ButtonLeft, 3);
+  Arrive();
+  Key(ButtonLeft, 3);
+  Arrive();
+  Key(ButtonSquare, 3);
+  EXPECT_EQ(Lock(3), 5);
+  // A port on no team locks nobody.
+  Key(ButtonSquare, 6);
+  EXPECT_EQ(Lock(6), -1);
+}
+
+TEST_F(ControllerScreensTest, AControllerPulledOutReturnsToTheMiddle) {
+  Key(ButtonRight, 5);
+  overlay->m_controllerLogin[5] = 2;
+  ulpadMgr.m_pad[5].m_phase = ulPad::PHASE_NONE;
+  g_menuSystem.Update();
+  EXPECT_EQ(Team(5), -1);
+  EXPECT_EQ(Lock(5), -1);
+  EXPECT_EQ(overlay->m_controllerLogin[5], -1);
+  EXPECT_EQ(g_controllersMenu.m_frame[5], 0);
+}
+
+TEST_F(ControllerScreensTest, ClosingRebuildsTheLinksAndResumes) {
+  GameState.SetGamePause(true);
+  Key(ButtonRight, 0);
+  ulpadMgr.m_pad[0].m_held = PAD_CROSS;
+  OperateMenuSystem(0, PAD_CROSS, PAD_CROSS, -1);
+  ulpadMgr.m_pad[0].m_held = 0;
+  EXPECT_TRUE(g_menuSystem.Empty());
+  EXPECT_EQ(Controller.m_padInfo[0].m_team, 0);
+}
+
+TEST_F(ControllerScreensTest, PauseMenuTriangleAndDisconnectCrossFromTheLostPadResume) {
+  g_menuSystem = MenuSystem();
+  GameState.SetGamePause(true);
+  g_menuSystem.PushScreen("pause menu");
+  g_menuSystem.m_ownerPad = 3;
+  EXPECT_EQ(Key(ButtonCross, 3), MenuNoAction);
+  EXPECT_EQ(Key(ButtonTriangle, 5), MenuResumePlay);  // triangle from any pad
+  EXPECT_TRUE(g_menuSystem.Empty());
+
+  g_menuSystem.m_ownerPad = -1;
+  g_menuSystem.PushScreen("disconnect");
+  Controller.m_lostPad = 4;
+  EXPECT_EQ(Key(ButtonCross, 2), MenuNoAction);
+  EXPECT_FALSE(g_menuSystem.Empty());
+  EXPECT_EQ(Key(ButtonCross, 4), MenuResumePlay);
+  EXPECT_TRUE(g_menuSystem.Empty());
+  Controller.m_lostPad = -1;
+}
+
+TEST_F(ControllerScreensTest, AHeldKeyRepeatsAfterSixFramesThenFourThenTwo) {
+  // Square held on a port of team 0: every key event steps its locked player, so each change is
+  // one event.
+  Key(ButtonRight, 1);
+  Arrive();
+  std::vector<int> fired;
+  int last = Lock(1);
+  for (int f = 0; f <= 30; ++f) {
+    OperateMenuSystem(1, 0, PAD_SQUARE, 0);
+    if (Lock(1) != last) fired.push_back(f);
+    last = Lock(1);
+  }
+  EXPECT_EQ(fired, (std::vector<int>{0, 6, 10, 14, 18, 22, 26, 28, 30}));
+  // Letting go and pressing again acts at once.
+  OperateMenuSystem(1, 0, 0, 0);
+  last = Lock(1);
+  OperateMenuSystem(1, 0, PAD_SQUARE, 0);
+  EXPECT_NE(Lock(1), last);
+}
+
+}  // namespace
