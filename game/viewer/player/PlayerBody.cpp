@@ -137,9 +137,9 @@ void PlayerViewer::CalcScale(int height, int weight, Vec3 &out) {
 int PlayerViewer::SetHeightAndWeight(int height, int weight) {
   SetSkeletonType(WhichSkeletonType(height));
   CalcScale(height, weight, m_modelScale);
+  if (m_skeleton) m_skeleton->scale(m_modelScale);
   if (!m_humanModel) return 1;
   m_humanModel->SetModelType(m_skeletonType == SkeletonForward ? 1 : 2);
-  m_humanModel->ScaleSkeleton(m_modelScale);
   return 0;
 }
 
@@ -375,9 +375,8 @@ void PlayerViewer::SetSkeletonType(SkeletonType type) {
       }
     }
   }
-  if (m_humanModel) {
-    m_humanModel->DriveCharacter(m_bodyRoot, m_skeleton);
-    m_humanModel->ScaleSkeleton(m_modelScale);
+  if (m_humanModel && BindBones()) {
+    if (m_skeleton) m_skeleton->scale(m_modelScale);
     m_cullNode = m_bodyRoot;
   }
   m_skeletonType = type;

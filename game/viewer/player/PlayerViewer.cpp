@@ -11,6 +11,7 @@
 #include "game/viewer/player/PlayerModel.h"
 #include "game/viewer/player/Uniform.h"
 #include "libraries/animation/HumanModel.h"
+#include "libraries/animation/AnimPose.h"
 #include "libraries/animation/Kinematics.h"
 #include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/CacheUnit.h"
@@ -99,9 +100,11 @@ void PlayerViewer::AssignPosition(HumanModel *model, int position) {
   m_onBench = position >= 5 && !m_frontEnd;
   if (!model) return;
   model->SetModelType(m_skeletonType == SkeletonForward ? 1 : 2);
-  if (m_bodyRoot) {
-    model->DriveCharacter(m_bodyRoot, m_skeleton);
-    model->ScaleSkeleton(m_modelScale);
+  // The viewer poses its own skeleton from the model every frame and keeps it to itself: the
+  // match's hand, ball and collision queries read the model as they always have (they are tuned to
+  // a model without a body).
+  if (m_bodyRoot && BindBones()) {
+    if (m_skeleton) m_skeleton->scale(m_modelScale);
     m_cullNode = m_bodyRoot;
   }
   if (!m_onBench) {
@@ -114,6 +117,31 @@ void PlayerViewer::AssignPosition(HumanModel *model, int position) {
     m_shadow = nullptr;
   }
   SetLodBias(0.0f);
+}
+
+bool PlayerViewer::BindBones() {
+  m_boneJoints.clear();
+  if (!m_humanModel || !m_skeleton) return false;
+  const BoneInfo *info = m_humanModel->GetBoneInfo();
+  for (int b = 0; info && b < info->GetNumBones(); ++b) {
+    IeJoint *joint = m_skeleton->joint(info->GetBoneName(b));
+    if (!joint) {
+      m_boneJoints.clear();
+      return false;
+    }
+    m_boneJoints.push_back(joint);
+  }
+  return !m_boneJoints.empty();
+}
+
+void PlayerViewer::PoseBody() {
+  if (!m_humanModel || !m_bodyRoot || m_boneJoints.empty()) return;
+  const Kinematics &k = *m_humanModel->GetKinematics();
+  const AnimPose &pose = k.GetPose();
+  for (int b = 0; b < int(m_boneJoints.size()) && b < pose.m_numBones; ++b) m_boneJoints[size_t(b)]->rotate(pose.Rotation(b));
+  m_bodyRoot->setTranslation(k.GetLocationInFeet());
+  m_bodyRoot->rotate(k.m_orientation);
+  m_bodyRoot->update();
 }
 
 void PlayerViewer::Cull() {
@@ -158,8 +186,10 @@ void PlayerViewer::Update() {
   }
   if (!m_onBench) {
     m_humanModel->UpdateCharacter(s_deltaTime);
+    PoseBody();
   } else if (onScreen && (m_position & 1) != int(FrameViewer::s_frame & 1)) {
     m_humanModel->UpdateCharacter(s_deltaTime);
+    PoseBody();
     // Many players on screen: the bench drops to its lowest level beyond 1 ft, and back.
     if (IeLODRange *r = m_bodyRoot ? m_bodyRoot->range(2) : nullptr) {
       if (s_playersToDraw >= kManyPlayers && r->min > 2.0f) {
@@ -207,9 +237,12 @@ void PlayerViewer::Draw() {
   if (s_playerTexCache) s_playerTexCache->flip();
   // Nearer than 5 ft, a head close to the lens hides the player this frame.
   if (m_viewDepth < 5.0f) {
-    Vec3 head;
-    m_humanModel->GetJointWorldLocation(5, Vec3(0.0f, 0.833f, 0.0f), head);
-    if (depthOf(head * (1.0f / 12.0f)) < 2.1f) m_viewDepth = 0.0f;
+    // The point above the head joint, through the body's place (feet).
+    if (m_boneJoints.size() > 5) {
+      Mat4 world;
+      mulMat4(world, m_boneJoints[5]->worldMatrix(), m_bodyRoot->worldMatrix());
+      if (depthOf(Vec3(0.0f, 0.833f, 0.0f) * world) < 2.1f) m_viewDepth = 0.0f;
+    }
   }
   if (m_viewDepth > kNearCull && m_bodyRoot) {
     const bool noMirror = reflections && !(s_cullreflect >> m_playerSlot & 1);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "game/viewer/BaseViewer.h"
 #include "libraries/math/Vec3.h"
@@ -15,6 +16,7 @@
 
 class HumanModel;
 class IeCacheUnit;
+class IeJoint;
 class IeLODSwitch;
 class IeLight;
 class IeModel;
@@ -150,6 +152,7 @@ class PlayerViewer : public HumanViewer {
   Vec3 m_modelScale{1.0f, 1.0f, 1.0f};
   PlayerViewer *m_nextToDraw = nullptr;
   IeSkeleton *m_skeleton = nullptr;  // the viewer's own, shared by its three levels
+  std::vector<IeJoint *> m_boneJoints;  // the joint of each of the model's bones
 
   // ---- Shared state ----
   static constexpr int kSlots = 24;
@@ -181,6 +184,11 @@ class PlayerViewer : public HumanViewer {
 
  private:
   IeSkinnedSkeleton *level(int rez) const { return rez == RezHi ? m_hi : rez == RezGame ? m_game : m_bench; }
+  // The model's pose onto the viewer's skeleton and its place onto the body root; the model itself
+  // is not handed the skeleton (see AssignPosition).
+  void PoseBody();
+  // The skeleton's joint of each of the model's bones, by name; false when one is missing.
+  bool BindBones();
   // The three nodes as the body root's children and bound to the viewer's skeleton.
   void BindLevels(IeSkinnedSkeleton *hi, IeSkinnedSkeleton *game, IeSkinnedSkeleton *bench);
 };
