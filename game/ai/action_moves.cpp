@@ -211,9 +211,10 @@ int t_Action::SetActionCatchBall(int clip, SequenceInfo::Hand hand, int physActi
 // ---- Defence and rebounds ----
 
 int t_Action::SetActionStealBall(int clip, SequenceInfo::Hand hand) {
+  constexpr int kRunningSteal = 215;
   if (IsActionCritical() || IsActionSubCritical() || IsAction(ActionSteal)) return 0;
   StartMove(clip, hand, 2, 0, true, FirstBall(m_owner, clip), fe_StealBallCheckFrame, fe_StealBallEndFrame,
-            clip == 214 ? P::PhysRun : P::PhysStand, true, ActionSteal);
+            clip == kRunningSteal ? P::PhysRun : P::PhysStand, true, ActionSteal);
   return 1;
 }
 

@@ -37,7 +37,6 @@ namespace pending {
 int DunkBall(BallPlayerSkill &, int) { return 0; }
 int CreateDunkBall(BallPlayerSkill &, int) { return 0; }
 int LayupBall(BallPlayerSkill &, bool) { return 0; }
-int PassBall(BallPlayerSkill &, t_Player *) { return 0; }
 void ShootBallRelease(BallPlayerSkill &) {}
 void CallPlay(BallPlayerSkill &) {}
 int Pivot(BallPlayerSkill &, float) { return 0; }
@@ -549,7 +548,7 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
     if (icon >= 0)
       if (t_Player *receiver = PassingCoach.GetPassReceiverByIcon(p, icon)) {
         Trace(p, "icon pass");
-        pending::PassBall(skill, receiver);
+        skill.PassBall(receiver);
       }
     return true;
   }
@@ -578,7 +577,7 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
     t_Player *receiver = m > 0.000001f ? PassingCoach.FindPassReceiverByDirection(p, d) : PassingCoach.FindPassReceiverByDistance(p);
     if (receiver) {
       if (host::traceEnabled()) host::trace("human %d pad %d: pass to %d", p->m_index, pad, receiver->m_index);
-      pending::PassBall(skill, receiver);
+      skill.PassBall(receiver);
     }
     return true;
   }
@@ -684,7 +683,7 @@ bool GameControlHandler::GamePlayRDPlayerOffense(t_Player *p, int pad) {
     }
     if (in.Pressed(PAD_CROSS) && !Critical(h)) {
       Trace(p, "asks for the ball");
-      pending::PassBall(*h->m_ballSkill, p);
+      h->m_ballSkill->PassBall(p);
     }
     return true;
   }

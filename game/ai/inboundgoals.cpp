@@ -1,6 +1,7 @@
 #include "game/ai/inboundgoals.h"
 
 #include "game/ai/ball.h"
+#include "game/ai/basket.h"
 #include "game/ai/court.h"
 #include "game/ai/defensejob.h"
 #include "game/ai/passcoach.h"
@@ -30,16 +31,30 @@ void gInbound::Update(AIJob *job) {
 void gInboundDefense::Update(AIJob *job) {
   t_Player *p = job->m_pPlayer;
   t_PlayerPhysic &physic = p->m_playerPhysic;
-  if (t_Player *man = p->GetPlayerIDefend()) {
+  t_Player *man = p->GetPlayerIDefend();
+  t_Player *holder = t_Ball::g_gameBall.m_ai.m_holder;
+  if (man) {
     DefenseJob *defence = p->GetDefenseJob();
     const int pressure = man->HoldsBall() ? defence->GetDefensivePressure() : 0;
-    physic.SetTargetPosition(defence->GetDefensivePositionBetweenPlayerAndBasket(man, pressure), true);
+    Vec3 spot = defence->GetDefensivePositionBetweenPlayerAndBasket(man, pressure);
+    physic.SetTargetPositionDefense(spot, true);
   }
-  const t_Ball &ball = t_Ball::g_gameBall;
-  physic.SetDestDirection(ball.m_ai.m_holder ? t_Physic::GetPlayerDirection(p, ball.m_ai.m_holder)
-                                             : t_Physic::GetBallDirection(p));
-  physic.GetCPUGotoActionType();
-  physic.GotoStop(kAvoidAll, false);
+  const Vec3 &rim = t_Basket::GetPosition();
+  float heading;
+  if (man && t_Court::IsInFrontCourt(man)) {
+    if (man == holder)
+      heading = t_Physic::CalcDirection(rim, physic.GetPosition());
+    else if (!holder)
+      heading = t_Physic::GetPlayerDirection(p, man);
+    else
+      heading = t_Physic::ClampDirection(
+          (t_Physic::CalcDirection(rim, man->m_playerPhysic.GetPosition()) +
+           t_Physic::CalcDirection(rim, holder->m_playerPhysic.GetPosition())) * 0.5f);
+  } else {
+    heading = holder ? t_Physic::GetPlayerDirection(p, holder)
+                     : t_Physic::CalcDirection(Vec3(), t_Ball::g_gameBall.m_physic.m_position);
+  }
+  physic.SetDestDirection(heading);
 }
 
 void gInboundOffense::Update(AIJob *job) {

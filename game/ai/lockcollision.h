@@ -24,6 +24,8 @@ class LockedCollision {
   // nobody gets into one (temporary).
   int GetIntoLockedCollision(t_Player *defender, bool test) { return 0; }
   int GetOutOfLock(int endType) { return 0; }
+  // The post-up shot of the lock's attacker; none until the lock is driven (temporary).
+  int ShootBall(int kind) { return 0; }
 
   int32_t m_enabled = 0;  // the player may lock (set each tick by his skill)
   int32_t m_updated = 0;

@@ -222,6 +222,7 @@ void TaskReceiveStandingPass(t_Referee *referee) {
       ball.GetBallAnchor() != passer->m_model && BallInHandsOf(referee, ball)) {
     referee->m_pRefereeSkill->GiveBallToPlayer(&ball);
     soundFX.TriggerSoundFX(SfxCatch);
+    if (host::traceEnabled()) host::trace("pass caught referee %d from referee %d", referee->m_index, passer->m_index);
     end();
   }
 }
@@ -264,6 +265,7 @@ void TaskReceiveStandingPassFromRef(t_Player *player) {
   if (passer && passer->GetBall() != &ball && ball.GetBallAnchor() != passer->m_model && BallInHandsOf(player, ball)) {
     static_cast<PlayerSkill *>(player->m_ballSkill)->GiveBallToPlayer(&ball);
     soundFX.TriggerSoundFX(SfxCatch);
+    if (host::traceEnabled()) host::trace("pass caught player %d from referee %d", player->m_index, passer->m_index);
     end();
     if (IsState(t_GameState::Inbound)) {
       // The inbounder has the ball from the referee: his throw-in task readies him.
@@ -304,7 +306,11 @@ void TaskReceiveTipoffPass(t_Player *player) {
   if (BallInHandsOf(player, ball)) {
     static_cast<PlayerSkill *>(player->m_ballSkill)->GiveBallToPlayer(&ball);
     soundFX.TriggerSoundFX(SfxCatch);
-    if (ball.m_ai.m_possessionTeam == player->m_team) Comment::Catch(player->m_team, player->m_position);
+    if (host::traceEnabled()) host::trace("pass caught player %d from the tip-off", player->m_index);
+    if (ball.m_ai.m_possessionTeam == player->m_team) {
+      coach.SetPreferredReceiverController();
+      Comment::Catch(player->m_team, player->m_position);
+    }
     end();
   }
 }

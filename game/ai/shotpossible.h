@@ -2,6 +2,8 @@
 // the defenders around him; the dunk and lay-up tests also pick the move.
 #pragma once
 
+#include "game/ai/alleyoop.h"
+
 class t_Player;
 
 // The dunk, lay-up and alley-oop move tables and reaches. Until the scoring moves come these are
@@ -13,9 +15,6 @@ struct t_DunkSkill {
 };
 struct t_LayupSkill {
   static int GetRandomLayup(t_Player *player, bool flag);
-};
-struct t_AlleyOop {
-  static float GetMaxDunkDistance(const t_Player *player);
 };
 
 bool IsHookShotPossible(t_Player *player);

@@ -134,18 +134,6 @@ void PlayerSkill::UpdateTimers() {
   m_player->m_bufferTimer.Decrement();
 }
 
-void BallPlayerSkill::UpdateTimers() {
-  PlayerSkill::UpdateTimers();
-  if (!m_owner->m_action.IsActionCritical()) ++m_nonCriticalTicks;
-  m_stillTicks = m_owner->m_playerPhysic.IsStanding() ? m_stillTicks + 1 : 0;
-}
-
-void BallPlayerSkill::Reset() {
-  PlayerSkill::Reset();
-  m_nonCriticalTicks = m_stillTicks = 0;
-  m_dribbleMoves = 0;
-}
-
 void PlayerSkill::SetDribbleState(bool on) {
   ChangeDribbleState(on);
   m_owner->m_action.SetDribbleState(m_person->m_dribbling != 0);
@@ -389,22 +377,6 @@ void PlayerSkill::Update() {
 
 bool PlayerSkill::IsCollisionFelt(t_Player *other) const { return m_owner->IsHumanPlayer() || other->IsHumanPlayer(); }
 
-void BallPlayerSkill::ProtectBall(int protectAction, bool faceBasket) {
-  t_PlayerPhysic &physic = m_owner->m_playerPhysic;
-  physic.SetTargetAction(protectAction);
-  if (faceBasket) physic.SetTargetDirection(t_Basket::GetPlayerDirection(m_owner));
-}
-
-bool DefenseSkill::ShouldPlayerBeInDefenseStance(bool) {
-  constexpr float kGuardRange = 144.0f, kFacingCone = 85.0f;
-  if (m_forceStance) return true;
-  t_Player *man = m_owner->GetPlayerIDefend();
-  if (!man || !man->HoldsBall()) return false;
-  if (t_Physic::GetPlayerDistance(m_owner, man) >= kGuardRange) return false;
-  const float toDefender = t_Physic::GetPlayerDirection(man, m_owner);
-  return std::fabs(t_Physic::GetNormalDirection(man->m_playerPhysic.m_facing, toDefender)) < kFacingCone;
-}
-
 // Until the dunk skill comes, the end of a dunk is the standard return.
 void fe_DunkBallEndFrame(t_Player *player) { StandardReturn(player); }
 
@@ -418,11 +390,8 @@ void fe_JumpShotFirstJumpFrame(t_Player *player) { Fired(player); }
 void fe_JumpShotEndFrame(t_Player *player) { StandardReturn(player); }
 void fe_DunkBallJumpFrame(t_Player *player) { Fired(player); }
 void fe_LayupBallReleaseFrame(t_Player *player) { Fired(player); }
-void fe_AlleyOopPassBallReleaseFrame(t_Player *player) { Fired(player); }
 void fe_AlleyOopDunkJumpFrame(t_Player *player) { Fired(player); }
 void fe_BlockShotExpression(t_Player *player) { Fired(player); }
-void fe_StealBallCheckFrame(t_Player *player) { Fired(player); }
-void fe_StealBallEndFrame(t_Player *player) { StandardReturn(player); }
 void fe_ReboundBallJumpFrame(t_Player *player) { Fired(player); }
 void fe_ReboundBallCatchFrame(t_Player *player) { Fired(player); }
 

@@ -228,10 +228,39 @@ class BallPlayerSkill : public PlayerSkill {
   int InboundPassBall(t_Player *receiver);
   // The pass clip's release: the ball flies to where the receiver's hands will meet it.
   void PassBallRelease(t_Ball *ball);
-  // The per-tick counts while he holds the ball: non-critical ticks and standing ticks.
+  // The lob's release: to the alley-oop coach's catch point (scattered when it is to miss).
+  void AlleyOopPassBallRelease(t_Ball *ball);
+  // The per-tick counts while he holds the ball (non-critical ticks, standing ticks) and the
+  // ease-away and sideline timers; a pivot foot is forgotten once he dribbles.
   void UpdateTimers() override;
-  // Losing the ball: the counts start again with the next ball.
+  // Per match: the counts, the move state and the timers.
+  void Init() override;
+  // Losing the ball: the counts, timers, sideline state and pivot foot start again with the next
+  // ball; the fake, special-dribble and freestyle state stay.
   void Reset() override;
+  // The shot out of a locked post-up: 0 outside a lock.
+  int PostupJumpShot();
+  // A pump fake toward the basket (out of a dribble the dribble is used up); 1 when it started.
+  int FakePump(int kind);
+  // A pivot by the turn relative to his facing (degrees): none under 30 or while dribbling; the
+  // first one chooses the pivot foot and snaps the turn. 1 when it started.
+  int Pivot(float angle);
+  // A fake dribble toward the quadrant, its hand by the pivot foot; 1 when it started.
+  int FakeDribble(int quadrant, bool spin);
+  // A special dribble of kind 0..9; any other kind is refused with the action untouched.
+  int SpecialDribble(int kind);
+  // The freestyle dribble for this tick's stick (magnitude 0..1, court heading); 1 while one runs.
+  int FreestyleDribble(bool wish, float magnitude, float heading);
+  // The play-call gesture while dribbling with room (his defender 120 in or more away, or none).
+  int CallPlay();
+  // Squares a running handler away from a defender leaning on him: 1 while it steers.
+  int CheckEaseAway(float heading);
+  // The curb position and the heading of the line when he is beyond the sideline limits (1).
+  int CheckSidelineProximity(Vec3 &curb, float &line);
+  // Whether he heads toward the line, and nearly along it.
+  bool CheckSidelineDirection(float line, bool &parallel);
+  // True while this ball holder is faking (a fake or special dribble under way).
+  bool IsJuking() const;
   void ClearMoves() {
     m_moveTimer[0] = m_moveTimer[1] = 0;
     m_moveWord[0] = m_moveWord[1] = 0;
@@ -251,6 +280,16 @@ class BallPlayerSkill : public PlayerSkill {
   t_Timer m_timer;                 // the skill's own countdown (inbound wait, free-throw time)
   int32_t m_shotStyle = 0;         // of the shot he started last
   Vec3 m_lastAim;                  // where his last field goal was launched to
+  int32_t m_freestyleWish = 0;
+  int32_t m_freestyleOctant = -1;
+  int32_t m_turboLatch = 0;     // the turbo ran out: no freestyle until it is back at 0.2
+  int32_t m_resetPosition = 0;  // a charge asks him to reset his position
+  t_Timer m_easeAwayTimer;
+  float m_easeAwayHeading = 0.0f;
+  float m_easeAwayStick = 0.0f;  // the wanted heading when the ease-away began
+  t_Timer m_sidelineTimer;
+  int32_t m_sidelineHold = 0;
+  int32_t m_sidelineArmed = 0;  // he has been inside the sideline limits with this ball
 
  private:
   void CalculateFieldGoal(t_Ball *ball);
@@ -261,9 +300,9 @@ class BallPlayerSkill : public PlayerSkill {
   // Shields the ball: the protect action (PhysBendStand standing, PhysBendMove moving) is asked
   // of the physics, optionally facing the basket he attacks.
   void ProtectBall(int protectAction, bool faceBasket);
-  // Keeps a computer ball handler off the sidelines; nothing until the ball-handler skill
-  // (temporary).
-  int CheckSidelineCurbs() { return 0; }
+  // Holds a ball handler on the curb inside a sideline he runs at, for 30 ticks (longer while he
+  // decelerates); 1 while he is held.
+  int CheckSidelineCurbs();
   // The release decision and launch of a shot (1 free throw, 2 jump or hook shot, 4 lay-up or
   // tip-in); nothing unless he holds the ball.
   void CalculateShot(t_Ball *ball, int shotType, bool);
@@ -283,14 +322,48 @@ class BallPlayerSkill : public PlayerSkill {
 
 class DefenseSkill : public PlayerSkill {
  public:
-  using PlayerSkill::PlayerSkill;
-  // Whether the defender crouches into his stance (the flag marks the help defender): when forced,
-  // or when his man holds the ball within 144 in and faces him within 85 degrees.
-  bool ShouldPlayerBeInDefenseStance(bool helpDefender);
+  // The side step's kinds (the action's step argument).
+  enum StepType { StepShuffle = 0, StepLunge = 1 };
 
+  using PlayerSkill::PlayerSkill;
+  // The player part, the steal and block delays cleared, the team's defence state reset.
+  void Init() override;
+  // The delays count down; the standing time grows while he stands.
+  void UpdateTimers() override;
+
+  // A reach for the holder's ball with the steal the coach chooses; 1 when it started.
+  int StealBall();
   // A block attempt on the ball; none until the block skill (temporary).
   int BlockShot(t_Ball *ball) { return 0; }
+  // The push of the late-game foul; 1 when it started.
+  int IntentionalFoul();
+  // A side step toward quadrant 1 or 3; 1 when it started.
+  int Step(StepType type, int quadrant);
+  // A person's defender with the stick let go: after a driving holder, else to his own man.
+  void AutoDefend();
 
+  // A person's pad moves to a team-mate who has none (never to himself).
+  t_Player *ChangeToClosestPlayerToBasket();
+  t_Player *ChangeToClosestDefenderToPlayer(t_Player *opponent);
+  // 1 only when the pad moved to the rebounder.
+  int ChangeToRebounder();
+  void ChangeToClosestPlayerToBall();
+  void ChangeToIconPlayer(int index);
+
+  // He stands in the holder's way to the basket (the answer held for 15 ticks).
+  bool IsPlayerInBallPath();
+  // Whether he crouches into his stance: when forced, near the rim while his man has the ball, or
+  // close in front of his man, or in the ball's path, or doubling.
+  bool ShouldPlayerBeInDefenseStance(bool forced);
+
+  int32_t m_blockFlags = 0;
+  Vec3 m_blockHand;
+  Vec3 m_blockRoot;
+  Vec3 m_blockMissOffset;
+  int32_t m_stealRoll = 0;  // set: the steal under way whiffs
+  t_Timer m_stealDelay;     // no computer steal attempt while it counts
+  t_Timer m_blockDelay;
+  t_Timer m_standingTime;   // ticks he has stood still
   int32_t m_forceStance = 0;
 };
 
@@ -309,6 +382,7 @@ void fe_FollowUpDunkJumpFrame(t_Player *player);
 void fe_TipInJumpFrame(t_Player *player);
 void fe_BlockShotExpression(t_Player *player);
 void fe_StealBallCheckFrame(t_Player *player);
+void fe_StealBallLastBallFrame(t_Player *player);
 void fe_StealBallEndFrame(t_Player *player);
 void fe_ReboundBallJumpFrame(t_Player *player);
 void fe_ReboundBallCatchFrame(t_Player *player);

@@ -164,7 +164,7 @@ void ReInitGame(bool firstTime) {
   SHELL_STEP(ShotHistory.Init());
   SHELL_STEP(GetOffenseManager()->Init());
   SHELL_STEP(PassingCoach.Init());
-  SHELL_STEP(t_StealCoach::Init());
+  SHELL_STEP(StealCoach.Init());
   SHELL_STEP(t_PickupSkill::Init());
   SHELL_STEP(ShootingManager.Reset());
   SHELL_STEP(ReboundManager.Init());

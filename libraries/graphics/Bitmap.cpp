@@ -97,6 +97,7 @@ bool IeBitmap::create(int width, int height, int psm, int flags, int mips) {
 }
 
 void IeBitmap::release() {
+  dropStaleSet();
   flush();
   if (m_surfaceSet) {
     if (IeSurfaceCache::s_instance) IeSurfaceCache::s_instance->unregisterSet(m_surfaceSet, this);
@@ -180,15 +181,21 @@ void IeBitmap::setPixel(int x, int y, unsigned value) {
   }
 }
 
+IeTextureSet *IeBitmap::surfaceSet() const {
+  const IeSurfaceCache *sc = IeSurfaceCache::s_instance;
+  return m_surfaceSet && sc && sc->serial() == m_surfaceCacheSerial ? m_surfaceSet : nullptr;
+}
+
+void IeBitmap::dropStaleSet() {
+  if (!m_surfaceSet || surfaceSet()) return;
+  m_surfaceSet = nullptr;
+  m_flags &= ~uint32_t(SharedSurface);
+}
+
 void IeBitmap::registerSurface() {
-  if (m_surfaceSet && IeSurfaceCache::s_instance && m_surfaceCache != IeSurfaceCache::s_instance) {
-    // Registered with another surface cache (one that still lives, such as the display's while a
-    // second display draws): that cache's set says nothing of this cache's memory.
-    m_surfaceSet = nullptr;
-    m_flags &= ~uint32_t(SharedSurface);
-  }
+  dropStaleSet();
   if (m_surfaceSet || (m_flags & (FrameBuffer0 | FrameBuffer1)) || !IeSurfaceCache::s_instance) return;
-  m_surfaceCache = IeSurfaceCache::s_instance;
+  m_surfaceCacheSerial = IeSurfaceCache::s_instance->serial();
   m_surfaceSet = IeSurfaceCache::s_instance->registerBitmap(this);
 }
 
@@ -226,6 +233,7 @@ bool IeBitmap::cache() {
 }
 
 void IeBitmap::flush() {
+  dropStaleSet();
   if (m_surfaceSet && IeSurfaceCache::s_instance) IeSurfaceCache::s_instance->flush(this);
 }
 
@@ -236,6 +244,7 @@ bool IeBitmap::reserve() {
 }
 
 void IeBitmap::readSurface() {
+  dropStaleSet();
   IeSurfaceCache *sc = IeSurfaceCache::s_instance;
   if (!sc || !m_surfaceSet || m_surfaceSet->state == IeTextureSet::NotResident) return;
   if (!m_pixels) {
@@ -266,6 +275,7 @@ void IeBitmap::surfaceInfo(sceGsTex0 &tex0, sceGsTex1 &tex1, sceGsMiptbp1 &miptb
 }
 
 void IeBitmap::shareSurface(IeBitmap *other) {
+  dropStaleSet();
   IeSurfaceCache *sc = IeSurfaceCache::s_instance;
   if (!other) {
     if ((m_flags & SharedSurface) && m_surfaceSet) {
@@ -285,8 +295,8 @@ void IeBitmap::shareSurface(IeBitmap *other) {
     m_surfaceSet = nullptr;
   }
   other->registerSurface();
-  m_surfaceSet = other->m_surfaceSet;
-  m_surfaceCache = other->m_surfaceCache;
+  m_surfaceSet = other->surfaceSet();
+  m_surfaceCacheSerial = other->m_surfaceCacheSerial;
   if (m_surfaceSet) sc->holdSet(m_surfaceSet);
   m_flags |= SharedSurface;
 }

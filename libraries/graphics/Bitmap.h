@@ -107,7 +107,8 @@ class IeBitmap : public IeObject {
   // Level k + 1 (k = 0 .. mipCount - 1), null past the count.
   uint8_t *mip(int k) const { return k >= 0 && k < m_mipCount && k < kMaxMips ? m_mips[k] : nullptr; }
   IePalette *palette() const { return m_palette; }
-  IeTextureSet *surfaceSet() const { return m_surfaceSet; }
+  // The registration with the cache in use; null when registered with none or with another.
+  IeTextureSet *surfaceSet() const;
   uint32_t uploadSerial() const { return m_uploadSerial; }
   // The next cache counts as a new placement for the textures on it.
   void clearUploadSerial() { m_uploadSerial = 0; }
@@ -125,7 +126,10 @@ class IeBitmap : public IeObject {
   uint8_t *m_pixels = nullptr;
   uint8_t *m_mips[kMaxMips] = {};
   IePalette *m_palette = nullptr;  // one reference held
+  // A registration with a cache other than the one in use is dropped (that cache's set says
+  // nothing of this one's memory, and may be gone).
+  void dropStaleSet();
   IeTextureSet *m_surfaceSet = nullptr;  // the registration, null when not registered
-  const IeSurfaceCache *m_surfaceCache = nullptr;  // the cache the registration is with
+  uint32_t m_surfaceCacheSerial = 0;  // the serial of the cache the registration is with
   uint32_t m_uploadSerial = 0;           // counts the times cache made it resident
 };

@@ -119,6 +119,10 @@ class IeSurfaceCache {
   void releaseCacheRange(short from, short to);
 
   static IeSurfaceCache *s_instance;
+  // Different for every cache made in the program's life, so that a bitmap can tell its
+  // registration with a cache that has gone (another may stand at the same address) from one with
+  // the cache in use.
+  uint32_t serial() const { return m_serial; }
   // pow2(n): index of the highest set bit of n among bits 10 to 0.
   static int pow2(int n);
 
@@ -137,6 +141,8 @@ class IeSurfaceCache {
 
   SetList m_lists[kSizeLists + kSubPageLists];
   std::unordered_map<const IeBitmap *, IeTextureSet *> m_sets;
+  static inline uint32_t s_serials = 0;
+  uint32_t m_serial = ++s_serials;
   int16_t m_frameTop = 0;
   uint64_t m_frameCount = 0, m_mark = 0, m_useCounter = 0;
   IeCacheUnit *m_cacheUnit = nullptr;

@@ -24,7 +24,7 @@ constexpr float kWalk = 100.0f, kJog = 210.0f, kRun = 257.5f, kSprint = 330.0f;
 constexpr float kShuffle = 180.0f;
 
 enum Style { Upright, Seated, Falling, Rising };
-enum Arms { ArmsRelaxed, ArmsDribble, ArmsHold, ArmsShoot, ArmsRaise, ArmsReach, ArmsCheer };
+enum Arms { ArmsRelaxed, ArmsDribble, ArmsHold, ArmsShoot, ArmsRaise, ArmsReach, ArmsCheer, ArmsSweep };
 
 // How one clip moves, and its game record.
 struct Move {
@@ -152,6 +152,13 @@ Body Pose(const Move &m, int frame) {
     case ArmsCheer:
         for (Side *s : {&b.right, &b.left}) s->shoulderRaise += 2.5f * std::sin(kPi * u);
         break;
+    case ArmsSweep: {
+        // The right arm comes up bent and straightens out to full reach, then drops back.
+        const float up = Smooth(u / 0.3f) * (1 - Smooth((u - 0.7f) / 0.3f));
+        b.right.shoulderSwing = 1.5f * up;
+        b.right.elbow = 1.3f - 1.2f * Smooth(u / 0.6f);
+        break;
+    }
     default:
         break;
     }
@@ -435,10 +442,23 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     // Scoring, rebounding and defending.
     put({0}, Jump(40, 8, 28, 30, {{AniEventCritical, 0, 30}}));
     put({229}, Jump(30, 6, 22, 20, {{AniEventCritical, 0, 24}}));
-    Move steal = Once(20, ArmsReach, 0, 40);
-    steal.record.ranges = {{AniEventCritical, 0, 14}};
-    steal.record.firstBallFrame = steal.record.lastBallFrame = 8;
-    put({214}, steal);
+    // The steals: the reaching right hand sweeps through the ball's place between the ball frames,
+    // from near the body out to full reach (the hand is where the ball would be). Three standing
+    // ones that turn in, not at all and out, and one on the run.
+    auto steal = [](float travelZ, float yaw) {
+        Move m = Once(20, ArmsSweep, 0, travelZ, yaw);
+        m.plan.sweepsBall = true;
+        m.record.ranges = {{AniEventCritical, 0, 14}};
+        m.record.ballHandled = true;
+        m.record.firstBallFrame = 4;
+        m.record.lastBallFrame = 12;
+        m.record.handBall = {{AniBallDribbled, 4}, {AniBallRight, 9}, {AniBallDribbled, 8}};
+        return m;
+    };
+    put({216}, steal(14, -30));
+    put({220}, steal(14, 0));
+    put({214}, steal(14, 30));
+    put({215}, steal(24, 0));
     put({252}, Jump(30, 10, 22, 10));
     put({177, 179}, Jump(30, 6, 24, 16));
     put({288}, Jump(20, 4, 14, 12));

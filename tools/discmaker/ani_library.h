@@ -25,6 +25,7 @@ struct AniPlan {
     bool shot = false;       // needs first jump < last ball < last jump
     bool takesBall = false;  // a catch or pickup: ball-handled, the hands meet the ball at a first ball frame > 0
     bool givesBall = false;  // a pass or toss: ball-handled from frame 0, let go at a last ball frame inside the clip
+    bool sweepsBall = false; // a steal: ball-handled, the hand sweeps the ball's place from a first ball frame to a later last one
     int gaitGroup = 0;       // clips blended by speed or direction: one group, one length
 };
 

@@ -185,6 +185,8 @@ void CheckRecord(const ByteView &rec, int id, const ClipFacts &clip, const AniPl
     const bool handled = (count & 4) != 0;
     if (plan->takesBall && !(handled && firstBall > 0 && lastBall >= firstBall))
         out.push_back(Where(id, "takes the ball, so it needs the ball-handled flag and a first ball frame after frame 0"));
+    if (plan->sweepsBall && !(handled && firstBall >= 0 && firstBall < lastBall))
+        out.push_back(Where(id, "sweeps the ball's place, so it needs the ball-handled flag and a first ball frame before the last"));
     if (plan->givesBall && !(handled && firstBall == 0 && lastBall > 0 && lastBall < clip.length))
         out.push_back(Where(id, "lets the ball go, so it needs the ball-handled flag and a last ball frame inside the clip"));
     if (plan->shot) {

@@ -242,9 +242,11 @@ std::vector<IesRecord> backboardRecords() {
   clock.mesh.format = kIesPosition | kIesNormal | kIesUV;
   g = clock.group("STANCHION");
   clock.box(g, {-2.0f, 0, -0.05f}, {2.0f, 0, -0.05f}, 0.8f, 0.08f);
-  const char *const faces[7] = {"SHOT1", "SHOT2", "GAME1", "GAME2", "GAME3", "GAME4", "POINT"};
+  // Left to right: the shot clock, a gap, the game clock's minutes, the separator, its seconds.
+  const char *const faces[7] = {"SHOT1", "SHOT2", "GAME1", "GAME2", "POINT", "GAME3", "GAME4"};
+  const float left[7] = {-1.85f, -1.4f, -0.6f, -0.15f, 0.3f, 0.75f, 1.2f};
   for (int i = 0; i < 7; ++i) {
-    const float x = -1.75f + 0.5f * float(i);
+    const float x = left[i];
     g = clock.group(faces[i]);
     const int a = clock.vertex({x, -0.3f, 0.06f}, {0, 0, 1}, {0, 1}), b = clock.vertex({x + 0.4f, -0.3f, 0.06f}, {0, 0, 1}, {1, 1});
     const int c = clock.vertex({x + 0.4f, 0.3f, 0.06f}, {0, 0, 1}, {1, 0}), d = clock.vertex({x, 0.3f, 0.06f}, {0, 0, 1}, {0, 0});

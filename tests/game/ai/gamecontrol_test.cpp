@@ -242,3 +242,22 @@ TEST_F(GameControlTest, WithThePlayCallUpOnlyAStickPushBeyondAQuarterMovesTheBal
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameControlTest, CrossWithTheStickAtRestPassesToTheNearestTeamMate) {
+  ConnectPad(0, 0, 1);
+  t_Player &p = Player[1];
+  std::vector<Vec3> where(kPlayers);
+  for (int i = 0; i < kPlayers; ++i) where[i] = Vec3(-400.0f + 80.0f * float(i), 0.0f, i < 5 ? 150.0f : -150.0f);
+  where[1] = Vec3(0.0f, 0.0f, 0.0f);
+  where[3] = Vec3(90.0f, 0.0f, 40.0f);  // the nearest team-mate, beyond the 48 in minimum
+  Place(where);
+  GiveBall(p);
+  p.ChangeAISelected(t_Player::AIHuman);
+  Pad(0).m_newPress = PAD_CROSS;
+  g_gameControlHandler.GamePlayRDPlayerWithBall(&p, 0);
+  EXPECT_EQ(p.m_ballSkill->m_passReceiver, &Player[3]);
+}
+
+}  // namespace

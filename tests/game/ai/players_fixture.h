@@ -79,6 +79,7 @@ class PlayersTest : public ::testing::Test {
       PersonSkillSharedData &r = p.m_personRecord;
       r.m_contact = r.m_locked = r.m_lockRequest = r.m_singleCircle = r.m_collisionTicks = 0;
       r.m_contactOffset = Vec3();
+      r.m_collisionQuadrant = 0;
       r.m_dribbling = 0;
       r.m_mayDribble = 1;
       r.m_collisionMode = PersonSkill::CollisionNormal;

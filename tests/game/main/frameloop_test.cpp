@@ -49,7 +49,7 @@ TEST_F(FrameLoop, StartUpRunsInOrderWithTheLoadingBar) {
       "FreeThrowManager.Init()", "GameState.Init()", "GameRules.Init()", "Fouls.Init()", "t_Injury::Init()",
       "Fatigue.Init(true)", "Violation.Init()", "RefereeMgr::SetCallViolation(false)",
       "RefereeMgr::SetCallSignal(0)", "PlayCoach.Init()", "ShotHistory.Init()", "GetOffenseManager()->Init()",
-      "PassingCoach.Init()", "t_StealCoach::Init()", "t_PickupSkill::Init()", "ShootingManager.Reset()",
+      "PassingCoach.Init()", "StealCoach.Init()", "t_PickupSkill::Init()", "ShootingManager.Reset()",
       "ReboundManager.Init()", "g_statMgr.InitStats()", "Replay::g_replay.Reset()",
       "Replay::g_replay.m_recordEnabled = 1", "g_gameViewer.Rematch()", "LoadWarmups()",
       "g_iTimeRemainingMinutes =", "g_iTimeRemainingSeconds =", "g_iTimeRemainingTenths ="};

@@ -199,6 +199,7 @@ class Scene {
   void drawFloor(IeRenderVU &r) { m_court.draw(&r); }
 
   IeModel *body() const { return m_body; }
+  HumanModel *human() const { return m_human.get(); }
 
  private:
   bool fail(std::string &why, const char *what) {

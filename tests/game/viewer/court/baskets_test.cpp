@@ -7,9 +7,15 @@
 #include <string>
 
 #include "game/ai/gameglobals.h"
+#include "game/viewer/BaseViewer.h"
 #include "game/viewer/cdloc.h"
+#include "game/viewer/court/GlassRefl.h"
+#include "game/viewer/court/GlassShader.h"
 #include "libraries/graphics/BlendAnim.h"
 #include "libraries/graphics/BlendMesh.h"
+#include "libraries/graphics/Camera.h"
+#include "libraries/graphics/QuadMesh.h"
+#include "libraries/graphics/RenderVU.h"
 #include "libraries/graphics/GstFile.h"
 #include "libraries/graphics/Mesh.h"
 #include "libraries/graphics/PolyGroup.h"
@@ -159,6 +165,7 @@ class DiscBasketsTest : public BasketsTest {
     for (Baskets::Basket &b : g_baskets.m_basket) {
       b.m_root->attachParent(&m_arena);
       b.m_root->update();
+      b.m_root->updateBounds();
     }
     Rules->m_rule[LowmemRules::ShotClock] = 1;
     GameGlobals::g_bShotClockOn = 1;
@@ -401,6 +408,135 @@ TEST_F(DiscBasketsTest, TheGameClockShowsMinutesThenTheLastMinuteInTenths) {
   IeBitmap *green[11];
   g_baskets.GetGreenBitmaps(green);
   EXPECT_EQ(green[10], g[0]->slot(7));
+}
+
+// The draws of one basket, upright or mirrored in the floor, seen by the viewers' camera.
+struct BasketDraws {
+  int upright = 0, mirrored = 0, reflected = 0;
+};
+
+BasketDraws drawBasket(int basket, const Vec3 &eye, const Vec3 &target) {
+  IeCamera &cam = BaseViewer::s_camera;
+  cam.setLocation(eye);
+  cam.setUpVector(Vec3(0, 1, 0));
+  cam.setDirection((target - eye) * (1.0f / (target - eye).length()));
+  cam.setHorizontalFov(60);
+  cam.setAspectRatio(640.0f / 448.0f);
+  cam.setNearPlaneDistance(0.5f);
+  cam.setFarPlaneDistance(1000);
+  cam.update();
+  IeRenderVU r;
+  r.m_reflectionsAllowed = 1;
+  g_baskets.m_basket[basket].Draw(&r);
+  EXPECT_EQ(r.m_reflectionsAllowed, 1);
+  BasketDraws n;
+  for (const IeRenderVU::Draw &d : r.draws()) {
+    (d.model(1, 1) < 0 ? n.mirrored : n.upright)++;
+    n.reflected += d.reflection != 0;
+  }
+  return n;
+}
+
+TEST_F(DiscBasketsTest, TheMirrorImageIsDrawnAsTheCameraSeesIt) {
+  // From mid-court the basket is drawn with the renderer's reflection of its reflective meshes.
+  BasketDraws far = drawBasket(1, Vec3(0, 12, 0), Vec3(42, 8, 0));
+  EXPECT_GT(far.upright, 0);
+  EXPECT_EQ(far.mirrored, 0);
+  // Under the board the whole tree is mirrored first, then drawn without reflections.
+  BasketDraws near = drawBasket(1, Vec3(38, 8, 6), Vec3(44, 2, 0));
+  EXPECT_GT(near.mirrored, 0);
+  EXPECT_GT(near.upright, 0);
+  EXPECT_EQ(near.reflected, 0);
+  // Looking down at the floor in front of it, the basket itself off screen: only its reflection.
+  BasketDraws below = drawBasket(1, Vec3(20, 2, 0), Vec3(43, -12, 0));
+  EXPECT_EQ(below.upright, 0);
+  EXPECT_GT(below.mirrored, 0);
+  // With its supports hidden the basket draws its board, rim and net alone, and no mirror image.
+  g_baskets.m_basket[1].ShowBackboardSupports(false);
+  BasketDraws bare = drawBasket(1, Vec3(0, 12, 0), Vec3(42, 8, 0));
+  EXPECT_GT(bare.upright, 0);
+  EXPECT_LT(bare.upright, far.upright);
+  EXPECT_EQ(bare.mirrored, 0);
+  EXPECT_EQ(bare.reflected, 0);
+  EXPECT_FALSE(g_baskets.m_basket[1].m_clockSupport->visible());
+  g_baskets.m_basket[1].ShowBackboardSupports(true);
+}
+
+// ---- The glass ----
+
+class GlassTest : public ::testing::Test {
+ protected:
+  void TearDown() override { BaseViewer::s_rendVU.clearCalls(); }
+  static void aimAt(IeCamera &cam, const Vec3 &eye, const Vec3 &target) {
+    cam.setLocation(eye);
+    cam.setUpVector(Vec3(0, 1, 0));
+    cam.setDirection((target - eye) * (1.0f / (target - eye).length()));
+    cam.setHorizontalFov(60);
+    cam.setAspectRatio(640.0f / 448.0f);
+    cam.setNearPlaneDistance(0.5f);
+    cam.setFarPlaneDistance(1000);
+    cam.update();
+  }
+  IeTexture m_reflection;
+  IeTransform m_board;
+};
+
+TEST_F(GlassTest, OnlyThePaneTheCameraLooksTowardIsDrawn) {
+  GlassRefl minus(&m_reflection, &m_board, false), plus(&m_reflection, &m_board, true);
+  IeCamera cam;
+  const struct {
+    Vec3 eye, target;
+    bool minusVisible, plusVisible;
+  } cases[] = {
+      {{0, 12, 0}, {42, 12, 0}, false, true},
+      {{0, 12, 0}, {-42, 12, 0}, true, false},
+      // Toward +x with the -x pane in view behind a wide angle: still only the +x pane.
+      {{-30, 12, 0}, {42, 12, 0}, false, true},
+      {{0, 12, 0}, {0.1f, 12, 42}, false, false},  // neither sphere in view
+  };
+  for (const auto &c : cases) {
+    aimAt(cam, c.eye, c.target);
+    minus.update(&cam);
+    plus.update(&cam);
+    EXPECT_EQ(minus.m_visible != 0, c.minusVisible) << c.target.x << " " << c.target.z;
+    EXPECT_EQ(plus.m_visible != 0, c.plusVisible) << c.target.x << " " << c.target.z;
+  }
+}
+
+TEST_F(GlassTest, TheReflectionFollowsTheEyeAndIsBlankFromBehind) {
+  GlassRefl pane(&m_reflection, &m_board, true);
+  ASSERT_NE(pane.m_mesh, nullptr);
+  ASSERT_EQ(pane.m_mesh->vertexCount(), 12);
+  IeCamera cam;
+  // In front of the +x glass: a reflection about its normal.
+  aimAt(cam, Vec3(30, 10, 0), Vec3(42, 10, 0));
+  pane.m_shader->reflectUVs(pane.m_mesh, &cam);
+  const Vec3 eye(0, 0, 30 - 41.75f);  // the camera in the pane's frame
+  for (int i = 0; i < 12; ++i) {
+    const Vec3 d = (pane.m_mesh->positions()[size_t(i)] - eye).normalizedOrZero(0.000001f);
+    const Vec3 r = Vec3(0, 0, 2 * d.z) - d;
+    EXPECT_NEAR(pane.m_mesh->uvs()[size_t(i)].x, (r.x + 1) * 0.5f, 1e-5f) << i;
+    EXPECT_NEAR(pane.m_mesh->uvs()[size_t(i)].y, (1 - r.y) * 0.5f, 1e-5f) << i;
+  }
+  // From behind the glass every vertex gets (0, 0).
+  aimAt(cam, Vec3(50, 10, 0), Vec3(60, 10, 0));
+  pane.m_shader->reflectUVs(pane.m_mesh, &cam);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(pane.m_mesh->uvs()[size_t(i)], Vec2(0, 0)) << i;
+}
+
+TEST_F(GlassTest, ThePaneNeverWritesDepth) {
+  GlassRefl pane(&m_reflection, &m_board, true);
+  IeRenderVU r;
+  pane.m_visible = 1;
+  r.enableDepthWrites(true);
+  const uint64_t writing = r.zbufRegister();
+  pane.draw(&r);
+  ASSERT_FALSE(r.draws().empty());
+  for (const IeRenderVU::Draw &d : r.draws()) EXPECT_NE(d.zbuf, writing);
+  EXPECT_EQ(r.zbufRegister(), writing);
+  // The shader adds the reflection: source x constant alpha + destination.
+  EXPECT_TRUE(pane.m_shader->alphaBlendingEnabled());
+  EXPECT_FLOAT_EQ(pane.m_shader->constantAlpha(), 0.5f);
 }
 
 }  // namespace
