@@ -45,12 +45,6 @@ void ShowFace(t_Player *player, t_HeadPhysic::FacialEvent face) {
   if (player != nullptr) player->m_head.AnimateFace(face, kFaceSeconds);
 }
 
-// Both sides' statistic: the player's and his team's.
-void AddStat(t_Player *player, int team, int id) {
-  if (player != nullptr && player->m_gameStats != nullptr) player->m_gameStats->add(id, 1);
-  if (TeamGameStat != nullptr && (team == 0 || team == 1)) TeamGameStat[team].add(id, 1);
-}
-
 // A field goal or last free throw declared missed: detached as a missed shot; a last free throw
 // that never touched the rim stays an air ball.
 void FreeThrowMissed(t_Ball *ball) {
@@ -62,6 +56,11 @@ void FreeThrowMissed(t_Ball *ball) {
 }
 
 }  // namespace
+
+void AddGameStat(t_Player *player, int team, int id) {
+  if (player != nullptr && player->m_gameStats != nullptr) player->m_gameStats->add(id, 1);
+  if (TeamGameStat != nullptr && (team == 0 || team == 1)) TeamGameStat[team].add(id, 1);
+}
 
 // ---- t_BallAI ----
 
@@ -404,7 +403,7 @@ bool BallShotMade(t_Ball *ball) {
   if (h == t_BallAI::HoldLoose || h == t_BallAI::HoldShot) {
     ai.m_made = 1;
     if (shooter != nullptr && shooter->m_behindArc) {
-      AddStat(shooter, team, StatThreeMade);
+      AddGameStat(shooter, team, StatThreeMade);
       ShowFace(shooter, t_HeadPhysic::faceMade3Ptr);
     } else {
       if (ai.m_shotType == t_BallAI::ShotDunk) {
@@ -417,7 +416,7 @@ bool BallShotMade(t_Ball *ball) {
       } else {
         ShowFace(shooter, t_HeadPhysic::faceMadeShot);
       }
-      AddStat(shooter, team, StatTwoMade);
+      AddGameStat(shooter, team, StatTwoMade);
     }
 
     if (shooter != nullptr) shooter->m_streak.ShotMade(shooter->m_ratings ? shooter->m_ratings[19] : 0);
@@ -438,7 +437,7 @@ bool BallShotMade(t_Ball *ball) {
     const t_Possession &previous = GameRules.m_previousPossession;
     if (GameRules.m_lastPossession.m_holdTicks < kAssistTicks && Comment::g_eshot != 13 && Comment::g_eshot != 14 &&
         previous.m_team == team && previous.m_player != nullptr && previous.m_player != shooter) {
-      AddStat(previous.m_player, team, StatAssists);
+      AddGameStat(previous.m_player, team, StatAssists);
       passerPosition = previous.m_player->m_position;
     }
     SoundAI::ShotResult(true, passerPosition);
@@ -447,7 +446,7 @@ bool BallShotMade(t_Ball *ball) {
   if (h == t_BallAI::HoldFreeThrow || h == t_BallAI::HoldLastFreeThrow) {
     ShowFace(shooter, t_HeadPhysic::faceMadeFreeThrow);
     if (FreeThrowManager.IncrementRecordedShots()) {
-      AddStat(shooter, team, StatFreeThrowsMade);
+      AddGameStat(shooter, team, StatFreeThrowsMade);
       SoundAI::FreeThrowResult(true);
     }
   }

@@ -112,6 +112,9 @@ class t_Ball {
   int32_t m_advance = 0;            // the prediction advances each tick
 };
 
+// One more of a statistic for the player and for his team (either may be missing).
+void AddGameStat(t_Player *player, int team, int id);
+
 // The game ball's state functions, installed by the match state.
 bool BallTipOffToss(t_Ball *ball);
 bool BallTipOff(t_Ball *ball);

@@ -63,6 +63,13 @@ class t_Frame {
   explicit t_Frame(const t_SemanticsFrame &s) : m_value(s.m_frame < 0 ? -1 : s.m_frame * 2) {}
   explicit t_Frame(const t_GameFrame &g) : m_value(g.m_frame < 0 ? -1 : g.m_frame * 2) {}
 
+  // A span of half frames (none when negative).
+  static t_Frame Span(int halfFrames) {
+    t_Frame f;
+    f.m_value = halfFrames < 0 ? -1 : halfFrames;
+    return f;
+  }
+
   int Value() const { return m_value; }
   int GetSemantics() const { return m_value >> 1; }
   int GetAnimationFix() const { return int(uint32_t(m_value) << 11); }

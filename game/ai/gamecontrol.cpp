@@ -44,10 +44,6 @@ int SpecialDribble(BallPlayerSkill &, int) { return 0; }
 int FakeDribble(BallPlayerSkill &, int, bool) { return 0; }
 int PostupJumpShot(BallPlayerSkill &) { return 0; }
 int LockedShootBall(LockedCollision &) { return 0; }
-int IntentionalFoul(DefenseSkill &) { return 0; }
-int StealBall(DefenseSkill &) { return 0; }
-void AutoDefend(DefenseSkill &) {}
-void SetStrategy(int, int) {}
 }  // namespace pending
 
 namespace {
@@ -87,34 +83,35 @@ int PlayChoice(unsigned gestures) {
   return 4;
 }
 
-void ToClosestToBasket(t_Player *p) { MovePadTo(p, p->GetClosestPlayerToBasket(p->m_team, false)); }
-void ToClosestDefenderOf(t_Player *p, t_Player *man) { MovePadTo(p, man->GetClosestPlayerToPlayer(p->m_team, false)); }
-bool ToRebounder(t_Player *p) { return MovePadTo(p, p->GetClosestRebounder(p->m_team)); }
+// The player-switch pad moves are the defence skill's (an attacker's offence skill forwards to it).
+DefenseSkill &Switcher(t_Player *p) { return *p->m_defenseSkill; }
 
 void SwitchOnOffense(t_Player *p) {
+  Trace(p, "switch player");
   const int mode = gameBall().m_ai.m_holdMode;
   if (mode == t_BallAI::HoldLoose || mode == t_BallAI::HoldMissedShot) {
-    SwitchToClosestToBall(p);
+    Switcher(p).ChangeToClosestPlayerToBall();
   } else if (mode == t_BallAI::HoldShot && GameState.m_offenseTeam == p->m_team && !Critical(p)) {
-    if (!ToRebounder(p)) ToClosestToBasket(p);
+    if (!Switcher(p).ChangeToRebounder()) Switcher(p).ChangeToClosestPlayerToBasket();
   } else {
-    ToClosestToBasket(p);
+    Switcher(p).ChangeToClosestPlayerToBasket();
   }
 }
 
 void SwitchOnDefense(t_Player *p) {
+  Trace(p, "switch player");
   const int mode = gameBall().m_ai.m_holdMode;
   if (t_Player *h = holder()) {
-    ToClosestDefenderOf(p, h);
+    Switcher(p).ChangeToClosestDefenderToPlayer(h);
   } else if (mode == t_BallAI::HoldPass || mode == t_BallAI::HoldInboundPass) {
     if (t_Player *receiver = PassingCoach.m_receiver)
-      ToClosestDefenderOf(p, receiver);
+      Switcher(p).ChangeToClosestDefenderToPlayer(receiver);
     else
-      SwitchToClosestToBall(p);
+      Switcher(p).ChangeToClosestPlayerToBall();
   } else if (mode == t_BallAI::HoldShot || mode == t_BallAI::HoldLastFreeThrow) {
-    ToClosestToBasket(p);
+    Switcher(p).ChangeToClosestPlayerToBasket();
   } else {
-    SwitchToClosestToBall(p);
+    Switcher(p).ChangeToClosestPlayerToBall();
   }
 }
 
@@ -142,41 +139,8 @@ int IconPressed(const PadRead &in) {
   return -1;
 }
 
-// Pad moves of the player-switch buttons: the pad goes to the candidate when he is somebody else
-// and has none.
-bool MovePadTo(t_Player *from, t_Player *to) {
-  if (!to || to == from || to->HasController()) return false;
-  if (!Controller.AssignPlayerController(to, from->m_pad)) return false;
-  if (host::traceEnabled()) host::trace("human switch: player %d -> %d", from->m_index, to->m_index);
-  return true;
-}
-void SwitchToClosestToBall(t_Player *p) {
-  t_Player *best = nullptr;
-  float bestDistance = 3.4e38f;
-  for (t_Player *q = t_Player::FirstOfTeam(p->m_team); q; q = q->m_nextTeammate) {
-    if (q == p || q->HasController()) continue;
-    const float d = t_Physic::GetBallDistance(q);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = q;
-    }
-  }
-  MovePadTo(p, best);
-}
-void SwitchToIcon(t_Player *p, int icon) {
-  int k = 0;
-  for (t_Player *q = t_Player::FirstOfTeam(p->m_team); q; q = q->m_nextTeammate, ++k)
-    if (k == icon) {
-      MovePadTo(p, q);
-      return;
-    }
-}
 
 
-bool DefenderInBallPath(t_Player *) {
-  // Until the defence skill's ball-path test: never in the path beyond the stance distance.
-  return false;
-}
 
 void GameControlHandler::Setup() { Controller.SetHandler(this); }
 
@@ -384,7 +348,7 @@ bool GameControlHandler::GamePlayLDPlayerWithOutBall(t_Player *p, int pad) {
     if (t_Basket::GetPlayerDistance(p) < 324.0f)
       physic.m_movementMode = 1;
     else
-      physic.m_movementMode = DefenderInBallPath(p) ? 1 : 0;
+      physic.m_movementMode = p->m_defenseSkill->IsPlayerInBallPath() ? 1 : 0;
     if (StanceRequest(p)) physic.m_movementMode = 1;
     const float rimX = std::fabs(t_Basket::GetPosition(p).x);
     const float x = std::fabs(physic.m_position.x);
@@ -693,7 +657,7 @@ bool GameControlHandler::GamePlayRDPlayerOffense(t_Player *p, int pad) {
     t_IconManager::UpdateIconSwitch(p);
     const int icon = IconPressed(in);
     if (icon >= 0) {
-      SwitchToIcon(p, icon);
+      Switcher(p).ChangeToIconPlayer(icon);
       in.Consume();
     }
     return true;
@@ -765,7 +729,7 @@ bool GameControlHandler::GamePlayRDPlayerDefense(t_Player *p, int pad) {
     }
     const int c = PlayChoice(Controller.GetRightAnalogButtons());
     if (c == 4) return true;
-    pending::SetStrategy(p->m_team, c);
+    DefenseJob::SetStrategy(p->m_team, c);
     ClosePopup(GameGlobals::g_bShowDefensePlaybook);
     GameGlobals::g_bHoldDPlaybook = 1;
     if (host::traceEnabled()) host::trace("human %d pad %d: defensive strategy %d", p->m_index, pad, c);
@@ -774,7 +738,7 @@ bool GameControlHandler::GamePlayRDPlayerDefense(t_Player *p, int pad) {
 
   if (in.TappedWithin(PAD_L2, 4)) {
     Trace(p, "switch to the team-mate nearest the basket");
-    ToClosestToBasket(p);
+    Switcher(p).ChangeToClosestPlayerToBasket();
     return true;
   }
   if (in.Held(PAD_L2)) {
@@ -782,7 +746,7 @@ bool GameControlHandler::GamePlayRDPlayerDefense(t_Player *p, int pad) {
     t_IconManager::UpdateIconSwitch(p);
     const int icon = IconPressed(in);
     if (icon >= 0) {
-      SwitchToIcon(p, icon);
+      Switcher(p).ChangeToIconPlayer(icon);
       in.Consume();
     }
     return true;
@@ -795,7 +759,7 @@ bool GameControlHandler::GamePlayRDPlayerDefense(t_Player *p, int pad) {
   if (p->m_personRecord.m_locked) return true;
   if (in.Pressed(PAD_CIRCLE) || skill.CheckControlBuffer(32)) {
     Trace(p, "push");
-    pending::IntentionalFoul(*p->m_defenseSkill);
+    p->m_defenseSkill->IntentionalFoul();
     return true;
   }
   if (in.Pressed(PAD_TRIANGLE) || skill.CheckControlBuffer(16)) {
@@ -810,11 +774,11 @@ bool GameControlHandler::GamePlayRDPlayerDefense(t_Player *p, int pad) {
   }
   if (in.Pressed(PAD_SQUARE) || skill.CheckControlBuffer(128)) {
     Trace(p, "steal");
-    pending::StealBall(*p->m_defenseSkill);
+    p->m_defenseSkill->StealBall();
     return true;
   }
   if (in.HeldFor(PAD_CROSS, 18)) {
-    pending::AutoDefend(*p->m_defenseSkill);
+    p->m_defenseSkill->AutoDefend();
     return true;
   }
   if (in.HeldFor(PAD_R2, 18)) {

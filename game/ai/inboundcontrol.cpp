@@ -93,7 +93,7 @@ bool InboundControlHandler::InboundRDPlayerWithOutBall(t_Player *p, int pad) {
     t_IconManager::UpdateIconSwitch(p);
     const int icon = IconPressed(in);
     if (icon >= 0) {
-      SwitchToIcon(p, icon);
+      p->m_defenseSkill->ChangeToIconPlayer(icon);
       in.Consume();
     }
     return true;
@@ -101,7 +101,7 @@ bool InboundControlHandler::InboundRDPlayerWithOutBall(t_Player *p, int pad) {
   if (in.Pressed(PAD_TRIANGLE)) {
     if (gameBall().m_ai.m_holder) p->m_currentSkill->InboundJump();
   } else if (in.Pressed(PAD_CROSS)) {
-    SwitchToClosestToBall(p);
+    p->m_defenseSkill->ChangeToClosestPlayerToBall();
     in.Consume();
   }
   return true;
@@ -124,7 +124,7 @@ bool InboundControlHandler::InboundLDPlayerWithOutBall(t_Player *p, int pad) {
   bool inPath = false;
   if (t_Player *holder = gameBall().m_ai.m_holder) {
     facing = t_Physic::GetPlayerDirection(p, holder);
-    if (holder->m_team != p->m_team) inPath = DefenderInBallPath(p);
+    if (holder->m_team != p->m_team) inPath = p->m_defenseSkill->IsPlayerInBallPath();
   } else {
     facing = t_Physic::GetBallDirection(p);
   }

@@ -1,5 +1,4 @@
-// What the control handlers read of one pad in a tick, and the pad moves of their player-switch
-// buttons.
+// What the control handlers read of one pad in a tick.
 #pragma once
 
 #include "game/ai/cammgr.h"
@@ -31,10 +30,3 @@ struct PadRead {
 // The icon a button newly pressed with L2 held chooses, tested triangle 4, square 3, circle 1,
 // cross 0, R2 2; -1 none.
 int IconPressed(const PadRead &in);
-// The player's pad goes to the other player when he is somebody else and has none; true when moved.
-bool MovePadTo(t_Player *from, t_Player *to);
-// To the team-mate without a pad nearest the ball; to the one at position `icon` of the team list.
-void SwitchToClosestToBall(t_Player *player);
-void SwitchToIcon(t_Player *player, int icon);
-// The defender stands in the ball holder's path to the basket.
-bool DefenderInBallPath(t_Player *defender);

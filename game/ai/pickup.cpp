@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/ai/animphys.h"
 #include "game/ai/ball.h"
 #include "game/ai/physic.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/inbound.h"
+#include "game/ai/passcoach.h"
+#include "game/ai/rules.h"
+#include "game/ai/soundai.h"
+#include "libraries/stats/stats.h"
+#include "platform/host/trace.h"
 #include "game/ai/player.h"
 #include "game/ai/playerevent.h"
 #include "game/ai/referee.h"
@@ -19,10 +26,33 @@ t_PickupSkill PickupSkill;
 
 namespace {
 
-// The referees' pickup clips: three from a stand that are never stretched, three that may be.
-PickupAnimInfo PickupInfoRef[6] = {{3, 1}, {9, 1}, {10, 1}, {4, 2}, {17, 2}, {18, 2}};
+// The pickup clips by the gait they may be used from (motion type): 1 from a stand, never stretched;
+// 2 also standing still; 4 on the move; 8 at a jog or a run, or by an interceptor.
+constexpr int kPickupRows = 22, kRefereeRows = 6, kStealRows = 35;
+constexpr int kPickupAnims[kPickupRows][2] = {
+    {223, 1}, {224, 1}, {225, 1}, {226, 1}, {227, 1}, {228, 1}, {221, 1}, {222, 1}, {105, 2}, {106, 4}, {107, 4},
+    {108, 4}, {234, 2}, {235, 2}, {236, 2}, {237, 2}, {238, 2}, {232, 2}, {233, 2}, {40, 4},  {44, 4},  {191, 8}};
+constexpr int kRefereeAnims[kRefereeRows][2] = {{3, 1}, {9, 1}, {10, 1}, {4, 2}, {17, 2}, {18, 2}};
+constexpr int kStealAnims[kStealRows][2] = {
+    {223, 1}, {224, 1}, {225, 1}, {226, 1}, {227, 1}, {228, 1}, {221, 1}, {222, 1}, {97, 1},  {99, 1},  {98, 1},  {214, 1},
+    {215, 1}, {216, 1}, {217, 1}, {218, 1}, {219, 1}, {220, 1}, {240, 2}, {234, 2}, {235, 2}, {236, 2}, {237, 2}, {238, 2},
+    {232, 2}, {233, 2}, {40, 4},  {44, 4},  {52, 4},  {50, 4},  {51, 4},  {191, 8}, {193, 8}, {194, 8}, {195, 8}};
 
-constexpr float kRefereeTolerance = 30.0f;  // inches of height error a referee's pickup accepts
+PickupAnimInfo PickupInfo[kPickupRows], PickupInfopg[kPickupRows], PickupInfoRef[kRefereeRows];
+PickupAnimInfo StealInfo[kStealRows], StealInfopg[kStealRows];
+
+template <size_t N>
+void Fill(PickupAnimInfo *rows, const int (&anims)[N][2]) {
+  for (size_t i = 0; i < N; ++i) {
+    rows[i] = PickupAnimInfo();
+    rows[i].m_anim = anims[i][0];
+    rows[i].m_motionType = anims[i][1];
+  }
+}
+
+// Inches of height error a pickup accepts.
+constexpr float kRefereeTolerance = 30.0f;
+constexpr float kPlayerTolerance = 6.0f;
 constexpr float kLowBall = 12.0f;
 constexpr int kMaxTicks = t_BallFlight::kEntries;
 
@@ -30,6 +60,13 @@ constexpr int kMaxTicks = t_BallFlight::kEntries;
 int RoundTicks(float t) {
   const float whole = std::floor(t);
   return int(whole) + (t - whole > 0.5f ? 1 : 0);
+}
+
+// This tick's table for a player chasing the game ball, else the direct distance.
+float DistanceToBall(Person *p, const t_Ball *ball) {
+  if (p->m_type == Person::PersonPlayer && ball == &t_Ball::g_gameBall)
+    return t_Physic::GetBallDistance(static_cast<t_Player *>(p));
+  return p->m_physic->CalcDistance(&ball->m_physic);
 }
 
 t_Ball &BallFor(Person *p) {
@@ -55,22 +92,28 @@ void ResetScale(Person *p) {
 
 }  // namespace
 
-void PickupAnimInfo::Init(Person *measurer) {
-  m_ballFrame = t_Frame(t_SemanticsFrame::FirstBallFrame(measurer, m_anim));
-  m_ballTrans = t_AnimPhysic::GetFullBallTrans(measurer, m_anim, m_ballFrame, SequenceInfo::Right, 0.0f, true);
-  m_rootTrans = RootTrans(measurer, m_anim, m_ballFrame, SequenceInfo::Right);
+void PickupAnimInfo::Init(int db) {
+  m_ballFrame = t_Frame(t_SemanticsFrame::FirstBallFrame(db, m_anim));
+  m_ballTrans = t_AnimPhysic::GetFullBallTrans(db, m_anim, m_ballFrame, SequenceInfo::Right, 0.0f, true);
+  m_rootTrans = t_AnimPhysic::GetFullRootTrans(db, m_anim, m_ballFrame, SequenceInfo::Right, 0.0f, true);
   m_rootDistance = t_Physic::CalcDistance(m_rootTrans);
   m_ballDistance = t_Physic::CalcDistance(m_ballTrans);
   m_reachDirection = t_Physic::CalcDirection(m_rootTrans, m_ballTrans);
 }
 
-void PickupAnimGroup::Init(PickupAnimInfo *rows, Person *measurer, int count) {
+void PickupAnimGroup::Init(PickupAnimInfo *rows, int db, int count) {
   m_pInfo = rows;
-  m_count = count;
+  m_count = 0;
   m_maxBallTicks = -1;
   for (int i = 0; i < count; ++i) {
-    rows[i].Init(measurer);
-    m_maxBallTicks = std::max(m_maxBallTicks, rows[i].m_ballFrame.GetGame());
+    PickupAnimInfo row = rows[i];
+    row.Init(db);
+    if (row.m_ballFrame.Value() < 0) {
+      std::fprintf(stderr, "pickup: clip %d of model set %d has no ball frame; left out\n", row.m_anim, db);
+      continue;
+    }
+    rows[m_count++] = row;
+    m_maxBallTicks = std::max(m_maxBallTicks, row.m_ballFrame.GetGame());
   }
 }
 
@@ -82,9 +125,32 @@ void PickupAnimGroup::Sort() {
 
 void PickupAnim::Init() {
   if (m_bInitialized) return;
-  m_referee.Init(PickupInfoRef, &RefereeMgr::Referee[0], 6);
-  m_referee.Sort();
+  Fill(PickupInfo, kPickupAnims);
+  Fill(PickupInfopg, kPickupAnims);
+  Fill(PickupInfoRef, kRefereeAnims);
+  Fill(StealInfo, kStealAnims);
+  Fill(StealInfopg, kStealAnims);
+  struct {
+    PickupAnimGroup &group;
+    PickupAnimInfo *rows;
+    int db, count;
+  } groups[] = {{m_pickup, PickupInfo, 1, kPickupRows},
+                {m_pickuppg, PickupInfopg, 2, kPickupRows},
+                {m_referee, PickupInfoRef, 3, kRefereeRows},
+                {m_stealPass, StealInfo, 1, kStealRows},
+                {m_stealPasspg, StealInfopg, 2, kStealRows}};
+  for (auto &g : groups) {
+    g.group.Init(g.rows, g.db, g.count);
+    g.group.Sort();
+  }
   m_bInitialized = 1;
+}
+
+const PickupAnimGroup &PickupAnim::GroupFor(Person *person) const {
+  if (person->m_type == Person::PersonReferee) return m_referee;
+  const bool guards = static_cast<t_Player *>(person)->ClipSet() == 2;
+  if (person->m_state[1]) return guards ? m_stealPasspg : m_stealPass;
+  return guards ? m_pickuppg : m_pickup;
 }
 
 void t_PickupSkill::Init() { PickupAnimations.Init(); }
@@ -124,7 +190,7 @@ int t_PickupSkill::FindIntercept(Person *person, t_Ball *ball, Vec3 &where) {
     return 0;
   }
   Vec3 end = Predicted(*ball, kMaxTicks);
-  const float m = std::max(physic.CalcDistance(end), physic.CalcDistance(&ball->m_physic));
+  const float m = std::max(physic.CalcDistance(end), DistanceToBall(person, ball));
   const int k = std::min(RoundTicks(m / v) + 1, kMaxTicks);
   if (FutureBallNeedsReInitializing(ball, k)) {
     ball->InitFutureBall(false);
@@ -145,10 +211,9 @@ int t_PickupSkill::FindIntercept(Person *person, t_Ball *ball, Vec3 &where) {
 }
 
 bool t_PickupSkill::GetAnimation(Person *person, t_Ball *ball, bool wide) {
-  if (person->m_type != Person::PersonReferee) return false;  // the players' pickups come later
-  const PickupAnimGroup &group = PickupAnimations.m_referee;
+  const PickupAnimGroup &group = PickupAnimations.GroupFor(person);
   if (group.m_count <= 0) return false;
-  const float tolerance = kRefereeTolerance;
+  const float tolerance = person->m_type == Person::PersonReferee ? kRefereeTolerance : kPlayerTolerance;
   const Vec3 s = person->GetScale();
   PersonPhysic &physic = *person->m_physic;
   if (FutureBallNeedsReInitializing(ball, group.m_maxBallTicks + 1)) ball->InitFutureBall(false);
@@ -213,10 +278,47 @@ bool t_PickupSkill::CanPersonGrabBall(Person *person) {
   if (std::fabs(person->m_physic->GetNormalDirection(&ball.m_physic)) > 90.0f) return false;
   if (!GetAnimation(person, &ball, false)) return false;
   if (overlay->m_gameType == 5) return false;
-  if (person->m_type != Person::PersonReferee) return false;
-  return static_cast<t_Referee *>(person)->m_refAction.SetActionPickupBall(record.m_pickupAnim,
-                                                                            SequenceInfo::Hand(record.m_pickupHand));
+  const SequenceInfo::Hand hand = SequenceInfo::Hand(record.m_pickupHand);
+  if (person->m_type == Person::PersonReferee)
+    return static_cast<t_Referee *>(person)->m_refAction.SetActionPickupBall(record.m_pickupAnim, hand);
+  t_Player *player = static_cast<t_Player *>(person);
+  if (!player->m_action.SetActionPickupBall(record.m_pickupAnim, hand)) return false;
+  if (host::traceEnabled())
+    host::trace("pickup start player %d clip %d hand %d ball %.1f %.1f %.1f", player->m_index, record.m_pickupAnim,
+                record.m_pickupHand, record.m_pickupBall.x, record.m_pickupBall.y, record.m_pickupBall.z);
+  return true;
 }
+
+namespace {
+
+// The gait by the distance to the intercept point, and the pickup once a clip fits.
+int GuidePlayer(t_Player *player) {
+  t_PlayerPhysic &physic = player->m_playerPhysic;
+  const float d = physic.CalcDistanceToTarget();
+  auto gait = [&physic](int action, bool turbo) {
+    physic.SetCPUGotoAction(action);
+    physic.SetTurbo(turbo);
+  };
+  if (GameState.IsState(t_GameState::Inbound, 0) || GameState.IsState(t_GameState::PreGame, 0)) {
+    if (d > 96.0f)
+      gait(PersonPhysic::PhysRun, true);
+    else
+      gait(physic.GetCPUGotoActionType(), false);
+  } else if (d > 60.0f) {
+    gait(PersonPhysic::PhysRun, true);
+  } else if (d > 36.0f) {
+    gait(PersonPhysic::PhysJog, false);
+  } else {
+    gait(physic.GetCPUGotoActionType(), false);
+  }
+  physic.GotoContinue(7);
+  if (!t_PickupSkill::CanPersonGrabBall(player)) return 0;
+  player->m_personRecord.m_pickupTurbo = physic.IsTurbo();
+  player->m_tasks.SetAllSequence(static_cast<void (*)(t_Player *)>(TaskPickupBall));
+  return 1;
+}
+
+}  // namespace
 
 int t_PickupSkill::GuidePersonToPickup(Person *person) {
   ResetScale(person);
@@ -229,7 +331,7 @@ int t_PickupSkill::GuidePersonToPickup(Person *person) {
   PersonPhysic &physic = *person->m_physic;
   physic.SetTargetPosition(q, false);
   physic.SetDestDirection(physic.CalcDirectionToTarget());
-  if (person->m_type != Person::PersonReferee) return 0;  // the players' steering comes later
+  if (person->m_type == Person::PersonPlayer) return GuidePlayer(static_cast<t_Player *>(person));
   t_Referee *referee = static_cast<t_Referee *>(person);
   referee->m_refPhysic.GetCPUGotoActionType();
   physic.SetTurbo(false);
@@ -276,6 +378,8 @@ int t_PickupSkill::AdjustPersonForPickup(t_Ball *ball, Person *person, int anim)
       else if (record.m_pickupAdjust <= 0) {
         ++record.m_pickupAdjust;
         result = 1;
+        if (host::traceEnabled() && person->m_type == Person::PersonPlayer)
+          host::trace("pickup abandoned player %d clip %d stretch %.2f", person->m_index, anim, k);
       } else
         scale = left.z > 0.0f ? Vec3(k, 1.0f, k) : Vec3(0.0f, 1.0f, 0.0f);
     }
@@ -290,7 +394,7 @@ int t_PickupSkill::AdjustPersonForPickup(t_Ball *ball, Person *person, int anim)
   const float stretch = std::max(physic.m_scale.x, 1.0f);
   bool taken = ball->m_physic.CalcDistance(hands.x, hands.z) < 15.0f * stretch || record.m_pickupAdjust > 0;
   if (!taken) {
-    const float dist = physic.CalcDistance(&ball->m_physic);
+    const float dist = DistanceToBall(person, ball);
     const float reachDir = record.m_pickupHand ? -row->m_reachDirection : row->m_reachDirection;
     const float e = t_Physic::GetNormalDirection(reachDir, physic.GetNormalDirection(&ball->m_physic));
     const bool handSide = record.m_pickupHand ? e < 0.0f : e > 0.0f;
@@ -298,13 +402,24 @@ int t_PickupSkill::AdjustPersonForPickup(t_Ball *ball, Person *person, int anim)
             std::fabs(dist * std::sin(e / 57.29578f)) < (handSide ? 12.0f : 6.0f);
   }
   if (taken) {
-    if (person->m_type == Person::PersonReferee) static_cast<t_Referee *>(person)->m_pRefereeSkill->GiveBallToPlayer(ball);
+    if (person->m_state[1] && PassingCoach.HasAPasserAndReceiver()) PassingCoach.ClearPasserAndReceiver();
+    if (person->m_type == Person::PersonReferee) {
+      static_cast<t_Referee *>(person)->m_pRefereeSkill->GiveBallToPlayer(ball);
+    } else {
+      t_Player *player = static_cast<t_Player *>(person);
+      UpdateStatsAndSound(player, ball);
+      player->m_currentSkill->GiveBallToPlayer(ball);
+    }
   } else {
     result = 1;
     ++record.m_pickupAdjust;
   }
+  if (host::traceEnabled() && person->m_type == Person::PersonPlayer)
+    host::trace("pickup %s player %d clip %d stretch %.2f tries %d", taken ? "grab" : "miss", person->m_index, anim,
+                physic.m_scale.x, record.m_pickupAdjust);
   ResetScale(person);
   person->m_skill->SetCollisionMode(1);
+  if (person->m_type == Person::PersonPlayer) static_cast<t_Player *>(person)->m_tasks.ClearAllSequence();
   return result;
 }
 
@@ -391,4 +506,89 @@ void fe_PickUpLooseBallEndFrame(t_Referee *referee) {
   }
 }
 
-void fe_PickUpLooseBallEndFrame(t_Player *player) { StandardReturn(player); }
+void t_PickupSkill::UpdateStatsAndSound(t_Player *player, t_Ball *ball) {
+  const int side = player->m_team;
+  t_Player *lastPossession = GameRules.m_lastPossession.m_player;
+  t_Player *lastTouched = GameRules.m_lastTouched.m_player;
+  const t_BallAI &ai = ball->m_ai;
+  auto turnover = [lastPossession] {
+    if (lastPossession) AddGameStat(lastPossession, lastPossession->m_team, StatTurnovers);
+  };
+  const int victim = lastPossession ? lastPossession->m_position : -1;
+  if (player->m_state[1]) {
+    AddGameStat(player, side, StatSteals);
+    turnover();
+    GameState.m_fastBreak = 1;
+    SoundAI::Steal(side, player->m_position, victim);
+  } else if (ai.m_looseType == t_BallAI::LooseSteal && lastTouched && lastTouched->m_team == side) {
+    AddGameStat(lastTouched, side, StatSteals);
+    turnover();
+    GameState.m_fastBreak = 1;
+    SoundAI::Steal(side, lastTouched->m_position, victim);
+  } else if (ai.m_holdMode == t_BallAI::HoldMissedShot ||
+             (ai.m_holdMode == t_BallAI::HoldLoose && ai.m_looseType == t_BallAI::LooseFloor)) {
+    const bool offensive = ai.m_possessionTeam == side;
+    AddGameStat(player, side, offensive ? StatOffensiveRebounds : StatDefensiveRebounds);
+    if (!offensive) GameState.m_fastBreak = 1;
+  } else {
+    SoundAI::LooseBallRecovery(side, player->m_position);
+  }
+}
+
+void fe_PickUpLooseBallEndFrame(t_Player *player) {
+  PersonSkillSharedData &record = player->m_personRecord;
+  if (player->HoldsBall()) {
+    record.m_mayDribble = 1;
+    player->m_currentSkill->ChangeDribbleState(false);
+  }
+  ResetScale(player);
+  record.m_pickupAdjust = 0;
+  player->m_currentSkill->SetCollisionMode(1);
+  player->m_action.ClearAction();
+  t_PlayerPhysic &physic = player->m_playerPhysic;
+  const uint32_t gait = physic.m_requestedPhysAction & (PersonPhysic::PhysRun | PersonPhysic::PhysJog | PersonPhysic::PhysWalk);
+  if (gait) {
+    physic.ForceAction(int(gait));
+    ChangeAction(player, int(gait));
+  } else {
+    physic.ForceAction(PersonPhysic::PhysStand);
+    player->m_action.SetActionStand(9);
+  }
+}
+
+void TaskPickupBall(t_Player *player) {
+  PersonSkillSharedData &record = player->m_personRecord;
+  t_Ball &ball = BallFor(player);
+  player->m_playerPhysic.SetTurbo(record.m_pickupTurbo != 0);
+  const bool failed = player->HoldsBall() || ball.m_ai.m_holder ||
+                      !t_PickupSkill::CheckAnimForPickup(player, record.m_pickupAnim) ||
+                      t_PickupSkill::AdjustPersonForPickup(&ball, player, record.m_pickupAnim);
+  const bool inbound = GameState.IsState(t_GameState::Inbound, 0);
+  if (failed) {
+    const int count = record.m_pickupAdjust;
+    fe_PickUpLooseBallEndFrame(player);
+    player->m_tasks.ClearAllSequence();
+    player->m_state[1] = 0;
+    if (!player->HoldsBall() && !ball.m_ai.m_holder) record.m_pickupAdjust = count;
+    if (inbound) player->m_tasks.SetAllSequence(TaskInboundAfterShotBall);
+  } else if (player->HoldsBall()) {
+    ResetScale(player);
+    if (inbound) player->m_tasks.SetAllSequence(TaskInboundAfterShotBall);
+  }
+}
+
+void TaskStealPassBall(t_Player *player) {
+  const t_Ball &ball = BallFor(player);
+  if (!GameState.IsState(t_GameState::InPlay, 0) || ball.m_ai.m_holder || ball.m_ai.m_refereeHolder) {
+    player->m_state[1] = 0;
+    player->m_playerPhysic.SetTargetToPosition();
+    player->m_tasks.ClearAllSequence();
+    return;
+  }
+  if (t_PickupSkill::CanPersonGrabBall(player)) {
+    player->m_personRecord.m_pickupTurbo = player->m_playerPhysic.IsTurbo();
+    player->m_tasks.SetAllSequence(static_cast<void (*)(t_Player *)>(TaskPickupBall));
+    return;
+  }
+  player->m_playerPhysic.SetTargetDirection(t_Physic::GetBallDirection(player));
+}

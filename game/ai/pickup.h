@@ -22,24 +22,31 @@ struct PickupAnimInfo {
   float m_rootDistance = 0.0f;
   float m_ballDistance = 0.0f;
   float m_reachDirection = 0.0f;  // degrees from the root to the ball
-  // Measures the clip on the person's model.
-  void Init(Person *measurer);
+  // Measures the clip in model database `db` (1 big players, 2 guards, 3 referees).
+  void Init(int db);
 };
 
 struct PickupAnimGroup {
   int32_t m_count = 0;
   int32_t m_maxBallTicks = -1;
   PickupAnimInfo *m_pInfo = nullptr;
-  void Init(PickupAnimInfo *rows, Person *measurer, int count);
+  // Measures the rows; a clip without a ball frame is left out with a message.
+  void Init(PickupAnimInfo *rows, int db, int count);
   // Ascending root travel.
   void Sort();
 };
 
-// The referees' group; the players' and interceptors' groups come with the players' pickups.
+// The five groups: players (big-player and guard sets), referees, pass interceptors (both sets).
 struct PickupAnim {
   int32_t m_bInitialized = 0;
+  PickupAnimGroup m_pickup;
+  PickupAnimGroup m_pickuppg;
   PickupAnimGroup m_referee;
+  PickupAnimGroup m_stealPass;
+  PickupAnimGroup m_stealPasspg;
   void Init();
+  // A referee's, an interceptor's or a player's group, by his clip set.
+  const PickupAnimGroup &GroupFor(Person *person) const;
 };
 extern PickupAnim PickupAnimations;
 
@@ -63,13 +70,17 @@ class t_PickupSkill {
   static bool CheckAnimForPickup(Person *person, int anim);
   // Each tick of the clip: 0 while all is well or once the ball is his, 1 when the pickup failed.
   static int AdjustPersonForPickup(t_Ball *ball, Person *person, int anim);
+  // The credit of a player's pickup: a steal, a rebound, or a loose ball recovered.
+  static void UpdateStatsAndSound(t_Player *player, t_Ball *ball);
 };
 extern t_PickupSkill PickupSkill;
 
 void TaskPickupBall(t_Referee *referee);
+void TaskPickupBall(t_Player *player);
+// A would-be interceptor of a pass in flight: the pickup once a clip fits, else he turns to the ball.
+void TaskStealPassBall(t_Player *player);
 // The nearest computer player of a side goes after a loose ball (or, as an interceptor, a pass).
 void TaskGetLooseBall(t_Player *player);
 // The end of a referee's pickup clip: on in his gait, or a stand.
 void fe_PickUpLooseBallEndFrame(t_Referee *referee);
-// The end of a player's pickup clip (the standard return until the player's pickup skill).
 void fe_PickUpLooseBallEndFrame(t_Player *player);

@@ -53,6 +53,7 @@ void t_PlayerPhysic::Init(t_Player *player) {
   m_screenStopRadius = GetStopRadius();
   m_changeAction = nullptr;
   m_postUpdate = m_preUpdate = nullptr;
+  m_skillStep = Vec3();
 }
 
 void t_PlayerPhysic::Update() {

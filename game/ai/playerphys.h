@@ -75,6 +75,7 @@ class t_PlayerPhysic : public PersonPhysic {
   Vec3 m_transitionTarget;
   float m_transitionStart = 0.0f;
   int32_t m_handChangeTicks = 0;
+  Vec3 m_skillStep;  // x/z inches a tick that a skill's post-update callback moves him by
   ChangeActionFn m_changeAction = nullptr;
   UpdateFn m_postUpdate = nullptr;
   UpdateFn m_preUpdate = nullptr;

@@ -391,9 +391,6 @@ void fe_JumpShotEndFrame(t_Player *player) { StandardReturn(player); }
 void fe_DunkBallJumpFrame(t_Player *player) { Fired(player); }
 void fe_LayupBallReleaseFrame(t_Player *player) { Fired(player); }
 void fe_AlleyOopDunkJumpFrame(t_Player *player) { Fired(player); }
-void fe_BlockShotExpression(t_Player *player) { Fired(player); }
-void fe_ReboundBallJumpFrame(t_Player *player) { Fired(player); }
-void fe_ReboundBallCatchFrame(t_Player *player) { Fired(player); }
 
 // ---- Hard collisions and the foul assessment -------------------------------------------------
 

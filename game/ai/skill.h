@@ -333,8 +333,9 @@ class DefenseSkill : public PlayerSkill {
 
   // A reach for the holder's ball with the steal the coach chooses; 1 when it started.
   int StealBall();
-  // A block attempt on the ball; none until the block skill (temporary).
-  int BlockShot(t_Ball *ball) { return 0; }
+  // Starts a block at the ball's holder (or the ball): the clip, its hand and root at the block
+  // frame, the shot's roll, the blocker's task. 1 when the block started.
+  int BlockShot(t_Ball *ball);
   // The push of the late-game foul; 1 when it started.
   int IntentionalFoul();
   // A side step toward quadrant 1 or 3; 1 when it started.

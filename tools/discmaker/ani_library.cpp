@@ -37,6 +37,7 @@ struct Move {
     float startX = 0, startZ = 0;    // position clips: where the root stands at frame 0
     float yawDeg = 0;                // root turn over the clip
     float jump = 0;                  // inches, between the jump range's first and last frames
+    float stoop = 0;                 // forward bend (radians) at mid-clip, the arms hanging straight down
     int jumpFirst = -1, jumpLast = -1;
     float height = 40.0f;            // pelvis above the floor when standing
     int keyStep = 3;                 // frames between rotation keys
@@ -161,6 +162,13 @@ Body Pose(const Move &m, int frame) {
     }
     default:
         break;
+    }
+
+    if (m.stoop > 0) {
+        const float e = std::sin(kPi * u);
+        b.pitch += m.stoop * e;
+        b.height -= 6.0f * m.stoop * e;
+        for (Side *s : {&b.right, &b.left}) s->shoulderSwing -= m.stoop * e;
     }
 
     b.yaw = m.yawDeg * kPi / 180 * Smooth(u);
@@ -346,6 +354,67 @@ Move Releasing(Move m, int release) {
     return m;
 }
 
+// A clip whose hands are measured against the ball over frames first..last without holding it.
+Move Reaching(Move m, int first, int last) {
+    m.record.ballHandled = true;
+    m.record.firstBallFrame = first;
+    m.record.lastBallFrame = last;
+    m.record.handBall = {{AniBallRight, m.plan.length + 1}};
+    return m;
+}
+
+// The rebound jumps (the hands meet the ball at the first ball frame, near the top of the jump,
+// from 0 to 60 in of root travel; 181 has no jump), the blocks (the hand sweeps the ball's path
+// between the ball frames; 8 and 61 take off late enough for a half turn at 18 degrees a tick)
+// and the loose-ball pickups and interceptions (ball heights at the first ball frame from the
+// floor to overhead, stand-ups that are never stretched and steps that are).
+template <class Put>
+void ReboundsBlocksPickups(Put &put) {
+    struct Jumper {
+        int id;
+        float travel, jump;
+    };
+    for (const Jumper &j : {Jumper{178, 0, 22}, Jumper{176, 20, 24}, Jumper{175, 40, 24}, Jumper{180, 60, 26},
+                            Jumper{182, 8, 14}}) {
+        Move m = Jump(36, 8, 28, j.jump);
+        m.arms = ArmsRaise;
+        m.travelZ = j.travel;
+        put({j.id}, Taking(m, 17));
+    }
+    Move reach = Once(30, ArmsRaise, 0, 12);
+    put({181}, Taking(reach, 14));
+
+    Move stand = Jump(30, 6, 24, 20, {{AniEventCritical, 0, 26}});
+    stand.arms = ArmsRaise;
+    put({7}, Reaching(stand, 10, 20));
+    Move behind = Jump(36, 12, 30, 18, {{AniEventCritical, 0, 32}});
+    behind.arms = ArmsRaise;
+    behind.yawDeg = 180;
+    put({8}, Reaching(behind, 16, 26));
+    Move running = Jump(36, 12, 30, 22, {{AniEventCritical, 0, 32}});
+    running.arms = ArmsRaise;
+    running.travelZ = 36;
+    put({61}, Reaching(running, 16, 26));
+
+    // Low balls are met bent over with the arms hanging, high ones with a hand up.
+    struct Pickup {
+        int id;
+        int length, at;
+        float crouch, stoop, travel;
+        Arms arms;
+    };
+    for (const Pickup &p : {Pickup{105, 24, 12, 1.0f, 1.2f, 18, ArmsRelaxed}, Pickup{106, 20, 10, 0.9f, 1.0f, 30, ArmsRelaxed},
+                            Pickup{107, 20, 10, 0.5f, 0.5f, 36, ArmsRelaxed}, Pickup{108, 20, 10, 0.0f, 0.0f, 36, ArmsRaise},
+                            Pickup{44, 20, 10, 0.8f, 0.8f, 42, ArmsRelaxed}, Pickup{191, 18, 9, 0.9f, 1.1f, 54, ArmsRelaxed},
+                            Pickup{193, 18, 9, 0.3f, 0.0f, 48, ArmsReach}, Pickup{194, 18, 9, 0.0f, 0.0f, 48, ArmsRaise},
+                            Pickup{195, 18, 9, 0.8f, 1.0f, 60, ArmsRelaxed}}) {
+        Move m = Once(p.length, p.arms, 0, p.travel);
+        m.crouch = p.crouch;
+        m.stoop = p.stoop;
+        put({p.id}, Taking(m, p.at));
+    }
+}
+
 void PlayerCatalogue(Catalogue &c, bool guards) {
     const float pelvis = guards ? 38.0f : 42.0f;
     auto put = [&](std::initializer_list<int> ids, Move m) {
@@ -462,6 +531,7 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     put({252}, Jump(30, 10, 22, 10));
     put({177, 179}, Jump(30, 6, 24, 16));
     put({288}, Jump(20, 4, 14, 12));
+    ReboundsBlocksPickups(put);
     Move push = Once(20, ArmsReach);
     push.record.ranges = {{AniEventCritical, 2, 14}};
     put({190}, push);

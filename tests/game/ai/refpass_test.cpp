@@ -199,7 +199,7 @@ TEST_F(RefereePassTest, ARefereePicksUpADeadBallAtTheClipsBallFrame) {
   }
   ASSERT_EQ(started, 0);
   EXPECT_EQ(r.m_refAction.m_kind, t_RefAction::KindPickup);
-  EXPECT_EQ(r.m_refTask.m_cpuSequence, &TaskPickupBall);
+  EXPECT_EQ(r.m_refTask.m_cpuSequence, static_cast<void (*)(t_Referee *)>(&TaskPickupBall));
   const int clip = r.m_skillData.m_pickupAnim;
   const t_Frame ballFrame(t_SemanticsFrame::FirstBallFrame(&r, clip));
 
