@@ -38,11 +38,6 @@ int DunkBall(BallPlayerSkill &, int) { return 0; }
 int CreateDunkBall(BallPlayerSkill &, int) { return 0; }
 int LayupBall(BallPlayerSkill &, bool) { return 0; }
 void ShootBallRelease(BallPlayerSkill &) {}
-void CallPlay(BallPlayerSkill &) {}
-int Pivot(BallPlayerSkill &, float) { return 0; }
-int SpecialDribble(BallPlayerSkill &, int) { return 0; }
-int FakeDribble(BallPlayerSkill &, int, bool) { return 0; }
-int PostupJumpShot(BallPlayerSkill &) { return 0; }
 int LockedShootBall(LockedCollision &) { return 0; }
 }  // namespace pending
 
@@ -453,7 +448,7 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
     } else {
       GameGlobals::g_bShowOffensePlaybook = 0;
       if (PlayCoach.m_setChosen && PlayCoach.m_callTimer.GetCount() > 0) {
-        pending::CallPlay(skill);
+        skill.CallPlay();
         PlayCoach.m_callTimer.Decrement();
       }
       Controller.ResetRightAnalogPad();
@@ -594,7 +589,7 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
   }
 
   if (!p->m_personRecord.m_mayDribble) {
-    if (m > 0.9f) pending::Pivot(skill, t_Physic::ClampDirection(d - facing));
+    if (m > 0.9f) skill.Pivot(t_Physic::ClampDirection(d - facing));
     return true;
   }
 
@@ -609,10 +604,10 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
   if (p->m_personRecord.m_dribbling) {
     int kind = row.dribbleKind;
     if (g == 3 && !physic.IsMoving()) kind = 5;
-    pending::SpecialDribble(skill, kind);
+    skill.SpecialDribble(kind);
   } else {
     skill.m_fakeDribbleKind = row.code;
-    pending::FakeDribble(skill, row.quadrant, row.spin);
+    skill.FakeDribble(row.quadrant, row.spin);
   }
   return true;
 }
@@ -641,7 +636,7 @@ bool GameControlHandler::GamePlayRDPlayerOffense(t_Player *p, int pad) {
       BallPlayerSkill &shooter = *h->m_ballSkill;
       Trace(p, "asks the holder to shoot");
       if (h->m_personRecord.m_locked)
-        pending::PostupJumpShot(shooter);
+        shooter.PostupJumpShot();
       else if (!pending::DunkBall(shooter, 31) && !pending::LayupBall(shooter, false))
         shooter.ShootBall(1, 1);
     }

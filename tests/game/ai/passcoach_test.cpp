@@ -9,14 +9,15 @@
 #include "game/ai/court.h"
 #include "game/ai/passcoach.h"
 #include "libraries/utilities/ul_rand.h"
-#include "tests/game/ai/players_fixture.h"
+#include "tests/game/ai/action_fixture.h"
 
 namespace {
 
-class PassingCoachTest : public PlayersTest {
+// On the disc's animation sets, which choose the pass table.
+class PassingCoachTest : public ActionTest {
  protected:
   void SetUp() override {
-    PlayersTest::SetUp();
+    ActionTest::SetUp();
     m_savedRandom = Random.GetState();
     PassingCoach.Init();
     PassingCoach.ClearThieves();
@@ -31,7 +32,7 @@ class PassingCoachTest : public PlayersTest {
     GameState.m_fastBreak = 0;
     for (t_Player &p : Player) p.m_aiType = m_savedAI[p.m_index];
     Random.SetState(m_savedRandom);
-    PlayersTest::TearDown();
+    ActionTest::TearDown();
   }
   // Everybody in a row along the far sideline, then the players named where they are given,
   // facing +x; the per-tick tables rebuilt.
