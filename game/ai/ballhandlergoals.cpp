@@ -9,6 +9,7 @@
 #include "game/ai/court.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/offensegoals.h"
 #include "game/ai/physic.h"
 #include "game/ai/playcoach.h"
 #include "game/ai/player.h"
@@ -407,10 +408,16 @@ int gContinuePlay::GetPriority(AIJob *job) {
   return p->m_playerRecord.m_inPlay != 0;
 }
 void gContinuePlay::Update(AIJob *job) {
+  t_Player *p = job->m_pPlayer;
+  if (!p->m_playerRecord.m_inPlay) return;
   job->ShowGoalLabel(m_label);
-  // Carrying the play out comes with the play coach (temporary: nothing).
+  PlayCoach.UpdatePlayer(p);
+  // Held up by a contact for two seconds, the play is given up.
+  if (p->m_personRecord.m_contact && p->m_personRecord.m_collisionTicks >= 61) PlayCoach.EndPlay();
 }
-void gContinuePlay::Exit(AIJob *) {}
+void gContinuePlay::Exit(AIJob *) {
+  if (PlayCoach.IsPlayRunning()) PlayCoach.EndPlay();
+}
 
 int gBackCourt::GetPriority(AIJob *job) {
   t_Player *p = job->m_pPlayer;
@@ -546,7 +553,7 @@ void gOffPass::Update(AIJob *job) {
   if (!x) return;
   if (x == GameRules.m_lastPossession.m_player && NonCritical(p) < 61) return;
   PassTo(p, x);
-  // The offense-duration timer comes with the off-ball offence (temporary: nothing to clear).
+  p->m_offenseSkill->m_zoneDuration.Clear();
 }
 
 int gOpportunityOverride::GetPriority(AIJob *job) {
@@ -613,6 +620,7 @@ void DribbleExit(AIJob *job, DribbleRoll &move) {
   move.m_roll = -1;
   move.m_elapsed = 0;
   job->m_pPlayer->m_dribbleMove = 0;
+  GoalGetOpen.Exit(job);
   job->m_pPlayer->m_playerPhysic.SetTargetToPosition();
 }
 
@@ -637,7 +645,8 @@ void gOutsideDribble::Update(AIJob *job) {
   int length = 0;
   bool counted = true;
   if (r < 30) {
-    suffix = "-Run Perp", length = 60;  // the get-open runs come with the off-ball offence (temporary)
+    suffix = "-Run Perp", length = 60;
+    GoalGetOpen.RunPerpToBasket(job);
   } else if (r < 50) {
     suffix = "-Juke";
     GoalJuke.Update(job);
@@ -648,12 +657,14 @@ void gOutsideDribble::Update(AIJob *job) {
     CheckForSwitch(job);
   } else if (r < 65) {
     suffix = "-Freestyle", length = 60;
+    GoalGetOpen.Freestyle(job);
   } else if (r < 80) {
     suffix = "-Wait", counted = false;
     if (p->m_ballSkill) p->m_ballSkill->ProtectBall(1024, true);
     m_minFrames = 0;
   } else {
-    suffix = "-Call Pick", counted = false;  // the pick call comes with the off-ball offence (temporary)
+    suffix = "-Call Pick", counted = false;
+    p->m_offenseSkill->CallPick();
     m_minFrames = 0;
   }
   if (fresh && counted) {
@@ -701,7 +712,7 @@ void gInsideDribble::Update(AIJob *job) {
     if (p->m_ballSkill) p->m_ballSkill->ProtectBall(1024, true);
     return;
   }
-  // The side step comes with the off-ball offence (temporary).
+  GoalGetOpen.SideStep(job, p->m_myDefender);
   GoalOutsideDribble.CheckForSwitch(job);
   job->ShowGoalLabel("Inside Dribble-Get Open");
   if (fresh) {

@@ -438,9 +438,3 @@ int OffenseSkill::IsPlayerInBallPath() {
   return result;
 }
 
-// ---- Put-backs and tip-ins -------------------------------------------------------------------------
-
-int OffenseSkill::FollowUpDunk(t_Ball *) { return 0; }
-int OffenseSkill::TipIn(t_Ball *) { return 0; }
-void fe_FollowUpDunkJumpFrame(t_Player *player) { player->m_events.m_frameEvent = nullptr; }
-void fe_TipInJumpFrame(t_Player *player) { player->m_events.m_frameEvent = nullptr; }

@@ -170,6 +170,7 @@ class PersonPhysic {
   Vec3 m_occupancyResult;
   Vec3 m_motionDelta;
   float m_step = 0.0f;  // this tick's x/z travel
+  Vec3 m_stepVector;    // a fitted move's own per-tick step, applied by its step callback
   float m_speed = 0.0f;
   float m_targetSpeed = 0.0f;
   float m_acceleration = 0.0f;

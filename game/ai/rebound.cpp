@@ -535,5 +535,4 @@ void TaskFakeReboundBall(t_Player *player) {
   Position(player);
 }
 
-void TaskFollowUpDunkBall(t_Player *player) { TaskReboundBall(player); }
-void TaskTipInBall(t_Player *player) { TaskReboundBall(player); }
+// The put-back and tip-in waiting tasks are the follow-up moves' own (followup.cpp).

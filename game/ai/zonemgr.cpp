@@ -212,7 +212,7 @@ void t_ZoneManager::SetOffenseTeamZoneTarget(int team) {
     if (!MayRetarget(p)) continue;
     SetPlayerOffenseZoneTarget(p, false);
     p->m_playerPhysic.GetCPUGotoActionType();
-    // The offense skill's duration timer is the off-ball issue's (temporary: nothing).
+    p->m_offenseSkill->SetOffenseDuration();
   }
 }
 
@@ -222,6 +222,7 @@ void t_ZoneManager::SetOffenseTeamBackCourtTarget(int team) {
     if (!MayRetarget(p)) continue;
     SetFullCourtPosition(p);
     p->m_playerPhysic.GetCPUGotoActionType();
+    p->m_offenseSkill->SetOffenseDuration();
   }
 }
 
@@ -241,6 +242,7 @@ void t_ZoneManager::SetFullCourtPosition(t_Player *player) {
   // plays strategy 0 here (temporary).
   if (k >= 2) {
     physic.SetCPUGotoAction(int(PersonPhysic::PhysJog | PersonPhysic::PhysTurbo));
+    player->m_offenseSkill->SetOffenseDuration();
     return;
   }
   const float D = float(t_Basket::GetDirection(player->m_team));
@@ -265,6 +267,7 @@ void t_ZoneManager::SetFullCourtPosition(t_Player *player) {
   }
   physic.SetTargetPosition(x, z, true);
   physic.GetCPUGotoActionType();
+  player->m_offenseSkill->m_zoneDuration.Clear();
 }
 
 void t_ZoneManager::Update() {

@@ -509,8 +509,26 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     put({132, 133, 134}, Once(25, ArmsDribble, 0, 30));
 
     // Scoring, rebounding and defending.
-    put({0}, Jump(40, 8, 28, 30, {{AniEventCritical, 0, 30}}));
-    put({229}, Jump(30, 6, 22, 20, {{AniEventCritical, 0, 24}}));
+    // The put-back catches the ball off the rim at frame 14 and puts it through at 22; the tip
+    // touches it at 11 and lets it go at 13. Both carry the body forward toward the rim.
+    Move putBack = Jump(40, 8, 28, 30, {{AniEventCritical, 0, 30}});
+    putBack.arms = ArmsRaise;
+    putBack.travelZ = 30;
+    putBack.plan.ballPredicted = true;
+    putBack.record.ballHandled = true;
+    putBack.record.firstBallFrame = 14;
+    putBack.record.lastBallFrame = 22;
+    putBack.record.handBall = {{AniBallDribbled, 14}, {AniBallRight, 9}, {AniBallDribbled, 18}};
+    put({0}, putBack);
+    Move tipIn = Jump(30, 6, 22, 20, {{AniEventCritical, 0, 24}});
+    tipIn.arms = ArmsRaise;
+    tipIn.travelZ = 12;
+    tipIn.plan.ballPredicted = true;
+    tipIn.record.ballHandled = true;
+    tipIn.record.firstBallFrame = 11;
+    tipIn.record.lastBallFrame = 13;
+    tipIn.record.handBall = {{AniBallDribbled, 11}, {AniBallRight, 3}, {AniBallDribbled, 17}};
+    put({229}, tipIn);
     // The steals: the reaching right hand sweeps through the ball's place between the ball frames,
     // from near the body out to full reach (the hand is where the ball would be). Three standing
     // ones that turn in, not at all and out, and one on the run.

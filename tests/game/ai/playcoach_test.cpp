@@ -8,7 +8,7 @@
 
 #include "game/ai/basket.h"
 #include "game/ai/offense.h"
-#include "tests/game/ai/players_fixture.h"
+#include "tests/game/ai/action_fixture.h"
 #include "tools/discmaker/playbook_writer.h"
 #include "libraries/utilities/ul_rand.h"
 
@@ -35,10 +35,11 @@ Vec3 Spot(int c, int r, float d, bool mirrored) {
   return Vec3(x * d, 0.0f, float(42 * r - 315) * d * (mirrored ? -1.0f : 1.0f));
 }
 
-class PlayCoachTest : public PlayersTest {
+// On the disc's clips: the orders start passes, shots and screens.
+class PlayCoachTest : public ActionTest {
  protected:
   void SetUp() override {
-    PlayersTest::SetUp();
+    ActionTest::SetUp();
     overlay->m_teamId[0] = 11;
     overlay->m_teamId[1] = 16;
     PlayCoach.Init();
@@ -50,7 +51,7 @@ class PlayCoachTest : public PlayersTest {
   void TearDown() override {
     PlayCoach.EndPlay();
     PlayCoach.Init();
-    PlayersTest::TearDown();
+    ActionTest::TearDown();
   }
   void Take(const std::vector<uint8_t> &b) {
     std::string why;

@@ -91,6 +91,7 @@ TEST_F(CatchTest, ACatchAlreadyPlayingIsNotRearmed) {
 TEST_F(CatchTest, MovingCatchLeadsTheReceiver) {
   t_Player &p = Player[0];
   p.m_personRecord.m_catchKind = 3;
+  p.m_personRecord.m_catchSequence = SequenceInfo{kCatchClip, SequenceInfo::Right};
   p.m_playerPhysic.SetAllDirection(90.0f);
   SequenceInfo seq{kCatchClip, SequenceInfo::Right};
   Vec3 point;

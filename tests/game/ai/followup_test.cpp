@@ -1,0 +1,154 @@
+#include "game/ai/followup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/ai/animphys.h"
+#include "game/ai/basket.h"
+#include "game/ai/offense.h"
+#include "libraries/stats/stats.h"
+#include "tests/game/ai/action_fixture.h"
+
+namespace {
+
+// A miss coming off the rim whose predicted flight holds the ball still at `ball`, a rebound
+// possible, every moment after the highest point.
+void PredictBallAt(const Vec3 &ball) {
+  t_BallFlight &f = t_Ball::g_gameBall.m_flight;
+  f.m_valid = f.m_rim = f.m_bounce = 1;
+  f.m_made = 0;
+  f.m_currentTick = f.m_peakTick = f.m_rimTick = 0;
+  f.m_lastTick = t_BallFlight::kEntries - 1;
+  for (Vec3 &p : f.m_positions) p = ball;
+  t_Ball::g_gameBall.m_ai.m_holder = nullptr;
+  t_Ball::g_gameBall.m_ai.m_holdMode = t_BallAI::HoldMissedShot;
+}
+
+class FollowUpTest : public ActionTest {
+ protected:
+  void TearDown() override {
+    t_Ball::g_gameBall.m_flight.m_valid = 0;
+    ActionTest::TearDown();
+  }
+  // The attacker placed so that the clip's catch meets the ball where it is predicted: the ball
+  // the clip's catch offset from him, as far from the rim as the clip carries it.
+  Vec3 FitPutBack(t_Player &p, float heightError) {
+    const t_Frame c(t_SemanticsFrame::FirstBallFrame(&p, kFollowUpDunkClip));
+    const t_Frame r(t_SemanticsFrame::LastBallFrame(&p, kFollowUpDunkClip));
+    const Vec3 A = t_AnimPhysic::GetFullBallTrans(&p, kFollowUpDunkClip, c, SequenceInfo::Right, 0.0f, true);
+    const Vec3 R = t_AnimPhysic::GetFullBallTrans(&p, kFollowUpDunkClip, r, SequenceInfo::Right, 0.0f, true);
+    const Vec3 &rim = t_Basket::GetPosition(&p);
+    const Vec3 at(rim.x - R.x, 0.0f, rim.z - R.z);
+    PlaceAt(p, at, 0.0f);
+    const Vec3 ball(at.x + A.x, A.y + heightError, at.z + A.z);
+    PredictBallAt(ball);
+    return ball;
+  }
+};
+
+}  // namespace
+
+TEST_F(FollowUpTest, OnlyPlayersOf78InchesWithDunkBitsPutBack) {
+  t_Player &p = Player[1];
+  struct Case {
+    int height;
+    uint8_t dunkBits;
+    int expect;
+  } cases[] = {{78, 0x1F, 1}, {77, 0x1F, 0}, {84, 0x40, 0}, {84, 0x01, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.height);
+    p.m_record->m_height = int8_t(c.height);
+    p.m_record->m_personality[0] = c.dunkBits;
+    p.m_model->SetModelType(p.ClipSet());
+    p.m_action.Init(&p);
+    p.m_action.SetActionStand(0);
+    Run(1);
+    FitPutBack(p, 0.0f);
+    const int twos = p.m_gameStats->add(StatTwoAttempts, 0), boards = p.m_gameStats->add(StatOffensiveRebounds, 0);
+    EXPECT_EQ(p.m_offenseSkill->FollowUpDunk(&t_Ball::g_gameBall), c.expect);
+    EXPECT_EQ(p.m_gameStats->add(StatTwoAttempts, 0), twos + c.expect);
+    EXPECT_EQ(p.m_gameStats->add(StatOffensiveRebounds, 0), boards + c.expect);
+    if (c.expect) {
+      EXPECT_EQ(t_Ball::g_gameBall.m_ai.m_shotType, t_BallAI::ShotDunk);
+    }
+  }
+}
+
+TEST_F(FollowUpTest, ThePutBackNeedsTheBallAtCatchHeight) {
+  t_Player &p = Player[1];
+  p.m_record->m_height = 84;
+  p.m_record->m_personality[0] = 0x1F;
+  struct Case {
+    float error;
+    bool fits;
+  } cases[] = {{-13.0f, false}, {-11.0f, true}, {23.0f, true}, {25.0f, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.error);
+    FitPutBack(p, c.error);
+    EXPECT_EQ(FollowUpDunkSkill.GetFollowUpDunk(&p), c.fits);
+  }
+}
+
+TEST_F(FollowUpTest, APutBackAlwaysPutsTheBallThroughTheRim) {
+  t_Player &p = Player[1];
+  p.m_record->m_height = 84;
+  p.m_record->m_personality[0] = 0x1F;
+  FitPutBack(p, 0.0f);
+  ASSERT_EQ(p.m_offenseSkill->FollowUpDunk(&t_Ball::g_gameBall), 1);
+  // The jump frame fires at once and sizes the steps to the catch; the low ball gives no dip.
+  Run(1);
+  EXPECT_GE(p.m_playerPhysic.m_scale.y, 1.0f);
+  bool released = false;
+  for (int tick = 0; tick < 60 && !released; ++tick) {
+    Run(1);
+    const t_Ball &ball = t_Ball::g_gameBall;
+    released = ball.m_ai.m_holdMode == t_BallAI::HoldShot && !ball.m_ai.m_holder && p.m_action.m_type == t_Action::ActionDunk;
+    if (released) {
+      const Vec3 &rim = t_Basket::GetPosition(&p);
+      EXPECT_NEAR(ball.m_physic.m_position.x, rim.x, 1e-3f);
+      EXPECT_NEAR(ball.m_physic.m_position.z, rim.z, 1e-3f);
+      EXPECT_LT(ball.m_physic.m_velocity.y, 0.0f);
+      EXPECT_EQ(ball.m_ai.m_shotType, t_BallAI::ShotDunk);
+    }
+  }
+  EXPECT_TRUE(released);
+}
+
+TEST_F(FollowUpTest, ATipWithoutAChanceStillMakesAPersonsPlayerJump) {
+  t_Player &p = Player[1];
+  PredictBallAt(Vec3(0.0f, 300.0f, 0.0f));  // nowhere near him
+  EXPECT_EQ(p.m_offenseSkill->TipIn(&t_Ball::g_gameBall), 0);
+  p.m_aiType = t_Player::AIHuman;
+  EXPECT_EQ(p.m_offenseSkill->TipIn(&t_Ball::g_gameBall), 1);
+  p.m_aiType = t_Player::AIComputer;
+}
+
+// The tip's steps stop at the touch: they are sized so that he has covered the whole approach by
+// then, as the put-back's are.
+TEST_F(FollowUpTest, TheTipInApproachIsCoveredByTheTouch) {
+  t_Player &p = Player[1];
+  const t_Frame c(t_SemanticsFrame::FirstBallFrame(&p, kTipInClip));
+  const Vec3 A = t_AnimPhysic::GetFullBallTrans(&p, kTipInClip, c, SequenceInfo::Right, 0.0f, true);
+  const Vec3 &rim = t_Basket::GetPosition(&p);
+  const Vec3 at(rim.x - 60.0f * float(t_Basket::GetDirection(&p)), 0.0f, 20.0f);
+  PlaceAt(p, at, 0.0f);
+  const Vec3 ball(at.x + 10.0f, A.y, at.z + 10.0f);
+  PredictBallAt(ball);
+  p.m_playerPhysic.m_target = at;  // his rebound spot
+  ASSERT_TRUE(GetTipIn(&p));
+  ASSERT_EQ(p.m_offenseSkill->TipIn(&t_Ball::g_gameBall), 1);
+  const Vec3 target = p.m_playerPhysic.m_target;
+  const float approach = t_Physic::CalcDistance(at, target);
+  ASSERT_GT(approach, 10.0f);
+  bool touched = false;
+  float nearest = approach;
+  for (int tick = 0; tick < 40 && !touched; ++tick) {
+    Run(1);
+    touched = t_Ball::g_gameBall.m_ai.m_holder == &p;
+    // The touch tick's own root motion comes after the steps have stopped.
+    if (!touched) nearest = std::min(nearest, t_Physic::CalcDistance(p.m_playerPhysic.GetPosition(), target));
+  }
+  ASSERT_TRUE(touched);
+  EXPECT_LT(nearest, 0.5f);
+}
