@@ -1,5 +1,6 @@
 #include "game/ai/alleyoop.h"
 
+#include "game/ai/animtables.h"
 #include "game/ai/ball.h"
 #include "game/ai/basket.h"
 #include "game/ai/court.h"
@@ -16,12 +17,14 @@ constexpr int kDunkCategories = 31;
 constexpr float kLongLob = 720.0f;
 constexpr int kLongLobClip = 200, kMovingLobClip = 1, kStandingLobClip = 210;
 
-int MoveCategories(const t_Player *p) {
-  if (!p->m_personality) return 0;
-  return uint8_t(p->m_personality[0]) | uint8_t(p->m_personality[1]) << 8;
-}
+int MoveCategories(const t_Player *p) { return SpecialAnimCategories(p); }
 
 }  // namespace
+
+float t_AlleyOop::GetMaxDunkDistance(const t_Player *p) {
+  const t_SpecialAnimInfo *last = SpecialAnim.GetAlleyOopGroup(p->ClipSet()).Last();
+  return last ? last->m_ballDistance * p->GetScale().z * 1.3125f : 0.0f;
+}
 
 t_Player *t_AlleyOop::FindAlleyOopReceiver() {
   if (!m_pPasser) return nullptr;

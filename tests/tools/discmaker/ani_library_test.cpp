@@ -157,7 +157,7 @@ TEST(AniLibraries, CheckCatchesBrokenRules) {
         {"289: gait speed is more than 1 in/s from the plan", clip(289) + 14, {0, 0x10}},
         {"100: curve count differs", clip(100) + 8, {21}},
         {"100: bone mask does not cover", clip(100) + 1, {0x0f}},
-        {"100: rotation keys out of stream order", clip(100) + 20 + 8 * 41 + 10 * 44, {0x7f, 0x00}},
+        {"100: rotation keys out of stream order", clip(100) + 20 + 8 * 51 + 10 * 44, {0x7f, 0x00}},
         {"model type 2", lib, {2, 0}},
         // What the action starters rely on.
         {"286: translate byte is not the one the action starters rely on", clip(286) + 9, {1}},
