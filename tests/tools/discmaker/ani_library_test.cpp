@@ -163,6 +163,9 @@ TEST(AniLibraries, CheckCatchesBrokenRules) {
         {"286: translate byte is not the one the action starters rely on", clip(286) + 9, {1}},
         {"354: header distance differs from the root's travel", clip(354) + 14, {0, 0x02}},
         {"286: its loco style's speeds are not", clip(327) + 14, {0, 0x01}},
+        // What the dunk and lay-up tables measure.
+        {"100: a dunk or lay-up needs the ball-handled flag", rec + 50 * 100 + 4, {2, 0}},
+        {"87: a dunk or lay-up lets the ball go between its first and last jump frames", rec + 50 * 87 + 28, {38, 0}},
         // The pivot's first root key already turned 90 degrees: the clip turns no more.
         {"294: the root does not turn by the angle", clip(294) + 20 + 8 * 13 + 2, {0, 0, 0x50, 0x0b, 0, 0, 0x50, 0x0b}},
     };
