@@ -187,29 +187,32 @@ void t_DunkSkill::CalculateDunk(t_Player *p) {
                 k, sy);
 }
 
-void t_DunkSkill::CalculateHang(t_Player *p) {
+void HoldHandOnRim(t_Player *p, float &hangDirection, int hand, bool rescaleOnChoice) {
   const HumanModel *model = p->m_model;
   if (!model) return;
   const bool mirrored = p->m_action.m_hand == SequenceInfo::Left;
   const Vec3 right = model->GetBallInHandWorldLocation(false, mirrored, HumanModel::BallHandBall);
-  const Vec3 leftHand = model->GetBallInHandWorldLocation(true, mirrored, HumanModel::BallHandBall);
+  const Vec3 left = model->GetBallInHandWorldLocation(true, mirrored, HumanModel::BallHandBall);
   Vec3 H;
-  if (std::fabs(right.y - leftHand.y) > kHandsApart)
-    H = right.y > leftHand.y ? right : leftHand;
+  if (hand < 0 || std::fabs(right.y - left.y) > kHandsApart)
+    H = right.y > left.y ? right : left;
   else
-    H = m_hand == SequenceInfo::Left ? leftHand : right;
-  if (m_hangDirection > 360.0f) m_hangDirection = t_Basket::GetPointDirection(H);
-  const Vec3 Q = t_Basket::GetRimHangPosition(p, m_hangDirection);
-  const Vec3 delta = Q - H;
+    H = hand == SequenceInfo::Left ? left : right;
+  const bool choosing = hangDirection > 360.0f;
+  if (choosing) hangDirection = t_Basket::GetPointDirection(H);
+  const Vec3 delta = t_Basket::GetRimHangPosition(p, hangDirection) - H;
   t_PlayerPhysic &physic = p->m_playerPhysic;
   const Vec3 at = physic.GetPosition();
   // The body's height is its scaled clip height: rescaled so that the hand reaches the rim.
-  if (at.y != 0.0f && physic.m_scale.y != 0.0f) physic.m_scale.y = (at.y + delta.y) / (at.y / physic.m_scale.y);
+  if ((rescaleOnChoice || !choosing) && at.y != 0.0f && physic.m_scale.y != 0.0f)
+    physic.m_scale.y = (at.y + delta.y) / (at.y / physic.m_scale.y);
   physic.ForceTargetPosition(at + delta);
   physic.SetPositionToTarget();
   physic.SetModelPosition();
   p->SetTranslationScale(physic.m_scale);
 }
+
+void t_DunkSkill::CalculateHang(t_Player *p) { HoldHandOnRim(p, m_hangDirection, m_hand, true); }
 
 void pcb_DunkProcessHangOnRim(t_PlayerPhysic *physic) { DunkSkill.CalculateHang(physic->m_player); }
 

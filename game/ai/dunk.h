@@ -41,6 +41,12 @@ extern t_DunkSkill DunkSkill;
 extern CreateDunk pfDunk;
 extern CreateDunk pgDunk;
 
+// Holds a hanging player's hand on the rim for this tick: the direction from the rim centre is chosen
+// on the first tick (above 360: not chosen yet); the hand is the higher of the two ball-in-hand
+// points, or when they are level the given one (-1: always the higher). The body's height scale is
+// reset so that the hand reaches the rim, except on the tick that chooses the direction when asked.
+void HoldHandOnRim(t_Player *player, float &hangDirection, int hand, bool rescaleOnChoice);
+
 // The dunk's frame events after the jump, and the hang's physics callback.
 void fe_DunkBallReleaseFrame(t_Player *player);
 void fe_DunkBallLastHangFrame(t_Player *player);

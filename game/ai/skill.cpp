@@ -377,13 +377,6 @@ void PlayerSkill::Update() {
 
 bool PlayerSkill::IsCollisionFelt(t_Player *other) const { return m_owner->IsHumanPlayer() || other->IsHumanPlayer(); }
 
-// Until the scoring, steal and rebound skills come, their frame events only mark that they fired
-// and their end callbacks are the standard return.
-namespace {
-void Fired(t_Player *player) { player->m_events.m_frameEvent = nullptr; }
-}  // namespace
-
-void fe_AlleyOopDunkJumpFrame(t_Player *player) { Fired(player); }
 
 // ---- Hard collisions and the foul assessment -------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "tools/discmaker/ani_body.h"
 
@@ -520,6 +521,13 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     putBack.record.lastBallFrame = 22;
     putBack.record.handBall = {{AniBallDribbled, 14}, {AniBallRight, 9}, {AniBallDribbled, 18}};
     put({0}, putBack);
+    // The alley-oop receivers: the put-back's catch in the air and release through the rim, from
+    // farther out (5 only from the baseline side).
+    for (const auto &[id, travel] : {std::pair{2, 50.0f}, std::pair{3, 80.0f}, std::pair{5, 110.0f}}) {
+        Move m = putBack;
+        m.travelZ = travel;
+        put({id}, m);
+    }
     Move tipIn = Jump(30, 6, 22, 20, {{AniEventCritical, 0, 24}});
     tipIn.arms = ArmsRaise;
     tipIn.travelZ = 12;
