@@ -252,6 +252,8 @@ void fe_DunkBallReleaseFrame(t_Player *p) {
       host::trace("dunk release player %d clip %d held ball %.1f %.1f %.1f from rim %s", p->m_index, clip,
                   held.x - rim.x, held.y - rim.y, held.z - rim.z, missed ? "missed" : "made");
     }
+  } else if (host::traceEnabled()) {
+    host::trace("dunk release player %d clip %d without the ball", p->m_index, clip);
   }
   soundFX.TriggerSoundFX(SfxDunk);
   physic.SetPositionToTarget();

@@ -287,3 +287,46 @@ TEST_F(DunkTest, TheDiscsClipsCoverDrivesFromEverySide) {
                                                                                  << gait << " " << d;
     }
 }
+
+TEST_F(DunkTest, TheReleaseHangsOnlyWithHangFramesAndLandsWithOrWithoutTheBall) {
+  struct Case {
+    int anim;
+    bool hangs, holds;
+  } cases[] = {{183, true, true}, {100, false, true}, {183, true, false}, {100, false, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.anim << (c.holds ? " with" : " without") << " the ball");
+    t_Player &p = Player[1];
+    GiveBall(p);
+    t_Ball::g_gameBall.m_physic.m_dunked = 0;
+    AtRim(p, 60.0f, 90.0f);
+    p.m_action.ClearAction();
+    const t_SpecialAnimInfo *row = RowOf(SpecialAnim.m_dunk, c.anim);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(t_SemanticsFrame::LastHangFrame(&p, c.anim).m_frame >= 1, c.hangs);
+    DunkSkill.m_info = *row;
+    DunkSkill.m_anim = c.anim;
+    DunkSkill.m_hand = SequenceInfo::Right;
+    ASSERT_TRUE(p.m_action.SetActionDunk(c.anim, SequenceInfo::Right));
+    DunkSkill.CalculateDunk(&p);
+    if (!c.holds) {
+      p.m_personRecord.m_ball = nullptr;  // knocked out of his hands on the way up
+      t_Ball::g_gameBall.m_ai.m_holder = nullptr;
+    }
+    g_baskets.m_rimType = Baskets::RimNone;
+    int i = 0;
+    while (i++ < 90 && p.m_events.m_frameEvent != fe_DunkBallLastHangFrame && p.m_events.m_frameEvent != fe_DunkBallLandFrame)
+      Tick();
+    ASSERT_LT(i, 90);
+    // Released: the hang callback only for a clip that hangs, the rim animation by the hang.
+    EXPECT_EQ(p.m_playerPhysic.m_postUpdate == pcb_DunkProcessHangOnRim, c.hangs);
+    EXPECT_EQ(g_baskets.m_rimType, c.hangs ? Baskets::RimDunkHang : Baskets::RimDunk);
+    EXPECT_EQ(GameGlobals::g_bPlayerHangingOnRim, c.hangs ? 1 : 0);
+    EXPECT_EQ(t_Ball::g_gameBall.m_physic.m_dunked, c.holds ? 1 : 0);
+    // Snapped to his target, x and z unstretched from here.
+    EXPECT_EQ(p.m_playerPhysic.m_scale.x, 1.0f);
+    Run(60);
+    EXPECT_EQ(GameGlobals::g_bPlayerHangingOnRim, 0);
+    EXPECT_EQ(p.m_playerPhysic.m_postUpdate, nullptr);
+    EXPECT_EQ(p.m_playerPhysic.m_scale.y, 1.0f);
+  }
+}
