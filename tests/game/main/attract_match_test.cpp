@@ -226,10 +226,13 @@ TEST(AttractMatchProgram, TwentySeedsEachReachTheBuzzerWithBothSidesScoring) {
 #if HOOP_SANITIZE
   GTEST_SKIP() << "twenty whole matches of the instrumented program";
 #endif
-  FILE *runs[20];
-  for (uint32_t seed = 1; seed <= 20; ++seed) runs[seed - 1] = StartProgram(seed);
-  for (uint32_t seed = 1; seed <= 20; ++seed) {
+  // Four at a time: the rest of the test suite runs beside them.
+  constexpr uint32_t kSeeds = 20, kAtOnce = 4;
+  FILE *runs[kSeeds];
+  for (uint32_t seed = 1; seed <= kAtOnce; ++seed) runs[seed - 1] = StartProgram(seed);
+  for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
     const ProgramRun r = Finish(runs[seed - 1]);
+    if (seed + kAtOnce <= kSeeds) runs[seed + kAtOnce - 1] = StartProgram(seed + kAtOnce);
     EXPECT_EQ(r.status, 11) << "seed " << seed << "\n" << r.output;
     const Score s = ReadScore(r.boxScore);
     for (int side = 0; side < 2; ++side) {
