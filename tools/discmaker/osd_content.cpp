@@ -257,7 +257,8 @@ Bytes logoFile(int count) {
   Bytes out(size_t(std::max(count, 0)) * kLogoBytes);
   for (int k = 0; k < count; ++k)
     for (int y = 0; y < kLogoSide; ++y)
-      for (int x = 0; x < kLogoSide; ++x) out[size_t(k) * kLogoBytes + size_t(y) * kLogoSide + size_t(x)] = logoTexel(k, x, y);
+      for (int x = 0; x < kLogoSide; ++x)  // stored bottom row first: v grows upward on screen
+        out[size_t(k) * kLogoBytes + size_t(y) * kLogoSide + size_t(x)] = logoTexel(k, x, kLogoSide - 1 - y);
   return out;
 }
 
