@@ -16,7 +16,7 @@ class Package;
 class OSD {
  public:
   // The forms of the period text: short ("1st"), long ("1st Qtr"), period end ("End of 1st Qtr").
-  enum Quarter { QuarterShort = 0, QuarterLong = 1, QuarterEnd = 2 };
+  enum Quarter : int32_t { QuarterShort = 0, QuarterLong = 1, QuarterEnd = 2 };
   static constexpr int kStackSize = 10;
   static constexpr int kBitmaps = 15;
   static constexpr int kHomeLogo = 11, kAwayLogo = 12;
