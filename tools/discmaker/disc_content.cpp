@@ -9,10 +9,12 @@
 #include "tools/discmaker/cdlayout.h"
 #include "tools/discmaker/frontend_content.h"
 #include "tools/discmaker/iea_writer.h"
+#include "tools/discmaker/menu_content.h"
 #include "tools/discmaker/model_content.h"
 #include "tools/discmaker/osd_content.h"
 #include "tools/discmaker/package_writer.h"
 #include "tools/discmaker/playbook_writer.h"
+#include "tools/discmaker/player_content.h"
 #include "tools/discmaker/stats_writer.h"
 #include "tools/discmaker/zone_writer.h"
 
@@ -64,11 +66,13 @@ std::vector<DiscItem> discContent() {
   items.push_back({kData + "TESTDATA/SAMPLE.IEA", encodeIea(sampleIeaRecords())});
   addAniLibraries(items, kData);
   addModels(items, kData);
+  addPlayerFiles(items, kData);
   addStatsFiles(items, kData);
   addZoneFiles(items, kData);
   addPlaybookFile(items, kData);
   addFrontEnd(items, kData);
   addOsdFiles(items, kData);
+  addMenus(items, kData);
   return items;
 }
 
@@ -112,6 +116,7 @@ std::vector<std::string> verifyDisc(const std::string &root) {
     for (const std::string &p : checkZoneFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkPlaybookFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkOsdFile(it.rel, got)) problems.push_back(p);
+    for (const std::string &p : checkMenuFile(it.rel, got)) problems.push_back(p);
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
   }
   // The map files that are on the disc must have a size the layout can hold.
