@@ -138,6 +138,7 @@ int OSD::OperateMenu(unsigned pad, unsigned newPresses, unsigned held, int side)
 
 void OSD::DrawMenu() {
   if (g_iStack > 0) g_aposd[g_iStack - 1]->Draw();
+  g_menuSystem.Draw();
 }
 
 void OSD::BeginDraw() {
@@ -255,10 +256,18 @@ void OSD::Shutdown() {
 }
 
 void OSD::Init() {
+  // The menu package is the menu system's screen package and the images' source while it starts;
+  // it stays open until the display has loaded too.
+  FileBuf menus(pathMenus);
+  const Package *menuPack = menus.Opened() ? reinterpret_cast<const Package *>(menus.m_data) : nullptr;
+  IeGstFile::setGstPack(menuPack);
+  g_menuSystem.SetScreenPack(menuPack);
+  g_menuSystem.Init();
   FileBuf file(pathPop);
   const Package *pack = file.Opened() ? reinterpret_cast<const Package *>(file.m_data) : nullptr;
   if (!pack) std::fprintf(stderr, "hoopdemo: DATAGAME\\POP.TEX cannot be read; the on-screen display is left out\n");
   LoadDisplay(pack);
+  g_menuSystem.SetScreenPack(nullptr);
 }
 
 void OSD::LoadDisplay(const Package *pack) {
