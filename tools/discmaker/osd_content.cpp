@@ -2,25 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
-#include "tools/discmaker/pixel_font.h"
+#include "tools/discmaker/menu_fonts.h"
 #include "tools/discmaker/stats_writer.h"
 
 namespace dm {
 namespace {
 
-constexpr Rgba kClear{0, 0, 0, 0}, kInk{255, 255, 255, 255};
+constexpr Rgba kClear{0, 0, 0, 0};
 constexpr Rgba kBody{18, 30, 74, 235}, kBodyLight{34, 52, 112, 235}, kEdge{214, 220, 236, 255};
 constexpr Rgba kBox{236, 236, 228, 255}, kGold{232, 180, 40, 255};
 
-// How a font is lettered: dots of scale x scale texels, heavier strokes, the glyph height.
+// How a font is lettered: its source font and size in texels, the glyph height and the baseline's
+// row from a glyph's top.
 struct FontStyle {
   const char *name;
-  int scale;
-  bool bold;
-  int height;
+  const char *source;
+  int pixelSize, height, baseline;
 };
-constexpr FontStyle kFontStyles[3] = {{"small", 2, false, 16}, {"statpanelfont", 2, true, 16}, {"clockfont", 4, false, 30}};
+constexpr FontStyle kFontStyles[3] = {{"small", "DejaVuSansCondensed.ttf", 14, 17, 13},
+                                      {"statpanelfont", "DejaVuSans-Bold.ttf", 14, 17, 13},
+                                      {"clockfont", "DejaVuSans-Bold.ttf", 28, 30, 26}};
 
 // Glyphs set in rows of a 256-texel-wide sheet, one cell height a row, a texel apart. Within a
 // cell the glyph's top row on screen is its highest texel row.
@@ -28,15 +31,40 @@ struct GlyphPlace {
   int x = 0, bottom = 0, width = 0;
 };
 
-bool inked(const FontStyle &s, unsigned char c, int px, int py, int first) {
-  // (px, py) in glyph pixels from its top-left; one blank row above the dots.
-  const int row = (py - 1) / s.scale, col = px / s.scale + first;
-  if (py < 1 || row >= kDotRows) return false;
-  if (pixelFontDot(c, col, row)) return true;
-  return s.bold && px % s.scale == 0 && pixelFontDot(c, col - 1, row) && px >= s.scale;
+// A word rendered from a source font: coverage rows top first, the baseline at row `baseline`.
+struct Lettering {
+  int width = 0, height = 0;
+  std::vector<uint8_t> coverage;
+  uint8_t at(int x, int y) const {
+    return x < 0 || y < 0 || x >= width || y >= height ? 0 : coverage[size_t(y) * size_t(width) + size_t(x)];
+  }
+};
+
+Lettering letter(const std::string &word, const char *source, int pixelSize, int baseline, int height) {
+  std::vector<int> codes(word.begin(), word.end());
+  std::vector<SourceGlyph> glyphs;
+  std::string why;
+  Lettering out;
+  if (!sourceGlyphs(source, pixelSize, codes, glyphs, why)) {
+    std::fprintf(stderr, "discmaker: %s\n", why.c_str());
+    return out;
+  }
+  for (const SourceGlyph &g : glyphs) out.width += g.width + 1;
+  out.height = height;
+  out.coverage.assign(size_t(out.width) * size_t(height), 0);
+  int x = 0;
+  for (const SourceGlyph &g : glyphs) {
+    for (int y = 0; y < g.rows; ++y)
+      for (int gx = 0; gx < g.width; ++gx) {
+        const int cy = baseline - g.top + y;
+        if (cy >= 0 && cy < height) out.coverage[size_t(cy) * size_t(out.width) + size_t(x + gx)] = g.coverage[size_t(y) * size_t(g.width) + size_t(gx)];
+      }
+    x += g.width + 1;
+  }
+  return out;
 }
 
-int blankWidth(const FontStyle &s) { return 3 * s.scale; }
+Rgba ink(uint8_t coverage) { return {255, 255, 255, coverage}; }
 
 }  // namespace
 
@@ -44,41 +72,53 @@ OsdFont osdFont(const std::string &name) {
   FontStyle style = kFontStyles[0];
   for (const FontStyle &s : kFontStyles)
     if (name == s.name) style = s;
+  std::vector<int> codes;
+  for (int c = '!'; c <= '~'; ++c) codes.push_back(c);
+  std::vector<SourceGlyph> glyphs;
+  std::string why;
+  if (!sourceGlyphs(style.source, style.pixelSize, codes, glyphs, why)) {
+    std::fprintf(stderr, "discmaker: %s; the font %s has no glyphs\n", why.c_str(), style.name);
+    glyphs.clear();
+  }
   std::vector<GlyphPlace> place(256);
-  std::vector<int> first(256, 0);
   int x = 0, row = 0;
   constexpr int kSheet = 256;
-  for (int c = '!'; c <= '~'; ++c) {
-    int a = 0, b = 0;
-    if (!pixelFontSpan(uint8_t(c), a, b)) continue;
-    const int width = (b - a + 1) * style.scale + (style.bold ? 1 : 0);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    // The ink and one clear column; the font's gap adds the rest.
+    const int width = glyphs[i].width + 1;
     if (x + width > kSheet) x = 0, ++row;
-    place[size_t(c)] = {x, (row + 1) * style.height, width};
-    first[size_t(c)] = a;
+    place[size_t(codes[i])] = {x, (row + 1) * style.height, width};
     x += width + 1;
   }
   int height = 1;
   while (height < (row + 1) * style.height) height *= 2;
 
-  // Texel (u, v) of glyph c: its screen row is bottom - 1 - v.
+  // Glyph row py (from its top) lies at texel row bottom - 1 - py.
   std::vector<Rgba> sheet(size_t(kSheet) * size_t(height), kClear);
-  for (int c = 0; c < 256; ++c) {
-    const GlyphPlace &g = place[size_t(c)];
-    for (int py = 0; g.width && py < style.height; ++py)
-      for (int px = 0; px < g.width; ++px)
-        if (inked(style, uint8_t(c), px, py, first[size_t(c)])) sheet[size_t(g.bottom - 1 - py) * kSheet + size_t(g.x + px)] = kInk;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const SourceGlyph &g = glyphs[i];
+    const GlyphPlace &p = place[size_t(codes[i])];
+    for (int y = 0; y < g.rows; ++y) {
+      const int py = style.baseline - g.top + y;
+      if (py < 0 || py >= style.height) continue;
+      for (int gx = 0; gx < g.width; ++gx) {
+        const uint8_t c = g.coverage[size_t(y) * size_t(g.width) + size_t(gx)];
+        if (c) sheet[size_t(p.bottom - 1 - py) * kSheet + size_t(p.x + gx)] = ink(c);
+      }
+    }
   }
+  const int space = style.pixelSize / 3;
   OsdFont font;
   font.image = directGst(kSheet, height, kPsmCT32, 0, 2, [&](int u, int v) { return sheet[size_t(v) * kSheet + size_t(u)]; });
   put16(font.metrics, uint16_t(style.height));
-  put16(font.metrics, uint16_t(blankWidth(style)));
-  put16(font.metrics, uint16_t(style.scale / 2));
+  put16(font.metrics, uint16_t(space));
+  put16(font.metrics, uint16_t(style.pixelSize >= 20 ? 2 : 0));
   for (int c = 0; c < 256; ++c) {
     // Characters without a glyph print as a blank of the space's width.
     const GlyphPlace &g = place[size_t(c)];
     put16(font.metrics, uint16_t(g.width ? g.x : 0));
     put16(font.metrics, uint16_t(g.width ? g.bottom : style.height));
-    put16(font.metrics, uint16_t(g.width ? g.width : blankWidth(style)));
+    put16(font.metrics, uint16_t(g.width ? g.width : space));
   }
   return font;
 }
@@ -107,16 +147,14 @@ Rgba logoColour(int i) {
 int logoIndex(int hue, int shade) { return 1 + hue * 31 + std::clamp(shade, 0, 30); }
 
 // Team k's emblem: a shaded disc in one hue inside a ring of another, with a lettered initial.
-uint8_t logoTexel(int k, int x, int y) {
+uint8_t logoTexel(int k, int x, int y, const Lettering &initial) {
   const float dx = float(x) - 63.5f, dy = float(y) - 63.5f, r = std::sqrt(dx * dx + dy * dy);
   const int ring = k % 8, field = (k * 3 + 5) % 8 == ring ? (ring + 4) % 8 : (k * 3 + 5) % 8;
   if (r > 62.0f) return 0;
   if (r > 54.0f) return uint8_t(logoIndex(ring, 30 - int(std::fabs(r - 58.0f) * 4.0f)));
   if (r > 51.0f) return uint8_t(logoIndex(7, 26));
-  // The initial: dots of 7 texels, centred.
-  const unsigned char letter = uint8_t('A' + k % 26);
-  const int col = (x - 46) / 7, row = (y - 39) / 7;
-  if (x >= 46 && y >= 39 && pixelFontDot(letter, col, row)) return uint8_t(logoIndex(7, 30));
+  // The initial, centred.
+  if (initial.at(x - (128 - initial.width) / 2, y - (128 - initial.height) / 2) >= 128) return uint8_t(logoIndex(7, 30));
   const int stripe = ((x + y + k * 5) / (8 + k % 4)) & 1;
   return uint8_t(logoIndex(field, 12 + stripe * 6 + int((1.0f - r / 51.0f) * 10.0f)));
 }
@@ -191,14 +229,12 @@ GstImage mediumScoreImage() {
 
 // The attract prompt's banner, 128 x 32 on screen: "DEMO" on a gold bar.
 GstImage demoImage() {
-  return upwardImage(128, 32, 31, [](int x, int y) {
+  const Lettering word = letter("DEMO", "DejaVuSans-Bold.ttf", 22, 20, 26);
+  return upwardImage(128, 32, 31, [&word](int x, int y) {
     Rgba c = panelPixel(x, y, 128, 32, 0);
     if (c.a == 0 || c.r == kEdge.r) return c;
-    const char *word = "DEMO";
-    const int scale = 3, left = (128 - (4 * 6 - 1) * scale) / 2, top = (32 - 7 * scale) / 2;
-    const int cx = (x - left) / scale, cy = (y - top) / scale;
-    if (x >= left && y >= top && cx < 24 && cx % 6 < 5 && pixelFontDot(uint8_t(word[cx / 6]), cx % 6, cy)) return kInk;
-    return mix(kGold, {150, 90, 10, 255}, float(y) / 32.0f);
+    const Rgba bar = mix(kGold, {150, 90, 10, 255}, float(y) / 32.0f);
+    return mix(bar, {255, 255, 255, 255}, float(word.at(x - (128 - word.width) / 2, y - 4)) / 255.0f);
   });
 }
 
@@ -255,10 +291,12 @@ Bytes logoPalette() {
 
 Bytes logoFile(int count) {
   Bytes out(size_t(std::max(count, 0)) * kLogoBytes);
-  for (int k = 0; k < count; ++k)
+  for (int k = 0; k < count; ++k) {
+    const Lettering initial = letter(std::string(1, char('A' + k % 26)), "DejaVuSans-Bold.ttf", 64, 52, 66);
     for (int y = 0; y < kLogoSide; ++y)
       for (int x = 0; x < kLogoSide; ++x)  // stored bottom row first: v grows upward on screen
-        out[size_t(k) * kLogoBytes + size_t(y) * kLogoSide + size_t(x)] = logoTexel(k, x, kLogoSide - 1 - y);
+        out[size_t(k) * kLogoBytes + size_t(y) * kLogoSide + size_t(x)] = logoTexel(k, x, kLogoSide - 1 - y, initial);
+  }
   return out;
 }
 

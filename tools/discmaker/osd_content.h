@@ -2,7 +2,8 @@
 // images, the team logos and their palette and the three display fonts, and DATAGAME/FONTS.DAT, a
 // package of the same fonts.
 //
-// Images are drawn the way the display samples them: texel rows grow upward on screen, so a
+// The fonts and the lettering come from the same source fonts as the menu fonts. Images are drawn
+// the way the display samples them: texel rows grow upward on screen, so a
 // piece's top row on screen is its highest v.
 #pragma once
 #include <string>

@@ -193,7 +193,7 @@ TEST_F(OsdStack, TheDiscsDisplayFilesLoadWhole) {
   }
   EXPECT_EQ(Fonts::s_font[0], Fonts::s_font[2]);
   EXPECT_EQ(Fonts::s_font[1], Fonts::s_font[2]);
-  EXPECT_EQ(Fonts::s_font[Fonts::FontSmall]->m_height, 16);
+  EXPECT_EQ(Fonts::s_font[Fonts::FontSmall]->m_height, 17);
   EXPECT_EQ(Fonts::s_font[Fonts::FontClock]->m_height, 30);
   EXPECT_GT(Fonts::s_font[Fonts::FontSmall]->GetWidthN("MENU", 4), 20);
   EXPECT_NE(OSD::g_pBitmap[OSD::kHomeLogo], nullptr);
