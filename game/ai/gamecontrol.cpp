@@ -37,8 +37,6 @@ namespace pending {
 int DunkBall(BallPlayerSkill &, int) { return 0; }
 int CreateDunkBall(BallPlayerSkill &, int) { return 0; }
 int LayupBall(BallPlayerSkill &, bool) { return 0; }
-void ShootBallRelease(BallPlayerSkill &) {}
-int LockedShootBall(LockedCollision &) { return 0; }
 }  // namespace pending
 
 namespace {
@@ -135,7 +133,16 @@ int IconPressed(const PadRead &in) {
 }
 
 
-
+// L2 held without the ball: the icons show, and a button newly pressed switches to that icon's
+// player (not while the pad's right-stick pop-up is up).
+static void IconSwitch(t_Player *p, int pad, PadRead &in) {
+  if (Controller.m_padInfo[pad].m_active) return;
+  t_IconManager::UpdateIconSwitch(p);
+  const int icon = IconPressed(in);
+  if (icon < 0) return;
+  Switcher(p).ChangeToIconPlayer(icon);
+  in.Consume();
+}
 
 void GameControlHandler::Setup() { Controller.SetHandler(this); }
 
@@ -489,7 +496,7 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
         return skill.JumpShotPassBall(receiver) != 0;
       }
       if (in.Released(PAD_CIRCLE) && p->HoldsBall()) {
-        pending::ShootBallRelease(skill);
+        skill.ShootBallRelease();
         if (host::traceEnabled())
           host::trace("human %d pad %d: shot release, meter %d", p->m_index, pad, p->m_playerRecord.m_meterResult);
       }
@@ -542,7 +549,7 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
   }
 
   if (in.Held(PAD_CIRCLE) && p->m_personRecord.m_locked) {
-    if (p->m_playerRecord.m_lockedCollision && pending::LockedShootBall(*p->m_playerRecord.m_lockedCollision)) ShotRequest(p) = 1;
+    if (skill.PostupJumpShot()) ShotRequest(p) = 1;
     return true;
   }
 
@@ -648,13 +655,7 @@ bool GameControlHandler::GamePlayRDPlayerOffense(t_Player *p, int pad) {
   }
 
   if (in.Held(PAD_L2)) {
-    if (Controller.m_padInfo[pad].m_active) return true;
-    t_IconManager::UpdateIconSwitch(p);
-    const int icon = IconPressed(in);
-    if (icon >= 0) {
-      Switcher(p).ChangeToIconPlayer(icon);
-      in.Consume();
-    }
+    IconSwitch(p, pad, in);
     return true;
   }
 
@@ -737,13 +738,7 @@ bool GameControlHandler::GamePlayRDPlayerDefense(t_Player *p, int pad) {
     return true;
   }
   if (in.Held(PAD_L2)) {
-    if (Controller.m_padInfo[pad].m_active) return true;
-    t_IconManager::UpdateIconSwitch(p);
-    const int icon = IconPressed(in);
-    if (icon >= 0) {
-      Switcher(p).ChangeToIconPlayer(icon);
-      in.Consume();
-    }
+    IconSwitch(p, pad, in);
     return true;
   }
   if (in.Pressed(PAD_CROSS)) {
