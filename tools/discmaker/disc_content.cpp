@@ -12,6 +12,7 @@
 #include "tools/discmaker/model_content.h"
 #include "tools/discmaker/package_writer.h"
 #include "tools/discmaker/playbook_writer.h"
+#include "tools/discmaker/player_content.h"
 #include "tools/discmaker/stats_writer.h"
 #include "tools/discmaker/zone_writer.h"
 
@@ -63,6 +64,7 @@ std::vector<DiscItem> discContent() {
   items.push_back({kData + "TESTDATA/SAMPLE.IEA", encodeIea(sampleIeaRecords())});
   addAniLibraries(items, kData);
   addModels(items, kData);
+  addPlayerFiles(items, kData);
   addStatsFiles(items, kData);
   addZoneFiles(items, kData);
   addPlaybookFile(items, kData);
