@@ -31,6 +31,10 @@ class ShellTest : public ::testing::Test {
     s.realTime = false;
     s.exitWithReason = false;
     s.frames.reset();
+    // Unseeded, the match's random stream would start from the wall clock: a run would differ from
+    // the last by whatever the clock read.
+    s.seed = 7;
+    s.seedAdvances = false;
     demo::resetEndReason();
     m_events.clear();
     iop::padResetAll();
@@ -73,6 +77,8 @@ class ShellTest : public ::testing::Test {
   }
 
   void at(uint64_t frame, std::function<void()> event) { m_events.emplace(frame, std::move(event)); }
+  // Forgets the events set so far (before a second launch in one test).
+  void clearEvents() { m_events.clear(); }
 
   // Runs the loop as the program does, at most maxFrames frames; returns the frames run. The loop
   // ended by itself (the quit request) when fewer ran.
