@@ -10,6 +10,8 @@
 #include "game/viewer/court/baskets.h"
 #include "game/viewer/player/PlayerViewer.h"
 #include "game/viewer/player/TeamViewer.h"
+#include "game/viewer/player/Uniform.h"
+#include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/Display.h"
 #include "libraries/graphics/Skeleton.h"
@@ -49,6 +51,15 @@ Vec3 rimFront(int i, const Vec3 &eyeFeet) {
   const float length = std::sqrt(toward.x * toward.x + toward.z * toward.z);
   if (length > 1e-3f) toward = toward * (kRimRadius / length);
   return (centre + toward) * (1.0f / 12.0f);
+}
+
+// The cloth colour of a side's jersey: the middle of its uniform's jersey image.
+uint32_t jerseyColour(const TeamViewer *team) {
+  const Uniform *uniform = team && !team->m_players.empty() ? team->m_players[0].m_uniform : nullptr;
+  const IeBitmap *jersey = uniform ? uniform->m_jersey : nullptr;
+  if (!jersey) return 0;
+  const unsigned w = jersey->getPixel(jersey->width() / 2, jersey->height() / 2);
+  return (w & 0xFF) << 16 | (w & 0xFF00) | (w >> 16 & 0xFF);
 }
 
 void appendPoint(std::string &out, const char *name, const SceneTrace::Point &p) {
@@ -97,6 +108,8 @@ void SceneTrace::Record(const GameViewer &viewer) {
     scene.points[kBall] = Point();
   }
   for (int i = 0; i < 2; ++i) scene.points[kRim + i] = Project(rimFront(i, scene.eye));
+  scene.jersey[0] = jerseyColour(viewer.m_home);
+  scene.jersey[1] = jerseyColour(viewer.m_away);
 }
 
 const SceneTrace::Scene &SceneTrace::Shown() { return s_scene[shownSlot()]; }
@@ -114,7 +127,9 @@ std::string SceneTrace::Line(uint64_t frame, const Scene &scene) {
                 scene.dir.z, scene.fov);
   std::string out = head;
   for (int i = 0; i < kPoints; ++i) appendPoint(out, PointName(i), scene.points[i]);
-  return out;
+  char tail[40];
+  std::snprintf(tail, sizeof tail, " jerseys %06X %06X", unsigned(scene.jersey[0]), unsigned(scene.jersey[1]));
+  return out + tail;
 }
 
 void SceneTrace::Captured(uint64_t frame, const std::string &) {

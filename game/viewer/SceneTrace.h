@@ -4,10 +4,12 @@
 // goes to the trace as one line:
 //
 //   scene FRAME camera EX EY EZ DX DY DZ fov F h0 X Y D .. h4 .. a0 .. a4 .. ball .. rim0 .. rim1 ..
+//     jerseys RRGGBB RRGGBB
 //
 // (eye in feet, the unit look direction, the horizontal field of view in degrees; h0..h4 the home
 // players by court position, a0..a4 the away players; X Y in pixels from the top left, D the depth in
-// feet; "off" for a point the picture does not show: outside it, behind the camera, or not drawn).
+// feet; "off" for a point the picture does not show: outside it, behind the camera, or not drawn;
+// last the home and away jerseys' cloth colour, the middle of each side's jersey image, in hex).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ class SceneTrace {
     Vec3 eye, dir;
     float fov = 0.0f;
     Point points[kPoints];
+    uint32_t jersey[2] = {};  // home, away: 0xRRGGBB
   };
 
   // The frame the game viewer has just drawn, into the record of the buffer it went to.

@@ -77,8 +77,6 @@ class ShellTest : public ::testing::Test {
   }
 
   void at(uint64_t frame, std::function<void()> event) { m_events.emplace(frame, std::move(event)); }
-  // Forgets the events set so far (before a second launch in one test).
-  void clearEvents() { m_events.clear(); }
 
   // Runs the loop as the program does, at most maxFrames frames; returns the frames run. The loop
   // ended by itself (the quit request) when fewer ran.
