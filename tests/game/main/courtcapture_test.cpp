@@ -39,8 +39,9 @@ TEST_F(CourtCapture, TheFloorFillsTheMiddleOfThePicture) {
   for (const int cy : {h / 2, 2 * h / 3, 5 * h / 6})
     for (const int cx : {w / 4, w / 2, 3 * w / 4}) {
       const auto [r, g, b] = patchMean(cx, cy);
-      // Maple boards: warm, brighter in red than green, green than blue.
-      if (r > 120 && r > g && g > b) ++maple;
+      // Maple boards: warm, brighter in red than green, green than blue (the far boards, lit at a
+      // glancing angle, come out near 105 in red).
+      if (r > 100 && r > g && g > b) ++maple;
       seen += " (" + std::to_string(cx) + "," + std::to_string(cy) + ")=" + std::to_string(r) + "/" +
               std::to_string(g) + "/" + std::to_string(b);
     }
