@@ -29,15 +29,15 @@
 
 namespace {
 
-// The captured frames: the pre-game warm-up, a practice shot at the far basket, the tip-off, play at
-// mid-court, play at the near basket.
+// The captured frames: the pre-game warm-up, practice shots at the far basket and at the near one,
+// the tip-off, play at mid-court on the game camera, and a shot at a basket.
 struct Capture {
   uint64_t frame;
   const char *golden;
 };
-constexpr Capture kCaptures[] = {
-    {300, "attract_pregame"},   {440, "attract_practice_shot"}, {900, "attract_tipoff"},
-    {1200, "attract_midcourt"}, {1330, "attract_basket"}};
+constexpr Capture kCaptures[] = {{300, "attract_pregame"},      {440, "attract_practice_far"},
+                                 {580, "attract_practice_near"}, {900, "attract_tipoff"},
+                                 {1000, "attract_midcourt"},     {1200, "attract_shot"}};
 
 // Beyond this (feet) the rim's tube is finer than a pixel and comes out mixed with the glass behind.
 constexpr float kRimCheckedWithin = 60.0f;
@@ -61,8 +61,13 @@ bool sameChroma(const Rgb &pixel, const Rgb &want, float tolerance) {
 
 Rgb fromWord(unsigned w) { return {int(w & 0xFF), int(w >> 8 & 0xFF), int(w >> 16 & 0xFF)}; }
 
-// The stand-in disc's ball leather and rim paint, as they come out lit.
-constexpr Rgb kBallColour{100, 42, 12}, kRimColour{201, 88, 9};
+// The ball's leather and the rim's paint: orange, red at least half the sum, blue at most a fifth
+// (the thin rim far off, behind the net or under the glass's additive sheen, keeps that much; the
+// floor's maple, the skin and the jerseys do not come near it).
+bool orange(const Rgb &c) {
+  const int sum = c.r + c.g + c.b;
+  return sum >= kLit && c.r * 2 >= sum && c.b * 5 <= sum && c.r > c.g;
+}
 
 struct Traced {
   uint64_t frame = 0;
@@ -165,10 +170,9 @@ bool covered(const Traced &t, int i, float focal) {
 struct PatchCount {
   int own = 0, other = 0, lit = 0;
 };
-// A quarter of a foot around the point, at least `least` pixels, at most six. The jerseys' colours
-// are told apart closely; the thin rim far away comes out in few, dark, dithered 16-bit pixels
-// whose shares wander more, and the ball's and rim's orange is far from anything else around.
-PatchCount look(const Picture &pic, const SceneTrace::Point &p, float focal, const Rgb &want, const Rgb *other,
+// A quarter of a foot around the point, at least `least` pixels, at most six: the jersey's colour
+// (told apart closely from the other club's), or the ball's and rim's orange when want is null.
+PatchCount look(const Picture &pic, const SceneTrace::Point &p, float focal, const Rgb *want, const Rgb *other,
                 int least, float tolerance) {
   const int r = std::clamp(int(0.25f * focal / p.depth + 0.5f), least, 6);
   PatchCount n;
@@ -176,7 +180,7 @@ PatchCount look(const Picture &pic, const SceneTrace::Point &p, float focal, con
     for (int dx = -r; dx <= r; ++dx) {
       const Rgb c = pic.at(int(p.x) + dx, int(p.y) + dy);
       if (c.r + c.g + c.b >= kLit) ++n.lit;
-      if (sameChroma(c, want, tolerance))
+      if (want ? sameChroma(c, *want, tolerance) : orange(c))
         ++n.own;
       else if (other && sameChroma(c, *other, tolerance))
         ++n.other;
@@ -206,9 +210,8 @@ TEST(AttractFrames, EachCaptureMatchesItsGoldenAndShowsWhatItsTraceSays) {
       const bool player = i < 10;
       if (i >= SceneTrace::kRim && p.depth > kRimCheckedWithin) continue;
       const bool rim = i >= SceneTrace::kRim;
-      const Rgb want = player ? t.jersey[i / 5] : i == SceneTrace::kBall ? kBallColour : kRimColour;
-      const PatchCount n = look(pic, p, focal, want, player ? &t.jersey[1 - i / 5] : nullptr,
-                                rim ? 4 : 2, player ? 0.06f : 0.09f);
+      const PatchCount n = look(pic, p, focal, player ? &t.jersey[i / 5] : nullptr,
+                                player ? &t.jersey[1 - i / 5] : nullptr, rim ? 4 : 2, 0.06f);
       // A body's faces turned from all three scene lights are unlit (the scene has no ambient
       // light): a patch with no lit pixel says nothing of the colour.
       if (n.lit == 0) continue;

@@ -13,8 +13,9 @@ using CourtCapture = ShellTest;
 
 TEST_F(CourtCapture, TheFloorFillsTheMiddleOfThePicture) {
   launch(/*attract=*/true);
-  // By this frame the game camera looks down on the court.
-  constexpr uint64_t kLook = 1200;
+  // By this frame the game camera looks down on the court (the seeded match's play after the
+  // tip-off).
+  constexpr uint64_t kLook = 1000;
   gs::Picture picture;
   at(kLook, [&] { gs::scanOut(picture, 0); });
   ASSERT_EQ(run(kLook), kLook);
