@@ -5,6 +5,7 @@
 
 #include "game/viewer/cdloc.h"
 #include "game/viewer/mash/MenuSystem.h"
+#include "game/viewer/overlay/OSD.h"
 #include "game/viewer/overlay/OSD_Manager.h"
 #include "libraries/utilities/filebuf.h"
 #include "platform/host/trace.h"
@@ -28,8 +29,11 @@ bool OverlayViewer::Init() {
     for (int i = 0; i < kTags; ++i) m_nameTags[i].slot = i % 5;
   }
   SetupOSD();
+  OSD::Init();
   return true;
 }
+
+void OverlayViewer::Draw() { OSD::DrawMenu(); }
 
 bool OverlayViewer::ShotChartOn() {
   const char *top = g_menuSystem.TopTitle();

@@ -29,7 +29,8 @@ class OverlayViewer : public BaseViewer {
   bool Init() override;
   void Update() override {}
   void ReplayUpdate() override {}
-  void Draw() override {}
+  // The on-screen display's menus.
+  void Draw() override;
   // The very last drawing of the frame: the vignette.
   void DrawLast() {}
 
