@@ -6,6 +6,7 @@
 
 #include "game/ai/gameglobals.h"
 #include "game/ai/padmgr.h"
+#include "game/sound/SoundFX.h"
 #include "game/viewer/Replay.h"
 #include "game/viewer/mash/MashAnimation.h"
 #include "game/viewer/player/PlayerModel.h"
@@ -76,6 +77,19 @@ void ControllersMenu::getEvent(char *name) {
   if (port >= 0 && port < kPorts) m_moving[port] = 0;
 }
 
+char *ControllersMenu::getText(char *name, unsigned int &) {
+  if (!name || !std::strstr(name, "lock")) return nullptr;
+  const int port = std::atoi(name + 5);
+  if (port < 0 || port >= kPorts) return nullptr;
+  const int team = overlay->m_controllerTeam[port], slot = overlay->m_controllerPlayer[port];
+  const GamePlayerData *player = nullptr;
+  if (team == 0 && name[0] == 'r' && slot >= 0 && slot < 5) player = &overlay->m_playerInfo[0][slot];
+  if (team == 1 && name[0] == 'l' && slot >= 5 && slot < 10) player = &overlay->m_playerInfo[1][slot - 5];
+  if (!player) return nullptr;
+  std::snprintf(m_buffer, sizeof m_buffer, "%.*s", int(sizeof player->m_lastName), player->m_lastName);
+  return m_buffer;
+}
+
 void ControllersMenu::StartMove(int port, int team) {
   overlay->m_controllerTeam[port] = int8_t(team);
   if (team == -1) overlay->m_controllerPlayer[port] = -1;
@@ -144,12 +158,32 @@ int ControllersMenu::handleKeyPress(int button, int pad) {
   }
 }
 
+char *ControllerDisconnect::getText(char *name, unsigned int &) {
+  if (!name || std::strcmp(name, "ctrltext") != 0) return nullptr;
+  const int pad = g_menuSystem.m_ownerPad != -1 ? g_menuSystem.m_ownerPad : Controller.m_lostPad;
+  if (pad < 0 || pad >= ControllersMenu::kPorts) return nullptr;
+  const int port = pad / 4, slot = pad % 4;
+  char suffix[3] = "";
+  if (slot != 0 || ulpadMgr.IsMultitapAttached(port)) {
+    suffix[0] = '-';
+    suffix[1] = char('A' + slot);
+  }
+  std::snprintf(m_buffer, sizeof m_buffer, "Please reinsert controller in controller port %d%s\n", port + 1, suffix);
+  return m_buffer;
+}
+
 int ControllerDisconnect::handleKeyPress(int button, int pad) {
-  if (button != ButtonCross) return MenuNoAction;
-  const bool owner = g_menuSystem.m_ownerPad != -1;
-  if (!owner && pad != Controller.m_lostPad) return MenuNoAction;
-  g_menuSystem.PopScreen();
-  return owner ? MenuNoAction : MenuResumePlay;
+  int result = MenuNoAction;
+  if (button == ButtonCross) {
+    const bool owner = g_menuSystem.m_ownerPad != -1;
+    if (owner || pad == Controller.m_lostPad) {
+      soundFX.TriggerSoundFX(SfxMenuConfirm);
+      g_menuSystem.PopScreen();
+      result = owner ? MenuNoAction : MenuResumePlay;
+    }
+  }
+  passKey(button, pad);
+  return result;
 }
 
 PauseMenu::PauseMenu() {

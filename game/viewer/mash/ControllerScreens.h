@@ -22,6 +22,8 @@ class ControllersMenu : public MenuScreen {
   void update() override;
   // The icon of a port has arrived ("done" and the port number).
   void getEvent(char *name) override;
+  // "rlockN" / "llockN": the last name of the player port N is locked to, on its side.
+  char *getText(char *name, unsigned int &color) override;
   int handleKeyPress(int button, int pad) override;
 
   // The frame of each port's icon: 0 the middle, 5 team 0's side, 15 team 1's.
@@ -40,6 +42,8 @@ extern ControllersMenu g_controllersMenu;
 
 class ControllerDisconnect : public MenuScreen {
  public:
+  // "ctrltext": the port (and multitap slot) to plug the controller back into.
+  char *getText(char *name, unsigned int &color) override;
   // Cross from the pulled controller (or any, with an owner set) closes it.
   int handleKeyPress(int button, int pad) override;
 };

@@ -88,9 +88,12 @@ bool MenuSystem::Init() {
       delete group;  // no screen of this title yet
       continue;
     }
+    if (m_group == screen->group()) m_group = nullptr;
     delete screen->group();
     screen->attach(group);
   }
+  // Initialised again with a screen open (a restarted match): the open screen shows its new group.
+  if (MenuScreen *top = GetScreen(TopTitle())) m_group = top->group();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "game/ai/gameglobals.h"
+#include "game/ai/padmgr.h"
 #include "game/viewer/Replay.h"
 #include "game/viewer/mash/ControllerScreens.h"
 #include "game/viewer/mash/MashAnimation.h"
@@ -115,6 +117,12 @@ TEST_F(MenuScreens, PortIconsSitOnTheirTeamsFrames) {
 TEST_F(MenuScreens, EachScreenMatchesItsGolden) {
   overlay->m_controllerTeam[0] = 0;
   overlay->m_controllerTeam[1] = 1;
+  // The pause menu's entries as the match leaves them: three time-outs of seven, no substitutions.
+  GameGlobals::g_anTimeoutsRemaining[0] = 3;
+  GameGlobals::g_nMaxTimeouts = 7;
+  GameGlobals::g_abCanCallTimeout[0] = 1;
+  GameGlobals::g_bCanSubstitute = 0;
+  Replay::g_replay.m_frameCount = 0;
   for (const char *title : {"controllers", "pause menu", "disconnect"}) {
     SCOPED_TRACE(title);
     menus.PushScreen(title);
@@ -229,6 +237,44 @@ TEST_F(PauseMenuKeys, UnavailableEntriesAreDimmed) {
   overlay->m_gameType = savedType;
   Replay::g_replay.m_frameCount = 0;
   g_menuSystem.m_ownerPad = -1;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuScreens, DisconnectTextNamesThePortAndTheMultitapSlot) {
+  struct Case {
+    int lost;
+    const char *want;
+  } cases[] = {{6, "Please reinsert controller in controller port 2-C\n"},
+               {4, "Please reinsert controller in controller port 2\n"},
+               {0, "Please reinsert controller in controller port 1\n"}};
+  const int savedLost = Controller.m_lostPad;
+  g_menuSystem.m_ownerPad = -1;
+  for (const Case &c : cases) {
+    Controller.m_lostPad = c.lost;
+    unsigned color = 0x7FFFFFFFu;
+    const char *text = g_controllerDisconnect.getText(const_cast<char *>("ctrltext"), color);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, c.want) << c.lost;
+  }
+  Controller.m_lostPad = savedLost;
+}
+
+TEST_F(MenuScreens, LockTextsNameTheLockedPlayerOnHisSide) {
+  std::snprintf(overlay->m_playerInfo[0][2].m_lastName, 16, "Home%d", 2);
+  std::snprintf(overlay->m_playerInfo[1][1].m_lastName, 16, "Away%d", 1);
+  overlay->m_controllerTeam[3] = 0;
+  overlay->m_controllerPlayer[3] = 2;
+  overlay->m_controllerTeam[4] = 1;
+  overlay->m_controllerPlayer[4] = 6;
+  unsigned color = 0;
+  EXPECT_STREQ(g_controllersMenu.getText(const_cast<char *>("rlock3"), color), "Home2");
+  EXPECT_EQ(g_controllersMenu.getText(const_cast<char *>("llock3"), color), nullptr) << "the other side's field";
+  EXPECT_STREQ(g_controllersMenu.getText(const_cast<char *>("llock4"), color), "Away1");
+  EXPECT_EQ(g_controllersMenu.getText(const_cast<char *>("rlock5"), color), nullptr) << "not locked";
+  EXPECT_EQ(g_controllersMenu.getText(const_cast<char *>("rlock9"), color), nullptr) << "no such port";
 }
 
 }  // namespace
