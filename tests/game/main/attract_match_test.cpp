@@ -105,7 +105,7 @@ class AttractMatch : public ShellTest {
 
   Run Play(uint32_t seed) {
     host::mutableSettings().seed = seed;
-    host::mutableSettings().pictures = false;
+    withoutPictures();
     Run r;
     int last = -1;
     for (uint64_t f = 1; f <= kMatchFrames; ++f)
