@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/viewer/FrameViewer.h"
+#include "game/viewer/arena/AddBoards.h"
 #include "game/viewer/arena/JumboViewer.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/court/BenchSeats.h"
@@ -163,6 +164,7 @@ void ArenaViewer::ShowBackboardSupports(bool show, int basket) {
 void ArenaViewer::Update() {
   if (s_stateFlags & StatePaused) return;
   if (!(s_stateFlags & StateReplay)) g_baskets.Update(false, false);
+  if (m_boards) m_boards->update((s_stateFlags & StateReplay) != 0);
 }
 
 bool ArenaViewer::LoadStadium() {
@@ -195,6 +197,7 @@ bool ArenaViewer::LoadStadium() {
   }
   SetupChairs();
   SetupOverheads();
+  m_boards = std::make_unique<AddBoards>(m_root);
   return true;
 }
 
@@ -217,6 +220,7 @@ void ArenaViewer::SetupOverheads() {
   m_roofStuff = detachGroup(m_root, "ROOFSTUFF", false);
   m_alphaGroup = detachGroup(m_root, "ALPHAGRP", true);
   m_reflAlpha = detachGroup(m_root, "REFLALPHA", false);
+  m_shadows = detachGroup(m_root, "SHADOWS", true);
   if (m_reflAlpha && m_alphaGroup) {
     if (auto *set = dynamic_cast<IeNodeSet *>(m_alphaGroup)) set->attachChild(m_reflAlpha);
     m_alphaGroup->update();
@@ -264,6 +268,7 @@ void ArenaViewer::Draw() {
   s_camera.setRenderView(&r);
   if (cull) m_root->cull(&s_camera, IeNode::CullTest(3));
   m_root->draw(&r);
+  if (m_boards) m_boards->draw(&r, &s_camera);
   r.flushQueue(false);
   if (m_overheads && m_overheads->visible()) {
     if (cull) m_overheads->cull(&s_camera, IeNode::CullTest(3));
@@ -281,6 +286,10 @@ void ArenaViewer::Draw() {
     m_roofStuff->draw(&r);
   }
   r.flushQueue(false);
+}
+
+void ArenaViewer::DrawShadows() {
+  if (m_shadows) m_shadows->draw(&s_rendVU);
 }
 
 void ArenaViewer::DrawAlpha() {

@@ -9,6 +9,7 @@
 #include "game/viewer/BaseViewer.h"
 #include "libraries/math/Vec3.h"
 
+class AddBoards;
 class JumboViewer;
 class IeModel;
 class IeNode;
@@ -46,6 +47,8 @@ class ArenaViewer : public BaseViewer {
   void Draw() override;
   // The alpha pass.
   void DrawAlpha();
+  // The arena's own floor shadows ("SHADOWS"), in the court's shadow pass.
+  void DrawShadows();
 
   // Arena number and type; the arena's light direction follows.
   static void SetStadium(int arena, ArenaType type);
@@ -68,12 +71,14 @@ class ArenaViewer : public BaseViewer {
   IeNode *m_alphaGroup = nullptr;
   IeNode *m_reflAlpha = nullptr;
   IeNode *m_roofStuff = nullptr;
+  IeNode *m_shadows = nullptr;  // the arena's own floor shadows, when it has them
   int32_t m_bFloorFirst = 0;  // arena type 3: the floor is drawn first
   Vec3 m_lightDir{0.0f, -1.0f, 0.0f};
   int32_t m_arena = 0;
   int32_t m_court = 0;
   ArenaType m_arenaType = ArenaNormal;
   JumboViewer *m_jumboViewer = nullptr;
+  std::unique_ptr<AddBoards> m_boards;  // the courtside advertisements
 
   static inline int s_crowdNum = 0;
   static inline int s_attendance = 100;
