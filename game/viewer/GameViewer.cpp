@@ -157,7 +157,7 @@ void GameViewer::LoadModels() {
   VIEWER_STEP(PlayerViewer::ReplaceSkins());
   VIEWER_STEP(m_overlay->Init());
   for (TeamViewer *team : {m_home, m_away})
-    for (PlayerViewer *p : team->m_players) VIEWER_STEP(CourtViewer::RegisterShadowCaster(p));
+    for (PlayerViewer &p : team->m_players) VIEWER_STEP(CourtViewer::RegisterShadowCaster(&p));
   for (int i = 0; i < RefereeModel::s_numReferees && i < kReferees; ++i)
     VIEWER_STEP_AT(i, CourtViewer::RegisterShadowCaster(m_referees[i]));
 }

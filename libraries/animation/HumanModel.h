@@ -67,6 +67,11 @@ public:
     // Finds the joint of every bone by its name. False at the first name the skeleton lacks; the
     // model then keeps the root, the skeleton and the joints it had.
     bool DriveCharacter(IeTransform *root, IeSkeleton *skeleton);
+    // The model drives no body from now on (the viewer that gave it one is gone).
+    void ReleaseCharacter() {
+        m_root = nullptr;
+        m_skeleton = nullptr;
+    }
     // Taller bodies play slower: the body's rate is 1 / s.y.
     void ScaleSkeleton(const Vec3 &s);
     void ScaleBone(int bone, const Vec3 &s);

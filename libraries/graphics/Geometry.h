@@ -78,6 +78,8 @@ class IeGeometryInstance : public IeNode {
   IeBoundingBox worldBoundingBox() const;
 
   IeGeometry *geometry() const { return m_geometry; }
+  // The instance draws another geometry from now on.
+  void setGeometry(IeGeometry *geometry) { m_geometry = geometry; }
 
  protected:
   IeGeometry *m_geometry;  // not owned

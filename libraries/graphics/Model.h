@@ -68,6 +68,8 @@ class IeModel {
   // takes s_path, a name without a dot takes ".ies".
   bool open(const FilePath &path);
   void close();
+  // The file the next load reads (one loader can read several files in turn).
+  void setPath(const FilePath &path) { m_path = path; }
   // Everything in the model's file below root (null: top-level nodes stay
   // detached). keepArrays keeps the vertex arrays of meshes, cluster meshes
   // and card sets after their packets are built.

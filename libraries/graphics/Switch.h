@@ -42,6 +42,7 @@ class IeSlaveSwitch : public IeSwitch {
   IeNode *clone() const override;
   void selectActiveChild() override;
   IeSwitch *master() const { return m_master; }
+  void setMaster(IeSwitch *master) { m_master = master; }
 
  private:
   IeSwitch *m_master;  // not owned

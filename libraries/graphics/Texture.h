@@ -169,6 +169,8 @@ class IeTextureSwitch : public IeTexture {
   int slotCount() const { return int(m_slots.size()); }
   int filledCount() const { return m_filled; }
   int16_t mipZeroThreshold() const { return m_mipZeroThreshold; }
+  // Level 0 is wanted from this level of detail down (1/16 levels).
+  void setMipZeroThreshold(int16_t threshold) { m_mipZeroThreshold = threshold; }
   bool dualCache() const { return m_dual; }
   int block() const { return m_block; }
   int16_t secondBlockOffset() const { return m_secondOffset; }

@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "platform/host/clock.h"
 #include "platform/host/settings.h"
@@ -45,10 +47,11 @@ void trace(const char *fmt, ...) {
     std::fprintf(f, "F%llu V%llu %s\n", (unsigned long long)s_frame, (unsigned long long)vblankClock().field(), buf);
     std::fflush(f);
   }
-  if (s_capture) s_capture->m_lines.emplace_back(buf);
+  if (s_capture && std::string_view(buf).starts_with(s_capture->m_keep)) s_capture->m_lines.emplace_back(buf);
 }
 
 TraceCapture::TraceCapture() : m_outer(s_capture) { s_capture = this; }
+TraceCapture::TraceCapture(std::string keep) : m_keep(std::move(keep)), m_outer(s_capture) { s_capture = this; }
 TraceCapture::~TraceCapture() { s_capture = m_outer; }
 
 std::vector<std::string> TraceCapture::linesStartingWith(const std::string &prefix) const {

@@ -14,10 +14,12 @@ void trace(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void setTraceFrame(uint64_t frame);
 uint64_t traceFrame();
 
-// While one exists, every trace line (without its prefix) is also kept in memory.
+// While one exists, every trace line (without its prefix) is also kept in memory; one made with a
+// beginning keeps only the lines that start with it (a whole match traces millions of DMA lines).
 class TraceCapture {
  public:
   TraceCapture();
+  explicit TraceCapture(std::string keep);
   ~TraceCapture();
   TraceCapture(const TraceCapture &) = delete;
   TraceCapture &operator=(const TraceCapture &) = delete;
@@ -29,6 +31,7 @@ class TraceCapture {
  private:
   friend void trace(const char *fmt, ...);
   std::vector<std::string> m_lines;
+  std::string m_keep;
   TraceCapture *m_outer;
 };
 

@@ -13,6 +13,7 @@
 #include "tools/discmaker/model_content.h"
 #include "tools/discmaker/package_writer.h"
 #include "tools/discmaker/playbook_writer.h"
+#include "tools/discmaker/player_content.h"
 #include "tools/discmaker/stats_writer.h"
 #include "tools/discmaker/zone_writer.h"
 
@@ -65,6 +66,7 @@ std::vector<DiscItem> discContent() {
   addAniLibraries(items, kData);
   addModels(items, kData);
   addArena(items, kData);
+  addPlayerFiles(items, kData);
   addStatsFiles(items, kData);
   addZoneFiles(items, kData);
   addPlaybookFile(items, kData);

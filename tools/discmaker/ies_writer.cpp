@@ -388,8 +388,9 @@ std::optional<size_t> iesPayloadSize(const std::string &tag, const uint8_t *p, s
   return std::nullopt;
 }
 
-std::string checkIes(const std::vector<IesRecord> &records) {
+std::string checkIes(const std::vector<IesRecord> &records, const std::set<std::string> &sharedMaterials) {
   Known known;
+  known.materials = sharedMaterials;
   for (size_t i = 0; i < records.size(); ++i) {
     const IesRecord &r = records[i];
     std::string where = "record " + std::to_string(i) + " (" + r.tag + " " + r.name + "/" + r.parent + "): ";
@@ -415,7 +416,8 @@ Bytes encodeIes(const std::vector<IesRecord> &records) {
   return out;
 }
 
-bool readIes(const Bytes &file, std::vector<IesRecord> &records, std::string &problem) {
+bool readIes(const Bytes &file, std::vector<IesRecord> &records, std::string &problem,
+             const std::set<std::string> &sharedMaterials) {
   records.clear();
   if (file.size() < kIesHeaderBytes || std::memcmp(file.data(), "IES1", 4) != 0) {
     problem = "no IES1 header";
@@ -441,7 +443,7 @@ bool readIes(const Bytes &file, std::vector<IesRecord> &records, std::string &pr
     problem = std::to_string(file.size() - at) + " bytes after the last record";
     return false;
   }
-  problem = checkIes(records);
+  problem = checkIes(records, sharedMaterials);
   return problem.empty();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,10 +145,11 @@ std::optional<size_t> iesPayloadSize(const std::string &tag, const uint8_t *payl
 
 // What makes the records unfit for the system (names, counts, indices, references to records not
 // yet written, arrays that disagree with the format); empty when they are sound.
-std::string checkIes(const std::vector<IesRecord> &records);
+std::string checkIes(const std::vector<IesRecord> &records, const std::set<std::string> &sharedMaterials = {});
 // The file's bytes, exactly as given.
 Bytes encodeIes(const std::vector<IesRecord> &records);
 // The tool's own reading, for --verify: the records, or false with the problem.
-bool readIes(const Bytes &file, std::vector<IesRecord> &records, std::string &problem);
+bool readIes(const Bytes &file, std::vector<IesRecord> &records, std::string &problem,
+             const std::set<std::string> &sharedMaterials = {});
 
 }  // namespace dm

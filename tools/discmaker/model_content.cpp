@@ -7,239 +7,19 @@
 
 #include "tools/discmaker/arena_content.h"
 #include "tools/discmaker/gst_writer.h"
+#include "tools/discmaker/mesh_builder.h"
 #include "tools/discmaker/package_writer.h"
+#include "tools/discmaker/player_content.h"
 
 namespace dm {
 
-const char *const kPlayerJoints[22] = {
-    "Root1",        "Waist",         "LowerTorso",    "UpperTorso",    "Neck",         "Head",
-    "LeftClav",     "LeftShoulder",  "LeftElbow",     "LeftHand",      "RightClav",    "RightShoulder",
-    "RightElbow",   "RightHand",     "LeftUpperLeg",  "LeftLowerLeg",  "LeftHeel",     "LeftToes",
-    "RightUpperLeg", "RightLowerLeg", "RightHeel",    "RightToes",
-};
-
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-V3 add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 mul(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-V3 unit(V3 a) {
-  float l = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-  return l > 0 ? mul(a, 1 / l) : a;
-}
-
-// One mesh being assembled: its groups, and triangle lists added per group in group order.
-struct MeshBuilder {
-  IesMesh mesh;
-  std::vector<std::vector<int32_t>> groupIndices;
-  std::vector<IesSkinWeight> weights;  // for skins, one per vertex
-
-  int group(const std::string &material) {
-    mesh.groups.push_back({material, 0, 0});
-    groupIndices.emplace_back();
-    return int(mesh.groups.size()) - 1;
-  }
-
-  int vertex(V3 p, V3 n, V2 uv, V4 color = {1, 1, 1, 1}) {
-    mesh.positions.push_back(p);
-    if (mesh.format & kIesNormal) mesh.normals.push_back(n);
-    if (mesh.format & kIesUV) mesh.uvs.push_back(uv);
-    if (mesh.format & kIesColor) mesh.colors.push_back(color);
-    return int(mesh.positions.size()) - 1;
-  }
-
-  void quad(int g, int a, int b, int c, int d) {
-    for (int i : {a, b, c, a, c, d}) groupIndices[size_t(g)].push_back(i);
-    mesh.groups[size_t(g)].faces += 2;
-  }
-
-  // A box along the segment from a to b, half widths across (w) and deep (d); vertices at a's end
-  // weighted to joint ja, at b's end to jb.
-  void box(int g, V3 a, V3 b, float w, float d, int ja = -1, int jb = -1) {
-    V3 axis = unit(sub(b, a));
-    V3 side = std::fabs(axis.y) > 0.7f ? V3{1, 0, 0} : V3{0, 1, 0};
-    V3 up = unit(cross(axis, side));
-    side = unit(cross(up, axis));
-    V3 c[8];
-    for (int i = 0; i < 8; ++i) {
-      V3 end = i & 4 ? b : a;
-      c[i] = add(end, add(mul(side, i & 1 ? w : -w), mul(up, i & 2 ? d : -d)));
-    }
-    // Faces as corner quads, each with its outward normal.
-    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-    const V3 normals[6] = {mul(axis, -1), axis, mul(up, -1), up, mul(side, -1), side};
-    for (int f = 0; f < 6; ++f) {
-      int v[4];
-      for (int k = 0; k < 4; ++k) {
-        const int corner = faces[f][k];
-        v[k] = vertex(c[corner], normals[f], {k == 1 || k == 2 ? 1.0f : 0.0f, k >= 2 ? 1.0f : 0.0f});
-        if (ja >= 0) {
-          IesSkinWeight wgt;
-          wgt.joint[0] = int8_t(corner & 4 && jb >= 0 ? jb : ja);
-          wgt.weight[0] = 1;
-          weights.push_back(wgt);
-        }
-      }
-      quad(g, v[0], v[1], v[2], v[3]);
-    }
-  }
-
-  // The groups' lists into the index array, one triangle-list primitive per group.
-  IesMesh finish() {
-    for (size_t g = 0; g < groupIndices.size(); ++g) {
-      const std::vector<int32_t> &list = groupIndices[g];
-      mesh.primitives.push_back({1, int16_t(g), int16_t(mesh.indices.size()), int16_t(list.size())});
-      mesh.groups[g].primitives = 1;
-      mesh.indices.insert(mesh.indices.end(), list.begin(), list.end());
-    }
-    return mesh;
-  }
-};
-
-IesXform at(V3 p) {
-  IesXform x;
-  x.translation = p;
-  return x;
-}
-
-IesMaterial material(V3 diffuse, const std::string &texture = "", int32_t shader = 4) {
-  IesMaterial m;
-  m.shaderType = shader;
-  m.ambient = {0.4f, 0.4f, 0.4f};
-  m.diffuse = diffuse;
-  m.texture = texture;
-  return m;
-}
-
-// ---- The player body ----
-
-struct Bone {
-  int parent;  // joint id, -1 for the root joint
-  V3 offset;   // from the parent joint, feet; the left side at +x
-};
-
-// Bind pose: standing, arms down. The right side mirrors the left through x = 0.
-const Bone kBones[22] = {
-    {-1, {0, 3.3f, 0}},      {0, {0, 0.3f, 0}},      {1, {0, 0.4f, 0}},        {2, {0, 0.6f, 0}},
-    {3, {0, 0.7f, 0}},       {4, {0, 0.35f, 0}},     {3, {0.15f, 0.5f, 0}},    {6, {0.55f, 0, 0}},
-    {7, {0, -1.0f, 0}},      {8, {0, -0.95f, 0}},    {3, {-0.15f, 0.5f, 0}},   {10, {-0.55f, 0, 0}},
-    {11, {0, -1.0f, 0}},     {12, {0, -0.95f, 0}},   {0, {0.35f, -0.1f, 0}},   {14, {0, -1.55f, 0}},
-    {15, {0, -1.5f, 0}},     {16, {0, -0.15f, 0.5f}}, {0, {-0.35f, -0.1f, 0}}, {18, {0, -1.55f, 0}},
-    {19, {0, -1.5f, 0}},     {20, {0, -0.15f, 0.5f}},
-};
-
-enum Joint {
-  Root1, Waist, LowerTorso, UpperTorso, Neck, Head, LeftClav, LeftShoulder, LeftElbow, LeftHand, RightClav,
-  RightShoulder, RightElbow, RightHand, LeftUpperLeg, LeftLowerLeg, LeftHeel, LeftToes, RightUpperLeg,
-  RightLowerLeg, RightHeel, RightToes,
-};
-
-// The body's materials: name, texture record, colour.
-struct BodyMaterial {
-  const char *name, *texture;
-  V3 color;
-};
-const BodyMaterial kBodyMaterials[] = {
-    {"JerseyLambert", "jerseyTex", {1, 1, 1}},    {"ShortsLambert", "shortsTex", {1, 1, 1}},
-    {"SkinLambert", "skinTex", {0.8f, 0.6f, 0.45f}}, {"SkinRlambert", "skinTex", {0.8f, 0.6f, 0.45f}},
-    {"Shoe1Lambert", "shoeTex", {1, 1, 1}},       {"HeadLambert", "skinTex", {0.8f, 0.6f, 0.45f}},
-    {"BandLambert", "bandTex", {1, 1, 1}},        {"EpadLambert", "padTex", {1, 1, 1}},
-    {"KpadLambert", "padTex", {1, 1, 1}},
-};
-const std::pair<const char *, const char *> kBodyTextures[] = {
-    {"jerseyTex", "jersey.gst"}, {"shortsTex", "shorts.gst"}, {"skinTex", "skin.gst"},
-    {"shoeTex", "shoe.gst"},     {"bandTex", "band.gst"},     {"padTex", "pad.gst"},
-};
-
-}  // namespace
-
-std::vector<IesRecord> playerBodyRecords(float scale) {
-  std::vector<IesRecord> records;
-  for (const auto &[name, file] : kBodyTextures) records.push_back(iesTexture(name, file, 3));
-  for (const BodyMaterial &m : kBodyMaterials) records.push_back(iesMaterial(m.name, material(m.color, m.texture)));
-
-  V3 world[22];
-  for (int j = 0; j < 22; ++j) {
-    const Bone &b = kBones[j];
-    IesJoint joint;
-    joint.id = j;
-    joint.xform.translation = mul(b.offset, scale);
-    world[j] = b.parent < 0 ? joint.xform.translation : add(world[b.parent], joint.xform.translation);
-    records.push_back(iesJoint(kPlayerJoints[j], b.parent < 0 ? "root" : kPlayerJoints[b.parent], joint));
-  }
-  auto skin = [&](const std::string &name, const std::function<void(MeshBuilder &)> &shape) {
-    MeshBuilder m;
-    m.mesh.kind = kIesSkin;
-    m.mesh.format = kIesPosition | kIesNormal | kIesUV;
-    m.mesh.flags = 1;  // the body shows in the polished floor
-    shape(m);
-    records.push_back(iesMesh(name, "root", m.finish()));
-    records.push_back(iesSkin(name, m.weights));
-  };
-  const float s = scale;
-  skin("JerseyShape", [&](MeshBuilder &m) {
-    int g = m.group("JerseyLambert");
-    m.box(g, world[LowerTorso], world[UpperTorso], 0.55f * s, 0.32f * s, LowerTorso, UpperTorso);
-    m.box(g, world[UpperTorso], world[Neck], 0.62f * s, 0.35f * s, UpperTorso, Neck);
-  });
-  skin("ShortsShape", [&](MeshBuilder &m) {
-    int g = m.group("ShortsLambert");
-    m.box(g, world[Root1], world[LowerTorso], 0.56f * s, 0.33f * s, Root1, LowerTorso);
-    for (Joint hip : {LeftUpperLeg, RightUpperLeg}) {
-      V3 knee = world[hip + 1], thigh = add(world[hip], mul(sub(knee, world[hip]), 0.4f));
-      m.box(g, world[hip], thigh, 0.26f * s, 0.27f * s, hip, hip);
-    }
-  });
-  for (bool left : {true, false}) {
-    const int shoulder = left ? LeftShoulder : RightShoulder;
-    skin(left ? "LeftArmShape" : "RightArmShape", [&](MeshBuilder &m) {
-      int g = m.group("SkinLambert");
-      m.box(g, world[shoulder], world[shoulder + 1], 0.17f * s, 0.17f * s, shoulder, shoulder + 1);
-      m.box(g, world[shoulder + 1], world[shoulder + 2], 0.14f * s, 0.14f * s, shoulder + 1, shoulder + 2);
-      m.box(g, world[shoulder + 2], add(world[shoulder + 2], V3{0, -0.5f * s, 0}), 0.12f * s, 0.06f * s,
-            shoulder + 2, shoulder + 2);
-    });
-    const int hip = left ? LeftUpperLeg : RightUpperLeg;
-    skin(left ? "LeftLegShape" : "RightLegShape", [&](MeshBuilder &m) {
-      int g = m.group("SkinLambert"), shoe = m.group("Shoe1Lambert");
-      m.box(g, world[hip], world[hip + 1], 0.24f * s, 0.25f * s, hip, hip + 1);
-      m.box(g, world[hip + 1], world[hip + 2], 0.18f * s, 0.19f * s, hip + 1, hip + 2);
-      m.box(shoe, add(world[hip + 2], V3{0, 0.1f * s, -0.15f * s}), add(world[hip + 3], V3{0, 0.1f * s, 0}), 0.17f * s,
-            0.12f * s, hip + 2, hip + 3);
-    });
-  }
-  return records;
-}
-
-namespace {
+using namespace mesh;
 
 // ---- Textures ----
 
 Bytes texture(const GstImage &image) { return encodeGst(image); }
-
-// A cloth texture: a base colour with a darker trim band across the top.
-Bytes cloth(Rgba base, Rgba trim) {
-  return texture(directGst(32, 32, kPsmCT24, 2, 0, [=](int, int y) { return y < 4 ? trim : base; }));
-}
-
-// Skin with a slight mottle, deterministic.
-Bytes skinTexture() {
-  return texture(directGst(32, 32, kPsmCT24, 2, 0, [](int x, int y) {
-    return mix({205, 150, 112, 255}, {190, 136, 100, 255}, float((x * 7 + y * 13) % 5) / 8);
-  }));
-}
-
-std::vector<PackageItem> playerTextures() {
-  return {{"jersey.gst", cloth({235, 235, 235, 255}, {40, 60, 160, 255})},
-          {"shorts.gst", cloth({235, 235, 235, 255}, {40, 60, 160, 255})},
-          {"skin.gst", skinTexture()},
-          {"shoe.gst", cloth({245, 245, 245, 255}, {20, 20, 20, 255})},
-          {"band.gst", cloth({250, 250, 250, 255}, {250, 250, 250, 255})},
-          {"pad.gst", cloth({30, 30, 30, 255}, {30, 30, 30, 255})}};
-}
 
 // The ball's five panel artworks, in colour and in grey: a leather tone crossed by dark seams,
 // the artwork number deciding where the seams run.
@@ -627,9 +407,6 @@ std::string lower(std::string s) {
 }  // namespace
 
 void addModels(std::vector<DiscItem> &items, const std::string &data) {
-  items.push_back({data + "PLAYERS/PFPLAYER.MDL", package({{"PFhiNorm.ies", encodeIes(playerBodyRecords(1.0f))}})});
-  items.push_back({data + "PLAYERS/PGPLAYER.MDL", package({{"PGhiNorm.ies", encodeIes(playerBodyRecords(0.94f))}})});
-  items.push_back({data + "PLAYERS/PLAYER.TEX", package(playerTextures())});
   items.push_back({data + "PLAYERS/BALL.TEX", package(ballTextures())});
   items.push_back({data + "COURTS/MODEL/CLUBALFA.IES", encodeIes(courtRecords())});
   items.push_back({data + "COURTS/TEXTURE/CLUBALFA.TEX", package(courtTextures())});
@@ -645,8 +422,11 @@ std::vector<std::string> checkModelFile(const std::string &rel, const Bytes &byt
     std::string why;
     const std::string name = lower(what);
     if (endsWith(name, ".ies")) {
+      // The body files use the materials the forward package's first file wrote.
       std::vector<IesRecord> records;
-      if (!readIes(b, records, why)) problems.push_back(what + ": model " + why);
+      const bool body = endsWith(lower(rel), "player.mdl") || endsWith(lower(rel), "bench.ies");
+      if (!readIes(b, records, why, body ? playerBodyMaterials() : std::set<std::string>()))
+        problems.push_back(what + ": model " + why);
     } else if (endsWith(name, ".gst")) {
       GstImage image;
       if (!readGst(b, image, why)) problems.push_back(what + ": texture " + why);

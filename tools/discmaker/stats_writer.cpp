@@ -87,6 +87,7 @@ void putPlayerRecord(Bytes &b, const PlayerRow &p) {
   r[107] = uint8_t(int8_t(p.height));
   r[108] = uint8_t(p.position);
   r[110] = p.leftHanded ? 1 : 0;
+  for (int k = 0; k < 24; ++k) r[111 + k] = uint8_t(p.look[k]);
   r[143] = uint8_t(p.speechFlags);
   r[144] = uint8_t(p.namePhrase), r[145] = uint8_t(p.namePhrase >> 8);
   r[146] = uint8_t(p.nameKind);
@@ -213,8 +214,17 @@ bool parseClubTable(const std::string &text, ClubTable &out, std::string &why) {
       for (const PlayerRow &q : out.players)
         if (q.voiced && q.namePhrase == phrase) return fail("name phrase " + std::to_string(phrase) + " is taken");
       p.namePhrase = phrase, p.nameKind = kind, p.profile = profile, p.voiced = true;
+    } else if (c[0] == "look") {
+      int id;
+      std::array<int, 24> look{};
+      if (c.size() != 3 || !toInt(c[1], id) || !numbers(c[2], look))
+        return fail("a look row is: look | player id | 24 appearance bytes");
+      if (id < 0 || id >= int(out.players.size())) return fail("the look row's player has no row above it");
+      for (int v : look)
+        if (v < 0 || v > 255) return fail("appearance bytes lie in 0..255");
+      out.players[size_t(id)].look = look;
     } else {
-      return fail("a row starts with club, player or voice");
+      return fail("a row starts with club, player, voice or look");
     }
   }
   return true;

@@ -33,6 +33,8 @@ struct PlayerRow {
   int namePhrase = 0, nameKind = 0;
   std::array<int, 3> profile{};
   bool voiced = false;
+  // His look: the 24 appearance bytes of the record (a look row), zero without one.
+  std::array<int, 24> look{};
   // minutes, 2-pt made, attempts, 3-pt made, attempts, FT made, attempts, off. rebounds,
   // def. rebounds, assists, steals, blocks, turnovers, personal fouls, technical fouls
   std::array<int, 15> season{};

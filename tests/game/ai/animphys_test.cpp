@@ -86,7 +86,8 @@ TEST_F(ActionBodyTest, BallTransAtAndPastTheEnd) {
   ASSERT_TRUE(jump && jump->IsBallHandled());
   const t_SemanticsFrame last = t_SemanticsFrame::LastFrame(&p, kTipOffJump);
   const Vec3 atEnd = t_AnimPhysic::GetBallTrans(&p, kTipOffJump, t_Frame(last));
-  EXPECT_GT(atEnd.y, 10.0f);
+  // The ball lies off the root (the body's root joint is the pelvis, which the clip places).
+  EXPECT_GT(atEnd.y + t_AnimPhysic::GetRootTrans(&p, kTipOffJump, t_Frame(last)).y, 10.0f);
   EXPECT_EQ(t_AnimPhysic::GetBallTrans(&p, kTipOffJump, t_Frame(t_SemanticsFrame(last.m_frame + 12))), atEnd);
   EXPECT_NE(t_AnimPhysic::GetBallTrans(&p, kTipOffJump, t_Frame(t_SemanticsFrame(19))), atEnd);
   // A clip that does not handle the ball.

@@ -151,22 +151,29 @@ TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
       receiver = mate;
     }
   }
-  // The opening in this order; after the tip only the phases of live play and its stoppages (no
-  // time-out, period start or game over in an attract period); the buzzer last.
+  // The opening in this order (a toss that falls untouched is tossed again: the tip-off and the
+  // toss repeat); after the tip only the phases of live play and its stoppages (no time-out, period
+  // start or game over in an attract period); the buzzer last.
   ASSERT_GE(phases.size(), 5u);
-  EXPECT_EQ(std::vector<std::string>(phases.begin(), phases.begin() + 4),
-            (std::vector<std::string>{"PreGame", "TipOff", "TossBall", "InPlay"}));
+  size_t tip = 3;
+  while (tip + 1 < phases.size() && phases[tip] == "TipOff" && phases[tip + 1] == "TossBall") tip += 2;
+  EXPECT_EQ(std::vector<std::string>(phases.begin(), phases.begin() + 3),
+            (std::vector<std::string>{"PreGame", "TipOff", "TossBall"}));
+  ASSERT_LT(tip, phases.size());
+  EXPECT_EQ(phases[tip], "InPlay");
   EXPECT_EQ(phases.back(), "PeriodOver");
   const std::vector<std::string> live = {"InPlay", "ShotMade", "FreeThrow", "Inbound", "ShotPending"};
-  for (size_t i = 4; i + 1 < phases.size(); ++i)
+  for (size_t i = tip + 1; i + 1 < phases.size(); ++i)
     EXPECT_NE(std::find(live.begin(), live.end(), phases[i]), live.end()) << phases[i];
-  // No phase stalls: the opening within its bounds, every later phase within the period.
-  const uint64_t bound[] = {900, 400, 200};  // PreGame, TipOff, TossBall
-  for (size_t i = 1; i < entered.size(); ++i)
-    EXPECT_LE(entered[i] - entered[i - 1], i <= 3 ? bound[i - 1] : 9001u) << phases[i - 1];
+  // No phase stalls: each phase of the opening within its bound, every later phase within the
+  // period.
+  auto bound = [](const std::string &phase) -> uint64_t {
+    return phase == "PreGame" ? 900 : phase == "TipOff" ? 400 : phase == "TossBall" ? 200 : 9001;
+  };
+  for (size_t i = 1; i < entered.size(); ++i) EXPECT_LE(entered[i] - entered[i - 1], bound(phases[i - 1])) << phases[i - 1];
   // The game clock ran the whole period, from the catch of the tap to the buzzer: 9000 frames, and
   // more with the clock stopped at stoppages.
-  EXPECT_GE(entered.back() - entered[3], 9000u);
+  EXPECT_GE(entered.back() - entered[tip], 9000u);
   // Every violation stops play on its frame.
   for (uint64_t f : violations)
     EXPECT_NE(std::find(entered.begin(), entered.end(), f), entered.end()) << "no stoppage at the violation of frame " << f;

@@ -33,7 +33,7 @@ bool project(const Vec3 &point, float &x, float &y) {
 }
 
 TEST_F(CameraRun, AnAttractRunSwitchesThroughTheScriptsToThePressPreset) {
-  host::TraceCapture cap;
+  host::TraceCapture cap("camera mode ");
   launch(/*attract=*/true);
   // Once the game camera is up, the options ask for "Press" and the home point guard catches the
   // toss, as the jumpers will.

@@ -1,6 +1,9 @@
 // A headless attract run draws the arena's floor from the camera director's view.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "platform/gs/display.h"
 #include "tests/game/main/shell_fixture.h"
 
@@ -8,7 +11,7 @@ namespace {
 
 using CourtCapture = ShellTest;
 
-TEST_F(CourtCapture, TheFloorFillsTheLowerMiddleOfThePicture) {
+TEST_F(CourtCapture, TheFloorFillsTheMiddleOfThePicture) {
   launch(/*attract=*/true);
   // By this frame the game camera looks down on the court.
   constexpr uint64_t kLook = 1200;
@@ -17,20 +20,31 @@ TEST_F(CourtCapture, TheFloorFillsTheLowerMiddleOfThePicture) {
   ASSERT_EQ(run(kLook), kLook);
   ASSERT_EQ(picture.width, 640u);
   ASSERT_GE(picture.height, 448u);
-  // The mean of a strip across the lower middle, where the camera looking down at play always has
-  // the floor (the middle itself may hold a basket's stanchion): a single pixel may fall on a
-  // board's dark edge, a painted line or a reflection in the polished floor.
-  int r = 0, g = 0, b = 0, n = 0;
-  for (int y = 360; y < 400; ++y)
-    for (int x = 200; x < 440; ++x, ++n) {
-      const uint32_t p = picture.rgba[size_t(y) * picture.width + size_t(x)];
-      r += int(p & 0xFF), g += int(p >> 8 & 0xFF), b += int(p >> 16 & 0xFF);
+  // Patches on a grid over the middle and lower middle of the picture. Each patch is averaged: a
+  // single pixel may fall on a board's dark edge or on a reflection in the polished floor. Players
+  // stand on the court, so a patch may fall on a body; most of them must still show the boards.
+  const auto patchMean = [&](int cx, int cy) {
+    int r = 0, g = 0, b = 0;
+    constexpr int kHalf = 8, kCount = (2 * kHalf + 1) * (2 * kHalf + 1);
+    for (int dy = -kHalf; dy <= kHalf; ++dy)
+      for (int dx = -kHalf; dx <= kHalf; ++dx) {
+        const uint32_t p = picture.rgba[size_t(cy + dy) * picture.width + size_t(cx + dx)];
+        r += int(p & 0xFF), g += int(p >> 8 & 0xFF), b += int(p >> 16 & 0xFF);
+      }
+    return std::array<int, 3>{r / kCount, g / kCount, b / kCount};
+  };
+  const int w = int(picture.width), h = int(picture.height);
+  int maple = 0;
+  std::string seen;
+  for (const int cy : {h / 2, 2 * h / 3, 5 * h / 6})
+    for (const int cx : {w / 4, w / 2, 3 * w / 4}) {
+      const auto [r, g, b] = patchMean(cx, cy);
+      // Maple boards: warm, brighter in red than green, green than blue.
+      if (r > 120 && r > g && g > b) ++maple;
+      seen += " (" + std::to_string(cx) + "," + std::to_string(cy) + ")=" + std::to_string(r) + "/" +
+              std::to_string(g) + "/" + std::to_string(b);
     }
-  r /= n, g /= n, b /= n;
-  // Maple boards: warm, brighter in red than green, green than blue.
-  EXPECT_GT(r, 120) << r << " " << g << " " << b;
-  EXPECT_GT(r, g);
-  EXPECT_GT(g, b);
+  EXPECT_GE(maple, 7) << seen;
 }
 
 }  // namespace

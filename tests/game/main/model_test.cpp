@@ -103,7 +103,8 @@ TEST_F(ModelGlue, TheModelStepByMatchState) {
   EXPECT_EQ(BaseViewer::s_stateFlags & BaseViewer::StateReplay, 0u);
 }
 
-// Each bench model advances every other frame, by two frames' time.
+// Each bench model advances every other frame, by two frames' time (at its body's own rate: a
+// taller body plays slower).
 TEST_F(ModelGlue, BenchModelsOfTheFramesParityAdvanceByTwoFrames) {
   ASSERT_EQ(run(4), 4u);  // the start-up pause lifts and every idle clip is under way
   ASSERT_FALSE(GameState.IsGamePaused());
@@ -115,7 +116,8 @@ TEST_F(ModelGlue, BenchModelsOfTheFramesParityAdvanceByTwoFrames) {
     for (int i = 0; i < 14; ++i) {
       const float t = BenchPlayerModel::s_benchPlayer[i].GetAnimTime();
       if ((i & 1) == int(frame & 1))
-        EXPECT_NEAR(t - before[i], 2.0f / 30.0f, 1e-4f) << "frame " << frame << " model " << i << " from " << before[i];
+        EXPECT_NEAR(t - before[i], 2.0f / 30.0f * BenchPlayerModel::s_benchPlayer[i].m_skeletonRateScale, 1e-4f)
+            << "frame " << frame << " model " << i << " from " << before[i];
       else
         EXPECT_EQ(t, before[i]) << "frame " << frame << " model " << i;
     }

@@ -234,9 +234,14 @@ class RigidCopy {
 TEST_F(DiscScene, AStreamedBodyDrawsAsItsOrdinaryPackets) {
   IeCamera cam;
   discscene::aim(cam, kViews[2]);
+  // The skins alone: the meshes hanging on the joints (hands, head) are no skins.
+  for (const char *rigid : {"LeftHandShape", "RightHandShape", "HeadShape"})
+    if (IeNode *n = m_scene.body()->findNode(rigid)) n->setVisible(false);
   begin(cam);
   m_scene.drawBody(*m_vu);
   const gs::Picture streamed = end();
+  for (const char *rigid : {"LeftHandShape", "RightHandShape", "HeadShape"})
+    if (IeNode *n = m_scene.body()->findNode(rigid)) n->setVisible(true);
   RigidCopy copy(*m_scene.body()->skinnedSkeleton());
   ASSERT_GT(copy.groups(), 0u);
   begin(cam);

@@ -41,6 +41,7 @@ constexpr float kTick = 1.0f / 30.0f;
 constexpr int kJog = 289;               // a gait of the big players' set
 constexpr float kRimDistance = 41.75f;  // feet from mid-court to the point under each rim
 constexpr float kBallRadius = 0.39f;    // feet
+constexpr float kPelvis = 3.3f;         // feet: where a standing body's root joint is above the floor
 
 // Deletes a node and its children (parents do not delete children).
 inline void destroyTree(IeNode *node) {
@@ -134,11 +135,8 @@ class Scene {
     IeGstFile::setGstPack(pack("PLAYERS\\PLAYER.TEX"));
     if (!model(FilePath(pack("PLAYERS\\PFPLAYER.MDL"), "PFhiNorm.ies"), &m_player)) return fail(why, "the body");
     m_body = m_models.back().get();
-    // The clips carry the root's height above the floor, and the body file's root joint stands at
-    // its own height above the model's origin: the body is lowered by that height so that its feet
-    // meet the floor.
+    // The clips carry the pelvis's height above the floor; the body file's root joint is its origin.
     m_stand.attachChild(&m_player);
-    m_stand.setTranslation(Vec3(0, -m_body->skeleton()->jointAt(0)->translation().y, 0));
     m_human = std::make_unique<HumanModel>(&PlayerModel::s_boneInfo);
     if (m_human->SetModelType(PlayerModel::ModelTypeBigPlayers) != 1 ||
         !m_human->DriveCharacter(&m_player, m_body->skeleton()))
@@ -260,7 +258,7 @@ struct Team {
       fill(b->mip(1), 16);
       sw->attachBitmapAt(b, i);
       const float x = -11.25f + 2.5f * float(i), z = firstZ + stepZ * float(i);
-      at[i].setTranslation(Vec3(x, 0, z));
+      at[i].setTranslation(Vec3(x, kPelvis, z));
       body[i] = static_cast<IeSkinnedSkeleton *>(model.skinnedSkeleton()->clone());
       at[i].attachChild(body[i]);
       at[i].update();

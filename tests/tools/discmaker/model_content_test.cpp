@@ -16,7 +16,7 @@
 #include "libraries/utilities/package.h"
 #include "tests/libraries/graphics/scene_fixtures.h"
 #include "tests/support/temp_disc.h"
-#include "tools/discmaker/model_content.h"
+#include "tools/discmaker/player_content.h"
 
 namespace {
 
@@ -62,7 +62,8 @@ TEST_F(DiscModels, ThePlayerBodyHasTheTwentyTwoJointsInOrder) {
     IeSkinnedSkeleton *skinned = model->skinnedSkeleton();
     ASSERT_NE(skinned, nullptr);
     EXPECT_EQ(skinned->skeleton(), sk);
-    ASSERT_EQ(skinned->skinSet(0).size(), 6u);
+    // Jersey, collar, shorts, two arms, two legs.
+    ASSERT_EQ(skinned->skinSet(0).size(), 7u);
     for (IeNode *n : skinned->skinSet(0)) {
       auto *skin = dynamic_cast<IeSkin *>(n);
       ASSERT_NE(skin, nullptr);
@@ -71,6 +72,8 @@ TEST_F(DiscModels, ThePlayerBodyHasTheTwentyTwoJointsInOrder) {
     // Mirror-symmetric about x = 0.
     for (int j = 6; j < 10; ++j)
       EXPECT_EQ(sk->jointAt(j)->translation().x, -sk->jointAt(j + 4)->translation().x) << j;
+    // Only the forward body's file holds the materials; the guard body uses them by name.
+    if (std::string(member) != "PFhiNorm.ies") continue;
     for (const char *material : {"JerseyLambert", "ShortsLambert", "SkinLambert", "SkinRlambert", "Shoe1Lambert",
                                  "HeadLambert", "BandLambert", "EpadLambert", "KpadLambert"}) {
       IeShader *m = model->findShader(material);

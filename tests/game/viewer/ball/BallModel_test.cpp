@@ -18,6 +18,8 @@ class BallModelTest : public modeltest::DiscModelTest {
   void SetUp() override {
     modeltest::DiscModelTest::SetUp();
     LoadAll(false);
+    // The holder without a body (a match run earlier in the process leaves one bound).
+    holder.ReleaseCharacter();
     holder.PlayAnimation(kJump, 0, false);
     holder.Update(0.0f);
     record = holder.GetSemantics(kJump);
