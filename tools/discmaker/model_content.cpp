@@ -132,7 +132,7 @@ std::vector<IesRecord> courtRecords() {
     board({6 * s, 0, end}, {24 * s, 0, end});
   }
   boards.finish();
-  return {iesTexture("floorTex", "floor.gst", 3),
+  std::vector<IesRecord> records = {iesTexture("floorTex", "floor.gst", 3),
           iesTexture("adbrdTex", "adboards.gst", 3),
           iesMaterial("adbrdMat", material({1, 1, 1}, "adbrdTex")),
           iesMaterial("floorMat", polished),
@@ -145,6 +145,8 @@ std::vector<IesRecord> courtRecords() {
           iesMesh("CHAIRSShape", "root", chairs.mesh),
           iesTransform("ADBRDS", "root", {}),
           iesMesh("adbrdShape", "ADBRDS", boards.mesh)};
+  for (IesRecord &r : crowdSectionRecords()) records.push_back(std::move(r));
+  return records;
 }
 
 std::vector<PackageItem> courtTextures() {

@@ -4,12 +4,14 @@
 
 #include "game/viewer/FrameViewer.h"
 #include "game/viewer/arena/AddBoards.h"
+#include "game/viewer/arena/Crowds.h"
 #include "game/viewer/arena/JumboViewer.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/court/BenchSeats.h"
 #include "game/viewer/court/baskets.h"
 #include "libraries/graphics/AlphaSorter.h"
 #include "libraries/graphics/Camera.h"
+#include "libraries/graphics/Display.h"
 #include "libraries/graphics/Geometry.h"
 #include "libraries/graphics/GstFile.h"
 #include "libraries/graphics/Mesh.h"
@@ -28,6 +30,12 @@ namespace {
 // Basket style by arena number.
 constexpr uint8_t kArenaBasketType[31] = {4, 2, 4, 1, 2, 3, 4, 2, 3, 2, 3, 2, 2, 3, 4, 1,
                                           1, 1, 3, 4, 1, 1, 4, 3, 3, 3, 4, 2, 3, 3, 3};
+
+// Crowd texture base by arena number, and for arena types 1 to 3.
+constexpr uint8_t kSeatColors[31] = {8, 2, 4, 0, 8, 4, 0, 0, 0, 0, 6, 6, 8, 4, 0, 4,
+                                     4, 0, 0, 4, 4, 6, 4, 0, 0, 4, 8, 2, 8, 0, 0};
+constexpr uint8_t kSummerSeatColors[3] = {4, 6, 0};
+constexpr int kCrowdFiles = 10;  // data files 76 to 85
 
 constexpr float kHalfPi = 1.57079633f;
 constexpr float kFarScale = 10.0f;  // the dome and the distant buildings lie beyond the far plane
@@ -63,6 +71,7 @@ ArenaViewer::~ArenaViewer() {
   for (Baskets::Basket &b : g_baskets.m_basket)
     if (b.m_root && m_root && b.m_root->parent() == m_root) b.m_root->detachParent(m_root);
   delete m_jumboViewer;
+  Crowds::Shutdown();
   if (s_av == this) s_av = nullptr;
 }
 
@@ -109,7 +118,10 @@ void ArenaViewer::SetLightDir() {
 }
 
 void ArenaViewer::SetCrowd(int offset, int attendance) {
-  s_crowdNum = offset;
+  const int arena = s_av ? s_av->m_arena : 0, type = s_av ? s_av->m_arenaType : 0;
+  int base = arena >= 0 && arena < 31 ? kSeatColors[arena] : 0;
+  if (type >= 1 && type <= 3) base = kSummerSeatColors[type - 1];
+  s_crowdNum = base + offset;
   s_attendance = attendance;
 }
 
@@ -126,7 +138,16 @@ bool ArenaViewer::Init() {
   if (!LoadStadium()) return false;
   SetupEffects();
   LoadBaskets();
+  LoadCrowd();
   return true;
+}
+
+void ArenaViewer::LoadCrowd() {
+  // A crowd number outside the ten crowd files (a bad offset) takes the first.
+  const int crowd = s_crowdNum >= 0 && s_crowdNum < kCrowdFiles ? s_crowdNum : 0;
+  Crowds::Init(IeDisplay::s_instance);
+  Crowds::LoadTextures(dataFilePath(76 + crowd), pathCrowdSign, Crowds::TextureSet(crowd & 1), m_arena);
+  Crowds::SetSections(m_root, s_attendance, 0);
 }
 
 void ArenaViewer::SetupEffects() {
@@ -163,8 +184,9 @@ void ArenaViewer::ShowBackboardSupports(bool show, int basket) {
 
 void ArenaViewer::Update() {
   if (s_stateFlags & StatePaused) return;
-  if (!(s_stateFlags & StateReplay)) g_baskets.Update(false, false);
+  if (s_byCrowd) Crowds::Update(Crowd::Mood(s_crowdMood));
   if (m_boards) m_boards->update((s_stateFlags & StateReplay) != 0);
+  if (!(s_stateFlags & StateReplay)) g_baskets.Update(false, false);
 }
 
 bool ArenaViewer::LoadStadium() {
@@ -285,6 +307,7 @@ void ArenaViewer::Draw() {
     m_roofStuff->cull(&s_camera, IeNode::CullTest(3));
     m_roofStuff->draw(&r);
   }
+  if (s_byCrowd) Crowds::Draw(&r);
   r.flushQueue(false);
 }
 

@@ -1,7 +1,8 @@
 // The building around the court: the arena model chosen by arena number and type, split into named
 // groups that are drawn at different moments of the frame (dome, distant buildings, the root with
-// walls and stands, overheads, roof parts, translucent parts), and the baskets at both ends with
-// their glass. The crowd, video board, flares and boards it will own are not hooked up yet.
+// walls and stands, overheads, roof parts, translucent parts), the baskets at both ends with their
+// glass, the crowd in the stands and the courtside boards. The video board and the flares it will
+// own are not hooked up yet.
 #pragma once
 
 #include <memory>
@@ -52,7 +53,7 @@ class ArenaViewer : public BaseViewer {
 
   // Arena number and type; the arena's light direction follows.
   static void SetStadium(int arena, ArenaType type);
-  // Crowd texture offset and attendance in percent.
+  // Crowd texture offset (added to the arena's crowd texture base) and attendance in percent.
   static void SetCrowd(int offset, int attendance);
   static void SetCrowdMood(int mood) { s_crowdMood = mood; }
   // The backboard support structure of basket 0 (-x end) or 1 shown or hidden.
@@ -80,6 +81,7 @@ class ArenaViewer : public BaseViewer {
   JumboViewer *m_jumboViewer = nullptr;
   std::unique_ptr<AddBoards> m_boards;  // the courtside advertisements
 
+  static inline uint8_t s_byCrowd = 1;  // the crowd is updated and drawn while set
   static inline int s_crowdNum = 0;
   static inline int s_attendance = 100;
   static inline int s_crowdMood = 0;
@@ -93,6 +95,7 @@ class ArenaViewer : public BaseViewer {
   void SetupEffects();
   void LoadBaskets();
   void SetupChairs();
+  void LoadCrowd();
   void SetupOverheads();
   void DrawFar(IeNode *group, bool depthWrites);
 
