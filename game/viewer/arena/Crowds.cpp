@@ -259,39 +259,43 @@ void Crowds::Shutdown() {
   s_numSections = 0;
   std::fill(std::begin(s_crowdAnimation), std::end(s_crowdAnimation), Animation{});
   s_crowdSeat = {};
-  s_crowdData.clear();
-  s_signData.clear();
+  std::vector<uint8_t>().swap(s_crowdData);
+  std::vector<uint8_t>().swap(s_signData);
 }
 
 bool Crowds::LoadTextures(const FilePath &crowdFile, const FilePath &signFile, TextureSet set, int arena) {
+  FileBuf signs(signFile), crowd(crowdFile);
+  if (!crowd.Opened()) scePrintf("crowd: cannot read the crowd file\n");
+  return LoadRecords(crowd.Opened() ? reinterpret_cast<const uint8_t *>(crowd.m_data) : nullptr,
+                     crowd.Opened() ? crowd.m_size : 0,
+                     signs.Opened() ? reinterpret_cast<const uint8_t *>(signs.m_data) : nullptr,
+                     signs.Opened() ? signs.m_size : 0, set, arena);
+}
+
+bool Crowds::LoadRecords(const uint8_t *crowd, size_t crowdSize, const uint8_t *signs, size_t signSize,
+                         TextureSet set, int arena) {
   s_set = set == Set1 ? 1 : 0;
   std::fill(std::begin(s_crowdAnimation), std::end(s_crowdAnimation), Animation{});
   s_crowdSeat = {};
   bool whole = true;
 
   // The arena's sign: one record of 24 frames at arena x the record size.
-  {
-    FileBuf signs(signFile);
-    const size_t at = size_t(std::max(arena, 0)) * kSignRecordBytes;
-    if (signs.Opened() && signs.m_size >= at + kSignRecordBytes) {
-      const auto *bytes = reinterpret_cast<const uint8_t *>(signs.m_data) + at;
-      s_signData.assign(bytes, bytes + kSignRecordBytes);
-      s_crowdAnimation[0] = {s_signData.data() + kHeaderBytes + kPaletteBytes, s_signData.data() + kHeaderBytes};
-    } else {
-      scePrintf("crowd: no sign record for arena %d\n", arena);
-      whole = false;
-    }
+  const size_t signAt = size_t(std::max(arena, 0)) * kSignRecordBytes;
+  if (signs && signSize >= signAt + kSignRecordBytes) {
+    s_signData.assign(signs + signAt, signs + signAt + kSignRecordBytes);
+    s_crowdAnimation[0] = {s_signData.data() + kHeaderBytes + kPaletteBytes, s_signData.data() + kHeaderBytes};
+  } else {
+    scePrintf("crowd: no sign record for arena %d\n", arena);
+    s_signData.clear();
+    whole = false;
   }
 
   // Rows 1 to 39 in order, each with its row's frame count, then the empty seat. A record that
   // runs past the file's end, and every one after it, is left without pictures.
-  FileBuf crowd(crowdFile);
-  if (crowd.Opened()) {
-    const auto *bytes = reinterpret_cast<const uint8_t *>(crowd.m_data);
-    s_crowdData.assign(bytes, bytes + crowd.m_size);
-  } else {
+  if (crowd)
+    s_crowdData.assign(crowd, crowd + crowdSize);
+  else
     s_crowdData.clear();
-  }
   size_t at = 0;
   const size_t size = s_crowdData.size();
   for (int row = 1; row <= kRows; ++row) {
@@ -392,20 +396,25 @@ void Crowds::WaveBalloons(Section, bool on) {
   }
 }
 
+Crowds::Animation Crowds::Picture(int i, int *frame) {
+  *frame = 0;
+  if (i >= 0 && i < kMembers) {
+    const Crowd &m = s_crowdMember[i];
+    const int row = m.currentRow();
+    if (row >= 0 && s_crowdAnimation[row].pixels) {
+      // A replayed state may name any frame: it stays inside the row's record.
+      *frame = std::clamp(m.m_frame, 0, semantics(row)[Frames] - 1);
+      return s_crowdAnimation[row];
+    }
+  }
+  return s_crowdSeat;
+}
+
 void Crowds::UploadPictures() {
   for (int i = 0; i < 32; ++i) {
     if (!s_picture[i]) continue;
-    Animation a = s_crowdSeat;
     int frame = 0;
-    if (i < kMembers) {
-      const Crowd &m = s_crowdMember[i];
-      const int row = m.currentRow();
-      if (row >= 0 && s_crowdAnimation[row].pixels) {
-        a = s_crowdAnimation[row];
-        // A replayed state may name any frame: it stays inside the row's record.
-        frame = std::clamp(m.m_frame, 0, semantics(row)[Frames] - 1);
-      }
-    }
+    const Animation a = Picture(i, &frame);
     if (!a.pixels) continue;
     std::memcpy(s_picture[i]->pixels(), a.pixels + size_t(frame) * kFrameBytes, kFrameBytes);
     std::memcpy(s_picture[i]->palette()->entries(), a.palette, kPaletteBytes);

@@ -4,6 +4,7 @@
 // picture is sent again in every frame the crowd is drawn, so each member is seen on many cards.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -86,6 +87,12 @@ class Crowds {
   // The crowd file of the texture set and the arena's sign record. A file that is missing or cut
   // short leaves the rows it does not hold without pictures (reported); nothing is read past its end.
   static bool LoadTextures(const FilePath &crowdFile, const FilePath &signFile, TextureSet set, int arena);
+  // The same from the files' bytes (copied).
+  static bool LoadRecords(const uint8_t *crowd, size_t crowdSize, const uint8_t *signs, size_t signSize,
+                          TextureSet set, int arena);
+  // The picture member i (0..29; 30 and 31 the empty seat) shows now and the frame of it; no pixels
+  // when the files did not hold it.
+  static Animation Picture(int i, int *frame);
   // The card sets of the arena model become the sections; attendance in percent.
   static void SetSections(IeTransform *root, int attendance, int unused);
   static void SetAttendance(int attendance);

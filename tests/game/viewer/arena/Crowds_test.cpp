@@ -167,8 +167,15 @@ TEST_F(CrowdsTest, ACrowdFileCutShortLoadsWhatItHolds) {
   // A missing crowd file and an arena past the sign file: nothing at all.
   EXPECT_FALSE(Load("NONE.TEX", 0, 40));
   for (const Crowds::Animation &a : Crowds::s_crowdAnimation) EXPECT_EQ(a.pixels, nullptr);
-  // Members still step without pictures.
+  // Members still step without pictures; each shows nothing, not bytes past the file.
   for (int i = 0; i < 10; ++i) Crowds::Update(Crowd::Wild);
+  int frame = 0;
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(Crowds::Picture(i, &frame).pixels, nullptr) << i;
+  // A replayed frame past its row is held to the row's last frame.
+  ASSERT_TRUE(Load("CROWDP1.TEX", 0));
+  Crowds::s_crowdMember[13].SetState(0x6000);  // anim 0 (row 20, 25 frames), frame 96
+  EXPECT_NE(Crowds::Picture(13, &frame).pixels, nullptr);
+  EXPECT_EQ(frame, 24);
 }
 
 TEST_F(CrowdsTest, TheWholeFilesFillEveryRow) {
