@@ -271,12 +271,21 @@ private:
     std::map<int, Move> m_moves;
 };
 
+// A clip whose arms dribble or hold the ball keeps it in hand from its first frame to its last, so
+// the ball goes where the carrier goes (a looping one too).
+void Carrying(Move &m, Arms arms) {
+    if (arms != ArmsDribble && arms != ArmsHold) return;
+    const int fc = m.plan.length + 1;
+    m.record.handBall = arms == ArmsDribble ? Dribbling(fc) : Holding(fc);
+    m.record.ballHandled = true;
+    m.record.firstBallFrame = 0;
+    m.record.lastBallFrame = m.plan.length;
+}
+
 Move Stand(int length, float crouch = 0, Arms arms = ArmsRelaxed) {
     Move m = Catalogue::StandMove(length, 3, crouch);
     m.arms = arms;
-    const int fc = length + 1;
-    if (arms == ArmsDribble) m.record.handBall = Dribbling(fc);
-    if (arms == ArmsHold) m.record.handBall = Holding(fc);
+    Carrying(m, arms);
     return m;
 }
 
@@ -296,9 +305,7 @@ Move Once(int length, Arms arms = ArmsRelaxed, float travelX = 0, float travelZ 
     m.travelX = travelX;
     m.travelZ = travelZ;
     m.yawDeg = yawDeg;
-    const int fc = length + 1;
-    if (arms == ArmsDribble) m.record.handBall = Dribbling(fc);
-    if (arms == ArmsHold) m.record.handBall = Holding(fc);
+    Carrying(m, arms);
     return m;
 }
 

@@ -147,7 +147,8 @@ void CheckRecord(const ByteView &rec, int id, const ClipFacts &clip, const AniPl
     const int fc = rec.U16(off + 8);
     if (rec.I16(off) != id) out.push_back(Where(id, "record does not name its own clip"));
     if (flags & ~0xfu) out.push_back(Where(id, "flag word has bits beyond the range count"));
-    if (count > 4) out.push_back(Where(id, "more than four event ranges"));
+    // Counts 5 and 7 only say "loops and handles the ball"; four ranges are stored.
+    if (count > 4 && (count & 5) != 5) out.push_back(Where(id, "more than four event ranges"));
     if (fc != clip.length + 1) out.push_back(Where(id, "frame count is not the clip length + 1"));
     for (int i = 0; i < count && i < 4; i++) {
         const int type = rec.U16(off + 6) >> (4 * i) & 0xf;
@@ -172,7 +173,7 @@ void CheckRecord(const ByteView &rec, int id, const ClipFacts &clip, const AniPl
     if (!plan) return;
     if ((count & 1) != (plan->loop ? 1 : 0))
         out.push_back(Where(id, plan->loop ? "loops, so its range count must be odd" : "does not loop, so its range count must be even"));
-    if (plan->ballPredicted && count != 4) out.push_back(Where(id, "its ball is predicted, so it needs exactly four ranges"));
+    if (plan->ballPredicted && !(count & 4)) out.push_back(Where(id, "its ball is predicted, so it needs the ball-handled count"));
     if (clip.length != plan->length) out.push_back(Where(id, "length differs from the catalogue"));
     if (clip.translateByte != plan->translateByte) out.push_back(Where(id, "translate byte differs from the catalogue"));
     if (plan->speed >= 0) {
