@@ -71,7 +71,6 @@ ArenaViewer::~ArenaViewer() {
   for (Baskets::Basket &b : g_baskets.m_basket)
     if (b.m_root && m_root && b.m_root->parent() == m_root) b.m_root->detachParent(m_root);
   delete m_jumboViewer;
-  Crowds::Shutdown();
   if (s_av == this) s_av = nullptr;
 }
 
