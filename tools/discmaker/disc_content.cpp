@@ -13,6 +13,7 @@
 #include "tools/discmaker/model_content.h"
 #include "tools/discmaker/osd_content.h"
 #include "tools/discmaker/package_writer.h"
+#include "tools/discmaker/photo_content.h"
 #include "tools/discmaker/playbook_writer.h"
 #include "tools/discmaker/player_content.h"
 #include "tools/discmaker/stats_writer.h"
@@ -72,6 +73,7 @@ std::vector<DiscItem> discContent() {
   addPlaybookFile(items, kData);
   addFrontEnd(items, kData);
   addOsdFiles(items, kData);
+  addPhotoFiles(items, kData);
   addMenus(items, kData);
   return items;
 }
@@ -116,6 +118,7 @@ std::vector<std::string> verifyDisc(const std::string &root) {
     for (const std::string &p : checkZoneFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkPlaybookFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkOsdFile(it.rel, got)) problems.push_back(p);
+    for (const std::string &p : checkPhotoFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkMenuFile(it.rel, got)) problems.push_back(p);
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
   }

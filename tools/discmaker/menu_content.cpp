@@ -1,6 +1,9 @@
 #include "tools/discmaker/menu_content.h"
 
+#include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "tools/discmaker/menu_fonts.h"
 #include "tools/discmaker/package_writer.h"
@@ -12,6 +15,66 @@ const char *const kMenuPackage = "DATAFE/MENUS.TEX";
 
 bool endsWith(const std::string &s, const std::string &tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The screen files authored in tools/discmaker/screens, with the title of their screen element and
+// the names of the objects and animations their screens use.
+struct ScreenFile {
+  const char *file;
+  const char *title;
+  std::vector<std::string> names;
+};
+
+const std::vector<ScreenFile> &screenFiles() {
+  static const std::vector<ScreenFile> files = [] {
+    std::vector<ScreenFile> out = {
+        {"pause.txt",
+         "pause menu",
+         {"rtlogolines", "ltlogolines", "confirm", "menubaranim", "menutextanim", "homelogo", "awaylogo", "ltscore",
+          "rtscore", "confirmtext", "menutext1", "menutext2", "menutext6", "menutext7", "menutext11", "menutext12"}},
+        {"controllers.txt", "controllers", {"rtlogolines", "ltlogolines", "homelogo", "awaylogo"}},
+        {"disconnect.txt", "disconnect", {"ctrltext"}},
+    };
+    for (int p = 0; p < 8; ++p) out[1].names.push_back("ctrl" + std::to_string(p + 1) + "anim");
+    return out;
+  }();
+  return files;
+}
+
+bool readScreen(const char *file, Bytes &out) {
+  std::ifstream in(std::string(DISCMAKER_SCREENS) + "/" + file, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// The value of the first name attribute after the tag that starts at `at`, quoted or not.
+std::string nameAfter(const std::string &text, size_t at) {
+  const size_t end = text.find('>', at);
+  size_t n = text.find("name=", at);
+  if (n == std::string::npos || n > end) return {};
+  n += 5;
+  const char quote = n < text.size() && (text[n] == '"' || text[n] == '\'') ? text[n] : 0;
+  if (quote) ++n;
+  size_t stop = n;
+  while (stop < text.size() && (quote ? text[stop] != quote : !std::isspace(static_cast<unsigned char>(text[stop])) && text[stop] != '>')) ++stop;
+  return text.substr(n, stop - n);
+}
+
+// What a screen file lacks: its title on the screen element, or a name its screen uses.
+std::vector<std::string> checkScreen(const ScreenFile &f, const Bytes &bytes) {
+  const std::string text(bytes.begin(), bytes.end());
+  std::vector<std::string> problems;
+  const size_t screen = text.find("<screen");
+  if (screen == std::string::npos || nameAfter(text, screen) != f.title)
+    problems.push_back(std::string("MENUS.TEX ") + f.file + ": the screen is not titled \"" + f.title + "\"");
+  for (const std::string &name : f.names) {
+    bool found = false;
+    for (size_t at = text.find('<'); at != std::string::npos && !found; at = text.find('<', at + 1))
+      found = nameAfter(text, at) == name;
+    if (!found) problems.push_back(std::string("MENUS.TEX ") + f.file + ": nothing is named \"" + name + "\"");
+  }
+  return problems;
 }
 
 }  // namespace
@@ -26,6 +89,14 @@ std::vector<PackageItem> menuPackageItems() {
       continue;
     }
     items.push_back({font.file, encodeGst(font.image)});
+  }
+  for (const ScreenFile &f : screenFiles()) {
+    Bytes bytes;
+    if (!readScreen(f.file, bytes)) {
+      std::fprintf(stderr, "discmaker: %s/%s cannot be read\n", DISCMAKER_SCREENS, f.file);
+      continue;
+    }
+    items.push_back({f.file, bytes});
   }
   return items;
 }
@@ -56,6 +127,16 @@ std::vector<std::string> checkMenuFile(const std::string &rel, const Bytes &byte
       continue;
     }
     for (const std::string &p : checkMenuFont(which, item->bytes)) problems.push_back(p);
+  }
+  for (const ScreenFile &f : screenFiles()) {
+    const PackageItem *item = nullptr;
+    for (const PackageItem &p : files)
+      if (p.name == f.file) item = &p;
+    if (!item) {
+      problems.push_back(rel + ": no " + f.file);
+      continue;
+    }
+    for (const std::string &p : checkScreen(f, item->bytes)) problems.push_back(p);
   }
   return problems;
 }

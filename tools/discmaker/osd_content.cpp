@@ -31,14 +31,9 @@ struct GlyphPlace {
   int x = 0, bottom = 0, width = 0;
 };
 
-// A word rendered from a source font: coverage rows top first, the baseline at row `baseline`.
-struct Lettering {
-  int width = 0, height = 0;
-  std::vector<uint8_t> coverage;
-  uint8_t at(int x, int y) const {
-    return x < 0 || y < 0 || x >= width || y >= height ? 0 : coverage[size_t(y) * size_t(width) + size_t(x)];
-  }
-};
+Rgba ink(uint8_t coverage) { return {255, 255, 255, coverage}; }
+
+}  // namespace
 
 Lettering letter(const std::string &word, const char *source, int pixelSize, int baseline, int height) {
   std::vector<int> codes(word.begin(), word.end());
@@ -63,10 +58,6 @@ Lettering letter(const std::string &word, const char *source, int pixelSize, int
   }
   return out;
 }
-
-Rgba ink(uint8_t coverage) { return {255, 255, 255, coverage}; }
-
-}  // namespace
 
 OsdFont osdFont(const std::string &name) {
   FontStyle style = kFontStyles[0];
