@@ -176,8 +176,10 @@ void IeRenderVU::start() {
   vif1Drain().sync();
   m_regs.prmodecont &= ~uint64_t(1);
   // The direct renderer draws between two frames of this one (the overlay, the menus) and leaves its
-  // own tests and clamps in the GS: this renderer's go out again.
-  markDirty(DirtyPrmodecont | DirtyTest | DirtyZbuf | DirtyColclamp | DirtyDthe | DirtyScissor);
+  // own tests, dithering and scissor in the GS: this renderer's go out again. The colour clamp is
+  // the display's drawing environment's (clamped) and is never sent from the shadow: with its 0
+  // (wrap), dithering turns full white into dark dots in every 16-bit picture drawn after it.
+  markDirty(DirtyPrmodecont | DirtyTest | DirtyZbuf | DirtyDthe | DirtyScissor);
   IeSurface::setSyncMode(IeSurface::SyncMaskPath3);
   IeSurface::s_path3Queue = &textureQueue();
   ee::hwWrite32(ee::GIF_MODE, kGifModeIntermittent);
