@@ -32,7 +32,7 @@ class MenuScreen : public MashCallback {
   IeBitmap *getBitmap(char *name) override { return nullptr; }
   void getEvent(char *name) override {}
   // Takes the group built from the screen's file and becomes its callback.
-  void attach(MashGroup *group);
+  virtual void attach(MashGroup *group);
   MashGroup *group() const { return m_group; }
   // Each time it becomes the top screen.
   virtual void init() {}
@@ -41,15 +41,22 @@ class MenuScreen : public MashCallback {
   // Once a frame while it is the top screen.
   virtual void update() {}
   virtual void draw(IeRenderGS *renderer);
-  virtual int handleKeyPress(int button, int pad) { return MenuNoAction; }
+  // Triangle closes the screen (with the push-pop sound); every key, triangle too, then reaches the
+  // group. Nothing without a group.
+  virtual int handleKeyPress(int button, int pad);
 
- protected:
-  // The key to the group's animations and objects (nothing without a group).
-  void passKey(int button, int pad);
+  // part × 100 / whole in single precision, truncated; 0 for no whole.
+  static int getPercent(int part, int whole);
+  // An entry not available now is dimmed when authored in pure white or black.
+  static void dimUnless(bool available, unsigned int &color);
 
   // Shared by every screen's texts: a text returned from it lasts until the next screen text. It
   // holds the longest text a screen formats (the disconnect message); longer ones are cut.
   static char m_buffer[64];
+
+ protected:
+  // The key to the group's animations and objects (nothing without a group).
+  void passKey(int button, int pad);
 
   MashGroup *m_group = nullptr;
 };
@@ -90,6 +97,8 @@ class MenuSystem : public MashViewer {
   // The title of the top screen, null when none is open.
   const char *TopTitle() const { return m_stack.empty() ? nullptr : m_stack.back().c_str(); }
   bool Empty() const { return m_stack.empty(); }
+  // The top screen; null when none is open or its title has no screen.
+  MenuScreen *GetScreen() const { return GetScreen(TopTitle()); }
   // The registered screen of that title; null when none.
   static MenuScreen *GetScreen(const char *title);
 
