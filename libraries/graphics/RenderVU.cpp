@@ -863,7 +863,15 @@ void IeRenderVU::enableColorKey(bool on) {
 
 void IeRenderVU::setFrameBufferMask(unsigned int mask) {
   record("setFrameBufferMask");
-  m_regs.frame = (m_regs.frame & 0xFFFFFFFFull) | uint64_t(mask) << 32;
+  // The display's buffers alternate: the frame register names the one drawn now.
+  uint64_t frame = m_regs.frame & 0xFFFFFFFFull;
+  if (!m_surface && m_display)
+    if (IeSurface *drawn = m_display->drawnFrame()) {
+      GsFrameEnv env;
+      m_display->setDrawContext(&env, drawn, 0, 0, false);
+      frame = env.frame.data & 0xFFFFFFFFull;
+    }
+  m_regs.frame = frame | uint64_t(mask) << 32;
   markDirty(DirtyFrame);
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tools/discmaker/ani_library.h"
+#include "tools/discmaker/arena_content.h"
 #include "tools/discmaker/bank_writer.h"
 #include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/cdlayout.h"
@@ -67,6 +68,7 @@ std::vector<DiscItem> discContent() {
   items.push_back({kData + "TESTDATA/SAMPLE.IEA", encodeIea(sampleIeaRecords())});
   addAniLibraries(items, kData);
   addModels(items, kData);
+  addArena(items, kData);
   addPlayerFiles(items, kData);
   addStatsFiles(items, kData);
   addZoneFiles(items, kData);

@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "game/viewer/FrameViewer.h"
+#include "game/viewer/arena/AddBoards.h"
+#include "game/viewer/arena/Crowds.h"
 #include "game/viewer/arena/JumboViewer.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/court/BenchSeats.h"
 #include "game/viewer/court/baskets.h"
 #include "libraries/graphics/AlphaSorter.h"
 #include "libraries/graphics/Camera.h"
+#include "libraries/graphics/Display.h"
 #include "libraries/graphics/Geometry.h"
 #include "libraries/graphics/GstFile.h"
 #include "libraries/graphics/Mesh.h"
@@ -27,6 +30,12 @@ namespace {
 // Basket style by arena number.
 constexpr uint8_t kArenaBasketType[31] = {4, 2, 4, 1, 2, 3, 4, 2, 3, 2, 3, 2, 2, 3, 4, 1,
                                           1, 1, 3, 4, 1, 1, 4, 3, 3, 3, 4, 2, 3, 3, 3};
+
+// Crowd texture base by arena number, and for arena types 1 to 3.
+constexpr uint8_t kSeatColors[31] = {8, 2, 4, 0, 8, 4, 0, 0, 0, 0, 6, 6, 8, 4, 0, 4,
+                                     4, 0, 0, 4, 4, 6, 4, 0, 0, 4, 8, 2, 8, 0, 0};
+constexpr uint8_t kSummerSeatColors[3] = {4, 6, 0};
+constexpr int kCrowdFiles = 10;  // data files 76 to 85
 
 constexpr float kHalfPi = 1.57079633f;
 constexpr float kFarScale = 10.0f;  // the dome and the distant buildings lie beyond the far plane
@@ -108,7 +117,10 @@ void ArenaViewer::SetLightDir() {
 }
 
 void ArenaViewer::SetCrowd(int offset, int attendance) {
-  s_crowdNum = offset;
+  const int arena = s_av ? s_av->m_arena : 0, type = s_av ? s_av->m_arenaType : 0;
+  int base = arena >= 0 && arena < 31 ? kSeatColors[arena] : 0;
+  if (type >= 1 && type <= 3) base = kSummerSeatColors[type - 1];
+  s_crowdNum = base + offset;
   s_attendance = attendance;
 }
 
@@ -125,7 +137,16 @@ bool ArenaViewer::Init() {
   if (!LoadStadium()) return false;
   SetupEffects();
   LoadBaskets();
+  LoadCrowd();
   return true;
+}
+
+void ArenaViewer::LoadCrowd() {
+  // A crowd number outside the ten crowd files (a bad offset) takes the first.
+  const int crowd = s_crowdNum >= 0 && s_crowdNum < kCrowdFiles ? s_crowdNum : 0;
+  Crowds::Init(IeDisplay::s_instance);
+  Crowds::LoadTextures(dataFilePath(76 + crowd), pathCrowdSign, Crowds::TextureSet(crowd & 1), m_arena);
+  Crowds::SetSections(m_root, s_attendance, 0);
 }
 
 void ArenaViewer::SetupEffects() {
@@ -162,6 +183,8 @@ void ArenaViewer::ShowBackboardSupports(bool show, int basket) {
 
 void ArenaViewer::Update() {
   if (s_stateFlags & StatePaused) return;
+  if (s_byCrowd) Crowds::Update(Crowd::Mood(s_crowdMood));
+  if (m_boards) m_boards->update((s_stateFlags & StateReplay) != 0);
   if (!(s_stateFlags & StateReplay)) g_baskets.Update(false, false);
 }
 
@@ -195,6 +218,7 @@ bool ArenaViewer::LoadStadium() {
   }
   SetupChairs();
   SetupOverheads();
+  m_boards = std::make_unique<AddBoards>(m_root);
   return true;
 }
 
@@ -217,6 +241,7 @@ void ArenaViewer::SetupOverheads() {
   m_roofStuff = detachGroup(m_root, "ROOFSTUFF", false);
   m_alphaGroup = detachGroup(m_root, "ALPHAGRP", true);
   m_reflAlpha = detachGroup(m_root, "REFLALPHA", false);
+  m_shadows = detachGroup(m_root, "SHADOWS", true);
   if (m_reflAlpha && m_alphaGroup) {
     if (auto *set = dynamic_cast<IeNodeSet *>(m_alphaGroup)) set->attachChild(m_reflAlpha);
     m_alphaGroup->update();
@@ -264,6 +289,7 @@ void ArenaViewer::Draw() {
   s_camera.setRenderView(&r);
   if (cull) m_root->cull(&s_camera, IeNode::CullTest(3));
   m_root->draw(&r);
+  if (m_boards) m_boards->draw(&r, &s_camera);
   r.flushQueue(false);
   if (m_overheads && m_overheads->visible()) {
     if (cull) m_overheads->cull(&s_camera, IeNode::CullTest(3));
@@ -280,7 +306,12 @@ void ArenaViewer::Draw() {
     m_roofStuff->cull(&s_camera, IeNode::CullTest(3));
     m_roofStuff->draw(&r);
   }
+  if (s_byCrowd) Crowds::Draw(&r);
   r.flushQueue(false);
+}
+
+void ArenaViewer::DrawShadows() {
+  if (m_shadows) m_shadows->draw(&s_rendVU);
 }
 
 void ArenaViewer::DrawAlpha() {

@@ -1,7 +1,8 @@
 // The building around the court: the arena model chosen by arena number and type, split into named
 // groups that are drawn at different moments of the frame (dome, distant buildings, the root with
-// walls and stands, overheads, roof parts, translucent parts), and the baskets at both ends with
-// their glass. The crowd, video board, flares and boards it will own are not hooked up yet.
+// walls and stands, overheads, roof parts, translucent parts), the baskets at both ends with their
+// glass, the crowd in the stands and the courtside boards. The video board and the flares it will
+// own are not hooked up yet.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "game/viewer/BaseViewer.h"
 #include "libraries/math/Vec3.h"
 
+class AddBoards;
 class JumboViewer;
 class IeModel;
 class IeNode;
@@ -46,10 +48,12 @@ class ArenaViewer : public BaseViewer {
   void Draw() override;
   // The alpha pass.
   void DrawAlpha();
+  // The arena's own floor shadows ("SHADOWS"), in the court's shadow pass.
+  void DrawShadows();
 
   // Arena number and type; the arena's light direction follows.
   static void SetStadium(int arena, ArenaType type);
-  // Crowd texture offset and attendance in percent.
+  // Crowd texture offset (added to the arena's crowd texture base) and attendance in percent.
   static void SetCrowd(int offset, int attendance);
   static void SetCrowdMood(int mood) { s_crowdMood = mood; }
   // The backboard support structure of basket 0 (-x end) or 1 shown or hidden.
@@ -68,13 +72,16 @@ class ArenaViewer : public BaseViewer {
   IeNode *m_alphaGroup = nullptr;
   IeNode *m_reflAlpha = nullptr;
   IeNode *m_roofStuff = nullptr;
+  IeNode *m_shadows = nullptr;  // the arena's own floor shadows, when it has them
   int32_t m_bFloorFirst = 0;  // arena type 3: the floor is drawn first
   Vec3 m_lightDir{0.0f, -1.0f, 0.0f};
   int32_t m_arena = 0;
   int32_t m_court = 0;
   ArenaType m_arenaType = ArenaNormal;
   JumboViewer *m_jumboViewer = nullptr;
+  std::unique_ptr<AddBoards> m_boards;  // the courtside advertisements
 
+  static inline uint8_t s_byCrowd = 1;  // the crowd is updated and drawn while set
   static inline int s_crowdNum = 0;
   static inline int s_attendance = 100;
   static inline int s_crowdMood = 0;
@@ -88,6 +95,7 @@ class ArenaViewer : public BaseViewer {
   void SetupEffects();
   void LoadBaskets();
   void SetupChairs();
+  void LoadCrowd();
   void SetupOverheads();
   void DrawFar(IeNode *group, bool depthWrites);
 
