@@ -1,5 +1,6 @@
 #include "tools/discmaker/menu_content.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -34,11 +35,56 @@ const std::vector<ScreenFile> &screenFiles() {
           "rtscore", "confirmtext", "menutext1", "menutext2", "menutext6", "menutext7", "menutext11", "menutext12"}},
         {"controllers.txt", "controllers", {"rtlogolines", "ltlogolines", "homelogo", "awaylogo"}},
         {"disconnect.txt", "disconnect", {"ctrltext"}},
+        {"playercontrols.txt", "player controls", {}},
+        {"advancedcontrols.txt", "advanced controls", {}},
     };
     for (int p = 0; p < 8; ++p) out[1].names.push_back("ctrl" + std::to_string(p + 1) + "anim");
     return out;
   }();
   return files;
+}
+
+// The controller's outline the diagrams draw their buttons over: a rounded body with a grip under
+// each end, shaded from the top, on a clear background.
+constexpr const char *kDiagramImage = "ctrldiagram.gst";
+
+GstImage controllerDiagram() {
+  constexpr int kWidth = 256, kHeight = 128, kShades = 14;
+  auto inside = [](float x, float y) {
+    // The body: 176 × 60 with corners of 24.
+    const float cx = std::clamp(x, 64.0f, 192.0f), cy = std::clamp(y, 38.0f, 62.0f);
+    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= 24.0f * 24.0f) return true;
+    // The grips.
+    for (float gx : {72.0f, 184.0f})
+      if ((x - gx) * (x - gx) + (y - 88.0f) * (y - 88.0f) <= 30.0f * 30.0f) return true;
+    return false;
+  };
+  // 16 colours: clear, the rim, then the shades from the top down.
+  std::vector<Rgba> colours = {Rgba{0, 0, 0, 0}, Rgba{40, 40, 48, 255}};
+  for (int i = 0; i < kShades; ++i)
+    colours.push_back(mix(Rgba{200, 204, 214, 255}, Rgba{120, 124, 136, 255}, float(i) / float(kShades - 1)));
+  return indexedGst(kWidth, kHeight, kPsmT4, 0, 2, colours, [&](int x, int stored) {
+    const int y = kHeight - 1 - stored;  // rows are stored bottom up
+    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+    if (!inside(px, py)) return 0;
+    // A darker rim two texels wide.
+    if (!inside(px - 2, py) || !inside(px + 2, py) || !inside(px, py - 2) || !inside(px, py + 2)) return 1;
+    return 2 + std::min(kShades - 1, int(py / float(kHeight) * float(kShades)));
+  });
+}
+
+// Every image a screen file names with src= is in the package.
+std::vector<std::string> checkScreenImages(const char *file, const Bytes &bytes, const std::vector<PackageItem> &files) {
+  const std::string text(bytes.begin(), bytes.end());
+  std::vector<std::string> problems;
+  for (size_t at = text.find("src="); at != std::string::npos; at = text.find("src=", at + 4)) {
+    size_t stop = at + 4;
+    while (stop < text.size() && !std::isspace(static_cast<unsigned char>(text[stop])) && text[stop] != '>') ++stop;
+    const std::string image = text.substr(at + 4, stop - at - 4);
+    if (std::none_of(files.begin(), files.end(), [&](const PackageItem &f) { return f.name == image; }))
+      problems.push_back(std::string("MENUS.TEX ") + file + ": the image \"" + image + "\" is not in the package");
+  }
+  return problems;
 }
 
 bool readScreen(const char *file, Bytes &out) {
@@ -90,6 +136,7 @@ std::vector<PackageItem> menuPackageItems() {
     }
     items.push_back({font.file, encodeGst(font.image)});
   }
+  items.push_back({kDiagramImage, encodeGst(controllerDiagram())});
   for (const ScreenFile &f : screenFiles()) {
     Bytes bytes;
     if (!readScreen(f.file, bytes)) {
@@ -137,6 +184,7 @@ std::vector<std::string> checkMenuFile(const std::string &rel, const Bytes &byte
       continue;
     }
     for (const std::string &p : checkScreen(f, item->bytes)) problems.push_back(p);
+    for (const std::string &p : checkScreenImages(f.file, item->bytes, files)) problems.push_back(p);
   }
   return problems;
 }

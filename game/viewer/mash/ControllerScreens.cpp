@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "game/ai/gameglobals.h"
+#include "game/ai/gamestate.h"
 #include "game/ai/padmgr.h"
 #include "game/sound/SoundFX.h"
 #include "game/viewer/Replay.h"
 #include "game/viewer/mash/MashAnimation.h"
+#include "game/viewer/mash/MashShapes.h"
+#include "game/viewer/overlay/OSD.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
@@ -17,6 +21,8 @@
 ControllersMenu g_controllersMenu;
 ControllerDisconnect g_controllerDisconnect;
 PauseMenu g_pauseMenu;
+ControllerDiagram g_controllerDiagram;
+LinkMenu g_advancedControls;
 
 namespace {
 
@@ -26,6 +32,42 @@ bool OneTeamOnCourt() { return PlayerModel::s_numPlayers < 6; }
 int FrameOfTeam(int team) { return team == 0 ? 5 : team == 1 ? 15 : 0; }
 
 }  // namespace
+
+// The stand-in disc's clubs: 11 and 16; the other ids are grey.
+const unsigned int s_teamColors[40] = {
+    0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080,
+    0x808080, 0x990066, 0x808080, 0x808080, 0x808080, 0x808080, 0xFF9966, 0x808080, 0x808080, 0x808080,
+    0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080,
+    0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080, 0x808080,
+};
+
+unsigned int teamColor(int side) {
+  const int id = side == 0 || side == 1 ? overlay->m_teamId[side] : -1;
+  return id >= 0 && id < int(std::size(s_teamColors)) ? s_teamColors[id] : 0x808080u;
+}
+
+IeBitmap *teamLogo(int side) { return OSD::g_pBitmap[side == 0 ? OSD::kHomeLogo : OSD::kAwayLogo]; }
+
+void colorLogoLines(MashGroup *group, int leftSide) {
+  if (!group) return;
+  const struct {
+    const char *name;
+    int side;
+  } lines[] = {{"rtlogolines", 0}, {"ltlogolines", leftSide}};
+  for (const auto &l : lines)
+    if (auto *r = dynamic_cast<MashRectangle *>(group->getObject(l.name, true))) r->setColor(teamColor(l.side) | 0x3C000000u);
+}
+
+const uint8_t *userRecord(int index) {
+  // The front end keeps its users' records after its two marker bytes; this build has none filled.
+  constexpr int kFirst = 8, kBytes = 4;
+  if (index < 0 || kFirst + (index + 1) * kBytes > kFrontEndBytes) return nullptr;
+  const uint8_t *r = overlay->m_frontEnd + kFirst + index * kBytes;
+  if (r[0] == 26 && r[1] == 26 && r[2] == 26) return nullptr;  // blank
+  for (int i = 0; i < 3; ++i)
+    if (r[i] > 25) return nullptr;
+  return r;
+}
 
 int getNumControllersOnTeam(int team) {
   int n = 0;
@@ -45,30 +87,39 @@ void ControllersMenu::SetFrame(int port, int frame) {
   if (!m_group) return;
   char name[24];
   std::snprintf(name, sizeof name, "ctrl%danim", port + 1);
-  if (MashAnimation *a = m_group->getAnimation(name, true)) a->m_frame = frame;
+  if (MashAnimation *a = m_group->getAnimation(name, true)) {
+    a->m_frame = frame;
+    a->m_state = MashAnimation::Stopped;
+  }
 }
 
 void ControllersMenu::init() {
   for (int p = 0; p < kPorts; ++p) {
     SetFrame(p, FrameOfTeam(overlay->m_controllerTeam[p]));
-    m_moving[p] = m_moveFrames[p] = 0;
+    m_moving[p] = 0;
   }
   Controller.SaveControllers();
 }
 
-void ControllersMenu::update() {
-  char event[8];
-  for (int p = 0; p < kPorts; ++p) {
+void ControllersMenu::attach(MashGroup *group) {
+  MenuScreen::attach(group);
+  colorLogoLines(group, OneTeamOnCourt() ? 0 : 1);
+}
+
+void ControllersMenu::draw(IeRenderGS *renderer) {
+  for (int p = 0; p < kPorts; ++p)
     if (!ulpadMgr.m_pad[p].IsConnected()) {
       SetFrame(p, 0);
       overlay->m_controllerTeam[p] = overlay->m_controllerPlayer[p] = overlay->m_controllerLogin[p] = -1;
     }
-    if (m_moving[p] && m_moveFrames[p] > 0 && --m_moveFrames[p] == 0) {
-      SetFrame(p, FrameOfTeam(overlay->m_controllerTeam[p]));
-      std::snprintf(event, sizeof event, "done%d", p);
-      getEvent(event);
-    }
-  }
+  MenuScreen::draw(renderer);
+}
+
+IeBitmap *ControllersMenu::getBitmap(char *name) {
+  if (!name) return nullptr;
+  if (std::strcmp(name, "homelogo") == 0) return teamLogo(0);
+  if (std::strcmp(name, "awaylogo") == 0) return teamLogo(OneTeamOnCourt() ? 0 : 1);
+  return nullptr;
 }
 
 void ControllersMenu::getEvent(char *name) {
@@ -78,7 +129,18 @@ void ControllersMenu::getEvent(char *name) {
 }
 
 char *ControllersMenu::getText(char *name, unsigned int &) {
-  if (!name || !std::strstr(name, "lock")) return nullptr;
+  if (!name) return nullptr;
+  if (std::strstr(name, "login")) {
+    const int port = std::atoi(name + 6);
+    if (port < 0 || port >= kPorts) return nullptr;
+    const int team = overlay->m_controllerTeam[port];
+    if (!((team == 0 && name[0] == 'r') || (team == 1 && name[0] == 'l'))) return nullptr;
+    const uint8_t *user = userRecord(overlay->m_controllerLogin[port]);
+    if (!user) return nullptr;
+    std::snprintf(m_buffer, sizeof m_buffer, "%c%c%c", 'A' + user[0], 'A' + user[1], 'A' + user[2]);
+    return m_buffer;
+  }
+  if (!std::strstr(name, "lock")) return nullptr;
   const int port = std::atoi(name + 5);
   if (port < 0 || port >= kPorts) return nullptr;
   const int team = overlay->m_controllerTeam[port], slot = overlay->m_controllerPlayer[port];
@@ -94,7 +156,6 @@ void ControllersMenu::StartMove(int port, int team) {
   overlay->m_controllerTeam[port] = int8_t(team);
   if (team == -1) overlay->m_controllerPlayer[port] = -1;
   m_moving[port] = 1;
-  m_moveFrames[port] = kMoveFrames;
   if (host::traceEnabled()) host::trace("controllers: port %d team %d", port, team);
 }
 
@@ -186,11 +247,30 @@ int ControllerDisconnect::handleKeyPress(int button, int pad) {
   return result;
 }
 
+ControllerDiagram::ControllerDiagram() { addLink("advanced controls"); }
+
+int ControllerDiagram::handleKeyPress(int button, int pad) {
+  if (button == ButtonCross) return MenuNoAction;
+  return LinkMenu::handleKeyPress(button == ButtonSquare ? int(ButtonCross) : button, pad);
+}
+
 PauseMenu::PauseMenu() {
   for (const char *link : {"time out", "substitution", "controllers", "player controls", "camera settings", "replay",
                            "team strategy", "player stats", "game stats", "shot chart", "game options", "game rules",
                            "quit game", "rematch"})
     addLink(link);
+}
+
+void PauseMenu::attach(MashGroup *group) {
+  LinkMenu::attach(group);
+  colorLogoLines(group, 1);
+}
+
+IeBitmap *PauseMenu::getBitmap(char *name) {
+  if (!name) return nullptr;
+  if (std::strcmp(name, "homelogo") == 0) return teamLogo(0);
+  if (std::strcmp(name, "awaylogo") == 0) return teamLogo(1);
+  return nullptr;
 }
 
 void PauseMenu::ShowConfirm(bool on) {
@@ -206,6 +286,8 @@ void PauseMenu::init() {
   const int owner = g_menuSystem.m_ownerPad;
   const int team = owner >= 0 && owner < ControllersMenu::kPorts ? overlay->m_controllerTeam[owner] : 0;
   m_timeout = m_substitution = m_strategy = m_replay = m_rules = 1;
+  // Before the tip-off the effects are off; the menu's own sounds play while it is open.
+  if (GameState.IsState(t_GameState::PreGame, overlay->m_gameType)) soundFX.m_bEnabled = 1;
   if (team < 0 || team > 1) {
     m_timeout = m_substitution = m_strategy = 0;
   } else {
@@ -236,6 +318,7 @@ int PauseMenu::handleKeyPress(int button, int pad) {
         return MenuNoAction;
       }
       g_menuSystem.PopScreen();
+      if (GameState.IsState(t_GameState::PreGame, overlay->m_gameType)) soundFX.m_bEnabled = 0;
       return MenuResumePlay;
     case ButtonCross:
       if (m_confirming) {

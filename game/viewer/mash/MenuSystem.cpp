@@ -5,6 +5,7 @@
 #include "game/viewer/mash/ControllerScreens.h"
 #include "game/sound/SoundFX.h"
 #include "game/viewer/mash/MashAnimation.h"
+#include "game/viewer/overlay/OSD_Manager.h"
 #include "libraries/graphics/RenderGS.h"
 
 MenuSystem g_menuSystem;
@@ -98,7 +99,10 @@ bool MenuSystem::Init() {
 }
 
 void MenuSystem::Draw() {
-  MenuScreen *top = GetScreen(TopTitle());
+  if (m_stack.empty()) return;
+  // A menu hides the display's general pop-up.
+  OSD_Manager::ClearPopUps();
+  MenuScreen *top = GetScreen();
   if (!top) return;
   IeRenderGS &r = setUp2D();
   r.start();
@@ -115,6 +119,8 @@ MenuScreen *MenuSystem::GetScreen(const char *title) {
       {"controllers", &g_controllersMenu},
       {"disconnect", &g_controllerDisconnect},
       {"pause menu", &g_pauseMenu},
+      {"player controls", &g_controllerDiagram},
+      {"advanced controls", &g_advancedControls},
   };
   for (const auto &row : kScreens)
     if (std::strcmp(row.title, title) == 0) return row.screen;

@@ -32,7 +32,7 @@ class MenuScreen : public MashCallback {
   IeBitmap *getBitmap(char *name) override { return nullptr; }
   void getEvent(char *name) override {}
   // Takes the group built from the screen's file and becomes its callback.
-  void attach(MashGroup *group);
+  virtual void attach(MashGroup *group);
   MashGroup *group() const { return m_group; }
   // Each time it becomes the top screen.
   virtual void init() {}
@@ -90,6 +90,8 @@ class MenuSystem : public MashViewer {
   // The title of the top screen, null when none is open.
   const char *TopTitle() const { return m_stack.empty() ? nullptr : m_stack.back().c_str(); }
   bool Empty() const { return m_stack.empty(); }
+  // The top screen; null when none is open or its title has no screen.
+  MenuScreen *GetScreen() const { return GetScreen(TopTitle()); }
   // The registered screen of that title; null when none.
   static MenuScreen *GetScreen(const char *title);
 

@@ -11,21 +11,30 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "game/ai/gameglobals.h"
 #include "game/ai/padmgr.h"
 #include "game/viewer/Replay.h"
 #include "game/viewer/mash/ControllerScreens.h"
 #include "game/viewer/mash/MashAnimation.h"
+#include "game/viewer/mash/MashShapes.h"
 #include "game/viewer/mash/MashText.h"
+#include "game/viewer/overlay/OSD.h"
+#include "game/viewer/player/PlayerModel.h"
 #include "libraries/graphics/GstFile.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/filebuf.h"
+#include "libraries/utilities/ul_pad.h"
+#include "tests/game/viewer/mash/menu_package_fixture.h"
+#include "tests/game/viewer/mash/mtml_mutator.h"
 #include "tests/libraries/graphics/render_gs_fixture.h"
 #include "tests/support/golden_png.h"
 #include "tools/discmaker/menu_content.h"
 #include "tools/discmaker/package_writer.h"
+#include "tools/discmaker/stats_writer.h"
 
 namespace {
 
@@ -33,23 +42,30 @@ class MenuScreens : public ::testing::Test, public rendgs_test::RenderRig {
  protected:
   void SetUp() override {
     setUpRig();
-    ASSERT_TRUE(dm::writePackage(dm::menuPackageItems(), m_bytes));
-    m_buf = std::make_unique<FileBuf>(reinterpret_cast<char *>(m_bytes.data()), unsigned(m_bytes.size()));
-    const Package *pack = reinterpret_cast<const Package *>(m_buf->m_data);
-    IeGstFile::setGstPack(pack);
-    menus.SetScreenPack(pack);
-    menus.Init();
-    menus.SetScreenPack(nullptr);
-    IeGstFile::setGstPack(nullptr);
-    for (int p = 0; p < 8; ++p) overlay->m_controllerTeam[p] = overlay->m_controllerPlayer[p] = -1;
+    // The demonstration's clubs, both on the court: the panels' colours and logos follow them.
+    for (int side = 0; side < 2; ++side) m_teamIds[side] = overlay->m_teamId[side];
+    overlay->m_teamId[0] = 11;
+    overlay->m_teamId[1] = 16;
+    m_numPlayers = PlayerModel::s_numPlayers;
+    PlayerModel::s_numPlayers = 10;
+    m_package.load(menus);
+    for (int p = 0; p < 8; ++p)
+      overlay->m_controllerTeam[p] = overlay->m_controllerPlayer[p] = overlay->m_controllerLogin[p] = -1;
+    // The screens draw no logos unless a test gives them some.
+    for (int i : {OSD::kHomeLogo, OSD::kAwayLogo}) {
+      m_logos[i == OSD::kAwayLogo] = OSD::g_pBitmap[i];
+      OSD::g_pBitmap[i] = nullptr;
+    }
     g_pauseMenu.reset();
     g_menuSystem.m_ownerPad = -1;
   }
   void TearDown() override {
     while (!menus.Empty()) menus.PopScreen();
-    MashTexture::clear();
-    for (int f = 0; f < MashText::kFonts; ++f) MashText::texture(MashText::FontType(f))->release();
-    m_buf.reset();
+    OSD::g_pBitmap[OSD::kHomeLogo] = m_logos[0];
+    OSD::g_pBitmap[OSD::kAwayLogo] = m_logos[1];
+    m_package.release();
+    for (int side = 0; side < 2; ++side) overlay->m_teamId[side] = m_teamIds[side];
+    PlayerModel::s_numPlayers = m_numPlayers;
     tearDownRig();
   }
   gs::Picture draw() {
@@ -66,15 +82,21 @@ class MenuScreens : public ::testing::Test, public rendgs_test::RenderRig {
   }
 
   MenuSystem menus;
-  dm::Bytes m_bytes;
-  std::unique_ptr<FileBuf> m_buf;
+  IeBitmap *m_logos[2] = {};
+  int16_t m_teamIds[2] = {};
+  int m_numPlayers = 0;
+  menu_test::MenuPackage m_package;
 };
 
 TEST_F(MenuScreens, EachScreenFileGoesToTheScreenOfItsTitle) {
   const struct {
     const char *title;
     MenuScreen *screen;
-  } rows[] = {{"pause menu", &g_pauseMenu}, {"controllers", &g_controllersMenu}, {"disconnect", &g_controllerDisconnect}};
+  } rows[] = {{"pause menu", &g_pauseMenu},
+              {"controllers", &g_controllersMenu},
+              {"disconnect", &g_controllerDisconnect},
+              {"player controls", &g_controllerDiagram},
+              {"advanced controls", &g_advancedControls}};
   for (const auto &r : rows) {
     SCOPED_TRACE(r.title);
     ASSERT_NE(r.screen->group(), nullptr);
@@ -115,15 +137,22 @@ TEST_F(MenuScreens, PortIconsSitOnTheirTeamsFrames) {
 }
 
 TEST_F(MenuScreens, EachScreenMatchesItsGolden) {
+  // Controllers 1 and 2 plugged in, one on each team; the first locked to a home player.
   overlay->m_controllerTeam[0] = 0;
   overlay->m_controllerTeam[1] = 1;
+  overlay->m_controllerPlayer[0] = 1;
+  char savedName[sizeof overlay->m_playerInfo[0][1].m_lastName];
+  std::memcpy(savedName, overlay->m_playerInfo[0][1].m_lastName, sizeof savedName);
+  std::snprintf(overlay->m_playerInfo[0][1].m_lastName, sizeof savedName, "Marlow");
+  const int savedPhase[2] = {ulpadMgr.m_pad[0].m_phase, ulpadMgr.m_pad[1].m_phase};
+  ulpadMgr.m_pad[0].m_phase = ulpadMgr.m_pad[1].m_phase = ulPad::PHASE_READ;
   // The pause menu's entries as the match leaves them: three time-outs of seven, no substitutions.
   GameGlobals::g_anTimeoutsRemaining[0] = 3;
   GameGlobals::g_nMaxTimeouts = 7;
   GameGlobals::g_abCanCallTimeout[0] = 1;
   GameGlobals::g_bCanSubstitute = 0;
   Replay::g_replay.m_frameCount = 0;
-  for (const char *title : {"controllers", "pause menu", "disconnect"}) {
+  for (const char *title : {"controllers", "pause menu", "disconnect", "player controls", "advanced controls"}) {
     SCOPED_TRACE(title);
     menus.PushScreen(title);
     // The pause menu's link texts fade in over its first frames.
@@ -135,6 +164,9 @@ TEST_F(MenuScreens, EachScreenMatchesItsGolden) {
     EXPECT_TRUE(golden::matchesGolden(name, p.rgba, p.width, p.height));
     menus.PopScreen();
   }
+  ulpadMgr.m_pad[0].m_phase = savedPhase[0];
+  ulpadMgr.m_pad[1].m_phase = savedPhase[1];
+  std::memcpy(overlay->m_playerInfo[0][1].m_lastName, savedName, sizeof savedName);
 }
 
 }  // namespace
@@ -275,6 +307,127 @@ TEST_F(MenuScreens, LockTextsNameTheLockedPlayerOnHisSide) {
   EXPECT_STREQ(g_controllersMenu.getText(const_cast<char *>("llock4"), color), "Away1");
   EXPECT_EQ(g_controllersMenu.getText(const_cast<char *>("rlock5"), color), nullptr) << "not locked";
   EXPECT_EQ(g_controllersMenu.getText(const_cast<char *>("rlock9"), color), nullptr) << "no such port";
+}
+
+TEST_F(MenuScreens, LoginTextsShowTheUsersLettersOnHisSide) {
+  uint8_t *records = overlay->m_frontEnd + 8;
+  const uint8_t saved[8] = {records[0], records[1], records[2], records[3], records[4], records[5], records[6], records[7]};
+  const uint8_t bob[4] = {1, 14, 1, 0}, blank[4] = {26, 26, 26, 0};
+  std::memcpy(records, blank, 4);
+  std::memcpy(records + 4, bob, 4);
+  overlay->m_controllerTeam[3] = 0;
+  overlay->m_controllerTeam[4] = 1;
+  unsigned color = 0;
+  struct Case {
+    const char *field;
+    int login;
+    const char *want;
+  } cases[] = {
+      {"rlogin3", 1, "BOB"},      {"llogin3", 1, nullptr},  // the other side's field
+      {"llogin4", 1, "BOB"},      {"rlogin3", 0, nullptr},  // a blank record
+      {"rlogin3", -1, nullptr},   {"rlogin3", 40, nullptr},  // none, and an index past the records
+      {"rlogin9", 1, nullptr},                               // no such port
+  };
+  for (const Case &c : cases) {
+    overlay->m_controllerLogin[3] = overlay->m_controllerLogin[4] = int8_t(c.login);
+    const char *text = g_controllersMenu.getText(const_cast<char *>(c.field), color);
+    if (c.want)
+      EXPECT_STREQ(text, c.want) << c.field << " " << c.login;
+    else
+      EXPECT_EQ(text, nullptr) << c.field << " " << c.login;
+  }
+  std::memcpy(records, saved, sizeof saved);
+  overlay->m_controllerLogin[3] = overlay->m_controllerLogin[4] = -1;
+}
+
+TEST_F(MenuScreens, LogoLinesTakeTheClubsColours) {
+  // The table agrees with the club list, red in the low byte.
+  dm::ClubTable clubs;
+  std::string why;
+  ASSERT_TRUE(dm::loadClubTable(clubs, why)) << why;
+  for (const dm::ClubRow &club : clubs.clubs) {
+    ASSERT_LT(club.id, 40);
+    EXPECT_EQ(s_teamColors[club.id], unsigned(club.colour[0] | club.colour[1] << 8 | club.colour[2] << 16)) << club.id;
+  }
+  // Home on the right, away on the left; both see-through.
+  for (MenuScreen *screen : {static_cast<MenuScreen *>(&g_pauseMenu), static_cast<MenuScreen *>(&g_controllersMenu)}) {
+    for (const auto &[name, side] : {std::pair{"rtlogolines", 0}, std::pair{"ltlogolines", 1}}) {
+      auto *lines = dynamic_cast<MashRectangle *>(screen->group()->getObject(name, true));
+      ASSERT_NE(lines, nullptr) << name;
+      for (int corner = 0; corner < 4; ++corner) EXPECT_EQ(lines->getColor(corner), teamColor(side) | 0x3C000000u) << name;
+    }
+  }
+  EXPECT_NE(teamColor(0), teamColor(1)) << "the two clubs are told apart";
+  EXPECT_EQ(teamColor(7), 0x808080u) << "no side 7: grey";
+}
+
+TEST_F(MenuScreens, LogosComeFromTheDisplay) {
+  IeBitmap *home = reinterpret_cast<IeBitmap *>(&m_package.m_bytes[0]), *away = reinterpret_cast<IeBitmap *>(&m_package.m_bytes[1]);
+  OSD::g_pBitmap[OSD::kHomeLogo] = home;
+  OSD::g_pBitmap[OSD::kAwayLogo] = away;
+  const int savedPlayers = PlayerModel::s_numPlayers;
+  char homelogo[] = "homelogo", awaylogo[] = "awaylogo", other[] = "logo";
+  EXPECT_EQ(g_pauseMenu.getBitmap(homelogo), home);
+  EXPECT_EQ(g_pauseMenu.getBitmap(awaylogo), away);
+  EXPECT_EQ(g_pauseMenu.getBitmap(other), nullptr);
+  PlayerModel::s_numPlayers = 10;
+  EXPECT_EQ(g_controllersMenu.getBitmap(homelogo), home);
+  EXPECT_EQ(g_controllersMenu.getBitmap(awaylogo), away);
+  EXPECT_EQ(g_controllersMenu.getBitmap(other), nullptr);
+  PlayerModel::s_numPlayers = 5;  // one team on the court: its logo on both sides
+  EXPECT_EQ(g_controllersMenu.getBitmap(awaylogo), home);
+  PlayerModel::s_numPlayers = savedPlayers;
+  OSD::g_pBitmap[OSD::kHomeLogo] = OSD::g_pBitmap[OSD::kAwayLogo] = nullptr;
+}
+
+TEST_F(MenuScreens, DamagedScreenFilesLoadAndRunCleanly) {
+  // One of the stand-in screen files damaged at a time, loaded through the menu system, then every
+  // screen opened, given keys from two controllers, advanced, drawn and closed.
+  const char *const files[] = {"pause.txt", "controllers.txt", "playercontrols.txt", "advancedcontrols.txt",
+                               "disconnect.txt"};
+  const char *const titles[] = {"pause menu", "controllers", "player controls", "advanced controls", "disconnect"};
+  const std::vector<dm::PackageItem> good = dm::menuPackageItems();
+  while (!g_menuSystem.Empty()) g_menuSystem.PopScreen();
+  std::mt19937 rng(69);
+  for (int i = 0; i < 150; ++i) {
+    std::vector<dm::PackageItem> items = good;
+    const char *file = files[size_t(i) % std::size(files)];
+    std::string damaged;
+    for (dm::PackageItem &item : items)
+      if (item.name == file) {
+        damaged = mtml_test::mutate(std::string(item.bytes.begin(), item.bytes.end()), rng);
+        item.bytes.assign(damaged.begin(), damaged.end());
+      }
+    SCOPED_TRACE(testing::Message() << file << " damaged as:\n" << damaged);
+    dm::Bytes bytes;
+    ASSERT_TRUE(dm::writePackage(items, bytes));
+    FileBuf buf(reinterpret_cast<char *>(bytes.data()), unsigned(bytes.size()));
+    const Package *pack = reinterpret_cast<const Package *>(buf.m_data);
+    IeGstFile::setGstPack(pack);
+    menus.SetScreenPack(pack);
+    menus.Init();
+    menus.SetScreenPack(nullptr);
+    IeGstFile::setGstPack(nullptr);
+    for (const char *title : titles) {
+      g_menuSystem.PushScreen(title);
+      for (int key : {ButtonDown, ButtonUp, ButtonRight, ButtonSquare, ButtonLeft, ButtonCross, ButtonTriangle}) {
+        for (int pad : {0, 3}) g_menuSystem.Operate(key, pad);
+        g_menuSystem.Update();
+      }
+      if (!g_menuSystem.Empty()) {
+        IeRenderGS &rgs = BaseViewer::s_rendGS;
+        IeDisplay *savedTarget = rgs.displayTarget();
+        rgs.setDisplayTarget(m_display.get());
+        rgs.initialize();
+        g_menuSystem.Draw();
+        rgs.setDisplayTarget(savedTarget);
+      }
+      while (!g_menuSystem.Empty()) g_menuSystem.PopScreen();
+    }
+  }
+  // The undamaged screens back for whatever runs next.
+  m_package.release();
+  m_package.load(menus);
 }
 
 }  // namespace
