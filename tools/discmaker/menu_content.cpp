@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -37,8 +38,22 @@ const std::vector<ScreenFile> &screenFiles() {
         {"disconnect.txt", "disconnect", {"ctrltext"}},
         {"playercontrols.txt", "player controls", {}},
         {"advancedcontrols.txt", "advanced controls", {}},
+        {"postgame.txt",
+         "post game",
+         {"rtlogolines", "ltlogolines", "menutextanim", "menubaranim", "menutext1", "ltscore", "rtscore", "homelogo",
+          "awaylogo"}},
+        {"period.txt", "scoreboard", {"quarter", "score0", "score1", "city0", "city1", "homelogo", "awaylogo"}},
+        {"gamestats.txt",
+         "game stats",
+         {"colorfield0", "colorfield1", "helpdiv", "titletext", "fadetext", "midhelptext", "lefthelptext",
+          "righthelptext", "score0", "score1", "midhelpbut", "lefthelpbut", "righthelpbut", "homelogo", "awaylogo"}},
     };
     for (int p = 0; p < 8; ++p) out[1].names.push_back("ctrl" + std::to_string(p + 1) + "anim");
+    ScreenFile &stats = out[7];
+    for (const char *side : {"lt", "rt"}) {
+      for (int row = 0; row < 10; ++row) stats.names.push_back(std::string(side) + "stat" + std::to_string(row));
+      for (int row = 0; row < 3; ++row) stats.names.push_back(std::string(side) + "pct" + std::to_string(row));
+    }
     return out;
   }();
   return files;
@@ -70,6 +85,23 @@ GstImage controllerDiagram() {
     // A darker rim two texels wide.
     if (!inside(px - 2, py) || !inside(px + 2, py) || !inside(px, py - 2) || !inside(px, py + 2)) return 1;
     return 2 + std::min(kShades - 1, int(py / float(kHeight) * float(kShades)));
+  });
+}
+
+// The button pictures of the statistics screen's help: a round button with its symbol.
+GstImage buttonImage(bool cross) {
+  constexpr int kSize = 32;
+  const std::vector<Rgba> colours = {Rgba{0, 0, 0, 0}, Rgba{24, 24, 32, 255}, Rgba{232, 232, 240, 255},
+                                     cross ? Rgba{96, 150, 255, 255} : Rgba{255, 128, 208, 255}};
+  return indexedGst(kSize, kSize, kPsmT4, 0, 2, colours, [&](int x, int stored) {
+    const float px = float(x) + 0.5f - 16.0f, py = float(kSize - 1 - stored) + 0.5f - 16.0f;
+    const float r2 = px * px + py * py;
+    if (r2 > 15.5f * 15.5f) return 0;
+    if (r2 > 13.5f * 13.5f) return 2;  // the rim
+    const float ax = std::abs(px), ay = std::abs(py);
+    const bool symbol = cross ? std::abs(ax - ay) < 1.6f && ax < 8.0f
+                              : (ax <= 7.5f && ay <= 7.5f) && (ax >= 5.5f || ay >= 5.5f);
+    return symbol ? 3 : 1;
   });
 }
 
@@ -137,6 +169,8 @@ std::vector<PackageItem> menuPackageItems() {
     items.push_back({font.file, encodeGst(font.image)});
   }
   items.push_back({kDiagramImage, encodeGst(controllerDiagram())});
+  items.push_back({"xbut.gst", encodeGst(buttonImage(true))});
+  items.push_back({"squarebut.gst", encodeGst(buttonImage(false))});
   for (const ScreenFile &f : screenFiles()) {
     Bytes bytes;
     if (!readScreen(f.file, bytes)) {

@@ -347,12 +347,8 @@ char *PauseMenu::getText(char *name, unsigned int &color) {
   if (!name) return nullptr;
   char *buffer = MenuScreen::m_buffer;
   const size_t size = sizeof MenuScreen::m_buffer;
-  // Entries the owner cannot use now are dimmed when authored in pure white or black.
-  auto dim = [&color](bool available) {
-    if (available) return;
-    if (color == 0x7F000000u) color = 0x3C000000u;
-    else if (color == 0x7FFFFFFFu) color = 0x3C999999u;
-  };
+  // Entries the owner cannot use now are dimmed.
+  auto dim = [&color](bool available) { dimUnless(available, color); };
   const int owner = g_menuSystem.m_ownerPad;
   const int team = owner >= 0 && owner < ControllersMenu::kPorts ? overlay->m_controllerTeam[owner] : 0;
   if (std::strcmp(name, "menutext1") == 0) {

@@ -5,6 +5,7 @@
 #include "game/viewer/mash/ControllerScreens.h"
 #include "game/sound/SoundFX.h"
 #include "game/viewer/mash/MashAnimation.h"
+#include "game/viewer/mash/PeriodScreens.h"
 #include "game/viewer/overlay/OSD_Manager.h"
 #include "libraries/graphics/RenderGS.h"
 
@@ -23,6 +24,29 @@ void MenuScreen::draw(IeRenderGS *renderer) {
 
 void MenuScreen::passKey(int button, int pad) {
   if (m_group) m_group->handleKeyPress(button, pad);
+}
+
+int MenuScreen::handleKeyPress(int button, int pad) {
+  if (!m_group) return MenuNoAction;
+  if (button == ButtonTriangle) {
+    soundFX.TriggerSoundFX(SfxMenuPushPop);
+    g_menuSystem.PopScreen();
+  }
+  passKey(button, pad);
+  return MenuNoAction;
+}
+
+int MenuScreen::getPercent(int part, int whole) {
+  if (whole == 0) return 0;
+  return int(float(part) * 100.0f / float(whole));
+}
+
+void MenuScreen::dimUnless(bool available, unsigned int &color) {
+  if (available) return;
+  if (color == 0x7F000000u)
+    color = 0x3C000000u;
+  else if (color == 0x7FFFFFFFu)
+    color = 0x3C999999u;
 }
 
 void LinkMenu::addLink(const char *title) { m_links.push_back(title); }
@@ -54,15 +78,8 @@ int LinkMenu::handleKeyPress(int button, int pad) {
       soundFX.TriggerSoundFX(SfxMenuPushPop);
       g_menuSystem.PushScreen(m_links[m_current]);
       return MenuNoAction;
-    case ButtonTriangle:
-      if (!m_group) return MenuNoAction;
-      soundFX.TriggerSoundFX(SfxMenuPushPop);
-      g_menuSystem.PopScreen();
-      passKey(button, pad);
-      return MenuNoAction;
     default:
-      passKey(button, pad);
-      return MenuNoAction;
+      return MenuScreen::handleKeyPress(button, pad);
   }
 }
 
@@ -121,28 +138,19 @@ MenuScreen *MenuSystem::GetScreen(const char *title) {
       {"pause menu", &g_pauseMenu},
       {"player controls", &g_controllerDiagram},
       {"advanced controls", &g_advancedControls},
+      {"post game", &g_postGameMenu},
+      {"scoreboard", &g_scoreboardMenu},
+      {"period over", &g_periodOverMenu},
   };
   for (const auto &row : kScreens)
     if (std::strcmp(row.title, title) == 0) return row.screen;
   return nullptr;
 }
 
-namespace {
-
-// The period screens come with their own screen classes; until then their titles still open an
-// empty screen, so that the period-end sequence sees its screens open and closed.
-bool periodScreen(const char *title) {
-  for (const char *t : {"scoreboard", "period over", "post game"})
-    if (std::strcmp(t, title) == 0) return true;
-  return false;
-}
-
-}  // namespace
-
 void MenuSystem::PushScreen(const char *title) {
   if (!title) return;
   // A title no screen answers opens nothing.
-  if (!GetScreen(title) && !periodScreen(title)) return;
+  if (!GetScreen(title)) return;
   if (MenuScreen *top = GetScreen(TopTitle())) top->close();
   m_stack.emplace_back(title);
   MenuScreen *screen = GetScreen(title);

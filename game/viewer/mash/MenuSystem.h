@@ -41,15 +41,22 @@ class MenuScreen : public MashCallback {
   // Once a frame while it is the top screen.
   virtual void update() {}
   virtual void draw(IeRenderGS *renderer);
-  virtual int handleKeyPress(int button, int pad) { return MenuNoAction; }
+  // Triangle closes the screen (with the push-pop sound); every key, triangle too, then reaches the
+  // group. Nothing without a group.
+  virtual int handleKeyPress(int button, int pad);
 
- protected:
-  // The key to the group's animations and objects (nothing without a group).
-  void passKey(int button, int pad);
+  // part × 100 / whole in single precision, truncated; 0 for no whole.
+  static int getPercent(int part, int whole);
+  // An entry not available now is dimmed when authored in pure white or black.
+  static void dimUnless(bool available, unsigned int &color);
 
   // Shared by every screen's texts: a text returned from it lasts until the next screen text. It
   // holds the longest text a screen formats (the disconnect message); longer ones are cut.
   static char m_buffer[64];
+
+ protected:
+  // The key to the group's animations and objects (nothing without a group).
+  void passKey(int button, int pad);
 
   MashGroup *m_group = nullptr;
 };

@@ -198,11 +198,15 @@ void OSD_MediumScoreboard::VirtualDraw() {
   t.m_vAlign = vAlign;
 }
 
+int OSD_ShotClock::Shown(int seconds, int tenths) {
+  const int n = (seconds * 10 + tenths + 9) / 10;
+  return n >= 11 ? 0 : n;
+}
+
 void OSD_ShotClock::VirtualDraw() {
   static int s_iSaveSeconds24 = 0;
   const int seconds = GameGlobals::g_nShotClockSeconds, tenths = GameGlobals::g_nShotClockTenths;
-  int n = (seconds * 10 + tenths + 9) / 10;
-  if (n >= 11) n = 0;
+  int n = Shown(seconds, tenths);
   PolyBank &bank = *g_ppolybank;
   Text &t = *g_ptext;
   const UniColor bankColour = bank.m_color, textColour = t.m_color;
@@ -242,17 +246,18 @@ void OSD_ShotClock::VirtualDraw() {
   bank.m_color = bankColour;
 }
 
+int OSD_Demo::FadeAlpha(int s) {
+  if (s < 0) return 0;
+  if (s <= 90) return int(float(s) / 90.0f * 128.0f);
+  if (s <= 180) return int(128.0f - float(s - 90) / 90.0f * 128.0f);
+  return 128;
+}
+
 void OSD_Demo::VirtualDraw() {
   g_ppolybank->m_color = kWhite;
   Sprite(kDemoImage, 307, 24, 0, 31, 127, 0);
-  const int s = int16_t(m_nFramesShown);
-  int alpha = 128;
-  if (s <= 90) {
-    alpha = int(float(s) / 90.0f * 128.0f);
-  } else if (s <= 180) {
-    alpha = int(128.0f - float(s - 90) / 90.0f * 128.0f);
-    if (s >= 180) m_nFramesShown = 0;
-  }
+  const int alpha = FadeAlpha(int16_t(m_nFramesShown));
+  if (int16_t(m_nFramesShown) == 180) m_nFramesShown = 0;
   Text &t = *g_ptext;
   const int hAlign = t.m_hAlign, vAlign = t.m_vAlign;
   t.m_hAlign = 0;
@@ -661,25 +666,22 @@ const TeamPlaySettings *playSettings(int side) {
   return overlay && side >= 0 && side < kTeams ? &overlay->m_teamPlaySettings[side] : nullptr;
 }
 
-// The playbook row of a side: ids from 32 on use id - 31, as the logos do; 31, which no row holds,
-// takes row 0.
-int playbookRow(int side) {
+}  // namespace
+
+int OSD_OPlaybook::PlaybookRow(int side) {
   const int id = overlay && side >= 0 && side < kTeams ? overlay->m_teamId[side] : 0;
   if (id >= 32) return std::min(id - 31, kPlayBookTeams - 1);
   return id >= 0 && id < kPlayBookTeams ? id : 0;
 }
 
-// Play name `number` (0..3) of set `set` of the side's row; a number with no name prints nothing.
-const char *playName(int side, int set, int number, char *out) {
+const char *OSD_OPlaybook::PlayName(int side, int set, int number, char *out) {
   out[0] = 0;
   if (set < 0 || set >= kPlaysPerTeam || number < 0 || number >= kVariantsPerPlay) return out;
-  const size_t at = kTeamEntryBytes * size_t(playbookRow(side)) + 4 + kPlayBytes * size_t(set) + kVariantNameOffset +
+  const size_t at = kTeamEntryBytes * size_t(PlaybookRow(side)) + 4 + kPlayBytes * size_t(set) + kVariantNameOffset +
                     kPlayNameBytes * size_t(number);
   std::snprintf(out, kPlayNameBytes + 1, "%.*s", int(kPlayNameBytes), reinterpret_cast<const char *>(PlayBook + at));
   return out;
 }
-
-}  // namespace
 
 int OSD_OPlaybook::VirtualOperate(short buttons, int keep) {
   if (!keep) m_holdSetSelection = m_holdPlaySelection = 0, g_iPlaySelected = g_iSetSelected = -1;
@@ -707,7 +709,7 @@ void OSD_OPlaybook::VirtualDraw() {
   const auto playLabel = [&](int p) {
     char name[kPlayNameBytes + 1];
     const int number = settings ? settings->m_list[TeamPlaySettings::OffensePlays][p] % 5 : 0;
-    label(p, playName(m_iTeam, g_iSetSelected, number, name));
+    label(p, PlayName(m_iTeam, g_iSetSelected, number, name));
   };
   if (g_iSetSelected < 0) {
     for (int p = 0; p < 4; ++p) setLabel(p);

@@ -138,6 +138,8 @@ class OSD_MiniScoreboard : public OSD_PopUp {
 class OSD_ShotClock : public OSD_PopUp {
  public:
   static void Enable(int on) { g_osdshotclock.m_bOn = on; }
+  // The value shown for the clock: any tenths count as a further second; 11 and more show 0.
+  static int Shown(int seconds, int tenths);
   void VirtualDraw() override;
   static OSD_ShotClock g_osdshotclock;
 };
@@ -145,6 +147,8 @@ class OSD_ShotClock : public OSD_PopUp {
 // The attract mode's prompt, fading in and out over 180 drawn frames.
 class OSD_Demo : public OSD_PopUp {
  public:
+  // The prompt's alpha after `shown` drawn frames: 0 to 128 over 90 frames, back to 0 at 180.
+  static int FadeAlpha(int shown);
   void VirtualDraw() override;
   static OSD_Demo g_osddemo;
 };
@@ -158,6 +162,12 @@ class OSD_OPlaybook : public OSD_PopUp {
   // choice first. A choice locks further input out for 15 drawn frames (a play: until the reset).
   int VirtualOperate(short buttons, int keep);
   void VirtualDraw() override;
+  // The playbook row of a side's team: ids from 32 on use id - 31 (as the logos do from 31); 31,
+  // which no row holds, takes row 0.
+  static int PlaybookRow(int side);
+  // Play name `number` (0..3; another prints nothing) of set `set` in the side's row, into out
+  // (17 characters).
+  static const char *PlayName(int side, int set, int number, char *out);
   static OSD_OPlaybook g_osdoplaybook;
   static int32_t g_iSetSelected, g_iPlaySelected;
   static int32_t m_holdSetSelection, m_holdPlaySelection;

@@ -16,16 +16,19 @@
 #include <vector>
 
 #include "game/ai/gameglobals.h"
+#include "game/ai/gamestate.h"
 #include "game/ai/padmgr.h"
 #include "game/viewer/Replay.h"
 #include "game/viewer/mash/ControllerScreens.h"
 #include "game/viewer/mash/MashAnimation.h"
 #include "game/viewer/mash/MashShapes.h"
 #include "game/viewer/mash/MashText.h"
+#include "game/viewer/mash/PeriodScreens.h"
 #include "game/viewer/overlay/OSD.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/graphics/GstFile.h"
 #include "libraries/stats/lowmem.h"
+#include "libraries/stats/stats.h"
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/ul_pad.h"
 #include "tests/game/viewer/mash/menu_package_fixture.h"
@@ -96,7 +99,10 @@ TEST_F(MenuScreens, EachScreenFileGoesToTheScreenOfItsTitle) {
               {"controllers", &g_controllersMenu},
               {"disconnect", &g_controllerDisconnect},
               {"player controls", &g_controllerDiagram},
-              {"advanced controls", &g_advancedControls}};
+              {"advanced controls", &g_advancedControls},
+              {"post game", &g_postGameMenu},
+              {"scoreboard", &g_scoreboardMenu},
+              {"game stats", &g_periodOverMenu}};  // the statistics screen answers "period over"
   for (const auto &r : rows) {
     SCOPED_TRACE(r.title);
     ASSERT_NE(r.screen->group(), nullptr);
@@ -114,8 +120,10 @@ TEST_F(MenuScreens, TheTopScreensGroupIsDisplayed) {
   EXPECT_EQ(menus.displayed(), g_pauseMenu.group());
   menus.PushScreen("controllers");
   EXPECT_EQ(menus.displayed(), g_controllersMenu.group());
-  menus.PushScreen("scoreboard");  // no file yet: nothing shows
-  EXPECT_EQ(menus.displayed(), nullptr);
+  menus.PushScreen("shot chart");  // no such screen: nothing opens
+  EXPECT_STREQ(menus.TopTitle(), "controllers");
+  menus.PushScreen("scoreboard");
+  EXPECT_EQ(menus.displayed(), g_scoreboardMenu.group());
   menus.PopScreen();
   EXPECT_EQ(menus.displayed(), g_controllersMenu.group());
   menus.PopScreen();
@@ -152,7 +160,28 @@ TEST_F(MenuScreens, EachScreenMatchesItsGolden) {
   GameGlobals::g_abCanCallTimeout[0] = 1;
   GameGlobals::g_bCanSubstitute = 0;
   Replay::g_replay.m_frameCount = 0;
-  for (const char *title : {"controllers", "pause menu", "disconnect", "player controls", "advanced controls"}) {
+  // The end of the first period: the cities, some statistics and two and a half minutes of possession.
+  TeamStats savedStats[2];
+  TeamRecord savedTeams[2];
+  std::memcpy(savedStats, overlay->m_teamGameStat, sizeof savedStats);
+  std::memcpy(savedTeams, overlay->m_teamInfo, sizeof savedTeams);
+  const t_GameState::State savedState = GameState.m_state;
+  const int savedQuarter = GameGlobals::g_iQuarter, savedEnd = GameGlobals::g_eendperiod;
+  GameState.m_state = t_GameState::InPlay;
+  for (int team = 0; team < 2; ++team) {
+    overlay->m_teamGameStat[team].reset();
+    std::snprintf(overlay->m_teamInfo[team].m_city, sizeof overlay->m_teamInfo[team].m_city, "%s",
+                  team ? "Betaville" : "Alfaport");
+    for (const auto &[id, n] : {std::pair{StatTwoMade, 9 + team}, std::pair{StatTwoAttempts, 20}, std::pair{StatThreeMade, 3},
+                                std::pair{StatThreeAttempts, 8 - team}, std::pair{StatFreeThrowsMade, 4},
+                                std::pair{StatFreeThrowAttempts, 6}, std::pair{StatAssists, 5 + team}})
+      overlay->m_teamGameStat[team].add(id, n);
+    GameGlobals::g_aiPossessionTimeSeconds[team] = int16_t(150 + 30 * team);
+  }
+  GameGlobals::g_iQuarter = 0;
+  GameGlobals::g_eendperiod = 1;
+  for (const char *title : {"controllers", "pause menu", "disconnect", "player controls", "advanced controls",
+                            "scoreboard", "period over", "post game"}) {
     SCOPED_TRACE(title);
     menus.PushScreen(title);
     // The pause menu's link texts fade in over its first frames.
@@ -164,6 +193,12 @@ TEST_F(MenuScreens, EachScreenMatchesItsGolden) {
     EXPECT_TRUE(golden::matchesGolden(name, p.rgba, p.width, p.height));
     menus.PopScreen();
   }
+  std::memcpy(overlay->m_teamGameStat, savedStats, sizeof savedStats);
+  std::memcpy(overlay->m_teamInfo, savedTeams, sizeof savedTeams);
+  GameState.m_state = savedState;
+  GameGlobals::g_iQuarter = savedQuarter;
+  GameGlobals::g_eendperiod = savedEnd;
+  GameGlobals::g_aiPossessionTimeSeconds[0] = GameGlobals::g_aiPossessionTimeSeconds[1] = 0;
   ulpadMgr.m_pad[0].m_phase = savedPhase[0];
   ulpadMgr.m_pad[1].m_phase = savedPhase[1];
   std::memcpy(overlay->m_playerInfo[0][1].m_lastName, savedName, sizeof savedName);
@@ -383,13 +418,14 @@ TEST_F(MenuScreens, LogosComeFromTheDisplay) {
 TEST_F(MenuScreens, DamagedScreenFilesLoadAndRunCleanly) {
   // One of the stand-in screen files damaged at a time, loaded through the menu system, then every
   // screen opened, given keys from two controllers, advanced, drawn and closed.
-  const char *const files[] = {"pause.txt", "controllers.txt", "playercontrols.txt", "advancedcontrols.txt",
-                               "disconnect.txt"};
-  const char *const titles[] = {"pause menu", "controllers", "player controls", "advanced controls", "disconnect"};
+  const char *const files[] = {"pause.txt",   "controllers.txt", "playercontrols.txt", "advancedcontrols.txt",
+                               "postgame.txt", "period.txt",     "gamestats.txt",      "disconnect.txt"};
+  const char *const titles[] = {"pause menu", "controllers", "player controls", "advanced controls",
+                                "post game",  "scoreboard",  "period over",     "disconnect"};
   const std::vector<dm::PackageItem> good = dm::menuPackageItems();
   while (!g_menuSystem.Empty()) g_menuSystem.PopScreen();
   std::mt19937 rng(69);
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < 240; ++i) {
     std::vector<dm::PackageItem> items = good;
     const char *file = files[size_t(i) % std::size(files)];
     std::string damaged;
