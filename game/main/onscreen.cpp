@@ -1,4 +1,7 @@
 #include "game/main/onscreen.h"
+
+#include <cstring>
+
 #include "game/viewer/overlay/OSD_Manager.h"
 
 #include "game/ai/freethrow.h"
@@ -9,6 +12,7 @@
 #include "game/ai/replayaction.h"
 #include "game/ai/roster.h"
 #include "game/ai/soundai.h"
+#include "game/sound/Comment.h"
 #include "game/viewer/mash/MenuSystem.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
@@ -34,6 +38,36 @@ void operateMenus() {
 }
 
 bool inState(t_GameState::State s) { return GameState.IsState(s, 0); }
+
+// The period's end screens: any controller operates them, and with nobody on a team a cross comes
+// by itself each time the period-end clock runs out.
+void operatePeriodScreens(int result) {
+  g_menuSystem.Update();
+  g_menuSystem.m_ownerPad = -1;
+  if (result != 3 && g_menuSystem.Empty()) {
+    GameState.SetGamePause(false);
+    GameState.InitPeriodStart();
+    return;
+  }
+  const char *top = g_menuSystem.TopTitle();
+  if (top && std::strcmp(top, "period over") == 0) {
+    SoundAI::BetweenQuarterBanter();
+  } else if (top && std::strcmp(top, "post game") == 0 && !Comment::g_bSignedOff) {
+    Comment::SignOff();
+  }
+  bool nobodyPlays = true;
+  for (int8_t team : overlay->m_controllerTeam) nobodyPlays = nobodyPlays && team < 0;
+  const bool simulate = nobodyPlays && GameState.m_periodEndClock.IsExpired();
+  if (simulate) GameState.m_periodEndClock.Reset(true);
+  const int lost = Controller.m_lostPad;
+  for (int pad = 0; pad < 8; ++pad) {
+    if (lost >= 0 && lost < 8 && pad != lost) continue;
+    const ulPad &p = ulpadMgr.m_pad[pad];
+    unsigned short newPress = p.m_newPress, held = p.m_held;
+    if (simulate && pad == 1) newPress = held = PAD_CROSS;
+    OperateMenuSystem(pad, newPress, held, overlay->m_controllerTeam[pad]);
+  }
+}
 
 // The match values the overlays show.
 void copyMatchValues() {
@@ -115,8 +149,11 @@ void UpdateOSD() {
     GameGlobals::g_bShotClockOn = 1;
     if (result >= 1 && result <= 3) GameGlobals::g_eendperiod = result;
     GameState.m_periodEndClock.Update();
-    // With no screen open the banter may open the scoreboard; the period screens come with the menus.
-    if (g_menuSystem.Empty()) SoundAI::QuarterOverBanter();
+    // With no screen open the banter may open the scoreboard.
+    if (g_menuSystem.Empty())
+      SoundAI::QuarterOverBanter();
+    else
+      operatePeriodScreens(result);
     updateAutoReplay();
     return;
   }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tools/discmaker/gst_writer.h"
+#include "tools/discmaker/mesh_builder.h"
 
 namespace dm {
 
@@ -261,6 +262,87 @@ Bytes boardTexture() {
     }
     return p.back;
   }));
+}
+
+Bytes jumboScreenTexture() {
+  // A night-blue picture with a gold frame and a round emblem in the middle.
+  return encodeGst(directGst(64, 32, kPsmCT24, 0, 0, [](int x, int y) {
+    if (x < 2 || x >= 62 || y < 2 || y >= 30) return Rgba{230, 180, 40, 255};
+    const float dx = (float(x) - 31.5f) / 2.0f, dy = float(y) - 15.5f;
+    const float r2 = dx * dx + dy * dy;
+    if (r2 < 49.0f) return r2 < 25.0f ? Rgba{200, 40, 40, 255} : Rgba{250, 250, 245, 255};
+    return (x + y) % 8 < 4 ? Rgba{20, 30, 90, 255} : Rgba{24, 36, 100, 255};
+  }));
+}
+
+Bytes jumboFaceTexture() {
+  return encodeGst(directGst(16, 32, kPsmCT24, 0, 0, [](int, int) { return Rgba{10, 10, 10, 255}; }));
+}
+
+std::vector<IesRecord> jumboRecords() {
+  using namespace mesh;
+  // The board hangs over the court 12 ft off the centre toward the far side-line, its middle 40 ft up: a dark body, a screen 16 ft wide
+  // and 9 ft high on each of its four sides, and on both side-line faces the clock above the
+  // screen and the two scores either side of the period below it. Digit faces are 1 by 2 ft. Model
+  // frame: the long axis on z. Pre-lit (vertex colours), so the sides are as bright as the top.
+  IesXform offCentre;
+  offCentre.translation = {12, 0, 0};
+  constexpr float kHalf = 8.0f, kBottom = 35.5f, kScreenLow = 36.0f, kScreenHigh = 45.0f;
+  std::vector<IesRecord> records = {iesTexture("jumboScreenTex", "jumbo.gst", 3),
+                                    iesTexture("jumboFaceTex", "jumboface.gst", 3),
+                                    iesMaterial("jumboBodyMat", material({0.15f, 0.15f, 0.17f})),
+                                    iesMaterial("jumboScreenMat", material({1, 1, 1}, "jumboScreenTex")),
+                                    iesTransform("JUMBOGROUP", "root", offCentre)};
+  MeshBuilder body;
+  body.mesh.format = kIesPosition | kIesColor | kIesUV;
+  body.box(body.group("jumboBodyMat"), {0, kBottom, 0}, {0, kScreenHigh + 3.5f, 0}, kHalf - 0.1f, kHalf - 0.1f);
+  records.push_back(iesMesh("JUMBOBODYShape", "JUMBOGROUP", body.finish()));
+  // One face quad: its centre c on the side whose outward normal is n, its right as seen from
+  // outside r, half sizes hw (along r) and hh (up).
+  auto face = [](MeshBuilder &b, int g, V3 c, V3 r, float hw, float hh) {
+    const int v0 = b.vertex(add(c, add(mul(r, -hw), {0, hh, 0})), {0, 1, 0}, {0, 0});
+    const int v1 = b.vertex(add(c, add(mul(r, hw), {0, hh, 0})), {0, 1, 0}, {1, 0});
+    const int v2 = b.vertex(add(c, add(mul(r, hw), {0, -hh, 0})), {0, 1, 0}, {1, 1});
+    const int v3 = b.vertex(add(c, add(mul(r, -hw), {0, -hh, 0})), {0, 1, 0}, {0, 1});
+    b.quad(g, v0, v1, v2, v3);
+    b.quad(g, v0, v3, v2, v1);
+  };
+  struct Side {
+    V3 n, r;
+  };
+  const Side sides[4] = {{{1, 0, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}}, {{0, 0, -1}, {-1, 0, 0}}};
+  MeshBuilder screen;
+  screen.mesh.format = kIesPosition | kIesColor | kIesUV;
+  const int sg = screen.group("jumboScreenMat");
+  for (const Side &s : sides)
+    face(screen, sg, add(mul(s.n, kHalf), {0, 0.5f * (kScreenLow + kScreenHigh), 0}), s.r, kHalf - 0.5f,
+         0.5f * (kScreenHigh - kScreenLow));
+  records.push_back(iesMesh("JUMBOMOVShape", "JUMBOGROUP", screen.finish()));
+  // Each digit face is a mesh of its own with a material of its own: the board gives each its own
+  // digit switch. Offsets along the face's right, feet.
+  struct Digit {
+    const char *name;
+    float along, up;
+  };
+  const Digit digits[12] = {
+      {"JUMBOClkShape1", -2.5f, 46.5f}, {"JUMBOClkShape2", -1.4f, 46.5f}, {"JUMBOClkPtShape", 0.0f, 46.5f},
+      {"JUMBOClkShape3", 1.4f, 46.5f},  {"JUMBOClkShape4", 2.5f, 46.5f},  {"JUMBOHmShape1", -6.5f, 34.0f},
+      {"JUMBOHmShape2", -5.4f, 34.0f},  {"JUMBOHmShape3", -4.3f, 34.0f},  {"JUMBOPeriodShape", 0.0f, 34.0f},
+      {"JUMBOAwShape1", 4.3f, 34.0f},   {"JUMBOAwShape2", 5.4f, 34.0f},   {"JUMBOAwShape3", 6.5f, 34.0f},
+  };
+  for (const Digit &d : digits) {
+    const std::string mat = std::string(d.name) + "Mat";
+    records.push_back(iesMaterial(mat, material({1, 1, 1}, "jumboFaceTex")));
+    MeshBuilder m;
+    m.mesh.format = kIesPosition | kIesColor | kIesUV;
+    const int g = m.group(mat);
+    for (int k = 0; k < 2; ++k) {
+      const Side &s = sides[k];
+      face(m, g, add(mul(s.n, kHalf + 0.05f), add(mul(s.r, d.along), {0, d.up, 0})), s.r, 0.5f, 1.0f);
+    }
+    records.push_back(iesMesh(d.name, "JUMBOGROUP", m.finish()));
+  }
+  return records;
 }
 
 void addArena(std::vector<DiscItem> &items, const std::string &data) {

@@ -23,6 +23,13 @@ Bytes boardTexture();
 // axis on z.
 std::vector<IesRecord> crowdSectionRecords();
 
+// The video board "JUMBOGROUP" over the court, off the centre: body, four-sided screen ("JUMBOMOVShape"),
+// clock, score and period faces each a mesh with its own material.
+std::vector<IesRecord> jumboRecords();
+// Its screen's own picture ("jumbo.gst") and the dark face of a digit ("jumboface.gst").
+Bytes jumboScreenTexture();
+Bytes jumboFaceTexture();
+
 // A crowd file of texture set 0 or 1: the records of picture rows 1 to 39 with their rows' frame
 // counts, then the empty seat. A record: 32-byte header, 256-colour palette (as the GS stores it),
 // frames of 64 x 32 bytes whose 64-pixel rows run from the card's top to its bottom.

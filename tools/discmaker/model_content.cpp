@@ -146,6 +146,7 @@ std::vector<IesRecord> courtRecords() {
           iesTransform("ADBRDS", "root", {}),
           iesMesh("adbrdShape", "ADBRDS", boards.mesh)};
   for (IesRecord &r : crowdSectionRecords()) records.push_back(std::move(r));
+  for (IesRecord &r : jumboRecords()) records.push_back(std::move(r));
   return records;
 }
 
@@ -164,7 +165,11 @@ std::vector<PackageItem> courtTextures() {
   lines.push_back({30, 30, 36, 255});
   while (lines.size() < 16) lines.push_back({0, 0, 0, 255});
   Bytes courtlines = texture(indexedGst(16, 16, kPsmT4, 0, 0, lines, [](int x, int) { return x; }));
-  return {{"floor.gst", floor}, {"courtlines.gst", courtlines}, {"adboards.gst", boardTexture()}};
+  return {{"floor.gst", floor},
+          {"courtlines.gst", courtlines},
+          {"adboards.gst", boardTexture()},
+          {"jumbo.gst", jumboScreenTexture()},
+          {"jumboface.gst", jumboFaceTexture()}};
 }
 
 // ---- The basket ----

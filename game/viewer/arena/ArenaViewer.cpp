@@ -6,6 +6,7 @@
 #include "game/viewer/arena/AddBoards.h"
 #include "game/viewer/arena/Crowds.h"
 #include "game/viewer/arena/JumboViewer.h"
+#include "game/viewer/arena/Jumbotron.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/court/BenchSeats.h"
 #include "game/viewer/court/baskets.h"
@@ -71,6 +72,7 @@ ArenaViewer::~ArenaViewer() {
   for (Baskets::Basket &b : g_baskets.m_basket)
     if (b.m_root && m_root && b.m_root->parent() == m_root) b.m_root->detachParent(m_root);
   delete m_jumboViewer;
+  delete m_jumbotron;
   if (s_av == this) s_av = nullptr;
 }
 
@@ -126,6 +128,7 @@ void ArenaViewer::SetCrowd(int offset, int attendance) {
 
 void ArenaViewer::EnableJumbo(bool on) {
   if (on == s_jenb) return;
+  if (s_av && s_av->m_jumbotron) s_av->m_jumbotron->enable(on);
   if (s_av)
     for (IeNode *group : {s_av->m_overheads, s_av->m_roofStuff})
       if (group) group->setVisible(on);
@@ -138,6 +141,7 @@ bool ArenaViewer::Init() {
   SetupEffects();
   LoadBaskets();
   LoadCrowd();
+  if (m_jumbotron) m_jumbotron->initScoreboard(&g_baskets);
   return true;
 }
 
@@ -182,6 +186,7 @@ void ArenaViewer::ShowBackboardSupports(bool show, int basket) {
 }
 
 void ArenaViewer::Update() {
+  if (m_jumbotron) m_jumbotron->update(&s_rendVU);
   if (s_stateFlags & StatePaused) return;
   if (s_byCrowd) Crowds::Update(Crowd::Mood(s_crowdMood));
   if (m_boards) m_boards->update((s_stateFlags & StateReplay) != 0);
@@ -216,10 +221,19 @@ bool ArenaViewer::LoadStadium() {
     scePrintf("arena: cannot load the model of court %d\n", f.court);
     return false;
   }
+  m_boards = std::make_unique<AddBoards>(m_root);
+  SetupJumbo();
   SetupChairs();
   SetupOverheads();
-  m_boards = std::make_unique<AddBoards>(m_root);
+  m_jumboViewer->Setup(m_root, m_jumbotron, m_dome);
   return true;
+}
+
+void ArenaViewer::SetupJumbo() {
+  delete m_jumbotron;
+  m_jumbotron = new Jumbotron;
+  m_jumbotron->init(m_root);
+  m_jumbotron->setMode(Jumbotron::JumboDefault);
 }
 
 void ArenaViewer::SetupChairs() {
@@ -262,17 +276,25 @@ void ArenaViewer::SetupOverheads() {
   m_overheadsMirror->update();
 }
 
-void ArenaViewer::DrawFar(IeNode *group, bool depthWrites) {
+void ArenaViewer::DrawFar(IeNode *group, bool depthWrites, IeCamera &camera) {
   IeRenderVU &r = s_rendVU;
-  const float farPlane = s_camera.farPlaneDistance();
+  const float farPlane = camera.farPlaneDistance();
   if (!depthWrites) r.enableDepthWrites(false);
-  s_camera.setFarPlaneDistance(farPlane * kFarScale);
-  s_camera.update();
-  s_camera.setRenderView(&r);
+  camera.setFarPlaneDistance(farPlane * kFarScale);
+  camera.update();
+  camera.setRenderView(&r);
   group->draw(&r);
   if (!depthWrites) r.enableDepthWrites(true);
-  s_camera.setFarPlaneDistance(farPlane);
-  s_camera.update();
+  camera.setFarPlaneDistance(farPlane);
+  camera.update();
+}
+
+void ArenaViewer::DrawFarGroups(IeCamera &camera) {
+  if (m_dome) DrawFar(m_dome, false, camera);
+  if (m_buildings) {
+    DrawFar(m_buildings, true, camera);
+    s_rendVU.clearZ(0);
+  }
 }
 
 void ArenaViewer::Draw() {
@@ -281,11 +303,7 @@ void ArenaViewer::Draw() {
   const bool cull = cullFrame();
   // The frame was opened by the game viewer's static pass; a second start would drop the state
   // already set for it.
-  if (m_dome) DrawFar(m_dome, false);
-  if (m_buildings) {
-    DrawFar(m_buildings, true);
-    r.clearZ(0);
-  }
+  DrawFarGroups(s_camera);
   s_camera.setRenderView(&r);
   if (cull) m_root->cull(&s_camera, IeNode::CullTest(3));
   m_root->draw(&r);
@@ -302,6 +320,9 @@ void ArenaViewer::Draw() {
   r.m_reflectionsAllowed = !m_bFloorFirst;
   if (cull && g_baskets.m_alphaSorter) g_baskets.m_alphaSorter->cull();
   g_baskets.Draw();
+  m_saveJenb = s_jenb;
+  if (s_stateFlags & StateShotChart) EnableJumbo(false);
+  if (m_jumbotron) m_jumbotron->draw(&r, &s_camera);
   if (m_roofStuff && m_roofStuff->visible()) {
     m_roofStuff->cull(&s_camera, IeNode::CullTest(3));
     m_roofStuff->draw(&r);
@@ -315,6 +336,7 @@ void ArenaViewer::DrawShadows() {
 }
 
 void ArenaViewer::DrawAlpha() {
+  if (s_stateFlags & StateShotChart) EnableJumbo(m_saveJenb);
   if (m_alphaGroup) {
     if (cullFrame()) m_alphaGroup->cull(&s_camera, IeNode::CullTest(1));
     m_alphaGroup->draw(&s_rendVU);

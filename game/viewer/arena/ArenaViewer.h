@@ -1,8 +1,8 @@
 // The building around the court: the arena model chosen by arena number and type, split into named
 // groups that are drawn at different moments of the frame (dome, distant buildings, the root with
 // walls and stands, overheads, roof parts, translucent parts), the baskets at both ends with their
-// glass, the crowd in the stands and the courtside boards. The video board and the flares it will
-// own are not hooked up yet.
+// glass, the crowd in the stands, the courtside boards and the video board. The flares are not
+// hooked up yet.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,8 @@
 
 class AddBoards;
 class JumboViewer;
+class Jumbotron;
+class IeCamera;
 class IeModel;
 class IeNode;
 class IeTexture;
@@ -50,6 +52,9 @@ class ArenaViewer : public BaseViewer {
   void DrawAlpha();
   // The arena's own floor shadows ("SHADOWS"), in the court's shadow pass.
   void DrawShadows();
+  // The dome and the distant buildings seen from that camera (the depth buffer cleared after the
+  // buildings).
+  void DrawFarGroups(IeCamera &camera);
 
   // Arena number and type; the arena's light direction follows.
   static void SetStadium(int arena, ArenaType type);
@@ -79,6 +84,7 @@ class ArenaViewer : public BaseViewer {
   int32_t m_court = 0;
   ArenaType m_arenaType = ArenaNormal;
   JumboViewer *m_jumboViewer = nullptr;
+  Jumbotron *m_jumbotron = nullptr;  // the video board
   std::unique_ptr<AddBoards> m_boards;  // the courtside advertisements
 
   static inline uint8_t s_byCrowd = 1;  // the crowd is updated and drawn while set
@@ -88,6 +94,7 @@ class ArenaViewer : public BaseViewer {
   static inline ArenaViewer *s_av = nullptr;
   static inline bool s_supportsShown[2] = {true, true};
   static inline bool s_jenb = true;
+  bool m_saveJenb = true;  // the board's switch while the shot chart hides it
 
  private:
   void SetLightDir();
@@ -97,7 +104,8 @@ class ArenaViewer : public BaseViewer {
   void SetupChairs();
   void LoadCrowd();
   void SetupOverheads();
-  void DrawFar(IeNode *group, bool depthWrites);
+  void DrawFar(IeNode *group, bool depthWrites, IeCamera &camera);
+  void SetupJumbo();
 
   std::unique_ptr<IeModel> m_model;
 };
