@@ -97,6 +97,11 @@ bool IeBitmap::create(int width, int height, int psm, int flags, int mips) {
 }
 
 void IeBitmap::release() {
+  // Registered with a cache that is not the one in use (another display's): that cache must not
+  // keep the registration of a bitmap that goes.
+  if (m_surfaceSet && !surfaceSet()) {
+    if (IeSurfaceCache *own = IeSurfaceCache::BySerial(m_surfaceCacheSerial)) own->unregisterSet(m_surfaceSet, this);
+  }
   dropStaleSet();
   flush();
   if (m_surfaceSet) {

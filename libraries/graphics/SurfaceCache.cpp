@@ -45,7 +45,16 @@ int IeSurfaceCache::pow2(int n) {
   return 0;
 }
 
-IeSurfaceCache::IeSurfaceCache() { initialize(); }
+IeSurfaceCache::IeSurfaceCache() {
+  initialize();
+  s_live.push_back(this);
+}
+
+IeSurfaceCache *IeSurfaceCache::BySerial(uint32_t serial) {
+  for (IeSurfaceCache *c : s_live)
+    if (c->m_serial == serial) return c;
+  return nullptr;
+}
 
 IeSurfaceCache::~IeSurfaceCache() {
   // Sets still held (by bitmaps that outlive the cache, such as those of the program-wide bitmap
@@ -57,6 +66,7 @@ IeSurfaceCache::~IeSurfaceCache() {
     delete set;
   }
   if (s_instance == this) s_instance = nullptr;
+  std::erase(s_live, this);
 }
 
 void IeSurfaceCache::initialize() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 #include "libraries/graphics/CacheBlock.h"
 #include "libraries/graphics/Surface.h"
@@ -123,6 +124,9 @@ class IeSurfaceCache {
   // registration with a cache that has gone (another may stand at the same address) from one with
   // the cache in use.
   uint32_t serial() const { return m_serial; }
+  // The live cache of that serial; null once it has gone. A bitmap registered with a cache other
+  // than the one in use lets go of its registration there.
+  static IeSurfaceCache *BySerial(uint32_t serial);
   // pow2(n): index of the highest set bit of n among bits 10 to 0.
   static int pow2(int n);
 
@@ -142,6 +146,7 @@ class IeSurfaceCache {
   SetList m_lists[kSizeLists + kSubPageLists];
   std::unordered_map<const IeBitmap *, IeTextureSet *> m_sets;
   static inline uint32_t s_serials = 0;
+  static inline std::vector<IeSurfaceCache *> s_live;
   uint32_t m_serial = ++s_serials;
   int16_t m_frameTop = 0;
   uint64_t m_frameCount = 0, m_mark = 0, m_useCounter = 0;
