@@ -97,11 +97,6 @@ bool IeBitmap::create(int width, int height, int psm, int flags, int mips) {
 }
 
 void IeBitmap::release() {
-  // Registered with a cache that is not the one in use (another display's): that cache must not
-  // keep the registration of a bitmap that goes.
-  if (m_surfaceSet && !surfaceSet()) {
-    if (IeSurfaceCache *own = IeSurfaceCache::BySerial(m_surfaceCacheSerial)) own->unregisterSet(m_surfaceSet, this);
-  }
   dropStaleSet();
   flush();
   if (m_surfaceSet) {
@@ -193,6 +188,9 @@ IeTextureSet *IeBitmap::surfaceSet() const {
 
 void IeBitmap::dropStaleSet() {
   if (!m_surfaceSet || surfaceSet()) return;
+  // Registered with a cache that is not the one in use (another display's, still there): that
+  // cache must not keep a registration the bitmap no longer knows of.
+  if (IeSurfaceCache *own = IeSurfaceCache::BySerial(m_surfaceCacheSerial)) own->unregisterSet(m_surfaceSet, this);
   m_surfaceSet = nullptr;
   m_flags &= ~uint32_t(SharedSurface);
 }

@@ -47,11 +47,12 @@ int IeSurfaceCache::pow2(int n) {
 
 IeSurfaceCache::IeSurfaceCache() {
   initialize();
-  s_live.push_back(this);
+  m_olderLive = s_newestLive;
+  s_newestLive = this;
 }
 
 IeSurfaceCache *IeSurfaceCache::BySerial(uint32_t serial) {
-  for (IeSurfaceCache *c : s_live)
+  for (IeSurfaceCache *c = s_newestLive; c; c = c->m_olderLive)
     if (c->m_serial == serial) return c;
   return nullptr;
 }
@@ -66,7 +67,11 @@ IeSurfaceCache::~IeSurfaceCache() {
     delete set;
   }
   if (s_instance == this) s_instance = nullptr;
-  std::erase(s_live, this);
+  for (IeSurfaceCache **link = &s_newestLive; *link; link = &(*link)->m_olderLive)
+    if (*link == this) {
+      *link = m_olderLive;
+      break;
+    }
 }
 
 void IeSurfaceCache::initialize() {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
-#include <vector>
 
 #include "libraries/graphics/CacheBlock.h"
 #include "libraries/graphics/Surface.h"
@@ -146,7 +145,10 @@ class IeSurfaceCache {
   SetList m_lists[kSizeLists + kSubPageLists];
   std::unordered_map<const IeBitmap *, IeTextureSet *> m_sets;
   static inline uint32_t s_serials = 0;
-  static inline std::vector<IeSurfaceCache *> s_live;
+  // The live caches, newest first, linked through the caches themselves: the list takes nothing
+  // from the heap, whose blocks may be reset while a cache lives on.
+  static inline IeSurfaceCache *s_newestLive = nullptr;
+  IeSurfaceCache *m_olderLive = nullptr;
   uint32_t m_serial = ++s_serials;
   int16_t m_frameTop = 0;
   uint64_t m_frameCount = 0, m_mark = 0, m_useCounter = 0;
