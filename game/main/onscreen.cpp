@@ -4,6 +4,8 @@
 
 #include "game/viewer/overlay/OSD_Manager.h"
 
+#include "game/ai/cammgr.h"
+#include "game/ai/defensejob.h"
 #include "game/ai/freethrow.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
@@ -223,8 +225,31 @@ void handleAction(int code) {
       GameState.SetGamePause(false);
       GameState.InitPeriodStart();
       break;
+    case MenuResetDefense:
+      DefenseJob::ResetStrategy(0);
+      DefenseJob::ResetStrategy(1);
+      break;
+    case MenuApplySubs:
+      Substitute.ExecuteAnytimeSubstitution(0);
+      Substitute.ExecuteAnytimeSubstitution(1);
+      t_Player::SetupPlayers(Options->m_option[LowmemGameOptions::RatingMode] == 0);
+      OSD_Manager::Set(OSD_Manager::RegionGeneral, nullptr, OSD_Manager::SetReplace);
+      break;
     case MenuReassignPads:
       Controller.InitTeamControllers();
+      break;
+    case MenuBackToPause:
+      CameraMgr.PostEvent(CamEvManualReplayEnd);
+      g_menuSystem.PushScreen("pause menu");
+      break;
+    case MenuManualReplay:
+      if (!CameraMgr.m_saved) CameraMgr.PostEvent(CamEvManualReplay);
+      break;
+    case MenuCameraOff:
+      CameraMgr.m_enabled = 0;
+      break;
+    case MenuCameraOn:
+      CameraMgr.m_enabled = 1;
       break;
     default:
       return;

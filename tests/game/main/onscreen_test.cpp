@@ -1,11 +1,12 @@
-// The display glue at a period's end: with nobody on a team, the open period screens move on by
-// themselves each time the period-end clock runs out, through to the post-game menu.
+// The display glue: at a period's end with nobody on a team the open period screens move on by
+// themselves each time the period-end clock runs out; each action code a screen returns.
 #include "game/main/onscreen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "game/ai/cammgr.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/padmgr.h"
 #include "game/sound/Comment.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-class PeriodEndGlue : public ::testing::Test, public rendgs_test::RenderRig {
+class DisplayGlue : public ::testing::Test, public rendgs_test::RenderRig {
  protected:
   void SetUp() override {
     setUpRig();
@@ -37,7 +38,7 @@ class PeriodEndGlue : public ::testing::Test, public rendgs_test::RenderRig {
   menu_test::MenuPackage m_package;
 };
 
-TEST_F(PeriodEndGlue, UnattendedScreensMoveOnEveryPeriodEndClock) {
+TEST_F(DisplayGlue, UnattendedScreensMoveOnEveryPeriodEndClock) {
   // The game is over: the scoreboard is up and nobody plays.
   const int lost = Controller.m_lostPad;
   Controller.m_lostPad = -1;
@@ -69,6 +70,66 @@ TEST_F(PeriodEndGlue, UnattendedScreensMoveOnEveryPeriodEndClock) {
   EXPECT_STREQ(g_menuSystem.TopTitle(), "post game");
   EXPECT_TRUE(GameState.IsGamePaused());
   Controller.m_lostPad = lost;
+}
+
+}  // namespace
+
+namespace {
+
+// What each action code leaves in the match state, the camera director and the menus.
+TEST_F(DisplayGlue, EachActionCodeDoesItsOneThing) {
+  struct Seen {
+    bool paused, quit, restart, replayEnd, replay, cameraOn;
+    const char *top;
+  };
+  const struct {
+    int code;
+    Seen want;
+  } cases[] = {
+      {0, {false, false, false, false, false, true, "scoreboard"}},
+      {1, {true, false, false, false, false, true, "scoreboard"}},
+      {2, {true, true, false, false, false, true, "scoreboard"}},
+      {3, {true, false, true, false, false, true, "scoreboard"}},
+      {5, {true, false, false, false, false, true, "scoreboard"}},
+      {6, {true, false, false, false, false, true, "scoreboard"}},
+      {10, {true, false, false, true, false, true, "pause menu"}},
+      {11, {true, false, false, false, true, true, "scoreboard"}},
+      {12, {true, false, false, false, false, false, "scoreboard"}},
+      {13, {true, false, false, false, false, true, "scoreboard"}},
+      {14, {true, false, false, false, false, true, "scoreboard"}},
+      {17, {true, false, false, false, false, true, "scoreboard"}},
+      {40, {true, false, false, false, false, true, "scoreboard"}},
+  };
+  const uint64_t events = CameraMgr.m_events;
+  const int32_t enabled = CameraMgr.m_enabled, saved = CameraMgr.m_saved;
+  CameraMgr.m_saved = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.code);
+    g_menuSystem = MenuSystem();
+    g_menuSystem.PushScreen("scoreboard");
+    GameState.SetGamePause(true);
+    GameState.m_quit = GameState.m_restart = 0;
+    CameraMgr.m_events = 0;
+    CameraMgr.m_enabled = 1;
+    handleAction(c.code);
+    const Seen &w = c.want;
+    EXPECT_EQ(GameState.IsGamePaused(), w.paused);
+    EXPECT_EQ(GameState.m_quit != 0, w.quit);
+    EXPECT_EQ(GameState.m_restart != 0, w.restart);
+    EXPECT_EQ((CameraMgr.m_events >> CamEvManualReplayEnd) & 1, uint64_t(w.replayEnd));
+    EXPECT_EQ((CameraMgr.m_events >> CamEvManualReplay) & 1, uint64_t(w.replay));
+    EXPECT_EQ(CameraMgr.m_enabled != 0, w.cameraOn);
+    EXPECT_STREQ(g_menuSystem.TopTitle(), w.top);
+  }
+  // With a saved camera state the replay is not asked for again.
+  CameraMgr.m_saved = 1;
+  CameraMgr.m_events = 0;
+  handleAction(MenuManualReplay);
+  EXPECT_EQ(CameraMgr.m_events, 0u);
+  CameraMgr.m_events = events;
+  CameraMgr.m_enabled = enabled;
+  CameraMgr.m_saved = saved;
+  GameState.m_quit = GameState.m_restart = 0;
 }
 
 }  // namespace
