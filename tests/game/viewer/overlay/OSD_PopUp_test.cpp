@@ -152,6 +152,16 @@ TEST_F(PopUps, AStatisticWaitsForAFreeRegionAndLeavesTheShownTextsAlone) {
   EXPECT_EQ(OSD_CPUSubstitution::g_iRoster, 7);
 }
 
+TEST_F(PopUps, DuringAManualFreeThrowThePanelsFramesStillRunOut) {
+  const int32_t saved = GameGlobals::g_bInManFreeThrow;
+  GameGlobals::g_bInManFreeThrow = 1;
+  ASSERT_EQ(OSD_PlayerStat::Set(0, 1, "T", "x"), 1);
+  int drawn = 0;
+  for (; drawn < 200 && OSD_Manager::Get(OSD_Manager::RegionGeneral); ++drawn) OSD_Manager::Draw();
+  EXPECT_EQ(drawn, 90);
+  GameGlobals::g_bInManFreeThrow = saved;
+}
+
 TEST_F(PopUps, TeamComparisons) {
   TeamGameStat[0].add(StatTwoMade, 30), TeamGameStat[0].add(StatTwoAttempts, 61);
   TeamGameStat[1].add(StatTwoMade, 28), TeamGameStat[1].add(StatTwoAttempts, 70);

@@ -167,6 +167,18 @@ TEST_F(Photos, MutatedPhotoFilesNeverReadOutsideTheirData) {
     m_photos.init(pack.get());
     for (int player = 0; player < PhotoManager::kPlayers; ++player) ASSERT_NE(m_photos.load(player, player % 5), nullptr);
   }
+  // The whole package mutated, through the fuzz target, which also looks for memory left behind.
+  const fuzz::Target *target = testsupport::targetNamed("photos");
+  ASSERT_NE(target, nullptr);
+  fuzz::setFindingHandler([](const std::string &what) { ADD_FAILURE() << what; });
+  dm::Bytes image;
+  dm::writePackage(m_files, image);
+  fuzz::runInput(*target, image.data(), image.size());
+  for (int round = 0; round < 30; ++round) {
+    const dm::Bytes damaged = m.mutate(image);
+    fuzz::runInput(*target, damaged.data(), damaged.size());
+  }
+  fuzz::setFindingHandler(nullptr);
 }
 
 }  // namespace
