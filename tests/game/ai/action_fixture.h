@@ -12,6 +12,7 @@
 #include "game/ai/physic.h"
 #include "game/sound/SoundFX.h"
 #include "game/viewer/cdloc.h"
+#include "game/viewer/extras/RefereeModel.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/animation/AnimPose.h"
 #include "libraries/animation/Kinematics.h"
@@ -60,6 +61,7 @@ class ActionTest : public PlayersTest {
     KinematicsModel::ClearModelDatabase();
     // The libraries are gone: no model may keep reading them in the tests that follow.
     for (PlayerModel &m : PlayerModel::s_aplayermodel) m.GetKinematics()->SetClipLibrary(nullptr);
+    for (RefereeModel &m : RefereeModel::s_refereeModel) m.GetKinematics()->SetClipLibrary(nullptr);
     AnimPoseStack::Destroy(m_stack);
     AnimPoseStack::s_activeStack = m_savedStack;
   }
