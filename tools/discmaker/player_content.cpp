@@ -1,5 +1,6 @@
 #include "tools/discmaker/player_content.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -104,10 +105,18 @@ class BodyShapes {
       for (auto &[material, index] : groups)
         if (material == s.material) g = index;
       if (g < 0) groups.emplace_back(s.material, g = m.group(s.material));
-      m.box(g, s.a, s.b, s.w * m_w, s.d * m_w, s.ja, s.jb);
+      m.box(g, s.a, s.b, s.w * m_w, s.d * m_w, s.ja, s.jb, jerseyWindow(s));
     }
     m_records.push_back(iesMesh(name, "root", m.finish()));
     m_records.push_back(iesSkin(name, m.weights));
+  }
+  // A torso segment of the jersey takes the jersey's front and back halves, v running from the
+  // waist (the image's first row) to the neck.
+  UvWindow jerseyWindow(const Segment &s) const {
+    if (std::string(s.material) != "JerseyLambert" || s.ja > UpperTorso) return {};
+    const float bottom = m_world[LowerTorso].y, top = m_world[Neck].y;
+    auto t = [&](float y) { return std::clamp((y - bottom) / (top - bottom), 0.0f, 1.0f); };
+    return {true, t(s.a.y), t(s.b.y)};
   }
   // A rigid mesh hanging on a joint, in the joint's frame: a box from the joint down (or up) by
   // length.
@@ -336,8 +345,70 @@ std::vector<PackageItem> skinTextures() {
 Rgba rgb(const std::array<int, 3> &c) { return {uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), 255}; }
 Rgba darker(Rgba c, float t) { return mix(c, {0, 0, 0, 255}, t); }
 
+// The glyphs of the letter and number sheets: 5 x 7 cells, top row first.
+const char *const kGlyphs[36][7] = {
+    {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}, {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."},
+    {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}, {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."},
+    {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}, {"#####", "#....", "#....", "####.", "#....", "#....", "#...."},
+    {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}, {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},
+    {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}, {"..###", "...#.", "...#.", "...#.", "#..#.", "#..#.", ".##.."},
+    {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}, {"#....", "#....", "#....", "#....", "#....", "#....", "#####"},
+    {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}, {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"},
+    {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}, {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."},
+    {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}, {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"},
+    {".####", "#....", "#....", ".###.", "....#", "....#", "####."}, {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."},
+    {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}, {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."},
+    {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."}, {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"},
+    {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}, {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"},
+    {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}, {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
+    {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}, {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."},
+    {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}, {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
+    {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."}, {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
+    {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}, {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
+};
+// The sheets' glyph rectangles (x, y, w, h in pixels of the full-size sheet, y counted from the
+// sheet's last row): A..Z, then 0..9. The game cuts the same rectangles.
+struct GlyphRect {
+  int x, y, w, h;
+};
+const GlyphRect kLetterRects[26] = {
+    {4, 0, 20, 32},   {23, 0, 18, 32},  {42, 0, 19, 32},  {60, 0, 19, 32},  {80, 0, 18, 32},  {98, 0, 15, 32},
+    {113, 0, 21, 32}, {134, 0, 19, 32}, {154, 0, 11, 32}, {163, 0, 23, 32}, {187, 0, 19, 32}, {206, 0, 18, 32},
+    {224, 0, 25, 32}, {4, 32, 20, 32},  {23, 32, 16, 32}, {39, 32, 21, 32}, {60, 32, 16, 32}, {76, 32, 23, 32},
+    {99, 32, 15, 32}, {114, 32, 22, 32}, {136, 32, 16, 32}, {155, 32, 18, 32}, {174, 32, 23, 32}, {201, 32, 16, 32},
+    {220, 32, 16, 32}, {240, 32, 15, 32}};
+const GlyphRect kDigitRects[10] = {{7, 0, 45, 64},   {55, 0, 33, 64},  {92, 0, 46, 64},  {140, 0, 45, 64},
+                                   {187, 0, 49, 64}, {7, 64, 45, 64},  {55, 64, 45, 64}, {107, 64, 45, 64},
+                                   {156, 64, 45, 64}, {207, 64, 45, 64}};
+
+// A sheet of h rows: glyph g of the table drawn over its rectangle, upright on the body (the game
+// maps a rectangle's first rows to the glyph's foot). Index 1 (the colour) on the strokes, 0 clear.
+GstImage glyphSheet(int h, Rgba colour, const GlyphRect *rects, int count, int firstGlyph) {
+  return indexedGst(256, h, kPsmT4, 1, 2 /* has alpha */, {{0, 0, 0, 0}, colour}, [=](int x, int y) {
+    for (int i = 0; i < count; ++i) {
+      const GlyphRect &r = rects[i];
+      const int top = h - r.y - r.h;  // the rectangle's first row
+      if (x < r.x || x >= r.x + r.w || y < top || y >= top + r.h) continue;
+      const int col = (x - r.x) * 5 / r.w, row = 6 - (y - top) * 7 / r.h;
+      return kGlyphs[firstGlyph + i][row][col] == '#' ? 1 : 0;
+    }
+    return 0;
+  });
+}
+
+// A jersey: the front in the left half, the back in the right, the base colour with the trim at
+// the hem (the image's first rows), the collar and the sides.
+GstImage jerseyImage(int w, int h, int mips, Rgba base, Rgba trim) {
+  return directGst(w, h, kPsmCT24, mips, 0, [=](int x, int y) {
+    const int half = w / 2, inHalf = x % half, band = h / 16;
+    const bool edge = y < band || y >= h - band || inHalf < band || inHalf >= half - band;
+    return edge ? trim : base;
+  });
+}
+
 // A uniform package: the front number's placement, then the jersey, the shorts and the letter and
-// number sheets; a warm-up package holds the jersey and the shorts only.
+// number sheets in the trim colour. A warm-up package holds the jersey and the shorts only, at the
+// size the game uniform's reduced images have, so that they load into the same bitmaps.
 Bytes uniform(Rgba base, Rgba trim, bool warmup) {
   std::vector<PackageItem> items;
   if (!warmup) {
@@ -348,16 +419,13 @@ Bytes uniform(Rgba base, Rgba trim, bool warmup) {
       for (int k = 0; k < 4; ++k) placement.push_back(uint8_t(u >> (8 * k)));
     }
     items.push_back({"Placement", placement});
-  }
-  items.push_back({"Jersey.gst", cloth(base, trim, 64, 2)});
-  items.push_back({"Shorts.gst", cloth(base, trim, 64, 2)});
-  if (!warmup) {
-    // Sheets of plain blocks where the glyphs go: the trim colour on clear.
-    auto sheet = [&](int h) {
-      return texture(indexedGst(256, h, kPsmT4, 1, 0, {{0, 0, 0, 0}, trim}, [](int x, int y) { return (x / 4 + y / 4) % 2; }));
-    };
-    items.push_back({"Letter.gst", sheet(64)});
-    items.push_back({"Number.gst", sheet(128)});
+    items.push_back({"Jersey.gst", texture(jerseyImage(256, 128, 2, base, trim))});
+    items.push_back({"Shorts.gst", cloth(base, trim, 64, 2)});
+    items.push_back({"Letter.gst", texture(glyphSheet(64, trim, kLetterRects, 26, 0))});
+    items.push_back({"Number.gst", texture(glyphSheet(128, trim, kDigitRects, 10, 26))});
+  } else {
+    items.push_back({"Jersey.gst", texture(jerseyImage(128, 64, 1, base, trim))});
+    items.push_back({"Shorts.gst", cloth(base, trim, 32, 1)});
   }
   Bytes out;
   writePackage(items, out);
