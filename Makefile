@@ -1,6 +1,7 @@
 # Set-up, build and test on a fresh Debian machine. Run as root, the missing Debian packages are
 # installed; otherwise the exact apt-get line is printed.
 DEBIAN_PACKAGES := build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libbz2-dev \
+                   libfreetype-dev fonts-dejavu-core \
                    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-dev
 
 BUILD ?= build

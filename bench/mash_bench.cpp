@@ -1,14 +1,25 @@
 // The markup screens: parsing and building a screen of 60 objects (five panels of a title, a frame
 // with a border, a rounded button, an arc, an image and six item texts, each panel moved by one of
 // five looping animations with frame events), and one frame of that screen: its update, and its
-// draw (so far the placement of every object: the animation look-ups and transform pushes).
+// draw into a renderer bound to no display.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "game/viewer/mash/MTMLParser.h"
 #include "game/viewer/mash/MashObject.h"
+#include "game/viewer/mash/MashText.h"
+#include "game/viewer/mash/MashViewer.h"
+#include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/Display.h"
+#include "libraries/graphics/GstFile.h"
 #include "libraries/graphics/RenderGS.h"
+#include "libraries/graphics/SurfaceCache.h"
+#include "libraries/utilities/filebuf.h"
+#include "platform/gs/gs.h"
+#include "tools/discmaker/menu_content.h"
+#include "tools/discmaker/package_writer.h"
 
 namespace {
 
@@ -93,3 +104,66 @@ void BM_MashFrameDraw60(benchmark::State &state) {
 BENCHMARK(BM_MashFrameDraw60);
 
 }  // namespace
+
+// A menu screen as the viewer draws it: eight panels of a bordered frame, a title of 20 characters
+// and three items of 10 (40 objects, 400 glyphs), in the two menu fonts read from the disc tool's
+// menu package. The time is the building of the GIF commands and their hand-over to the GS
+// stand-in; the rasteriser's fill is waited for outside the timing.
+std::string menuScreenText() {
+  std::string s = "<screen name=menu>\n";
+  for (int p = 0; p < 8; ++p) {
+    const std::string y = std::to_string(40 + p * 50);
+    s += "<rectangle x=320 y=" + y + " width=600 height=44 border=2 color=#402010 bcolor=#ffffff>\n";
+    s += "<textfield x=200 y=" + y + " width=300 height=20 size=16 font=tremby>Panel title number " +
+         std::to_string(p) + "</textfield>\n";
+    for (int i = 0; i < 3; ++i)
+      s += "<textfield x=" + std::to_string(380 + i * 80) + " y=" + y +
+           " width=80 height=16 size=12 font=universe align=center>Item " + std::to_string(i) + " abc</textfield>\n";
+  }
+  return s + "</screen>\n";
+}
+
+void BM_MashMenuScreenDraw(benchmark::State &state) {
+  IeDisplay *savedDisplay = IeDisplay::s_instance;
+  IeSurfaceCache *savedCache = IeSurfaceCache::s_instance;
+  {
+    auto display = std::make_unique<IeDisplay>(IeDisplay::FrameMode2, IeDisplay::NTSC, true, false);
+    display->setDisplayMode(640, 448, 16, 16, true);
+    display->reset();
+    display->start();
+    IeRenderGS &rgs = BaseViewer::s_rendGS;
+    IeDisplay *savedTarget = rgs.displayTarget();
+    rgs.setDisplayTarget(display.get());
+    rgs.initialize();
+
+    dm::Bytes menus;
+    dm::writePackage(dm::menuPackageItems(), menus);
+    FileBuf buf(reinterpret_cast<char *>(menus.data()), unsigned(menus.size()));
+    IeGstFile::setGstPack(reinterpret_cast<const Package *>(buf.m_data));
+    MashViewer viewer;
+    viewer.Init();
+    const std::string text = menuScreenText();
+    MashGroup *screen = MTMLParser::buildScreen(text.data(), text.size());
+    viewer.Display(screen);
+    int objects = countObjects(*screen);
+    for (auto _ : state) {
+      viewer.Draw();
+      state.PauseTiming();
+      IeRenderGS::s_dmaQueue().sync();
+      gs::finish();
+      state.ResumeTiming();
+    }
+    state.counters["objects"] = objects;
+    // Strips of the last frame: two triangles each, five a bordered frame, the rest glyphs.
+    state.counters["glyphs"] = double(rgs.drawn(GsTriangleStrip) / 2 - 8 * 5);
+    viewer.Display(nullptr);
+    delete screen;
+    IeGstFile::setGstPack(nullptr);
+    for (int f = 0; f < MashText::kFonts; ++f) MashText::texture(MashText::FontType(f))->release();
+    gs::finish();
+    rgs.setDisplayTarget(savedTarget);
+  }
+  IeDisplay::s_instance = savedDisplay;
+  IeSurfaceCache::s_instance = savedCache;
+}
+BENCHMARK(BM_MashMenuScreenDraw)->Unit(benchmark::kMicrosecond);

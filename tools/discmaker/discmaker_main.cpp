@@ -9,6 +9,7 @@
 //                                        into DIR (made when missing)
 //   discmaker --seeds DIR                writes the fuzz targets' seed files, DIR/<target>/...
 //   discmaker --groups FILE              writes the commentators' phrase-group table for the game
+//   discmaker --fonts FILE               writes the menu fonts' glyph tables for the game
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "tools/discmaker/disc_content.h"
 #include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/fuzz_seeds.h"
+#include "tools/discmaker/menu_fonts.h"
 #include "tools/discmaker/phrase_source.h"
 
 namespace {
@@ -33,6 +35,7 @@ int usage(bool asked = false) {
                "       discmaker --view TYPE:ID --into DIR\n"
                "       discmaker --seeds DIR\n"
                "       discmaker --groups FILE\n"
+               "       discmaker --fonts FILE\n"
                "\n"
                "  --out DIR             write the stand-in disc tree DIR/HOOPDEMO/GAMEDATA/...\n"
                "  --verify DIR          read a disc tree back and report what is missing or wrong\n"
@@ -43,20 +46,21 @@ int usage(bool asked = false) {
                "                        side, framed on the whole clip\n"
                "  --into DIR            where --view writes its frames (the folder is made when missing)\n"
                "  --seeds DIR           write the fuzz targets' seed files, one folder a target\n"
-               "  --groups FILE         write the commentators' phrase-group table that the game compiles in\n");
+               "  --groups FILE         write the commentators' phrase-group table that the game compiles in\n"
+               "  --fonts FILE          write the menu fonts' glyph tables that the game compiles in\n");
   return asked ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string out, verify, tables, phrases, disc, view, into, seeds, groups;
+  std::string out, verify, tables, phrases, disc, view, into, seeds, groups, fonts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") return usage(true);
     std::string *target = a == "--out" ? &out : a == "--verify" ? &verify : a == "--tables" ? &tables : a == "--phrases" ? &phrases
                         : a == "--disc" ? &disc : a == "--view" ? &view : a == "--into" ? &into : a == "--seeds" ? &seeds
-                        : a == "--groups" ? &groups : nullptr;
+                        : a == "--groups" ? &groups : a == "--fonts" ? &fonts : nullptr;
     if (!target || i + 1 >= argc) return usage();
     *target = argv[++i];
   }
@@ -108,6 +112,16 @@ int main(int argc, char **argv) {
     }
     if (!dm::writeText(groups, dm::phraseGroupCode(src))) return 1;
   }
-  if (out.empty() && verify.empty() && tables.empty() && phrases.empty() && view.empty() && seeds.empty() && groups.empty()) return usage();
+  if (!fonts.empty()) {
+    std::string code, why;
+    if (!dm::menuFontTablesCode(code, why)) {
+      std::fprintf(stderr, "discmaker: %s\n", why.c_str());
+      return 1;
+    }
+    if (!dm::writeText(fonts, code)) return 1;
+  }
+  if (out.empty() && verify.empty() && tables.empty() && phrases.empty() && view.empty() && seeds.empty() && groups.empty() &&
+      fonts.empty())
+    return usage();
   return 0;
 }

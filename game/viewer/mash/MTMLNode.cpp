@@ -11,6 +11,7 @@
 #include "game/viewer/mash/MTMLParser.h"
 #include "game/viewer/mash/MashAnimation.h"
 #include "game/viewer/mash/MashShapes.h"
+#include "game/viewer/mash/MashText.h"
 
 // ---------------------------------------------------------------------------------------------
 // Nodes
@@ -272,8 +273,10 @@ void ElementNode::buildShape(MashGroup *group) {
     setCommon(image, a, layer, true);
     image->setDynamic(dynamic);
     setCorners(image, colors, count);
-    // A dynamic image's bitmap comes from the screen when it is drawn.
+    // A dynamic image's bitmap comes from the screen when it is drawn; a named one is read into the
+    // bitmap cache now.
     image->setTexture(dynamic ? nullptr : a.copy("src"));
+    if (image->getTexture()) MashTexture::loadBitmap(image->getTexture());
     group->addObject(image);
   } else if (is(*this, "rectangle")) {
     const int count = getColor(a["color"], colors, 4);

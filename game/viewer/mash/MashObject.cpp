@@ -81,11 +81,6 @@ void MashObject::popPlacement(IeRenderGS *renderer, int pushes) {
   for (int i = 0; i < pushes; ++i) renderer->popModelTransform();
 }
 
-void MashObject::drawPlaced(IeRenderGS *renderer) const {
-  const int pushes = pushPlacement(renderer, placedBy());
-  if (pushes > 0) popPlacement(renderer, pushes);
-}
-
 // ---------------------------------------------------------------------------------------------
 // MashGroup
 

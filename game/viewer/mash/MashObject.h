@@ -73,8 +73,6 @@ class MashObject {
   // the location act on a vertex; identity steps push nothing) and the number of pushes returned.
   int pushPlacement(IeRenderGS *renderer, MashAnimation *animation) const;
   static void popPlacement(IeRenderGS *renderer, int pushes);
-  // The placement alone, for shapes whose strips and fans are not drawn yet.
-  void drawPlaced(IeRenderGS *renderer) const;
 
   char *m_name = nullptr;
   Vec3 m_location;

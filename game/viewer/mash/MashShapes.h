@@ -8,6 +8,13 @@
 
 inline constexpr unsigned int kMashDefaultColor = 0x7F7F7F7F;
 
+class MashAnimation;
+
+// A shape's colour word as its animation shows it: without an animation the word unchanged; with one,
+// the animation's colour where it has colour keys and its alpha (0..1 as 0..127) where it has alpha
+// keys, the rest from the word, whose alpha then keeps only its low seven bits.
+unsigned int mashAnimatedColor(unsigned int color, const MashAnimation *animation);
+
 class MashRectangle : public MashObject {
  public:
   // A border width above 0 builds four border pieces of the border colour across the edges.
@@ -79,6 +86,10 @@ class MashRoundRectangle : public MashObject {
   virtual float getRadius() const { return m_radius; }
   virtual unsigned int getColor() const { return m_color; }
   virtual unsigned int getBorderColor() const { return m_borderColor; }
+  // Fills count vertices (x, y, z, 1): the centre, then count - 1 points on the corner radius from
+  // angle from to angle to; with count below 2 only the centre.
+  virtual void makeFan(float (*vertices)[4], int count, float *centre, float from, float to);
+  static constexpr int kFanVertices = 10;
   float getBorder() const { return m_border; }
   MashRectangle *fill(int i) const { return m_fills[i]; }
   MashArc *corner(int i) const { return m_corners ? m_corners[i] : nullptr; }

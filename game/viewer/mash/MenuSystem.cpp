@@ -47,5 +47,6 @@ int MenuSystem::Operate(int button, int pad) {
 }
 
 void MenuSystem::Update() {
+  MashViewer::Update();
   if (MenuScreen *top = GetScreen(TopTitle())) top->update();
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/viewer/mash/MashViewer.h"
+
 // What a screen's key handler asks of the shell.
 enum MenuAction {
   MenuResumePlay = 0,
@@ -33,7 +35,7 @@ class MenuScreen {
   virtual int handleKeyPress(int button, int pad) { return MenuNoAction; }
 };
 
-class MenuSystem {
+class MenuSystem : public MashViewer {
  public:
   // Opens the screen of that title; a registered one is initialised.
   void PushScreen(const char *title);
@@ -42,8 +44,8 @@ class MenuSystem {
   // The key goes to the top screen (owner pad rules); MenuNoAction becomes MenuResumePlay when the
   // key closed the last screen.
   int Operate(int button, int pad);
-  // The top screen's frame.
-  void Update();
+  // The displayed screen's animations, then the top screen's frame.
+  void Update() override;
   // The title of the top screen, null when none is open.
   const char *TopTitle() const { return m_stack.empty() ? nullptr : m_stack.back().c_str(); }
   bool Empty() const { return m_stack.empty(); }
