@@ -438,6 +438,37 @@ Bytes package(const std::vector<PackageItem> &items) {
   return out;
 }
 
+// The tattoo file: member 0 a (left, right) pair of 16-bit tattoo ids for every player id, -1 for
+// none; tattoo n is member n + 1, a 64 x 64 image (the upper and lower arm pieces in its top
+// half, the band in the bottom half). A few roster players wear them: the first of each club a
+// band on his left arm, the second one on his right arm in the wide form (bit 15).
+Bytes tattooFile() {
+  ClubTable table;
+  std::string why;
+  loadClubTable(table, why);
+  int maxId = 0;
+  for (const ClubRow &club : table.clubs)
+    for (int id : club.roster) maxId = std::max(maxId, id);
+  std::vector<int16_t> ids(size_t(maxId + 1) * 2, -1);
+  for (const ClubRow &club : table.clubs) {
+    if (club.roster.size() > 0) ids[size_t(club.roster[0]) * 2] = 0;
+    if (club.roster.size() > 1) ids[size_t(club.roster[1]) * 2 + 1] = int16_t(0x8000 | 1);
+  }
+  Bytes tableBytes;
+  for (int16_t v : ids) tableBytes.push_back(uint8_t(uint16_t(v))), tableBytes.push_back(uint8_t(uint16_t(v) >> 8));
+  static const Rgba kInk[2] = {{30, 40, 110, 255}, {110, 20, 30, 255}};
+  std::vector<PackageItem> items = {{"TattooTable", tableBytes}};
+  for (int n = 0; n < 2; ++n)
+    items.push_back({"Tattoo" + std::to_string(n) + ".gst",
+                     texture(directGst(64, 64, kPsmCT32, 0, 2 /* has alpha */, [n](int x, int y) {
+                       // Rows from the first: the band (its y 32..63 counted from the last row) on top.
+                       const bool band = y < 32 && (y / 4 + x / 8 + n) % 3 == 0;
+                       const bool piece = y >= 32 && (x - 16) * (x - 16) + (y - 48) * (y - 48) < 100;
+                       return band || piece ? kInk[n] : Rgba{0, 0, 0, 0};
+                     }))});
+  return package(items);
+}
+
 // One body package: every member of the table of levels, builds and skin groups.
 Bytes bodyPackage(const char *prefix, float scale) {
   struct Member {
@@ -511,6 +542,7 @@ void addPlayerFiles(std::vector<DiscItem> &items, const std::string &data) {
   items.push_back({data + "PLAYERS/PGPLAYER.MDL", bodyPackage("PG", 0.94f)});
   items.push_back({data + "PLAYERS/PLAYER.TEX", package(playerTextures())});
   items.push_back({data + "PLAYERS/SKIN.TEX", package(skinTextures())});
+  items.push_back({data + "PLAYERS/TATTOO.TEX", tattooFile()});
   // The bench body: the forward build's bench level, whole, with its materials.
   std::vector<IesRecord> bench = playerBodyRecords(1.0f, LevelBench, BuildNorm, PartBase, true, "PF");
   items.push_back({data + "PLAYERS/BENCH.IES", encodeIes(bench)});

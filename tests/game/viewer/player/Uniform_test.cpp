@@ -149,4 +149,124 @@ TEST_F(UniformPaint, TwelveJerseysOfEachClubGolden) {
   EXPECT_TRUE(golden::matchesGolden("uniform_jerseys", sheet, sheetW, sheetH));
 }
 
+// The two digits of a number sit left and right of the placement's anchor on the front and the
+// back; one digit sits on it; 0 and 100 both show "00". Each digit of the test sheet is a block of
+// its own colour, so that where each one landed can be read back.
+TEST_F(UniformPaint, DigitsOfANumberAroundTheFrontAndBackAnchors) {
+  m_uniform = std::make_unique<Uniform>();
+  m_uniform->Init();
+  auto held = [](IeBitmap *b) {
+    b->incRefCount();
+    return b;
+  };
+  constexpr int kW = 128, kH = 64;
+  IeBitmap *base = held(new IeBitmap(kW, kH, gs::PSMCT32, 0, 1));
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) base->setPixel(x, y, 0x80404040u);
+  // A full-size number sheet: every digit's rectangle filled with the digit's colour.
+  // Red, green or blue by the digit; the picture tells them by the strongest channel.
+  auto channelOf = [](int d) { return d == 3 || d == 9 ? 1 : d == 7 ? 2 : 0; };
+  auto colourOf = [&](int d) { return 0x80000000u | 0xF0u << (8 * channelOf(d)); };
+  IeBitmap *digits = held(new IeBitmap(256, 128, gs::PSMCT32, IeBitmap::HasAlpha, 0));
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 256; ++x) digits->setPixel(x, y, 0);
+  for (int d = 0; d < 10; ++d) {
+    const DecalRect &r = Uniform::s_numRect[d];
+    for (int y = 128 - int(r.y + r.h); y < 128 - int(r.y); ++y)
+      for (int x = int(r.x); x < int(r.x + r.w); ++x) digits->setPixel(x, y, colourOf(d));
+  }
+  m_uniform->m_jersey = base;
+  m_uniform->m_numbers = digits;
+  m_uniform->m_letters = held(new IeBitmap(256, 64, gs::PSMCT32, IeBitmap::HasAlpha, 0));
+  Uniform::s_decalScale = 1.0f;
+  Uniform::s_jerseyTex->create(kW, kH, 2);
+  JerseyStamp *stamp = m_uniform->jerseyStamp(0);
+  stamp->setTexture(Uniform::s_jerseyTex);
+  m_uniform->AssignJerseyStamp(0, 0);
+
+  // The channel standing out of the grey base, or -1.
+  auto strongest = [](uint32_t p) {
+    int best = -1, level = 0x60;
+    for (int k = 0; k < 3; ++k)
+      if (int(p >> (8 * k) & 0xFF) > level) best = k, level = int(p >> (8 * k) & 0xFF);
+    return best;
+  };
+  // The mean column of the pixels of a digit's colour in one half of the jersey; -1 when none.
+  auto column = [&](const std::vector<uint32_t> &px, int d, int half) {
+    long sum = 0, n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = half * kW / 2; x < (half + 1) * kW / 2; ++x)
+        if (strongest(px[size_t(y) * kW + size_t(x)]) == channelOf(d)) sum += x, ++n;
+    return n ? float(sum) / float(n) : -1.0f;
+  };
+  const struct {
+    int number;
+    int left, right;  // digits left and right of the anchor; left -1: one digit on it
+  } cases[] = {{23, 2, 3}, {7, -1, 7}, {0, 0, 0}, {100, 0, 0}, {99, 9, 9}};
+  for (const auto &c : cases) {
+    stamp->create(m_uniform.get(), "", c.number);
+    ASSERT_TRUE(stamp->created());
+    const std::vector<uint32_t> px = jersey(0);
+    ASSERT_EQ(px.size(), size_t(kW) * kH);
+    for (int half = 0; half < 2; ++half) {
+      const float anchor = (half ? 0.75f : 0.25f) * kW;
+      if (c.left < 0) {
+        EXPECT_NEAR(column(px, c.right, half), anchor, 1.0f) << c.number << " half " << half;
+      } else if (c.left == c.right) {
+        // The same digit both sides: its pixels balance on the anchor, and reach well past it.
+        EXPECT_NEAR(column(px, c.left, half), anchor, 1.5f) << c.number << " half " << half;
+        EXPECT_EQ(strongest(px[size_t(0.22f * kH + 4) * kW + size_t(anchor - 6)]), channelOf(c.left)) << c.number;
+        EXPECT_EQ(strongest(px[size_t(0.22f * kH + 4) * kW + size_t(anchor + 6)]), channelOf(c.left)) << c.number;
+      } else {
+        EXPECT_LT(column(px, c.left, half), anchor) << c.number << " half " << half;
+        EXPECT_GT(column(px, c.right, half), anchor) << c.number << " half " << half;
+      }
+    }
+  }
+}
+
+// The warm-up tops replace the game jersey and shorts in the uniform's own bitmaps, every slot of
+// the side shows the one warm-up stamp, a second switch changes nothing, and the game uniform comes
+// back bit for bit. Without enough scratch memory nothing switches.
+TEST_F(UniformPaint, WarmupsAndBackBitForBit) {
+  load(0);
+  const int club = overlay->m_teamId[0];
+  auto bytes = [](const IeBitmap *b) {
+    std::vector<uint8_t> out(b->pixels(), b->pixels() + b->pixelBytes());
+    for (int k = 0, n = b->pixelBytes(); k < b->mipCount(); ++k) {
+      n >>= 2;
+      out.insert(out.end(), b->mip(k), b->mip(k) + n);
+    }
+    if (b->palette()) out.insert(out.end(), b->palette()->entries(), b->palette()->entries() + b->palette()->byteSize());
+    return out;
+  };
+  const std::vector<uint8_t> jersey = bytes(m_uniform->m_jersey), shorts = bytes(m_uniform->m_shorts);
+  std::vector<unsigned char> scratch(256 * 1024);
+
+  // Too little scratch: nothing switches.
+  Uniform::s_scratch = scratch.data();
+  Uniform::s_scratchSize = jersey.size();
+  m_uniform->SwitchToWarmups(dataFilePath(TeamViewer::WarmupRow(0, club)), 0);
+  EXPECT_FALSE(m_uniform->WarmupsOn());
+  EXPECT_EQ(bytes(m_uniform->m_jersey), jersey);
+
+  Uniform::s_scratchSize = scratch.size();
+  m_uniform->SwitchToWarmups(dataFilePath(TeamViewer::WarmupRow(0, club)), 0);
+  ASSERT_TRUE(m_uniform->WarmupsOn());
+  ASSERT_NE(Uniform::s_warmupStamp, nullptr);
+  EXPECT_NE(bytes(m_uniform->m_jersey), jersey);
+  for (int i = 0; i < Uniform::kPlaces; ++i) EXPECT_EQ(Uniform::s_jerseyTex->stamp(i), Uniform::s_warmupStamp) << i;
+  EXPECT_NE(Uniform::s_jerseyTex->stamp(Uniform::kPlaces), Uniform::s_warmupStamp);
+  const std::vector<uint8_t> warm = bytes(m_uniform->m_jersey);
+  unsigned char *const scratchTop = Uniform::s_scratch;
+  m_uniform->SwitchToWarmups(dataFilePath(TeamViewer::WarmupRow(1, overlay->m_teamId[1])), 0);
+  EXPECT_EQ(Uniform::s_scratch, scratchTop);
+  EXPECT_EQ(bytes(m_uniform->m_jersey), warm);
+
+  m_uniform->RestoreGameUniform();
+  EXPECT_FALSE(m_uniform->WarmupsOn());
+  EXPECT_EQ(bytes(m_uniform->m_jersey), jersey);
+  EXPECT_EQ(bytes(m_uniform->m_shorts), shorts);
+}
+
 }  // namespace
