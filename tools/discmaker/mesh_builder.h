@@ -77,9 +77,15 @@ struct MeshBuilder {
         const int corner = faces[f][k];
         V2 uv{k == 1 || k == 2 ? 1.0f : 0.0f, k >= 2 ? 1.0f : 0.0f};
         if (window.jersey) {
-          const float across = corner & 1 ? 1.0f : 0.0f, t = corner & 4 ? window.t1 : window.t0;
-          // Face 2 looks along +z (the front), face 3 along -z.
-          uv = f == 2 ? V2{0.5f * across, t} : f == 3 ? V2{0.5f + 0.5f * (1.0f - across), t} : V2{0.02f, t};
+          const float across = corner & 1 ? 1.0f : 0.0f, deep = corner & 2 ? 1.0f : 0.0f;
+          const float t = corner & 4 ? window.t1 : window.t0;
+          // Face 2 looks along +z (the front), face 3 along -z; the sides take the seam between the
+          // halves and the ends a strip at their edge, at about the texel density of the front.
+          const float sideSpan = 0.5f * d / w;
+          uv = f == 2   ? V2{0.5f * across, t}
+               : f == 3 ? V2{0.5f + 0.5f * (1.0f - across), t}
+               : f >= 4 ? V2{0.5f + (deep - 0.5f) * sideSpan, t}
+                        : V2{0.5f * across, t + (window.t1 > window.t0 ? 1.0f : -1.0f) * 0.5f * sideSpan * deep};
         }
         v[k] = vertex(c[corner], normals[f], uv);
         if (ja >= 0) {
