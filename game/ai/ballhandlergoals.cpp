@@ -96,13 +96,11 @@ int PassTo(t_Player *p, t_Player *to) {
   return p->m_ballSkill->PassBall(to);
 }
 
-// The shot starters come with the shots: until a made basket's inbound is thrown in by the computer,
-// none starts (temporary).
-int DoJumpShot(t_Player *) { return 0; }
-int DoDunkBall(t_Player *) { return 0; }
-int DoLayupBall(t_Player *) { return 0; }
-// A dunk, lay-up or jump shot, whichever starts.
-int DoShootBall(t_Player *p) { return DoDunkBall(p) || DoLayupBall(p) || DoJumpShot(p); }
+// The job's shot starters.
+int DoJumpShot(AIJob *job) { return BJ(job)->DoJumpShot(); }
+int DoDunkBall(AIJob *job) { return BJ(job)->DoDunkBall(); }
+int DoLayupBall(AIJob *job) { return BJ(job)->DoLayupBall(); }
+int DoShootBall(AIJob *job) { return BJ(job)->DoShootBall(); }
 
 // Run at the rim: the midpoint toward the basket.
 void AttackRim(t_Player *p, int gotoAction, bool turbo) {
@@ -135,7 +133,7 @@ bool DribbleRoll::Advance() {
 int gLastDitchShot::GetPriority(AIJob *job) {
   t_Player *p = job->m_pPlayer;
   if (t_Court::IsBehindBackboard(p)) return 0;
-  if (GameTicks() < 90 || ShotTicks() < 90) return DoShootBall(p);
+  if (GameTicks() < 90 || ShotTicks() < 90) return DoShootBall(job);
   return 0;
 }
 void gLastDitchShot::Update(AIJob *job) { job->ShowGoalLabel(m_label); }
@@ -148,7 +146,7 @@ int gDunk::GetPriority(AIJob *job) {
 }
 void gDunk::Update(AIJob *job) {
   job->ShowGoalLabel(m_label);
-  DoDunkBall(job->m_pPlayer);
+  DoDunkBall(job);
 }
 
 int gLayup::GetPriority(AIJob *job) {
@@ -158,7 +156,7 @@ int gLayup::GetPriority(AIJob *job) {
 }
 void gLayup::Update(AIJob *job) {
   job->ShowGoalLabel(m_label);
-  DoLayupBall(job->m_pPlayer);
+  DoLayupBall(job);
 }
 
 int gDrive::GetPriority(AIJob *job) {
@@ -176,7 +174,7 @@ void gDrive::Update(AIJob *job) {
   job->ShowGoalLabel(m_label);
   t_Player *p = job->m_pPlayer;
   AttackRim(p, PersonPhysic::PhysRun, true);
-  if (DoDunkBall(p) || DoLayupBall(p)) return;
+  if (DoDunkBall(job) || DoLayupBall(job)) return;
   t_Player *def = p->m_myDefender;
   if (def && !Open(p) && !t_Court::IsInside(p) && Dist(p, def) < 144.0f && Now() % 6 == 0 &&
       Pct(Personality(p, 5)) && !Special(p))
@@ -189,7 +187,7 @@ int gJumper::GetPriority(AIJob *job) {
 }
 void gJumper::Update(AIJob *job) {
   job->ShowGoalLabel(m_label);
-  DoJumpShot(job->m_pPlayer);
+  DoJumpShot(job);
 }
 
 int gGenericShot::GetPriority(AIJob *job) {
@@ -255,7 +253,7 @@ void gGenericShot::Update(AIJob *job) {
       kind = Dunk;
     else if (p->m_layupPossible)
       kind = Layup;
-  } else if (DoJumpShot(p)) {
+  } else if (DoJumpShot(job)) {
     kind = Jumper;
   }
   switch (kind) {
@@ -273,11 +271,11 @@ void gGenericShot::Update(AIJob *job) {
       return;
     case Dunk:
       job->ShowGoalLabel("Generic Dunk");
-      if (DoDunkBall(p)) Exit(job);
+      if (DoDunkBall(job)) Exit(job);
       return;
     case Layup:
       job->ShowGoalLabel("Generic Layup");
-      if (DoLayupBall(p)) Exit(job);
+      if (DoLayupBall(job)) Exit(job);
       return;
   }
 }
@@ -601,7 +599,7 @@ void gLongHold::Update(AIJob *job) {
   const bool draw = Pct(chance);
   if (p->m_passReceiver && draw && PassTo(p, p->m_passReceiver)) return;
   if (t_Court::IsInBackCourt(p) || t_Court::IsBehindBackboard(p)) return;
-  DoJumpShot(p);
+  DoJumpShot(job);
 }
 
 // ---- Dribbling

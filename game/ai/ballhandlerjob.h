@@ -24,6 +24,17 @@ class BallHandlerJob : public AIJob {
   int GetShotPercentage() const;
   // How eager he is to shoot by the score and the clocks (stored in m_shootingBias).
   int CalculateShootingBias();
+  // Take the shot or pass (a point guard who should not shoot passes): true when a move started.
+  bool MakeShot(int unused);
+  // A close shot worth taking now: it passes the take-the-shot tests and a dunk or lay-up fits.
+  bool IsShotPossible();
+  // A dunk, else a lay-up, else a jump shot; true when one started.
+  bool DoShootBall();
+  // A dunk (often refused at low difficulty), a lay-up; true when started.
+  bool DoDunkBall();
+  bool DoLayupBall();
+  // A hook shot when one fits, else a jump shot in the style the defence allows.
+  bool DoJumpShot();
   // Opponents in the cone toward the point, at the point (0 in game type 4); the nearest
   // opponent's distance (100000 in game type 4).
   int GetNumberOpponentsLineOfSightCone(const Vec3 &point, float angle, float distance) const;

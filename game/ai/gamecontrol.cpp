@@ -37,7 +37,6 @@ namespace pending {
 int DunkBall(BallPlayerSkill &, int) { return 0; }
 int CreateDunkBall(BallPlayerSkill &, int) { return 0; }
 int LayupBall(BallPlayerSkill &, bool) { return 0; }
-void ShootBallRelease(BallPlayerSkill &) {}
 int LockedShootBall(LockedCollision &) { return 0; }
 }  // namespace pending
 
@@ -489,7 +488,7 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
         return skill.JumpShotPassBall(receiver) != 0;
       }
       if (in.Released(PAD_CIRCLE) && p->HoldsBall()) {
-        pending::ShootBallRelease(skill);
+        skill.ShootBallRelease();
         if (host::traceEnabled())
           host::trace("human %d pad %d: shot release, meter %d", p->m_index, pad, p->m_playerRecord.m_meterResult);
       }

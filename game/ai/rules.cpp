@@ -121,6 +121,10 @@ float signOf(float v) { return v > 0.0f ? 1.0f : -1.0f; }
 
 }  // namespace
 
+bool CallViolation(t_Player *culprit, int kind, ViolationType sound) {
+  return violate(culprit, t_Violation::VIOLATION(kind), sound);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Records
 

@@ -120,6 +120,10 @@ class t_Violation {
 };
 extern t_Violation Violation;
 
+// A violation called on the culprit: recorded, his face and hot streak, a team turnover, the
+// commentary's call and play stopped.
+bool CallViolation(t_Player *culprit, int kind, ViolationType sound);
+
 // The throw-in after a violation, for the side that throws in: the thrower (the side's player
 // nearest the ball who is not being substituted) and the spot (off the court, y 0).
 t_Player *GetViolationInboundPlayer(int side);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/ai/ball.h"
+#include "game/ai/frame.h"
 #include "game/ai/player.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
@@ -68,10 +69,15 @@ bool t_ShootingManager::Update() {
   }
   m_value2 = m_value1;
   m_value1 = m_value;
-  if (holder->m_action.IsActionShooting() && m_lastBallFrame > 0) {
+  const t_Event<t_Player, int> &events = holder->m_events;
+  if (holder->m_action.IsActionShooting() && events.m_eventAnimation == events.m_currentAnimation) {
+    if (m_lastBallFrame == 0)
+      m_lastBallFrame = t_Frame(t_SemanticsFrame::LastBallFrame(holder, events.m_currentAnimation)).Get(holder);
     // The gauge reaches the top mark at the clip's last ball frame.
-    const int32_t at = int32_t(int64_t(m_clipFrame) * kTop * kOne / m_lastBallFrame);
-    m_position = std::max(m_position, at);
+    if (m_lastBallFrame > 0) {
+      const int32_t at = int32_t(int64_t(events.m_currentFrame) * kTop * kOne / m_lastBallFrame);
+      m_position = std::max(m_position, at);
+    }
   } else if (m_value < m_marks[3]) {
     m_position += m_speed;
   }

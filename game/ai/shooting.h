@@ -34,9 +34,7 @@ class t_ShootingManager {
   int32_t m_value1 = 0;    // one update ago
   int32_t m_value2 = 0;    // two updates ago
   int32_t m_releaseFrame = 0;  // -1 while armed and not released
-  int32_t m_lastBallFrame = 0;
-  // The shooter's frame in his shot clip, kept by his jump-shot task.
-  int32_t m_clipFrame = 0;
+  int32_t m_lastBallFrame = 0;  // of the shot clip, looked up once it plays
 };
 extern t_ShootingManager ShootingManager;
 

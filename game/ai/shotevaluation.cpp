@@ -11,7 +11,10 @@
 #include "game/ai/defensejob.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/player.h"
+#include "game/ai/shotpossible.h"
+#include "game/ai/skill.h"
 #include "libraries/stats/lowmem.h"
+#include "libraries/utilities/ul_rand.h"
 
 namespace {
 
@@ -103,3 +106,70 @@ float BallHandlerJob::GetClosestOpponentDistance() const {
 
 // The set-play roll waits for the play coach's plays (temporary): no draw, no play made ready.
 bool BallHandlerJob::SetupTeamPossession(int) { return false; }
+
+// ---- Taking the shot
+
+namespace {
+
+// Below this the shot is not worth it: 25 beyond 276 in, else 20.
+bool WorthShooting(int pct, float d) { return pct > (d > 276.0f ? 25 : 20); }
+int RawRk(const t_Player *p, int byte) { return t_Player::AdjustRating(p->m_ratings ? p->m_ratings[byte] : 0); }
+int Difficulty() { return overlay->m_options.m_option[LowmemGameOptions::Difficulty]; }
+
+}  // namespace
+
+bool BallHandlerJob::MakeShot(int) {
+  t_Player *p = m_pPlayer;
+  const int pct = p->m_shotPercentage;
+  const float d = t_Basket::GetPlayerDistance(p);
+  if (!WorthShooting(pct, d)) return false;
+  if (p->m_position == 0 && ((RawRk(p, 18) < 61 && pct < 90) || (d > 276.0f && pct < 70) || (d > 156.0f && pct < 60))) {
+    // The pass skill's misses and interceptions come with passing (temporary: never missed).
+    if (p->m_ballSkill && p->m_passReceiver && p->m_ballSkill->PassBallNoMiss(p->m_passReceiver)) return true;
+    p->m_playerPhysic.SetTargetToPosition();
+    return false;
+  }
+  if (!Random.Percent(pct + m_shootingBias)) return false;
+  if (t_Court::IsBehindBackboard(p)) return false;
+  return DoShootBall();
+}
+
+bool BallHandlerJob::IsShotPossible() {
+  t_Player *p = m_pPlayer;
+  const int pct = p->m_shotPercentage;
+  const float d = t_Basket::GetPlayerDistance(p);
+  if (!WorthShooting(pct, d)) return false;
+  if (p->IsOutsidePlayer() && ((RawRk(p, 18) < 61 && pct < 60) || (d > 276.0f && pct < 40) || (d > 156.0f && pct < 40)))
+    return false;
+  if (!Random.Percent(pct + m_shootingBias) || t_Court::IsBehindBackboard(p)) return false;
+  return IsDunkPossible(p, false) || IsLayupPossible(p, false);
+}
+
+bool BallHandlerJob::DoShootBall() {
+  t_Player *p = m_pPlayer;
+  if (IsDunkPossible(p, false) && DoDunkBall()) return true;
+  if (IsLayupPossible(p, false) && DoLayupBall()) return true;
+  return DoJumpShot();
+}
+
+// The dunk and lay-up starters come with their clip tables (temporary: the draw is made, no move
+// starts, and the ball handler's shot falls through to the jump shot).
+bool BallHandlerJob::DoDunkBall() {
+  const int d = Difficulty();
+  if (!Random.Percent(d == 0 ? 10 : d == 1 ? 25 : 100)) return false;
+  return false;
+}
+
+bool BallHandlerJob::DoLayupBall() { return false; }
+
+bool BallHandlerJob::DoJumpShot() {
+  t_Player *p = m_pPlayer;
+  BallPlayerSkill *skill = p->m_ballSkill;
+  if (!skill || t_Court::IsBehindBackboard(p)) return false;
+  // The post-up shot comes with the ball-handler skill (temporary: none from a lock).
+  if (p->m_personRecord.m_locked) return false;
+  const t_Action &action = p->m_action;
+  if (IsHookShotPossible(p)) return skill->ShootBall(2, action.IsActionMoving() && p->m_personRecord.m_mayDribble ? 5 : 1);
+  if (p->m_faceOpponentBall) return skill->ShootBall(1, action.IsActionRunning() ? 3 : 2);
+  return skill->ShootBall(1, 1);
+}

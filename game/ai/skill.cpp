@@ -386,8 +386,6 @@ namespace {
 void Fired(t_Player *player) { player->m_events.m_frameEvent = nullptr; }
 }  // namespace
 
-void fe_JumpShotFirstJumpFrame(t_Player *player) { Fired(player); }
-void fe_JumpShotEndFrame(t_Player *player) { StandardReturn(player); }
 void fe_DunkBallJumpFrame(t_Player *player) { Fired(player); }
 void fe_LayupBallReleaseFrame(t_Player *player) { Fired(player); }
 void fe_AlleyOopDunkJumpFrame(t_Player *player) { Fired(player); }

@@ -211,9 +211,14 @@ class PlayerSkill : public PersonSkill {
 class BallPlayerSkill : public PlayerSkill {
  public:
   using PlayerSkill::PlayerSkill;
-  // A shot of the type (1 jump shot, 2 hook) in the style; its release launches the ball at the
-  // centre of the rim his team attacks. 1 when it started.
+  // A shot of the type (1 jump shot, 2 hook) in the style; short and long range force their own
+  // jump-shot styles. A controller-driven jump shot arms the meter and hands the release to him.
+  // 1 when it started; 0 in a locked post-up.
   int ShootBall(int shotType, int style);
+  // The shot button was let go: the meter's release frame is his present clip frame.
+  int ShootBallRelease();
+  // The release window of his present shot clip.
+  void SetupConsistentShotRelease();
   // A pass to the receiver (an alley-oop when one is possible and found): the steal test, the clip
   // by where he will be, the pass and catch tasks; 1 when it started.
   int PassBall(t_Player *receiver);
@@ -280,6 +285,12 @@ class BallPlayerSkill : public PlayerSkill {
   t_Timer m_timer;                 // the skill's own countdown (inbound wait, free-throw time)
   int32_t m_shotStyle = 0;         // of the shot he started last
   Vec3 m_lastAim;                  // where his last field goal was launched to
+  // The release window of a controller-driven jump shot, in seconds of the shot clip.
+  float m_fakeLimit = 0.0f;  // a release before this in the run-up calls the shot off
+  float m_jumpMiddle = 0.0f;
+  float m_veryEarlyLimit = 0.0f, m_earlyLimit = 0.0f, m_lateLimit = 0.0f, m_veryLateLimit = 0.0f;
+  float m_releasePoseTime = 0.0f;  // the upper body waits here while the button is held
+  t_Timer m_releaseToMiddle;       // ticks from the release to the middle of the jump
   int32_t m_freestyleWish = 0;
   int32_t m_freestyleOctant = -1;
   int32_t m_turboLatch = 0;     // the turbo ran out: no freestyle until it is back at 0.2
@@ -375,6 +386,13 @@ void fe_DunkBallEndFrame(t_Player *player);
 // tip-in, block, steal and rebound clips. Each frame event fires once.
 void fe_JumpShotFirstJumpFrame(t_Player *player);
 void fe_JumpShotEndFrame(t_Player *player);
+// The per-tick task of a controller-driven jump shooter: grades his release and holds his arms at
+// the release pose while he keeps the button down.
+void TaskJumpShot(t_Player *player);
+// The upper body's time step from u toward the target (seconds).
+float GetJumpShotTimeIncr(float u, float target);
+// The jump-height factor of a shooter by his rating for the distance (1 at 50, 1.125 at 99).
+float CalcJumpShotEnhancement(t_Player *player);
 void fe_DunkBallJumpFrame(t_Player *player);
 void fe_LayupBallReleaseFrame(t_Player *player);
 void fe_AlleyOopPassBallReleaseFrame(t_Player *player);

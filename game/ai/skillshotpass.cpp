@@ -1,5 +1,4 @@
-// The ball handler's shot and warm-up pass starters and the pass's launch at its release frame.
-// The shot flies at the centre of the rim until the make-or-miss decision fits it to the shooter.
+// The ball handler's pass starters and the pass's launch at its release frame.
 #include <cmath>
 
 #include "game/ai/animphys.h"
@@ -12,39 +11,6 @@
 #include "game/ai/soundai.h"
 #include "game/ai/skill.h"
 #include "libraries/stats/lowmem.h"
-
-namespace {
-
-constexpr int kJumpShotClip = 60;
-void fe_JumpShotReleaseFrame(t_Player *player) {
-  player->m_events.m_frameEvent = nullptr;
-  PersonSkillSharedData &record = player->m_personRecord;
-  t_Ball *ball = record.m_ball;
-  if (!ball) return;
-  ball->DetachBall(t_BallAI::HoldShot, t_BallAI::LooseNone);
-  ball->m_physic.CalculateJumpShot(t_Basket::GetPosition(player));
-  ball->m_physic.SetModelPosition();
-}
-
-int ShootingHand(const t_Player *p) { return p->m_record && p->m_record->m_hand ? 1 : 0; }
-
-}  // namespace
-
-int BallPlayerSkill::ShootBall(int shotType, int style) {
-  t_Player *p = m_owner;
-  t_Ball *ball = m_person->m_ball;
-  if (!ball) return 0;
-  t_PlayerPhysic &physic = p->m_playerPhysic;
-  const float toRim = t_Basket::GetShooterDirection(p);
-  physic.SetDestDirection(toRim);
-  physic.SetTargetDirection(toRim);
-  if (!p->m_action.SetActionJumpShot(style, SequenceInfo::Hand(ShootingHand(p)))) return 0;
-  ball->m_ai.m_shotType = shotType == 2 ? 3 : t_BallAI::ShotJumpShot;
-  t_Event<t_Player, int> &events = p->m_events;
-  events.m_triggerFrame = t_Frame(t_SemanticsFrame::LastBallFrame(p, p->m_action.m_animation)).Value();
-  events.m_frameEvent = fe_JumpShotReleaseFrame;
-  return 1;
-}
 
 int BallPlayerSkill::PassBall(t_Player *receiver) {
   if (!receiver) return 0;

@@ -689,7 +689,9 @@ void RefereeCatalogue(Catalogue &c) {
     Move pickup = Taking(Once(30, ArmsReach), 12);
     pickup.crouch = 0.8f;
     c.Put({3, 9, 10}, pickup);
-    pickup.travelZ = 24;
+    pickup = Taking(Once(30, ArmsReach), 16);
+    pickup.crouch = 0.8f;
+    pickup.travelZ = 36;
     c.Put({4, 17, 18}, pickup);
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/ai/ball.h"
 #include "game/ai/frame.h"
+#include "game/ai/inbound.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/pickup.h"
 #include "game/ai/physic.h"
@@ -221,5 +222,50 @@ TEST_F(RefereePassTest, ARefereePicksUpADeadBallAtTheClipsBallFrame) {
   EXPECT_EQ(r.m_refAction.m_sequence, 6);  // standing with the ball
   EXPECT_EQ(r.m_skillData.m_mayDribble, 1);
 }
+
+// A dead ball lying still after a violation, fetched by the referee who also puts it in: he walks
+// up to it, and however he stops (his stop radius is wider than a stand-up pickup's reach) one of
+// his pickup clips meets it.
+struct DeadBallFetch {
+  float x, z;     // the ball, from the referee at (0, -300) facing +x
+  int withinFrames;
+};
+
+class RefereeFetchTest : public RefereePassTest, public ::testing::WithParamInterface<DeadBallFetch> {
+ protected:
+  void TearDown() override {
+    InboundManager = t_InboundManager();
+    RefereePassTest::TearDown();
+  }
+};
+
+TEST_P(RefereeFetchTest, TheRetrievingRefereeTakesADeadBallLyingStill) {
+  PickupAnimations.m_bInitialized = 0;  // measured on this disc's clips
+  t_PickupSkill::Init();
+  const DeadBallFetch c = GetParam();
+  t_Ball &ball = t_Ball::g_gameBall;
+  ball.DetachBall(t_BallAI::HoldNone, t_BallAI::LooseNone);
+  ball.m_physic.m_position = Vec3(c.x, ball.m_physic.m_radius, -300 + c.z);
+  ball.m_flight.m_valid = 0;
+  t_Referee &r = passer();
+  InboundManager.m_spot = Vec3(0, 0, 368);
+  InboundManager.m_inboundReferee = InboundManager.m_retrievingReferee = &r;
+  r.m_refTask.SetCPUSequence(RefTaskInboundDeadBall);
+
+  int takenAt = -1;
+  for (int tick = 0; tick < c.withinFrames && takenAt < 0; ++tick) {
+    FirstHalf();
+    if (r.m_refTask.m_cpuSequence) r.m_refTask.m_cpuSequence(&r);
+    if (r.HasBall()) takenAt = tick;
+  }
+  ASSERT_GE(takenAt, 0) << "the referee stands " << r.m_refPhysic.CalcDistance(&ball.m_physic) << " in from the ball";
+  EXPECT_EQ(ball.m_ai.m_refereeHolder, &r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Balls, RefereeFetchTest,
+                         ::testing::Values(DeadBallFetch{17, 0, 60},      // at his stop radius, ahead
+                                           DeadBallFetch{120, 0, 150},    // a walk ahead
+                                           DeadBallFetch{-60, 40, 150},   // behind him
+                                           DeadBallFetch{0, -240, 200})); // to his side, farther
 
 }  // namespace

@@ -90,6 +90,9 @@ class AttractPeriod : public ShellTest {
 // The program itself, twice with one seed: the same trace byte for byte; the phases in order, none
 // stalled, every violation followed by a throw-in and live play again; the tap to a team-mate behind
 // the winning jumper; the end reason.
+// More than the period with its stoppages and the period-over screen need.
+constexpr uint64_t kProgramFrames = 20000;
+
 TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
 #if HOOP_SANITIZE
   // Two whole drawn periods of the instrumented program take far too long; the period itself is
@@ -105,7 +108,9 @@ TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
   for (int k = 0; k < 2; ++k) {
     // One name for both: the trace shows the program's arguments.
     const std::string trace = ::testing::TempDir() + "period-" + std::to_string(getpid()) + ".trace";
-    const std::string cmd = program + " --headless --mode attract --seed 7 --exit-with-reason --trace " + trace + " 2>&1";
+    // Bound on frames, so that a stalled match ends the run (and fails below) instead of hanging.
+    const std::string cmd = program + " --headless --mode attract --seed 7 --exit-with-reason --frames " +
+                            std::to_string(kProgramFrames) + " --trace " + trace + " 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char buf[4096];
@@ -163,7 +168,11 @@ TEST(AttractPeriodProgram, PlaysAPeriodByItselfTheSameWayForOneSeed) {
   EXPECT_EQ(phases[tip], "InPlay");
   EXPECT_EQ(phases.back(), "PeriodOver");
   const std::vector<std::string> live = {"InPlay", "ShotMade", "FreeThrow", "Inbound", "ShotPending"};
-  for (size_t i = tip + 1; i + 1 < phases.size(); ++i)
+  // A shot in the air at the buzzer enters the period's end twice: at the buzzer and once it is
+  // decided.
+  size_t last = phases.size();
+  while (last > tip + 2 && phases[last - 2] == "PeriodOver") --last;
+  for (size_t i = tip + 1; i + 1 < last; ++i)
     EXPECT_NE(std::find(live.begin(), live.end(), phases[i]), live.end()) << phases[i];
   // No phase stalls: each phase of the opening within its bound, every later phase within the
   // period.

@@ -52,4 +52,30 @@ TEST(ClubTable, TheRepositoryTableHoldsTwoClubsOfTwelve) {
   for (const dm::ClubRow &c : t.clubs) EXPECT_EQ(c.roster.size(), 12u);
 }
 
+// What the shots and moves need of the two clubs: both model sets (heights on both sides of 78 in),
+// a hook shooter (80 in or more) on each side, everybody tall enough to dunk (70 in), dunk and
+// lay-up kinds for most, and both close-shot tendencies set.
+TEST(ClubTable, TheRostersFitTheShotsAndMoves) {
+  dm::ClubTable t;
+  std::string why;
+  ASSERT_TRUE(dm::loadClubTable(t, why)) << why;
+  for (const dm::ClubRow &c : t.clubs) {
+    int guards = 0, bigs = 0, hooks = 0, allKinds = 0;
+    for (int id : c.roster) {
+      const dm::PlayerRow &p = t.players.at(size_t(id));
+      EXPECT_GE(p.height, 70) << p.last;
+      (p.height < 78 ? guards : bigs) += 1;
+      hooks += p.height >= 80;
+      const int kinds = p.personality[0] | p.personality[1] << 8;
+      allKinds += (kinds & 0xDF) == 0xDF;
+      EXPECT_GT(p.personality[10], 0) << p.last;
+      EXPECT_GT(p.personality[11], 0) << p.last;
+    }
+    EXPECT_GT(guards, 0) << c.id;
+    EXPECT_GT(bigs, 0) << c.id;
+    EXPECT_GT(hooks, 0) << c.id;
+    EXPECT_GT(2 * allKinds, int(c.roster.size())) << c.id;
+  }
+}
+
 }  // namespace
