@@ -13,7 +13,7 @@ JOBS ?= $(shell nproc)
 RUN_ARGS ?= --mode attract
 # Without a display the run is headless and free-running; it stops after this many frames (one
 # minute of play) so that it ends on its own.
-HEADLESS_FRAMES ?= 1800
+HEADLESS_FRAMES ?= 20000
 
 .PHONY: all deps run test goldens bench asan fuzz clean FORCE
 
@@ -46,7 +46,7 @@ run: all
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  ./$(BUILD)/hoopdemo $(RUN_ARGS); \
 	else \
-	  echo "no display: running headless for $(HEADLESS_FRAMES) frames"; \
+	  echo "no display: running the demonstration headless (at most $(HEADLESS_FRAMES) frames)"; \
 	  ./$(BUILD)/hoopdemo $(RUN_ARGS) --headless --frames $(HEADLESS_FRAMES); \
 	fi
 

@@ -3,101 +3,15 @@
 // one block's prediction of where a jump shot's ball will be.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <memory>
-
-#include "game/ai/animtables.h"
-#include "game/ai/ball.h"
-#include "game/ai/basket.h"
+#include "bench/court_bench_fixture.h"
 #include "game/ai/blockshot.h"
-#include "game/ai/gamestate.h"
-#include "game/ai/physic.h"
-#include "game/ai/pickup.h"
-#include "game/ai/player.h"
 #include "game/ai/rebound.h"
-#include "game/viewer/cdloc.h"
-#include "game/viewer/player/PlayerModel.h"
-#include "libraries/animation/AnimPose.h"
-#include "libraries/animation/KinematicsModel.h"
-#include "libraries/stats/lowmem.h"
-#include "libraries/utilities/filebuf.h"
-#include "tests/support/temp_disc.h"
 
 namespace {
 
-// Ten players around the offence's rim on the disc's animations, the game ball in the air.
-class Court {
- public:
-  Court() {
-    m_saved = AnimPoseStack::s_activeStack;
-    AnimPoseStack::s_activeStack = m_stack = AnimPoseStack::Create(22, 16, nullptr);
-    KinematicsModel::ClearModelDatabase();
-    m_disc = std::make_unique<testdisc::DiscInUse>(HOOP_TEST_DISC);
-    FileBuf::SetupGameFileSectors();
-    PlayerModel::LoadAnimations(PlayerModel::ModelTypeBigPlayers, pathPFPlayerAnims);
-    PlayerModel::LoadAnimations(PlayerModel::ModelTypeGuards, pathPGPlayerAnims);
-    std::memset(overlay, 0, sizeof *overlay);
-    overlay->m_gameType = GameTypeAttract;
-    for (int t = 0; t < kTeams; ++t)
-      for (int k = 0; k < kStarters; ++k) {
-        overlay->m_teamInfo[t].m_lineup[k] = int16_t(k);
-        overlay->m_teamSettings[t].m_matchup[k] = uint8_t(k);
-        overlay->m_playerInfo[t][k].m_height = int8_t(74 + 3 * k);
-      }
-    PlayerModel::s_numPlayers = kPlayers;
-    PlayerModel::s_numPlayersPerTeam = 5;
-    GameState.Init();
-    GameState.m_state = t_GameState::InPlay;
-    GameState.m_offenseTeam = 0;
-    GameState.m_defenseTeam = 1;
-    t_Player::InitPlayers(false);
-    const Vec3 rim = t_Basket::GetPosition();
-    const float out = -float(t_Basket::GetDirection());
-    for (int i = 0; i < kPlayers; ++i) {
-      t_Player &p = Player[i];
-      p.m_model->SetModelType(p.ClipSet());
-      p.m_playerPhysic.m_active = 1;
-      p.m_action.Init(&p);
-      p.m_action.SetActionStand(0);
-      p.m_playerPhysic.m_position = Vec3(rim.x + out * (50.0f + 18.0f * float(i)), 0.0f, float((i * 37) % 160 - 80));
-    }
-    t_Physic::BuildDistTable();
-    t_Physic::BuildDirTable();
-    SpecialAnim.Init();
-    PickupAnimations.m_bInitialized = 0;
-    PickupAnimations.Init();
-  }
-  ~Court() {
-    for (PlayerModel &m : PlayerModel::s_aplayermodel) m.StopAnimation();
-    m_disc.reset();
-    KinematicsModel::ClearModelDatabase();
-    AnimPoseStack::Destroy(m_stack);
-    AnimPoseStack::s_activeStack = m_saved;
-  }
-
-  // A jump shot from 150 in out that comes off the front of the rim.
-  static void MissedShot() {
-    t_Ball &ball = t_Ball::g_gameBall;
-    const Vec3 rim = t_Basket::GetPosition();
-    const float out = -float(t_Basket::GetDirection());
-    ball.m_physic.ResetBall();
-    ball.m_physic.m_active = 1;
-    ball.m_physic.m_position = ball.m_physic.m_previousPosition = Vec3(rim.x + out * 150.0f, 100.0f, 10.0f);
-    ball.m_physic.CalculateJumpShot(Vec3(rim.x + out * 8.0f, 120.0f, 0.0f));
-    ball.m_ai.m_holdMode = t_BallAI::HoldShot;
-    ball.m_ai.m_possessionTeam = 0;
-    ball.InitFutureBall(true);
-  }
-
- private:
-  AnimPoseStack *m_stack = nullptr;
-  AnimPoseStack *m_saved = nullptr;
-  std::unique_ptr<testdisc::DiscInUse> m_disc;
-};
-
 void BM_ReboundSetupForTenPlayers(benchmark::State &state) {
-  Court court;
-  Court::MissedShot();
+  RimCourt court;
+  RimCourt::MissedShot();
   for (auto _ : state) {
     ReboundManager.Init();
     ReboundManager.m_bSuspended = 0;
@@ -110,8 +24,8 @@ void BM_ReboundSetupForTenPlayers(benchmark::State &state) {
 BENCHMARK(BM_ReboundSetupForTenPlayers);
 
 void BM_PickupInterceptSearch(benchmark::State &state) {
-  Court court;
-  Court::MissedShot();
+  RimCourt court;
+  RimCourt::MissedShot();
   t_Player &p = Player[7];
   p.m_playerPhysic.m_speed = 7.0f;  // jogging after it
   Vec3 where;
@@ -123,7 +37,7 @@ void BM_PickupInterceptSearch(benchmark::State &state) {
 BENCHMARK(BM_PickupInterceptSearch);
 
 void BM_BlockBallPrediction(benchmark::State &state) {
-  Court court;
+  RimCourt court;
   t_Player &shooter = Player[0];
   shooter.m_personRecord.m_ball = &t_Ball::g_gameBall;
   t_Ball::g_gameBall.m_ai.m_holder = &shooter;

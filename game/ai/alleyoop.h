@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/ai/animtables.h"
 #include "game/ai/frame.h"
 #include "libraries/animation/HumanModel.h"
 #include "libraries/math/Vec3.h"
@@ -21,8 +22,16 @@ class t_AlleyOop {
   // Chooses the passer's lob clip and the receiver's catch-and-dunk row; m_valid when one fits.
   // Always 1.
   int GetAlleyOopType();
+  // Times and places the move: the receiver waits on the spot until his clip must start, the lob
+  // is thrown to where his hands will be at his catch frame.
+  void CalculateAlleyOop();
   // Every lob is aimed exactly.
   void CheckForMissedPass() { m_missed = 0; }
+  // The receiver's steps: from the take-off to the catch point, and on to the release point.
+  void CalcAlleyOopJumpCatch(t_Player *receiver);
+  void CalcAlleyOopJumpDunk(t_Player *receiver);
+  // Keeps the hanging receiver's hand on the rim.
+  void CalculateHang(t_Player *receiver);
   // The reach of an alley-oop for the receiver (inches from the rim).
   static float GetMaxDunkDistance(const t_Player *player);
 
@@ -33,6 +42,7 @@ class t_AlleyOop {
   int32_t m_passAnim = 0;  // the lob: 200 from afar, 1 on the move, 210 standing
   SequenceInfo::Hand m_passHand = SequenceInfo::Right;
   int32_t m_found = 0;
+  t_SpecialAnimInfo m_info;
   int32_t m_anim = 0;
   SequenceInfo::Hand m_hand = SequenceInfo::Right;
   t_Frame m_flightTime;  // from the passer's release to the catch
@@ -48,5 +58,17 @@ class t_AlleyOop {
 };
 extern t_AlleyOop AlleyOopCoach;
 
+class t_PlayerPhysic;
+
 // The lob clip's release and end.
 void fe_AlleyOopPassBallEndFrame(t_Player *player);
+// The receiver: waiting for his clip, its frame events and his physics callbacks.
+void TaskReceiveAlleyOopPassInPlace(t_Player *receiver);
+void fe_AlleyOopDunkCatchFrame(t_Player *receiver);
+void fe_AlleyOopDunkReleaseFrame(t_Player *receiver);
+void fe_AlleyOopDunkFirstHangFrame(t_Player *receiver);
+void fe_AlleyOopDunkLastHangFrame(t_Player *receiver);
+void fe_AlleyOopDunkLandFrame(t_Player *receiver);
+void fe_AlleyOopDunkEndFrame(t_Player *receiver);
+void pcb_AlleyOopProcessScaleXZ(t_PlayerPhysic *physic);
+void pcb_AlleyOopDunkProcessHangOnRim(t_PlayerPhysic *physic);

@@ -4,6 +4,7 @@
 
 #include "game/ai/ball.h"
 #include "game/ai/basket.h"
+#include "game/ai/blockshot.h"
 #include "game/ai/court.h"
 #include "game/ai/defensejob.h"
 #include "game/ai/gamestate.h"
@@ -178,7 +179,12 @@ void gIntentionalFoul::Update(AIJob *job) {
 // ---- Block ----
 
 // The block skill's attempt test decides; until it is built no computer defender jumps at a shot.
-int gBlockShot::GetPriority(AIJob *) { return 0; }
+int gBlockShot::GetPriority(AIJob *job) {
+  t_Player *self = job->m_pPlayer;
+  t_Ball *ball = &t_Ball::g_gameBall;
+  if (!t_BlockShotSkill::GetBlockShotAttempt(self, ball)) return 0;
+  return self->m_defenseSkill->BlockShot(ball);
+}
 
 // ---- Fast-break pick-up ----
 

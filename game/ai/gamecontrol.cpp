@@ -37,7 +37,6 @@ namespace pending {
 int DunkBall(BallPlayerSkill &, int) { return 0; }
 int CreateDunkBall(BallPlayerSkill &, int) { return 0; }
 int LayupBall(BallPlayerSkill &, bool) { return 0; }
-int LockedShootBall(LockedCollision &) { return 0; }
 }  // namespace pending
 
 namespace {
@@ -134,7 +133,16 @@ int IconPressed(const PadRead &in) {
 }
 
 
-
+// L2 held without the ball: the icons show, and a button newly pressed switches to that icon's
+// player (not while the pad's right-stick pop-up is up).
+static void IconSwitch(t_Player *p, int pad, PadRead &in) {
+  if (Controller.m_padInfo[pad].m_active) return;
+  t_IconManager::UpdateIconSwitch(p);
+  const int icon = IconPressed(in);
+  if (icon < 0) return;
+  Switcher(p).ChangeToIconPlayer(icon);
+  in.Consume();
+}
 
 void GameControlHandler::Setup() { Controller.SetHandler(this); }
 
@@ -541,7 +549,7 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
   }
 
   if (in.Held(PAD_CIRCLE) && p->m_personRecord.m_locked) {
-    if (p->m_playerRecord.m_lockedCollision && pending::LockedShootBall(*p->m_playerRecord.m_lockedCollision)) ShotRequest(p) = 1;
+    if (skill.PostupJumpShot()) ShotRequest(p) = 1;
     return true;
   }
 
@@ -647,13 +655,7 @@ bool GameControlHandler::GamePlayRDPlayerOffense(t_Player *p, int pad) {
   }
 
   if (in.Held(PAD_L2)) {
-    if (Controller.m_padInfo[pad].m_active) return true;
-    t_IconManager::UpdateIconSwitch(p);
-    const int icon = IconPressed(in);
-    if (icon >= 0) {
-      Switcher(p).ChangeToIconPlayer(icon);
-      in.Consume();
-    }
+    IconSwitch(p, pad, in);
     return true;
   }
 
@@ -736,13 +738,7 @@ bool GameControlHandler::GamePlayRDPlayerDefense(t_Player *p, int pad) {
     return true;
   }
   if (in.Held(PAD_L2)) {
-    if (Controller.m_padInfo[pad].m_active) return true;
-    t_IconManager::UpdateIconSwitch(p);
-    const int icon = IconPressed(in);
-    if (icon >= 0) {
-      Switcher(p).ChangeToIconPlayer(icon);
-      in.Consume();
-    }
+    IconSwitch(p, pad, in);
     return true;
   }
   if (in.Pressed(PAD_CROSS)) {

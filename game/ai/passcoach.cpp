@@ -373,9 +373,7 @@ void fe_PassBallReleaseFrame(t_Player *player) {
     coach.m_stealPossible = false;
     return;
   }
-  // Temporary: the thieves go after the pass with the loose-ball task until the interception
-  // task comes.
-  for (t_Player *thief : coach.m_thieves) thief->m_tasks.SetAllSequence(TaskGetLooseBall);
+  for (t_Player *thief : coach.m_thieves) thief->m_tasks.SetAllSequence(TaskStealPassBall);
 }
 
 void fe_PassBallEndFrame(t_Player *player) {

@@ -152,15 +152,18 @@ bool BallHandlerJob::DoShootBall() {
   return DoJumpShot();
 }
 
-// The dunk and lay-up starters come with their clip tables (temporary: the draw is made, no move
-// starts, and the ball handler's shot falls through to the jump shot).
+// Easier computer opponents give up most dunks before trying.
 bool BallHandlerJob::DoDunkBall() {
   const int d = Difficulty();
   if (!Random.Percent(d == 0 ? 10 : d == 1 ? 25 : 100)) return false;
-  return false;
+  BallPlayerSkill *skill = m_pPlayer->m_ballSkill;
+  return skill && skill->DunkBall(31) != 0;
 }
 
-bool BallHandlerJob::DoLayupBall() { return false; }
+bool BallHandlerJob::DoLayupBall() {
+  BallPlayerSkill *skill = m_pPlayer->m_ballSkill;
+  return skill && skill->LayupBall(false) != 0;
+}
 
 bool BallHandlerJob::DoJumpShot() {
   t_Player *p = m_pPlayer;

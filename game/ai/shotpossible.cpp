@@ -26,13 +26,6 @@ int OpponentsInColumn(const t_Player *p) {
 
 }  // namespace
 
-// Until the dunk and lay-up tables come: the old dunk reach, and a stand-in move (1) so that a
-// fitting dunk or lay-up still reads as possible.
-float t_DunkSkill::GetMaxDunkDistance(const t_Player *) { return 96.0f; }
-int t_DunkSkill::GetRandomNormalDunk(t_Player *, int) { return 1; }
-int t_LayupSkill::GetRandomLayup(t_Player *, bool) { return 1; }
-float t_AlleyOop::GetMaxDunkDistance(const t_Player *) { return 0.0f; }
-
 bool IsHookShotPossible(t_Player *p) {
   if (!p || p->Height() < 80) return false;
   const float d = t_Basket::GetPlayerDistance(p);
@@ -79,7 +72,7 @@ bool DunkFits(t_Player *p, bool force) {
 
 int IsDunkPossible(t_Player *p, bool force) {
   if (!DunkFits(p, force)) return 0;
-  return t_DunkSkill::GetRandomNormalDunk(p, DunkCategories(p));
+  return DunkSkill.GetRandomNormalDunk(p, DunkCategories(p));
 }
 
 bool LayupFits(t_Player *p) {
@@ -101,7 +94,7 @@ bool LayupFits(t_Player *p) {
 int IsLayupPossible(t_Player *p, bool force) {
   if (force) return 1;
   if (!LayupFits(p)) return 0;
-  return t_LayupSkill::GetRandomLayup(p, false);
+  return LayupSkill.GetRandomLayup(p, false);
 }
 
 bool IsAlleyOopPossible(t_Player *passer, t_Player *receiver) {

@@ -3,19 +3,10 @@
 #pragma once
 
 #include "game/ai/alleyoop.h"
+#include "game/ai/dunk.h"
+#include "game/ai/layup.h"
 
 class t_Player;
-
-// The dunk, lay-up and alley-oop move tables and reaches. Until the scoring moves come these are
-// temporary answers: a fixed reach and a stand-in move 1.
-struct t_DunkSkill {
-  static float GetMaxDunkDistance(const t_Player *player);
-  // A dunk of the categories (bit mask) for the player; 0 no move.
-  static int GetRandomNormalDunk(t_Player *player, int categories);
-};
-struct t_LayupSkill {
-  static int GetRandomLayup(t_Player *player, bool flag);
-};
 
 bool IsHookShotPossible(t_Player *player);
 // The dunk drawn (non-zero) when one fits; forced past the traffic checks.

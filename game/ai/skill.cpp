@@ -377,18 +377,6 @@ void PlayerSkill::Update() {
 
 bool PlayerSkill::IsCollisionFelt(t_Player *other) const { return m_owner->IsHumanPlayer() || other->IsHumanPlayer(); }
 
-// Until the dunk skill comes, the end of a dunk is the standard return.
-void fe_DunkBallEndFrame(t_Player *player) { StandardReturn(player); }
-
-// Until the scoring, steal and rebound skills come, their frame events only mark that they fired
-// and their end callbacks are the standard return.
-namespace {
-void Fired(t_Player *player) { player->m_events.m_frameEvent = nullptr; }
-}  // namespace
-
-void fe_DunkBallJumpFrame(t_Player *player) { Fired(player); }
-void fe_LayupBallReleaseFrame(t_Player *player) { Fired(player); }
-void fe_AlleyOopDunkJumpFrame(t_Player *player) { Fired(player); }
 
 // ---- Hard collisions and the foul assessment -------------------------------------------------
 

@@ -228,6 +228,11 @@ class BallPlayerSkill : public PlayerSkill {
   int JumpShotPassBall(t_Player *receiver);
   // The lob to the receiver (the alley-oop coach's best one when null); 1 when it started.
   int AlleyOop(t_Player *receiver);
+  // A table dunk of the categories, a user-made dunk (slot 0..9, or at random for a negative one),
+  // a lay-up (forced: a fallback clip when none fits); 1 when it started.
+  int DunkBall(int categories);
+  int CreateDunkBall(int slot);
+  int LayupBall(bool forced);
   // The throw-in to a team-mate: the inbound pass clip by his distance, then the pass under way;
   // 1 when the pass started.
   int InboundPassBall(t_Player *receiver);

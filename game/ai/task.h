@@ -76,6 +76,12 @@ class t_Event {
     m_timer.Clear();
   }
 
+  // The next frame event, at a frame (half frames) of the registered clip.
+  void SetNext(int frame, Callback event) {
+    m_triggerFrame = frame;
+    m_frameEvent = event;
+  }
+
   void Update() {
     m_previousFrame = m_currentFrame;
     m_currentAnimation = t_Anim::CurrentAnim(m_owner);

@@ -3,6 +3,7 @@
 
 #include "game/ai/ball.h"
 #include "game/ai/basket.h"
+#include "game/ai/boxscore.h"
 #include "game/ai/cammgr.h"
 #include "game/ai/collision.h"
 #include "game/ai/crowdai.h"
@@ -171,6 +172,7 @@ uint64_t RunFrameLoop(std::optional<uint64_t> frameLimit) {
 void ShutdownGame() {
   SHELL_STEP(RosterSelect.RevertBack());
   SHELL_STEP(RosterSelect.RecordMinutes());
+  SHELL_STEP(ReportBoxScore());
   SHELL_STEP(vlsoundMgr.Term());
   SHELL_STEP(ulpadMgr.Term());
   SHELL_STEP(vlsoundMgr.TermKyvsnd());

@@ -4,6 +4,7 @@
 
 #include "platform/ee/kernel.h"
 #include "platform/gs/gif.h"
+#include "platform/host/settings.h"
 
 namespace ee {
 
@@ -63,6 +64,8 @@ void Vu::run(uint32_t instrAddr) {
     return;
   }
   tpc = a;
+  // Vector unit 1 only draws: without pictures its programs have nothing to do.
+  if (m_unit == 1 && !host::settings().pictures) return;
   program(*this);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gs/regs.h"
 #include "platform/gs/texture.h"
 #include "platform/gs/transfer.h"
+#include "platform/host/settings.h"
 #include "platform/host/trace.h"
 
 namespace gs {
@@ -188,6 +189,7 @@ const DrawState& currentState(bool& changed) {
 }
 
 void draw(PrimKind kind, const Vertex* v) {
+  if (!host::settings().pictures) return;
   bool changed;
   const DrawState& st = currentState(changed);
   rasterAdd(kind, v, st, changed);

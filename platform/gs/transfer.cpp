@@ -9,6 +9,7 @@
 #include "platform/gs/memory.h"
 #include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
+#include "platform/host/settings.h"
 
 namespace gs {
 namespace {
@@ -107,6 +108,18 @@ void transferStart(uint32_t xdir, uint64_t bitbltbuf, uint64_t trxpos, uint64_t 
 void transferWrite(const uint8_t* data, size_t bytes) {
   Transfer& t = s_xfer;
   if (t.dir != 0 || t.done()) return;
+  if (!host::settings().pictures && t.w && t.bits) {
+    // Nothing is drawn from memory: only the transfer's place moves on, pixel by pixel.
+    const uint64_t units = (uint64_t(t.accBits) + 8 * uint64_t(bytes)) / t.bits;
+    const uint64_t left = uint64_t(t.h - t.cy) * t.w - t.cx;
+    const uint64_t n = units < left ? units : left;
+    const uint64_t at = uint64_t(t.cy) * t.w + t.cx + n;
+    t.cy = uint32_t(at / t.w);
+    t.cx = uint32_t(at % t.w);
+    t.accBits = uint32_t((uint64_t(t.accBits) + 8 * uint64_t(bytes)) - n * t.bits);
+    if (t.done() || t.accBits >= 64) t.accBits = 0, t.acc = 0;
+    return;
+  }
   rasterFlushIfWrites(t.pages);
   const Layout& l = *t.r.layout;
   const uint32_t bits = t.bits;

@@ -226,6 +226,7 @@ void load() {
       std::fputs(usageText().c_str(), stdout);
       std::exit(0);
     }
+    s.pictures = !s.headless || !s.captureDir.empty();
   }
 }
 

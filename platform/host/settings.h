@@ -43,6 +43,9 @@ struct Settings {
   std::string traceFile;
   std::string faultsFile;
   bool exitWithReason = false;
+  // The GS draws what it is sent. A headless program run without captures shows nothing, so it
+  // skips the drawing itself; everything the game does and traces stays the same.
+  bool pictures = true;
 };
 
 const Settings &settings();

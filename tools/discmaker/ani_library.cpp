@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "tools/discmaker/ani_body.h"
 
@@ -271,12 +272,21 @@ private:
     std::map<int, Move> m_moves;
 };
 
+// A clip whose arms dribble or hold the ball keeps it in hand from its first frame to its last, so
+// the ball goes where the carrier goes (a looping one too).
+void Carrying(Move &m, Arms arms) {
+    if (arms != ArmsDribble && arms != ArmsHold) return;
+    const int fc = m.plan.length + 1;
+    m.record.handBall = arms == ArmsDribble ? Dribbling(fc) : Holding(fc);
+    m.record.ballHandled = true;
+    m.record.firstBallFrame = 0;
+    m.record.lastBallFrame = m.plan.length;
+}
+
 Move Stand(int length, float crouch = 0, Arms arms = ArmsRelaxed) {
     Move m = Catalogue::StandMove(length, 3, crouch);
     m.arms = arms;
-    const int fc = length + 1;
-    if (arms == ArmsDribble) m.record.handBall = Dribbling(fc);
-    if (arms == ArmsHold) m.record.handBall = Holding(fc);
+    Carrying(m, arms);
     return m;
 }
 
@@ -296,9 +306,7 @@ Move Once(int length, Arms arms = ArmsRelaxed, float travelX = 0, float travelZ 
     m.travelX = travelX;
     m.travelZ = travelZ;
     m.yawDeg = yawDeg;
-    const int fc = length + 1;
-    if (arms == ArmsDribble) m.record.handBall = Dribbling(fc);
-    if (arms == ArmsHold) m.record.handBall = Holding(fc);
+    Carrying(m, arms);
     return m;
 }
 
@@ -520,6 +528,13 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     putBack.record.lastBallFrame = 22;
     putBack.record.handBall = {{AniBallDribbled, 14}, {AniBallRight, 9}, {AniBallDribbled, 18}};
     put({0}, putBack);
+    // The alley-oop receivers: the put-back's catch in the air and release through the rim, from
+    // farther out (5 only from the baseline side).
+    for (const auto &[id, travel] : {std::pair{2, 50.0f}, std::pair{3, 80.0f}, std::pair{5, 110.0f}}) {
+        Move m = putBack;
+        m.travelZ = travel;
+        put({id}, m);
+    }
     Move tipIn = Jump(30, 6, 22, 20, {{AniEventCritical, 0, 24}});
     tipIn.arms = ArmsRaise;
     tipIn.travelZ = 12;
@@ -620,27 +635,56 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     bench.arms = ArmsCheer;
     put({332, 333, 342}, bench);
 
-    // Dunks: take-offs run up and leave the floor, landings come down from the rim.
-    Move takeoff = Jump(40, 20, 39, 30, {{AniEventCritical, 0, 39}});
-    takeoff.travelZ = 60;
-    takeoff.arms = ArmsShoot;
-    takeoff.record.firstBallFrame = 0;
-    takeoff.record.lastBallFrame = 30;
-    takeoff.record.handBall = HoldingUntil(30, 41);
-    put({100, 101, 6, 10, 11, 12, 32, 33, 184, 185, 230, 244, 245}, takeoff);
-    // (No hang range: three ranges would read as ball-handled.)
-    Move full = Jump(60, 20, 45, 30, {{AniEventCritical, 0, 50}});
-    full.travelZ = 60;
-    full.arms = ArmsShoot;
-    full.record.firstBallFrame = 0;
-    full.record.lastBallFrame = 32;
-    full.record.handBall = HoldingUntil(32, 61);
-    put({183, 63, 68}, full);
+    // Dunks: a run-up, the take-off, the ball put down through the rim at the last ball frame near
+    // the top of the jump, some with a hang on the rim, the landing. The root travels a different
+    // length in each, so that the rows' distance windows reach from near the rim to about 130 in
+    // out. Each is also a take-off and a landing of the created dunks.
+    struct Dunk {
+        int id;
+        float travel;
+        bool hang;
+    };
+    for (const Dunk &d : {Dunk{100, 30, false}, Dunk{101, 40, false}, Dunk{183, 70, true},  Dunk{184, 50, false},
+                          Dunk{196, 60, false}, Dunk{6, 80, false},    Dunk{12, 90, false},  Dunk{56, 100, false},
+                          Dunk{62, 110, false}, Dunk{102, 120, false}, Dunk{104, 160, false}, Dunk{185, 170, false},
+                          Dunk{197, 45, false}, Dunk{199, 55, false},  Dunk{244, 65, false}, Dunk{245, 75, false},
+                          Dunk{10, 85, false},  Dunk{11, 95, true},    Dunk{32, 105, false}, Dunk{33, 115, false},
+                          Dunk{103, 160, false}, Dunk{117, 60, false}, Dunk{142, 35, false}, Dunk{230, 165, false},
+                          Dunk{63, 78, true},   Dunk{65, 42, false},   Dunk{66, 52, false},  Dunk{67, 62, false},
+                          Dunk{68, 88, true},   Dunk{69, 98, false},   Dunk{70, 108, false}, Dunk{71, 150, false},
+                          Dunk{72, 155, false}, Dunk{73, 48, false}}) {
+        const int length = d.hang ? 56 : 50, release = 30;
+        Move m = Jump(length, 18, d.hang ? 48 : 42, 30, {{AniEventCritical, 0, length - 4}});
+        if (d.hang) m.record.ranges.push_back({AniEventHang, release + 1, release + 9});
+        m.travelZ = d.travel;
+        m.arms = ArmsShoot;
+        put({d.id}, Releasing(m, release));
+    }
+    // A landing part of the created dunks only: down from the rim.
     Move landing = Jump(60, 0, 20, 12, {{AniEventCritical, 0, 24}});
     landing.record.firstBallFrame = 0;
     landing.record.lastBallFrame = 8;
     landing.record.handBall = HoldingUntil(8, 61);
-    put({66, 65, 70, 71, 67, 72, 73, 64, 69}, landing);
+    put({64}, landing);
+
+    // Lay-ups: a step or two in, the ball let go at the last ball frame near the top of a short
+    // jump. The root's travel sets how far out each is taken from (with the style's release point
+    // in front of, beside or beyond the rim), so that every side of the rim and every gait has
+    // lay-ups from about 20 to 110 in out.
+    struct Layup {
+        int id;
+        float travel;
+    };
+    for (const Layup &l : {Layup{87, 36}, Layup{88, 98}, Layup{89, 27}, Layup{90, 58}, Layup{91, 89}, Layup{92, 43},
+                           Layup{93, 74}, Layup{76, 24},  Layup{77, 90}, Layup{78, 43}, Layup{79, 39}, Layup{80, 125},
+                           Layup{82, 43}, Layup{83, 105}, Layup{84, 27}, Layup{85, 43}, Layup{86, 130}, Layup{94, 136},
+                           Layup{81, 182}, Layup{187, 151}, Layup{17, 89}, Layup{74, 58}, Layup{115, 167},
+                           Layup{116, 198}}) {
+        Move m = Jump(40, 14, 34, 20, {{AniEventCritical, 0, 36}});
+        m.travelZ = l.travel;
+        m.arms = ArmsShoot;
+        put({l.id}, Releasing(m, 24));
+    }
 
     // The created-dunk reserve: room for the keys a created dunk is rebuilt from.
     Move reserve = Once(255);
@@ -648,6 +692,7 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     // The assembler rewrites the ranges but keeps the flag word, whose range count must leave room
     // for the jump and the critical window.
     reserve.record.ranges = {{AniEventJump, 0, 0}, {AniEventCritical, 0, 0}};
+    reserve.record.ballHandled = true;  // a created dunk's ball path is measured like any dunk's
     put({188}, reserve);
 }
 

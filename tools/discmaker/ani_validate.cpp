@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "tools/discmaker/ani_library.h"
 
@@ -147,7 +148,8 @@ void CheckRecord(const ByteView &rec, int id, const ClipFacts &clip, const AniPl
     const int fc = rec.U16(off + 8);
     if (rec.I16(off) != id) out.push_back(Where(id, "record does not name its own clip"));
     if (flags & ~0xfu) out.push_back(Where(id, "flag word has bits beyond the range count"));
-    if (count > 4) out.push_back(Where(id, "more than four event ranges"));
+    // Counts 5 and 7 only say "loops and handles the ball"; four ranges are stored.
+    if (count > 4 && (count & 5) != 5) out.push_back(Where(id, "more than four event ranges"));
     if (fc != clip.length + 1) out.push_back(Where(id, "frame count is not the clip length + 1"));
     for (int i = 0; i < count && i < 4; i++) {
         const int type = rec.U16(off + 6) >> (4 * i) & 0xf;
@@ -172,7 +174,7 @@ void CheckRecord(const ByteView &rec, int id, const ClipFacts &clip, const AniPl
     if (!plan) return;
     if ((count & 1) != (plan->loop ? 1 : 0))
         out.push_back(Where(id, plan->loop ? "loops, so its range count must be odd" : "does not loop, so its range count must be even"));
-    if (plan->ballPredicted && count != 4) out.push_back(Where(id, "its ball is predicted, so it needs exactly four ranges"));
+    if (plan->ballPredicted && !(count & 4)) out.push_back(Where(id, "its ball is predicted, so it needs the ball-handled count"));
     if (clip.length != plan->length) out.push_back(Where(id, "length differs from the catalogue"));
     if (clip.translateByte != plan->translateByte) out.push_back(Where(id, "translate byte differs from the catalogue"));
     if (plan->speed >= 0) {
@@ -276,6 +278,40 @@ void CheckActionClips(const std::vector<const ClipFacts *> &facts, const ByteVie
     for (int id : {261, 262, 263, 260, 259})
         if (const ClipFacts *f = at(id); f && f->distance <= 0.0f)
             out.push_back(Where(id, "a shuffle clip must move"));
+
+    // The rim-fitted moves: the dunk and lay-up tables measure each clip's ball and root at its last
+    // ball frame and divide by the root's travel there; the dunk's hang is optional, but each set
+    // needs a dunk with one and a dunk without.
+    const int fitted[] = {100, 101, 183, 184, 196, 6,  12, 56, 62, 102, 104, 185, 197, 199, 244, 245, 10, 11,
+                          32,  33,  103, 117, 142, 230, 63, 65, 66, 67,  68,  69,  70,  71,  72,  73,  // dunks
+                          93,  87,  88,  89,  90,  91, 92, 74, 76, 77,  78,  79,  80,  82,  83,  84,  85, 86,
+                          94,  81,  187, 17,  115, 116};  // lay-ups
+    constexpr int kDunks = 34;
+    int hanging = 0, notHanging = 0;
+    for (int k = 0; k < (int)std::size(fitted); k++) {
+        const int id = fitted[k];
+        const ClipFacts *f = at(id);
+        const size_t off = 50u * id;
+        if (!f || !rec.Has(off, 50)) {
+            out.push_back(Where(id, "missing; the dunk and lay-up tables measure it"));
+            continue;
+        }
+        const unsigned flags = rec.U16(off + 4);
+        const int count = flags & 0xf, lastBall = rec.I16(off + 28);
+        int fjf = -1, ljf = -1;
+        bool hang = false;
+        for (int i = 0; i < count && i < 4; i++) {
+            const int type = rec.U16(off + 6) >> (4 * i) & 0xf;
+            if (type == AniEventJump) fjf = rec.I16(off + 10 + 4 * i), ljf = rec.I16(off + 12 + 4 * i);
+            if (type == AniEventHang && rec.I16(off + 12 + 4 * i) >= 1) hang = true;
+        }
+        if (!(count & 4)) out.push_back(Where(id, "a dunk or lay-up needs the ball-handled flag"));
+        if (!(fjf >= 0 && fjf < lastBall && lastBall < ljf))
+            out.push_back(Where(id, "a dunk or lay-up lets the ball go between its first and last jump frames"));
+        if (f->travel <= 0.0f) out.push_back(Where(id, "a dunk or lay-up must carry the root toward the rim"));
+        if (k < kDunks) (hang ? hanging : notHanging)++;
+    }
+    if (!hanging || !notHanging) out.push_back("the dunks need one clip that hangs on the rim and one that does not");
 }
 
 }  // namespace

@@ -150,8 +150,12 @@ std::string encodeClip(const AniClip &clip, int bones, std::vector<uint8_t> &out
 }
 
 int recordRangeCount(const AniRecord &record) {
-    for (int c = (int)record.ranges.size(); c <= 4; c++)
-        if ((c & 1) == (record.loop ? 1 : 0) && ((c >> 2) & 1) == (record.ballHandled ? 1 : 0)) return c;
+    // Past 4 only the looping, ball-handled counts 5 and 7: readers take at most four ranges, and
+    // the padding ranges have no type.
+    for (int c = (int)record.ranges.size(); c <= 7; c++)
+        if ((c & 1) == (record.loop ? 1 : 0) && ((c >> 2) & 1) == (record.ballHandled ? 1 : 0) &&
+            (c <= 4 || (record.loop && record.ballHandled)))
+            return c;
     return -1;
 }
 
@@ -160,8 +164,7 @@ std::string encodeRecord(int id, const AniRecord &record, int clipLength, std::v
     const int count = recordRangeCount(record);
     if (record.ranges.size() > 4) return "more than four event ranges";
     if (count < 0)
-        return record.loop && record.ballHandled ? "a looping animation cannot be ball-handled (its range count would be 5)"
-                                                 : "no range count fits the loop and ball flags";
+        return "no range count fits the loop and ball flags";
     for (const AniRange &r : record.ranges) {
         if (r.type < 0 || r.type > 7 || r.type == 5 || r.type == 6) return "event range of unknown type";
         if (r.first < 0 || r.first > r.last || r.last > clipLength) return "event range outside the clip";

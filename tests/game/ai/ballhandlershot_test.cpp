@@ -6,6 +6,7 @@
 #include "game/ai/ballhandlerjob.h"
 #include "game/ai/basket.h"
 #include "tests/game/ai/action_fixture.h"
+#include "tests/game/ai/move_tables_fixture.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ TEST_F(BallHandlerShotTest, MakeShotPassesOrGivesUp) {
 }
 
 TEST_F(BallHandlerShotTest, IsShotPossibleOnlyForACloseShot) {
+  const MoveTablesFixture tables;
+  overlay->m_playerInfo[Player[1].m_team][Player[1].m_rosterSlot].m_personality[0] = 0xDF;
   BallHandlerJob *job = Ready(1, 200.0f);
   Player[1].m_shotPercentage = 100;
   EXPECT_FALSE(job->IsShotPossible());

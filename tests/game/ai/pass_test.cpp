@@ -1,9 +1,16 @@
 // A pass in live play on the stand-in disc's clips: the passer's release, the receiver's catch
-// clip timed to the ball, the catch, and the interceptors handed their task at the release.
+// clip timed to the ball, the catch, the interceptors handed their task at the release, and the
+// alley-oop's lob caught in the air and dunked.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "game/ai/alleyoop.h"
+#include "game/ai/animtables.h"
 #include "game/ai/ball.h"
+#include "game/ai/basket.h"
 #include "game/ai/frame.h"
+#include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/pickup.h"
@@ -127,3 +134,78 @@ TEST_F(LivePassTest, AComputerOpponentBesideTheLaneGoesForThePass) { ThiefCase(*
 TEST_F(LivePassTest, APersonFartherThan36InFromTheLaneIsNoThief) { ThiefCase(*this, 40.0f, true); }
 
 }  // namespace
+
+// The alley-oop: the lob arrives at the receiver's hands at his catch frame, he puts it down
+// through the rim at his release frame and lands. The tables come from the disc's clips.
+namespace {
+
+class AlleyOopFinishTest : public LivePassTest {
+ public:
+  void SetUp() override {
+    LivePassTest::SetUp();
+    m_savedCoach = AlleyOopCoach;
+    for (t_Player &p : Player) overlay->m_playerInfo[p.m_team][p.m_rosterSlot].m_personality[0] = 31;
+    SpecialAnim.Init();
+  }
+  void TearDown() override {
+    AlleyOopCoach = m_savedCoach;
+    GameGlobals::g_bPlayerHangingOnRim = 0;
+    LivePassTest::TearDown();
+  }
+  // The passer `from` in out from the rim, the receiver `to` in out and 30 in to the side.
+  void SetUpLob(float from, float to) {
+    const Vec3 &rim = t_Basket::GetPosition(&Player[0]);
+    const float in = rim.x > 0.0f ? -1.0f : 1.0f;
+    Place(Player[0], Vec3(rim.x + in * from, 0.0f, 0.0f));
+    Place(Player[1], Vec3(rim.x + in * to, 0.0f, 30.0f));
+    static_cast<PlayerSkill *>(Player[0].m_ballSkill)->GiveBallToPlayer(&t_Ball::g_gameBall);
+    Player[0].m_personRecord.m_dribbling = 0;
+    Run(2);
+  }
+  t_AlleyOop m_savedCoach;
+};
+
+}  // namespace
+
+TEST_F(AlleyOopFinishTest, TheReceiverCatchesTheLobInTheAirAndDunksIt) {
+  SetUpLob(260.0f, 60.0f);
+  t_Player &passer = Player[0], &receiver = Player[1];
+  Random.SetState(3);
+  ASSERT_EQ(passer.m_ballSkill->AlleyOop(&receiver), 1);
+  const t_AlleyOop &coach = AlleyOopCoach;
+  EXPECT_EQ(receiver.m_tasks.m_cpuSequence, &TaskReceiveAlleyOopPassInPlace);
+  // The flight from the release to the catch and the receiver's wait meet at the catch frame.
+  const int catchAt = t_Frame(t_SemanticsFrame::FirstBallFrame(&receiver, coach.m_anim)).Get(&receiver);
+  const int passRelease = t_Frame(t_SemanticsFrame::LastBallFrame(&passer, coach.m_passAnim)).Get(&passer);
+  EXPECT_EQ(coach.m_catchDelay.Value() + catchAt, coach.m_flightTime.Value() + passRelease);
+  bool caught = false, released = false;
+  for (int i = 0; i < 200 && !released; ++i) {
+    Step();
+    const bool holds = receiver.m_personRecord.m_ball == &t_Ball::g_gameBall;
+    released = caught && !holds;
+    caught |= holds;
+  }
+  ASSERT_TRUE(released);
+  EXPECT_EQ(t_Ball::g_gameBall.m_ai.m_holdMode, t_BallAI::HoldShot);
+  EXPECT_EQ(t_Ball::g_gameBall.m_ai.m_shotType, t_BallAI::ShotDunk);
+  Run(90);
+  EXPECT_EQ(receiver.m_playerPhysic.m_scale.y, 1.0f);
+  EXPECT_EQ(GameGlobals::g_bPlayerHangingOnRim, 0);
+}
+
+TEST_F(AlleyOopFinishTest, AReceiverWhoCouldCatchSoonerWaitsForHisClip) {
+  // Passer and receiver close: the lob would arrive before the receiver's clip reaches its catch.
+  SetUpLob(130.0f, 60.0f);
+  Random.SetState(3);
+  ASSERT_EQ(Player[0].m_ballSkill->AlleyOop(&Player[1]), 1);
+  const t_AlleyOop &coach = AlleyOopCoach;
+  const int catchAt = t_Frame(t_SemanticsFrame::FirstBallFrame(&Player[1], coach.m_anim)).Get(&Player[1]);
+  const int passRelease = t_Frame(t_SemanticsFrame::LastBallFrame(&Player[0], coach.m_passAnim)).Get(&Player[0]);
+  const float flight = t_Physic::CalcDistance(Player[0].m_playerPhysic.GetPosition(), coach.m_catchBallPosition) / 8.0f;
+  if (passRelease + 2 * int(std::lround(flight)) < catchAt + 4) {
+    EXPECT_EQ(coach.m_catchDelay.Value(), 4);  // two ticks
+    EXPECT_EQ(coach.m_flightTime.Value(), catchAt + 4 - passRelease);
+  }
+  EXPECT_GE(coach.m_catchDelay.Value(), 4);
+}
+

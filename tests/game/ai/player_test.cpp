@@ -8,6 +8,7 @@
 #include "game/ai/basket.h"
 #include "game/ai/personai.h"
 #include "game/ai/ranking.h"
+#include "tests/game/ai/move_tables_fixture.h"
 #include "tests/game/ai/players_fixture.h"
 
 namespace {
@@ -264,9 +265,11 @@ TEST_F(ControlTest, TheRoleFollowsPossessionAndTheControl) {
 
 // The dunk and lay-up flags need four possible ticks in a row.
 TEST_F(PlayersTest, DunkAndLayupFlagsNeedFourTicksInARow) {
+  const MoveTablesFixture tables;
   t_Player &p = Player[2];
   GiveBall(p);
   p.ChangeAISelected(t_Player::AIComputer);
+  overlay->m_playerInfo[p.m_team][p.m_rosterSlot].m_personality[0] = 0xDF;  // every dunk and lay-up
   const Vec3 rim = t_Basket::GetPosition(p.m_team);
   // A sure dunker facing the rim: he dunks from close, lays up from the key.
   p.m_record->m_rating[8] = 99;

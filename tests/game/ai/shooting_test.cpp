@@ -8,7 +8,8 @@
 #include "game/ai/physic.h"
 #include "game/ai/shooting.h"
 #include "game/ai/shotpossible.h"
-#include "players_fixture.h"
+#include "tests/game/ai/move_tables_fixture.h"
+#include "tests/game/ai/players_fixture.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ TEST_F(ShootingTest, HookNeedsHeightRangeAndAFrontSpot) {
 }
 
 TEST_F(ShootingTest, DunkFitsByRatingTrafficAndForce) {
+  const MoveTablesFixture tables;  // a dunk reach of about 96 in
   shooter->m_record->m_height = 78;
   shooter->m_record->m_weight = 220;
   GiveBall(*shooter);

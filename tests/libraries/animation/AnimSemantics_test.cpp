@@ -79,7 +79,8 @@ TEST(AnimSemantics, EventRangesAndTheirCountFlags) {
     EXPECT_FALSE(none.GetBallFrames(first, last) && first == -1);
 }
 
-// The writer pads the ranges so the count says loop and ball-handled, and refuses the rest.
+// The writer pads the ranges so the count says loop and ball-handled, and refuses the rest. A
+// looping dribble gets 5: read as four ranges, looping, with the ball in hand.
 TEST(AniWriter, RangeCountCarriesTheLoopAndBallFlags) {
     struct Case {
         bool loop, ball;
@@ -88,7 +89,8 @@ TEST(AniWriter, RangeCountCarriesTheLoopAndBallFlags) {
     };
     for (const Case &k : {Case{false, false, 0, 0}, Case{true, false, 0, 1}, Case{false, false, 1, 2},
                           Case{true, false, 2, 3}, Case{false, true, 0, 4}, Case{false, true, 3, 4},
-                          Case{true, true, 0, -1}, Case{false, false, 3, 4 /* refused: bit 2 */}}) {
+                          Case{true, true, 0, 5}, Case{true, true, 4, 5},
+                          Case{false, false, 3, 4 /* refused: bit 2 */}}) {
         AniRecord r;
         r.loop = k.loop;
         r.ballHandled = k.ball;
@@ -141,7 +143,6 @@ TEST(AniWriter, RefusesRecordsAndClipsThatBreakTheRules) {
         void (*spoil)(AniRecord &);
     };
     const RecordCase recordCases[] = {
-        {"loop and ball", [](AniRecord &r) { r.loop = r.ballHandled = true; }},
         {"five ranges", [](AniRecord &r) { r.ranges.assign(5, AniRange{2, 0, 1}); }},
         {"range past the clip", [](AniRecord &r) { r.ranges = {{2, 5, 21}}; }},
         {"unknown type", [](AniRecord &r) { r.ranges = {{5, 0, 1}}; }},

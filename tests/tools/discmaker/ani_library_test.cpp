@@ -157,12 +157,15 @@ TEST(AniLibraries, CheckCatchesBrokenRules) {
         {"289: gait speed is more than 1 in/s from the plan", clip(289) + 14, {0, 0x10}},
         {"100: curve count differs", clip(100) + 8, {21}},
         {"100: bone mask does not cover", clip(100) + 1, {0x0f}},
-        {"100: rotation keys out of stream order", clip(100) + 20 + 8 * 41 + 10 * 44, {0x7f, 0x00}},
+        {"100: rotation keys out of stream order", clip(100) + 20 + 8 * 51 + 10 * 44, {0x7f, 0x00}},
         {"model type 2", lib, {2, 0}},
         // What the action starters rely on.
         {"286: translate byte is not the one the action starters rely on", clip(286) + 9, {1}},
         {"354: header distance differs from the root's travel", clip(354) + 14, {0, 0x02}},
         {"286: its loco style's speeds are not", clip(327) + 14, {0, 0x01}},
+        // What the dunk and lay-up tables measure.
+        {"100: a dunk or lay-up needs the ball-handled flag", rec + 50 * 100 + 4, {2, 0}},
+        {"87: a dunk or lay-up lets the ball go between its first and last jump frames", rec + 50 * 87 + 28, {38, 0}},
         // The pivot's first root key already turned 90 degrees: the clip turns no more.
         {"294: the root does not turn by the angle", clip(294) + 20 + 8 * 13 + 2, {0, 0, 0x50, 0x0b, 0, 0, 0x50, 0x0b}},
     };

@@ -93,4 +93,26 @@ TEST_F(BallModelTest, DribbleMeetsTheFloor) {
   EXPECT_EQ(ball.m_skipUpdate, 0);
 }
 
+// The disc's dribbling and ball-holding gaits and stands loop and handle the ball: the dribbled
+// ball stays with its carrier however long he runs, where it was once dropped at the first frame.
+TEST_F(BallModelTest, LoopingDribblesKeepTheBallInHand) {
+  for (int clip : {31, 239, 42, 192, 198, 173, 174}) {
+    const AnimSemantics *gait = holder.GetSemantics(clip);
+    ASSERT_NE(gait, nullptr) << clip;
+    EXPECT_TRUE(gait->IsLooping()) << clip;
+    EXPECT_TRUE(gait->IsBallHandled()) << clip;
+    EXPECT_LE(gait->GetNumEventRanges(), 4) << clip;
+    holder.PlayAnimation(clip, 0, false);
+    holder.Update(0.0f);
+    const float frames = float(gait->GetFrameCount());
+    for (float frame : {0.0f, frames * 0.5f, frames - 1.0f, frames + 3.0f, 2.0f * frames + 7.0f}) {
+      holder.SetAnimTime(frame / 30.0f);
+      ball.m_state.m_holderModel = &holder;
+      ball.Update(1.0f / 30.0f);
+      EXPECT_EQ(ball.m_holder, &holder) << clip << " at " << frame;
+      EXPECT_EQ(ball.m_state.m_inHand, 1) << clip << " at " << frame;
+    }
+  }
+}
+
 }  // namespace

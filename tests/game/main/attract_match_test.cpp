@@ -1,0 +1,307 @@
+// The whole attract match without pictures: only legal changes of the match state, an end by
+// itself within a bound on frames, a box score whose figures agree with each other and with the
+// scoreboard, the same box score for one seed and another for another seed, and every seed of a
+// sweep reaching the buzzer with both sides scoring.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/ai/boxscore.h"
+#include "game/ai/gameglobals.h"
+#include "game/ai/gamestate.h"
+#include "libraries/stats/lowmem.h"
+#include "libraries/stats/stats.h"
+#include "tests/game/main/shell_fixture.h"
+
+namespace {
+
+using S = t_GameState;
+
+// More than a period with its stoppages, the period-over screen and the demonstration's end need;
+// a stalled match runs into it.
+constexpr uint64_t kMatchFrames = 16000;
+
+// The changes of the match state an attract period may show; any other is a fault.
+const std::set<std::pair<int, int>> kLegal = {
+    {S::PreGame, S::TipOff},      {S::TipOff, S::TossBall},       {S::TossBall, S::InPlay},
+    {S::TossBall, S::TipOff},     {S::InPlay, S::ShotMade},       {S::InPlay, S::FreeThrow},
+    {S::InPlay, S::Inbound},      {S::InPlay, S::ShotPending},    {S::InPlay, S::Timeout},
+    {S::InPlay, S::PeriodOver},   {S::InPlay, S::GameOver},       {S::ShotMade, S::Inbound},
+    {S::ShotMade, S::Timeout},    {S::ShotMade, S::PeriodOver},   {S::ShotPending, S::FreeThrow},
+    {S::ShotPending, S::Inbound}, {S::FreeThrow, S::InPlay},      {S::FreeThrow, S::Inbound},
+    {S::Inbound, S::InPlay},      {S::Inbound, S::Timeout},       {S::Inbound, S::Inbound},
+    {S::Inbound, S::PeriodOver},  {S::Timeout, S::Inbound},       {S::PeriodStart, S::Inbound},
+    {S::PeriodOver, S::PeriodStart}, {S::PeriodOver, S::TipOff},  {S::PeriodOver, S::GameOver},
+    {S::PeriodOver, S::PeriodOver},  // a shot in the air at the buzzer, decided after it
+};
+
+// What the box score's figures must say of each other, for one side; the broken rules.
+std::vector<std::string> BoxScoreFaults(int side) {
+  std::vector<std::string> faults;
+  auto expect = [&](bool ok, const std::string &what) {
+    if (!ok) faults.push_back("side " + std::to_string(side) + ": " + what);
+  };
+  TeamStats &team = TeamGameStat[side];
+  auto t = [&](int id) { return team.add(id, 0); };
+  expect(t(StatPoints) == 2 * t(StatTwoMade) + 3 * t(StatThreeMade) + t(StatFreeThrowsMade), "points by kind");
+  expect(t(StatPoints) == GameGlobals::GetPoints(side), "points = the scoreboard");
+  expect(t(StatTwoMade) <= t(StatTwoAttempts), "twos made <= attempted");
+  expect(t(StatThreeMade) <= t(StatThreeAttempts), "threes made <= attempted");
+  expect(t(StatFreeThrowsMade) <= t(StatFreeThrowAttempts), "free throws made <= attempted");
+  expect(t(StatFieldGoalsMade) == t(StatTwoMade) + t(StatThreeMade), "field goals = twos + threes");
+  expect(t(StatFieldGoalAttempts) == t(StatTwoAttempts) + t(StatThreeAttempts), "field-goal attempts");
+  expect(t(StatRebounds) == t(StatOffensiveRebounds) + t(StatDefensiveRebounds), "rebounds add up");
+  const BoxLine line = TeamBoxLine(side);
+  expect(line.points == t(StatPoints), "the team's line shows its points");
+
+  // The players' sums against the team's.
+  for (int id : {StatTwoMade, StatTwoAttempts, StatThreeMade, StatThreeAttempts, StatFreeThrowsMade,
+                 StatFreeThrowAttempts, StatOffensiveRebounds, StatDefensiveRebounds, StatAssists, StatSteals,
+                 StatBlocks, StatTurnovers, StatPersonalFouls}) {
+    int sum = 0;
+    for (int slot = 0; slot < kRosterSize; ++slot) {
+      PlayerStats &p = PlayerGameStat[side][slot];
+      sum += p.add(id, 0);
+      expect(p.add(StatPoints, 0) == 2 * p.add(StatTwoMade, 0) + 3 * p.add(StatThreeMade, 0) +
+                                         p.add(StatFreeThrowsMade, 0),
+             "player points by kind");
+    }
+    // Violations charge the side and usually no player; so can a foul.
+    if (id == StatTurnovers || id == StatPersonalFouls)
+      expect(t(id) >= sum, "team statistic " + std::to_string(id) + " >= the players' " + std::to_string(sum));
+    else
+      expect(t(id) == sum, "team statistic " + std::to_string(id) + " = the players' " + std::to_string(sum));
+  }
+  return faults;
+}
+
+class AttractMatch : public ShellTest {
+ protected:
+  struct Run {
+    std::vector<std::pair<int, int>> changes;  // every change of state seen between frames
+    uint64_t frames = 0;
+    int endCode = -1;
+    int possessionTicks = 0;
+    std::vector<std::string> faults[2];
+    int minutes[2][kRosterSize] = {};
+    int points[2] = {};
+    int fieldGoals[2] = {};
+  };
+
+  Run Play(uint32_t seed) {
+    host::mutableSettings().seed = seed;
+    host::mutableSettings().pictures = false;
+    Run r;
+    int last = -1;
+    for (uint64_t f = 1; f <= kMatchFrames; ++f)
+      at(f, [&r, &last] {
+        const int s = GameState.m_state;
+        if (last >= 0 && s != last) r.changes.emplace_back(last, s);
+        last = s;
+      });
+    launch(/*attract=*/true);
+    r.frames = run(kMatchFrames);
+    if (last != GameState.m_state) r.changes.emplace_back(last, GameState.m_state);
+    r.possessionTicks = GameState.m_possessionTicks[0] + GameState.m_possessionTicks[1];
+    r.endCode = endCode();  // the minutes are recorded at the end
+    for (int side = 0; side < 2; ++side) {
+      r.faults[side] = BoxScoreFaults(side);
+      for (int slot = 0; slot < kRosterSize; ++slot) r.minutes[side][slot] = PlayerBoxLine(side, slot).minutes;
+      r.points[side] = GameGlobals::GetPoints(side);
+      r.fieldGoals[side] = TeamBoxLine(side).fieldGoalsMade;
+    }
+    return r;
+  }
+};
+
+TEST_F(AttractMatch, APeriodEndsByItselfWithLegalPhasesAndABoxScoreThatAddsUp) {
+  const Run r = Play(11);
+  EXPECT_LT(r.frames, kMatchFrames) << "the match did not end by itself";
+  EXPECT_EQ(r.endCode, 1);
+  ASSERT_FALSE(r.changes.empty());
+  EXPECT_EQ(r.changes.front(), std::make_pair(int(S::PreGame), int(S::TipOff)));
+  EXPECT_EQ(r.changes.back().second, S::PeriodOver);
+  for (const auto &[from, to] : r.changes) {
+    EXPECT_TRUE(kLegal.count({from, to})) << "from " << from << " to " << to;
+    // An attract period has no time-out, no second period and no game over.
+    EXPECT_TRUE(to != S::Timeout && to != S::PeriodStart && to != S::GameOver) << to;
+  }
+  // The game clock counted every tick of the period but the last for one side or the other.
+  EXPECT_EQ(r.possessionTicks, 8999);
+  for (int side = 0; side < 2; ++side) {
+    for (const std::string &fault : r.faults[side]) ADD_FAILURE() << fault;
+    // Nobody is substituted in the attract period: the starters play all of it, the bench none.
+    for (int slot = 0; slot < kRosterSize; ++slot) EXPECT_EQ(r.minutes[side][slot], slot < 5 ? 5 : 0) << side << slot;
+    EXPECT_GT(r.fieldGoals[side], 0) << "side " << side << " scored no field goal";
+  }
+}
+
+// The program's box score, read from its error stream.
+struct ProgramRun {
+  int status = -1;
+  std::string boxScore;  // the lines from "box score:" on
+  std::string output;
+};
+
+// Starts the program on a seed; Finish reads what it wrote. Several can run at once: each writes
+// far less than a pipe holds.
+FILE *StartProgram(uint32_t seed) {
+  const std::string disc = HOOP_TEST_DISC;
+  const std::string program = disc.substr(0, disc.rfind('/')) + "/hoopdemo";
+  const std::string cmd = program + " --headless --mode attract --seed " + std::to_string(seed) +
+                          " --exit-with-reason --frames " + std::to_string(kMatchFrames) + " 2>&1";
+  return popen(cmd.c_str(), "r");
+}
+
+ProgramRun Finish(FILE *p) {
+  ProgramRun r;
+  if (!p) return r;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const size_t at = r.output.find("box score:");
+  if (at != std::string::npos) r.boxScore = r.output.substr(at, r.output.find("END_REASON", at) - at);
+  return r;
+}
+
+// The score and each side's field goals made, from the box score's text.
+struct Score {
+  int points[2] = {-1, -1};
+  int fieldGoals[2] = {-1, -1};
+};
+
+Score ReadScore(const std::string &box) {
+  Score s;
+  std::istringstream in(box);
+  int side = 0;
+  for (std::string line; std::getline(in, line);) {
+    const size_t comma = line.rfind(',');
+    if (line.rfind("box score:", 0) == 0 && comma != std::string::npos) {
+      std::sscanf(line.c_str() + line.rfind(' ', comma) + 1, "%d", &s.points[0]);
+      std::sscanf(line.c_str() + line.rfind(' ') + 1, "%d", &s.points[1]);
+    }
+    const size_t team = line.find(" team ");
+    if (team != std::string::npos && side < 2) {
+      int minutes = 0;
+      std::sscanf(line.c_str() + team + 6, "%d %d", &minutes, &s.fieldGoals[side]);
+      ++side;
+    }
+  }
+  return s;
+}
+
+TEST(AttractMatchProgram, OneSeedGivesOneBoxScoreAndAnotherSeedAnother) {
+#if HOOP_SANITIZE
+  GTEST_SKIP() << "three whole matches of the instrumented program; the in-process match runs instead";
+#endif
+  FILE *runs[3] = {StartProgram(11), StartProgram(11), StartProgram(12)};
+  const ProgramRun a = Finish(runs[0]), b = Finish(runs[1]), c = Finish(runs[2]);
+  for (const ProgramRun *r : {&a, &b, &c}) {
+    EXPECT_EQ(r->status, 11) << r->output;
+    ASSERT_FALSE(r->boxScore.empty()) << r->output;
+  }
+  // After the timing report.
+  EXPECT_LT(a.output.find("frames a second"), a.output.find("box score:"));
+  EXPECT_EQ(a.boxScore, b.boxScore);
+  EXPECT_NE(a.boxScore, c.boxScore);
+  const Score s = ReadScore(a.boxScore);
+  EXPECT_GE(s.points[0], 0);
+  EXPECT_GE(s.points[1], 0);
+}
+
+// Every seed of the sweep reaches the buzzer and the demonstration's end, both sides scoring from
+// the floor; a stall runs into the bound on frames and fails here.
+TEST(AttractMatchProgram, TwentySeedsEachReachTheBuzzerWithBothSidesScoring) {
+#if HOOP_SANITIZE
+  GTEST_SKIP() << "twenty whole matches of the instrumented program";
+#endif
+  // Four at a time: the rest of the test suite runs beside them.
+  constexpr uint32_t kSeeds = 20, kAtOnce = 4;
+  FILE *runs[kSeeds];
+  for (uint32_t seed = 1; seed <= kAtOnce; ++seed) runs[seed - 1] = StartProgram(seed);
+  for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+    const ProgramRun r = Finish(runs[seed - 1]);
+    if (seed + kAtOnce <= kSeeds) runs[seed + kAtOnce - 1] = StartProgram(seed + kAtOnce);
+    EXPECT_EQ(r.status, 11) << "seed " << seed << "\n" << r.output;
+    const Score s = ReadScore(r.boxScore);
+    for (int side = 0; side < 2; ++side) {
+      EXPECT_GT(s.points[side], 0) << "seed " << seed << " side " << side << "\n" << r.boxScore;
+      EXPECT_GT(s.fieldGoals[side], 0) << "seed " << seed << " side " << side << "\n" << r.boxScore;
+    }
+  }
+}
+
+// Playable: controller 0 joins the home side on the controllers screen and starts the match, then
+// pushes the stick round, shoots and passes now and then. The pad drives home players, its shots go
+// up and are the home side's in the box score, and the run ends at the period's end.
+TEST(PlayableMatchProgram, AScriptedControllerPlaysThePeriodToItsEnd) {
+#if HOOP_SANITIZE
+  GTEST_SKIP() << "a whole match of the instrumented program";
+#endif
+  std::string script = "0 0 connect pressure\n5 0 press RIGHT 2\n20 0 press CROSS 2\n";
+  for (int k = 0; k < 140; ++k) {
+    const int f = 1100 + 90 * k;
+    const int x = (k * 53) % 256, y = (k * 97) % 256;
+    script += std::to_string(f) + " 0 stick L " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    script += std::to_string(f + 30) + " 0 press CIRCLE 12\n";
+    script += std::to_string(f + 60) + " 0 press CROSS 2\n";
+  }
+  const std::string dir = ::testing::TempDir() + "playable-" + std::to_string(getpid());
+  const std::string scriptFile = dir + ".script", trace = dir + ".trace";
+  FILE *f = std::fopen(scriptFile.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs(script.c_str(), f);
+  std::fclose(f);
+  const std::string disc = HOOP_TEST_DISC;
+  const std::string program = disc.substr(0, disc.rfind('/')) + "/hoopdemo";
+  const std::string cmd = program + " --headless --mode playable --input script:" + scriptFile +
+                          " --seed 11 --exit-with-reason --frames " + std::to_string(kMatchFrames + 4000) +
+                          " --trace " + trace + " 2>&1";
+  ProgramRun r = Finish(popen(cmd.c_str(), "r"));
+  EXPECT_EQ(r.status, 14) << r.output;  // 10 + playable complete
+  int drives = 0, presses = 0, homeShots = 0;
+  std::set<int> driven;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    int player = -1, pad = -1;
+    if (const size_t at = line.find(" pad 0 -> player "); at != std::string::npos) {
+      ++drives;
+      driven.insert(std::atoi(line.c_str() + at + 17));
+    }
+    if (const size_t at = line.find(" human "); at != std::string::npos &&
+        std::sscanf(line.c_str() + at, " human %d pad %d:", &player, &pad) == 2 &&
+        line.find(": shot press") != std::string::npos)
+      ++presses;
+    if (const size_t at = line.find(" shot player "); at != std::string::npos &&
+        std::sscanf(line.c_str() + at, " shot player %d", &player) == 1 && presses > 0 && player < 5)
+      ++homeShots;
+  }
+  std::remove(scriptFile.c_str());
+  std::remove(trace.c_str());
+  EXPECT_GT(drives, 0);
+  for (int p : driven) EXPECT_TRUE(p >= 0 && p < 5) << "pad 0 drove player " << p << " of the away side";
+  EXPECT_GT(presses, 0);
+  EXPECT_GT(homeShots, 0);
+  // The home side's attempts in the box score hold the pad's shots.
+  std::istringstream box(r.boxScore);
+  int attempts = -1;
+  for (std::string line; std::getline(box, line);)
+    if (const size_t at = line.find(" team "); at != std::string::npos && attempts < 0) {
+      int minutes = 0, made = 0;
+      std::sscanf(line.c_str() + at + 6, "%d %d-%d", &minutes, &made, &attempts);
+    }
+  EXPECT_GT(attempts, 0) << r.boxScore;
+}
+
+}  // namespace
