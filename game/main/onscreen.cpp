@@ -87,11 +87,25 @@ void updatePlayerFlags() {
   }
 }
 
+// The mini scoreboard all match long, and the shot clock's last seconds while it runs shorter than
+// the game clock.
+void updateScoreDisplays() {
+  const bool pregame = inState(t_GameState::PreGame);
+  OSD_Manager::EnableMiniScoreboard(pregame ? 0 : 1);
+  if (pregame || !Rules->m_rule[LowmemRules::ShotClock])
+    OSD_Manager::EnableShotClock(0);
+  else if (GameState.m_shotClock.GetTime() < GameState.m_gameClock.GetTime() && GameGlobals::g_bBallInPlay)
+    OSD_Manager::EnableShotClock(GameState.m_shotClock.GetTime() < 300 ? 1 : 0);
+}
+
+void updateAutoReplay() { OSD_Manager::EnableAutoReplay(GameState.IsGamePaused() && GameState.m_replayPause ? 1 : 0); }
+
 }  // namespace
 
 // The overlays and menu screens themselves are not in the game yet; this runs what of the glue
 // reads and writes the match.
 void UpdateOSD() {
+  OSD_Manager::SetPreGame(inState(t_GameState::PreGame) ? 1 : 0);
   copyMatchValues();
   updateShotClockAndPlay();
   updatePlayerFlags();
@@ -103,6 +117,7 @@ void UpdateOSD() {
     GameState.m_periodEndClock.Update();
     // With no screen open the banter may open the scoreboard; the period screens come with the menus.
     if (g_menuSystem.Empty()) SoundAI::QuarterOverBanter();
+    updateAutoReplay();
     return;
   }
 
@@ -112,13 +127,13 @@ void UpdateOSD() {
       GameState.SetGamePause(false);
     else
       operateMenus();
+    updateAutoReplay();
     return;
   }
 
-  // Until the overlay viewer draws the pop-ups, their lifetimes run out here, so that a finished
-  // pop-up frees its region for the next (the substitution cue waits for region 0).
-  OSD_Manager::Draw();
   Substitute.UpdateDisplay();
+  updateScoreDisplays();
+  updateAutoReplay();
 }
 
 void OperateMenuSystem(int pad, unsigned short, unsigned short held, int) {

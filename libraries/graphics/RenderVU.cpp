@@ -175,7 +175,9 @@ void IeRenderVU::start() {
   vif1Drain().sendChain(initPacket());
   vif1Drain().sync();
   m_regs.prmodecont &= ~uint64_t(1);
-  markDirty(DirtyPrmodecont);
+  // The direct renderer draws between two frames of this one (the overlay, the menus) and leaves its
+  // own tests and clamps in the GS: this renderer's go out again.
+  markDirty(DirtyPrmodecont | DirtyTest | DirtyZbuf | DirtyColclamp | DirtyDthe | DirtyScissor);
   IeSurface::setSyncMode(IeSurface::SyncMaskPath3);
   IeSurface::s_path3Queue = &textureQueue();
   ee::hwWrite32(ee::GIF_MODE, kGifModeIntermittent);

@@ -11,6 +11,7 @@
 #include "tools/discmaker/iea_writer.h"
 #include "tools/discmaker/menu_content.h"
 #include "tools/discmaker/model_content.h"
+#include "tools/discmaker/osd_content.h"
 #include "tools/discmaker/package_writer.h"
 #include "tools/discmaker/playbook_writer.h"
 #include "tools/discmaker/player_content.h"
@@ -70,6 +71,7 @@ std::vector<DiscItem> discContent() {
   addZoneFiles(items, kData);
   addPlaybookFile(items, kData);
   addFrontEnd(items, kData);
+  addOsdFiles(items, kData);
   addMenus(items, kData);
   return items;
 }
@@ -113,6 +115,7 @@ std::vector<std::string> verifyDisc(const std::string &root) {
     for (const std::string &p : checkStatsFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkZoneFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkPlaybookFile(it.rel, got)) problems.push_back(p);
+    for (const std::string &p : checkOsdFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkMenuFile(it.rel, got)) problems.push_back(p);
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
   }

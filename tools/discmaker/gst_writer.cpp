@@ -3,11 +3,10 @@
 #include <cstring>
 
 namespace dm {
-namespace {
 
-// The GS's CSM1 arrangement of a 256-entry palette swaps bits 3 and 4 of the index (it is its own
-// inverse).
 int csm1(int i) { return (i & ~0x18) | ((i & 0x08) << 1) | ((i & 0x10) >> 1); }
+
+namespace {
 
 size_t paletteEntryBytes(int layout) { return layout == kPalette16 ? 2 : 4; }
 

@@ -51,6 +51,10 @@ struct Rgba {
   uint8_t r = 0, g = 0, b = 0, a = 255;
 };
 
+// The GS's CSM1 arrangement of a 256-entry palette swaps bits 3 and 4 of the index (it is its own
+// inverse): entry i of the logical palette is stored at csm1(i).
+int csm1(int i);
+
 // Bits per texel of a mode; 0 for a mode no texture file may hold.
 int gstBitsPerPixel(int psm);
 bool gstIndexed(int psm);

@@ -167,6 +167,33 @@ bool buildFont(int which, MenuFont &font, std::string &why) {
 
 }  // namespace
 
+bool sourceGlyphs(const char *source, int pixelSize, const std::vector<int> &codes, std::vector<SourceGlyph> &out,
+                  std::string &why) {
+  static FreeType freetype;
+  if (!freetype.library) {
+    why = "the font library cannot be started";
+    return false;
+  }
+  const std::string path = std::string(DISCMAKER_FONT_DIR) + "/" + source;
+  FT_Face face = nullptr;
+  if (FT_New_Face(freetype.library, path.c_str(), 0, &face)) {
+    why = path + ": cannot be read (the fonts-dejavu-core package provides it)";
+    return false;
+  }
+  std::unique_ptr<FT_FaceRec_, void (*)(FT_Face)> keep(face, [](FT_Face f) { FT_Done_Face(f); });
+  FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
+  out.clear();
+  for (int code : codes) {
+    Raster r;
+    if (!render(face, code, 1.0, r)) {
+      why = path + ": no glyph for character " + std::to_string(code);
+      return false;
+    }
+    out.push_back({r.width, r.rows, r.top, std::move(r.coverage)});
+  }
+  return true;
+}
+
 bool menuFontHasGlyph(int which, int code) {
   if (code >= 'A' && code <= 'Z') return true;
   if (code >= 'a' && code <= 'z') return true;

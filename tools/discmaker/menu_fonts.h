@@ -38,4 +38,14 @@ bool menuFontTablesCode(std::string &code, std::string &why);
 // picture, the fixed cells in place, the blank cell empty, each glyph cell holding ink.
 std::vector<std::string> checkMenuFont(int which, const Bytes &file);
 
+// Glyphs of one of the source fonts (a file name in the font folder) rendered at a size in texels,
+// for the disc's other lettering: each code's coverage, rows top first, and its top row above the
+// baseline. False with the reason when the font cannot be read or lacks a glyph.
+struct SourceGlyph {
+  int width = 0, rows = 0, top = 0;
+  std::vector<uint8_t> coverage;
+};
+bool sourceGlyphs(const char *source, int pixelSize, const std::vector<int> &codes, std::vector<SourceGlyph> &out,
+                  std::string &why);
+
 }  // namespace dm

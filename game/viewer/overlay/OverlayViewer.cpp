@@ -1,34 +1,127 @@
 #include "game/viewer/overlay/OverlayViewer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "game/viewer/Replay.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/mash/MenuSystem.h"
+#include "game/viewer/overlay/OSD.h"
 #include "game/viewer/overlay/OSD_Manager.h"
+#include "libraries/graphics/RenderGS.h"
+#include "libraries/math/Vec2.h"
 #include "libraries/utilities/filebuf.h"
 #include "platform/host/trace.h"
 
-void NameTag::substitute(const char *newName, int newNumber) {
-  name = newName ? newName : "";
-  number = newNumber;
-}
+namespace {
+// The replay control's overlay state: 0 the bar shown, 1 hidden (SELECT in the replay control).
+int replayOverlayState() { return 0; }
+}  // namespace
 
 OverlayViewer::OverlayViewer() { s_ov = this; }
 
 OverlayViewer::~OverlayViewer() {
   delete[] m_nameTags;
+  delete[] m_arrows;
+  delete m_vignette;
+  delete m_screenTrans;
+  delete m_ftBar;
+  delete m_replayBar;
   if (s_ov == this) s_ov = nullptr;
 }
 
 bool OverlayViewer::Init() {
   BaseViewer::Init();
+  LoadModels();
+  return true;
+}
+
+void OverlayViewer::LoadModels() {
+  if (!m_replayBar) m_replayBar = new ReplayOvly(ReplayOvly::KindReplay, "");
+  if (!m_ftBar) m_ftBar = new ReplayOvly(ReplayOvly::KindFreeThrow, "");
+  if (!m_screenTrans) m_screenTrans = new ScreenTrans();
   if (!m_nameTags) {
     m_nameTags = new NameTag[kTags];
     for (int i = 0; i < kTags; ++i) m_nameTags[i].slot = i % 5;
   }
+  if (!m_arrows) {
+    m_arrows = new Arrow[kTags];
+    for (int i = 0; i < kTags; ++i) m_arrows[i].slot = i % 5;
+  }
+  if (!m_vignette) m_vignette = new Vignette();
   SetupOSD();
+}
+
+void OverlayViewer::UpdateFreethrowOvly() {
+  if (!m_ftBar) return;
+  if (s_stateFlags & StateManFreeThrow) {
+    char label[32];
+    std::snprintf(label, sizeof label, "%d of %d\n", m_ftShot + 1, m_ftTotal);
+    m_ftBar->setLabel(label);
+    if (m_ftBarState == 0 || m_ftBarState == 1) {
+      m_ftBar->minimise(m_ftBarState == 1);
+      m_ftBar->enable();
+    }
+    s_ftFirstDraw = 1;
+    return;
+  }
+  m_ftBar->disable();
+  if (s_ftFirstDraw) m_ftBarState = 1;
+}
+
+void OverlayViewer::UpdateReplayOvly() {
+  if (!m_replayBar) return;
+  if ((s_stateFlags & (StatePaused | StateUserReplay)) != (StatePaused | StateUserReplay) || replayOverlayState() != 0) {
+    m_replayBar->disable();
+    return;
+  }
+  m_replayBar->minimise(false);
+  m_replayBar->enable();
+  m_replayBar->setLabel(m_replayLabel);
+}
+
+void OverlayViewer::Update() {
+  if (m_vignette) m_vignette->disable();
+  if (m_replayBar) m_replayBar->disable();
+  UpdateFreethrowOvly();
+  OSD_Manager::Update();
+}
+
+void OverlayViewer::ReplayUpdate() {
+  if (m_vignette) {
+    if (s_stateFlags & StateUserReplay)
+      m_vignette->disable();
+    else
+      m_vignette->enable();
+  }
+  if (m_ftBar) m_ftBar->disable();
+  UpdateReplayOvly();
+}
+
+bool OverlayViewer::TagsShown(uint64_t flags) {
+  if (flags & (StateEndPeriod | StateManFreeThrow | StateHeroShot | StatePreGame)) return false;
+  if (flags & (StatePaused | StateReplay)) return (flags & StateUserReplay) != 0;
   return true;
+}
+
+bool OverlayViewer::ArrowsShown(uint64_t flags) { return TagsShown(flags) && !(flags & (StatePaused | StateReplay)); }
+
+void OverlayViewer::Draw() {
+  if (m_screenTrans) m_screenTrans->draw();
+  const bool tags = TagsShown(s_stateFlags);
+  if (tags && m_nameTags)
+    for (int i = 0; i < kTags; ++i) m_nameTags[i].draw(&s_rendGS);
+  if (ArrowsShown(s_stateFlags) && m_arrows)
+    for (int i = 0; i < kTags; ++i) m_arrows[i].draw(&s_rendGS);
+  if (m_replayBar) m_replayBar->draw(&s_rendGS, kScreenWidth, kScreenHeight);
+  if (m_ftBar) m_ftBar->draw(&s_rendGS, kScreenWidth, kScreenHeight);
+  s_rendGS.finished();
+  OSD_Manager::Draw();
+}
+
+void OverlayViewer::DrawLast() {
+  if (m_vignette) m_vignette->draw();
 }
 
 bool OverlayViewer::ShotChartOn() {
@@ -36,9 +129,29 @@ bool OverlayViewer::ShotChartOn() {
   return top && std::strcmp(top, "shot chart") == 0;
 }
 
+void OverlayViewer::UpdateNametag(bool pinned, int i, const Vec2 &screen, float heat, float meter1, float meter2) {
+  if (!s_ov || !s_ov->m_nameTags || i < 0 || i >= kTags) return;
+  s_ov->m_nameTags[i].update(pinned, screen, heat, meter1, meter2);
+}
+
 void OverlayViewer::SubNametag(int i, const char *name, int number) {
   if (!s_ov || !s_ov->m_nameTags || i < 0 || i >= kTags) return;
   s_ov->m_nameTags[i].substitute(name, number);
+}
+
+void OverlayViewer::DisableNametag(int i) {
+  if (!s_ov || !s_ov->m_nameTags || i < 0 || i >= kTags) return;
+  s_ov->m_nameTags[i].hide();
+}
+
+void OverlayViewer::UpdatePassArrow(int i, const Vec2 &screen, const Vec2 &dir, unsigned colour, bool button) {
+  if (!s_ov || !s_ov->m_arrows || i < 0 || i >= kTags) return;
+  s_ov->m_arrows[i].update(screen, std::atan2(dir.x, dir.y), colour, button);
+}
+
+void OverlayViewer::DisablePassArrow(int i) {
+  if (!s_ov || !s_ov->m_arrows || i < 0 || i >= kTags) return;
+  s_ov->m_arrows[i].on = false;
 }
 
 const NameTag *OverlayViewer::Nametag(int i) {
@@ -47,6 +160,7 @@ const NameTag *OverlayViewer::Nametag(int i) {
 }
 
 void OverlayViewer::SetupOSD() {
+  OSD::Init();
   FileBuf file(pathdefPlays);
   const unsigned char *data = reinterpret_cast<const unsigned char *>(file.m_data);
   const char *why = file.Opened() ? DefensivePlays::Check(data, file.m_size) : "the file cannot be read";
