@@ -5,6 +5,7 @@
 
 #include "game/viewer/EasterEggs.h"
 #include "game/viewer/FreethrowGfx.h"
+#include "game/viewer/SceneTrace.h"
 #include "game/viewer/arena/ArenaViewer.h"
 #include "game/viewer/arena/JumboViewer.h"
 #include "game/viewer/ball/BallViewer.h"
@@ -27,6 +28,7 @@
 #include "libraries/graphics/RenderVU.h"
 #include "libraries/stats/lowmem.h"
 #include "platform/ee/kernel.h"
+#include "platform/gs/display.h"
 #include "platform/gs/libgraph.h"
 
 namespace {
@@ -92,6 +94,9 @@ bool GameViewer::Init() {
   m_jumboView = 0;
   if (!g_disolve.m_screenQuad) VIEWER_STEP(g_disolve.Init());
   VIEWER_STEP(EasterEggs::Init());
+  // Each capture's trace line says where the players, the ball and the rims are in it.
+  SceneTrace::Reset();
+  gs::setCaptureListener(&SceneTrace::Captured);
   return true;
 }
 
@@ -253,6 +258,7 @@ void GameViewer::Draw() {
     VIEWER_STEP(m_overlay->DrawLast());
   }
   VIEWER_STEP(s_rendVU.finished());
+  SceneTrace::Record(*this);
   VIEWER_STEP(ConstrSurf::Flush(0));
   // The direct renderer's overlay starts only once the vector-unit frame has drained.
   VIEWER_STEP(sceGsSyncPath(0, 0));

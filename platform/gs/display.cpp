@@ -108,6 +108,7 @@ uint64_t s_lastCapture = ~uint64_t(0);
 bool s_captureFailed = false;
 Picture s_picture;
 uint64_t s_pictureKey = 0;   // what s_picture was composed from (0: nothing yet)
+CaptureListener s_captureListener = nullptr;
 
 // A digest of what the picture depends on: the display registers, the field in frame mode, and the
 // write generations of the pages the read circuits show.
@@ -197,6 +198,8 @@ void scanOut(Picture& picture, uint32_t field) {
   }
 }
 
+void setCaptureListener(CaptureListener listener) { s_captureListener = listener; }
+
 std::string captureFileName(const std::string& dir, uint64_t frame) {
   char name[32];
   std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frame));
@@ -241,8 +244,10 @@ void displayVblank(uint64_t field) {
     if (!err.empty()) {
       std::fprintf(stderr, "hoopdemo: frame capture stopped: %s\n", err.c_str());
       s_captureFailed = true;
-    } else if (host::traceEnabled()) {
-      host::trace("capture %s", captureFileName(s.captureDir, frame).c_str());
+    } else {
+      const std::string file = captureFileName(s.captureDir, frame);
+      if (host::traceEnabled()) host::trace("capture %s", file.c_str());
+      if (s_captureListener) s_captureListener(frame, file);
     }
   }
 }

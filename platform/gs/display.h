@@ -32,6 +32,11 @@ struct PageSet;
 // straight into the buffer on screen).
 void displayTransferDone(const PageSet& written);
 
+// Told of every capture written (the shell's frame count and the file), after the file: the game
+// traces what the captured picture shows. nullptr: no one is told.
+using CaptureListener = void (*)(uint64_t frame, const std::string& file);
+void setCaptureListener(CaptureListener listener);
+
 // The file a capture of `frame` goes to in `dir`.
 std::string captureFileName(const std::string& dir, uint64_t frame);
 

@@ -19,6 +19,7 @@
 
 #include "platform/gs/raster_pipeline.h"
 #include "platform/gs/regs.h"
+#include "platform/host/settings.h"
 #include "platform/host/stage_clock.h"
 
 namespace gs {
@@ -438,13 +439,14 @@ class Pool {
   bool quit_ = false;
 };
 
-unsigned s_threads = 0;   // 0: one per core
+unsigned s_threads = 0;   // 0: as the settings say (--raster-threads), else one per core
 Pool& pool() {
   static Pool p;
   return p;
 }
 unsigned effectiveThreads() {
   if (s_threads) return s_threads;
+  if (const unsigned asked = host::settings().rasterThreads) return asked;
   unsigned n = std::thread::hardware_concurrency();
   return std::clamp(n, 1u, 16u);
 }

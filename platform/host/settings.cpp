@@ -131,6 +131,8 @@ const std::vector<Option> &options() {
          }
          return {};
        }},
+      {"raster-threads", "N", "drawing threads (0: one a core, at most 16); the pictures do not depend on it",
+       number(&Settings::rasterThreads, 64)},
       {"audio", "device|none", "sound output",
        [](Settings &s, const std::string &v) -> std::string {
          if (v != "device" && v != "none") return "expects device or none";

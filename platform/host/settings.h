@@ -39,6 +39,7 @@ struct Settings {
   std::string audio = "device";   // device | none
   std::string audioOut;           // WAV file of everything mixed
   uint32_t scale = 2;
+  uint32_t rasterThreads = 0;     // drawing threads; 0: one a core (at most 16)
   bool fullscreen = false;
   std::string traceFile;
   std::string faultsFile;

@@ -74,7 +74,7 @@ void BallViewer::Draw() {
     const bool mirrorVisible =
         s_camera.testVisibility(IeBoundingSphere(Vec3(at.x, -at.y, at.z), m_lod->worldSphere().radius));
     const float depth = (at * s_camera.viewMatrix()).z;
-    if (depth > 2.5f) {
+    if (depth > kNearCut) {
       if (mirrorVisible) {
         m_lod->draw(&r);
       } else {

@@ -35,6 +35,9 @@ class BallViewer : public KinematicsViewer {
   }
   bool IsShown(int n) const { return n >= 0 && n < kBalls && (m_activeMask >> n & 1); }
 
+  // A ball nearer the camera than this (feet) is not drawn, only its reflection.
+  static constexpr float kNearCut = 2.5f;
+
   // The one ball viewer while the game viewer has it; null otherwise.
   static inline BallViewer *g_ballViewer = nullptr;
 

@@ -31,6 +31,10 @@ class ShellTest : public ::testing::Test {
     s.realTime = false;
     s.exitWithReason = false;
     s.frames.reset();
+    // Unseeded, the match's random stream would start from the wall clock: a run would differ from
+    // the last by whatever the clock read.
+    s.seed = 7;
+    s.seedAdvances = false;
     demo::resetEndReason();
     m_events.clear();
     iop::padResetAll();

@@ -1,0 +1,82 @@
+// The game viewer's whole frame over a match scene: a seeded headless attract run is played to the
+// middle of its first minute, then the viewer's frame (DrawStatic, Update, Draw, and the wait for
+// the rasteriser) is repeated over that scene. Reported in milliseconds a frame: the three calls,
+// and the drawing split by stage (scene traversal and packet building, vector-unit-0 skinning,
+// DMA, VIF1 and vector-unit-1 programs, GIF and GS set-up, GS fill). BM_AttractFrame is the whole
+// frame of the same run going on, so that the drawing's share of a frame can be read off.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "game/main/gameinit.h"
+#include "game/viewer/GameViewer.h"
+#include "platform/gs/gs.h"
+#include "platform/host/settings.h"
+#include "platform/host/stage_clock.h"
+
+
+namespace {
+
+constexpr uint64_t kSceneFrame = 1200;  // tip-off done, ten players on the court in play
+
+// The match played to the scene, once a process.
+void startMatch() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  host::Settings &s = host::mutableSettings();
+  s.headless = true;
+  s.realTime = false;
+  s.playMode = 1;  // attract
+  s.seed = 7;
+  static char prog[] = "hoopdemo";
+  char *argv[] = {prog, nullptr};
+  StartGame(1, argv);
+  RunFrameLoop(kSceneFrame);
+}
+
+void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
+  startMatch();
+  gs::setRasterThreads(rasterThreads);
+  using Clock = std::chrono::steady_clock;
+  double drawStatic = 0.0, update = 0.0, draw = 0.0;
+  host::stageClockStart();
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    g_gameViewer.DrawStatic();
+    const auto t1 = Clock::now();
+    g_gameViewer.Update();
+    const auto t2 = Clock::now();
+    g_gameViewer.Draw();
+    gs::finish();
+    const auto t3 = Clock::now();
+    drawStatic += std::chrono::duration<double>(t1 - t0).count();
+    update += std::chrono::duration<double>(t2 - t1).count();
+    draw += std::chrono::duration<double>(t3 - t2).count();
+  }
+  host::stageClockStop();
+  const double frames = double(state.iterations());
+  state.counters["DrawStatic_ms"] = drawStatic * 1e3 / frames;
+  state.counters["Update_ms"] = update * 1e3 / frames;
+  state.counters["Draw_ms"] = draw * 1e3 / frames;
+  for (int s = 0; s < int(host::Stage::Count); ++s)
+    state.counters[std::string(host::stageName(host::Stage(s))) + "_ms"] =
+        host::stageTimes().seconds[s] * 1e3 / frames;
+  gs::setRasterThreads(0);
+}
+
+void BM_GameViewerFrame(benchmark::State &state) { viewerFrame(state, 0); }
+void BM_GameViewerFrameOneRasterThread(benchmark::State &state) { viewerFrame(state, 1); }
+
+// The whole frame of the loop (match, sound, drawing) as the run goes on from the scene.
+void BM_AttractFrame(benchmark::State &state) {
+  startMatch();
+  for (auto _ : state) RunFrame();
+}
+
+BENCHMARK(BM_GameViewerFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_GameViewerFrameOneRasterThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_AttractFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+}  // namespace
