@@ -176,8 +176,9 @@ void IeRenderVU::start() {
   vif1Drain().sync();
   m_regs.prmodecont &= ~uint64_t(1);
   // The direct renderer draws between two frames of this one (the overlay, the menus) and leaves its
-  // own tests and clamps in the GS: this renderer's go out again.
-  markDirty(DirtyPrmodecont | DirtyTest | DirtyZbuf | DirtyColclamp | DirtyDthe | DirtyScissor);
+  // own tests in the GS: this renderer's go out again. Not the colour clamp: the shadow's COLCLAMP
+  // is 0 (wrap), and sent it would let every lit colour past 255 wrap round to a dark or a wrong hue.
+  markDirty(DirtyPrmodecont | DirtyTest | DirtyZbuf | DirtyDthe | DirtyScissor);
   IeSurface::setSyncMode(IeSurface::SyncMaskPath3);
   IeSurface::s_path3Queue = &textureQueue();
   ee::hwWrite32(ee::GIF_MODE, kGifModeIntermittent);
