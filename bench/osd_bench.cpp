@@ -1,14 +1,18 @@
 // One frame of the on-screen display: the attract prompt and three pop-ups (mini scoreboard,
 // medium scoreboard, shot clock) from the disc's own display files, built into the direct
-// renderer's commands; the GS stand-in draws them outside the timing.
+// renderer's commands; the GS stand-in draws them outside the timing. Then the busiest pop-up, the
+// player panel with its photo and logo, alone; and the unpacking of one player photo.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/ai/gameglobals.h"
 #include "game/viewer/BaseViewer.h"
 #include "game/viewer/overlay/OSD.h"
 #include "game/viewer/overlay/OSD_Manager.h"
+#include "game/viewer/overlay/PhotoManager.h"
 #include "libraries/graphics/Display.h"
 #include "libraries/graphics/RenderGS.h"
 #include "libraries/graphics/SurfaceCache.h"
@@ -16,26 +20,77 @@
 #include "libraries/utilities/filebuf.h"
 #include "platform/gs/gs.h"
 #include "tools/discmaker/osd_content.h"
+#include "tools/discmaker/photo_content.h"
 
 namespace {
 
-void BM_OsdFrameCommands(benchmark::State &state) {
-  IeDisplay *savedDisplay = IeDisplay::s_instance, *savedTarget = BaseViewer::s_rendGS.displayTarget();
-  IeSurfaceCache *savedCache = IeSurfaceCache::s_instance;
-  auto display = std::make_unique<IeDisplay>(IeDisplay::FrameMode2, IeDisplay::NTSC, true, false);
-  display->setDisplayMode(640, 448, 16, 16, true);
-  display->reset();
-  display->start();
-  BaseViewer::s_rendGS.setDisplayTarget(display.get());
-  BaseViewer::s_rendGS.initialize();
+// A display and the disc's display files, for as long as a benchmark runs.
+class DisplayRig {
+ public:
+  DisplayRig()
+      : m_savedDisplay(IeDisplay::s_instance), m_savedTarget(BaseViewer::s_rendGS.displayTarget()),
+        m_savedCache(IeSurfaceCache::s_instance), m_gameType(overlay->m_gameType) {
+    m_display = std::make_unique<IeDisplay>(IeDisplay::FrameMode2, IeDisplay::NTSC, true, false);
+    m_display->setDisplayMode(640, 448, 16, 16, true);
+    m_display->reset();
+    m_display->start();
+    BaseViewer::s_rendGS.setDisplayTarget(m_display.get());
+    BaseViewer::s_rendGS.initialize();
+    std::vector<dm::DiscItem> items;
+    dm::addOsdFiles(items, "");
+    m_image.assign(items[0].bytes.begin(), items[0].bytes.end());
+    m_declared = std::make_unique<FileBuf>(m_image.data(), unsigned(m_image.size()));
+    OSD::LoadDisplay(reinterpret_cast<const Package *>(m_image.data()));
+  }
+  ~DisplayRig() {
+    for (OSD_PopUp *&p : OSD_Manager::g_aposdpopup) p = nullptr;
+    overlay->m_gameType = m_gameType;
+    OSD::Shutdown();
+    gs::finish();
+    BaseViewer::s_rendGS.setDisplayTarget(m_savedTarget);
+    m_display.reset();
+    IeDisplay::s_instance = m_savedDisplay;
+    IeSurfaceCache::s_instance = m_savedCache;
+  }
+  // The GS stand-in's work, outside the timing.
+  static void drawOutsideTiming(benchmark::State &state) {
+    state.PauseTiming();
+    IeRenderGS::s_dmaQueue().sync();
+    gs::finish();
+    state.ResumeTiming();
+  }
 
-  std::vector<dm::DiscItem> items;
-  dm::addOsdFiles(items, "");
-  std::vector<char> image(items[0].bytes.begin(), items[0].bytes.end());
-  FileBuf declared(image.data(), unsigned(image.size()));
-  const uint32_t gameType = overlay->m_gameType;
+ private:
+  IeDisplay *m_savedDisplay, *m_savedTarget;
+  IeSurfaceCache *m_savedCache;
+  uint32_t m_gameType;
+  std::unique_ptr<IeDisplay> m_display;
+  std::vector<char> m_image;
+  std::unique_ptr<FileBuf> m_declared;
+};
+
+// The disc tool's photo package, loaded.
+class PhotoRig {
+ public:
+  PhotoRig() {
+    dm::ClubTable table;
+    std::string why;
+    dm::loadClubTable(table, why);
+    dm::Bytes pack;
+    dm::writePackage(dm::photoFiles(table), pack);
+    m_image.assign(pack.begin(), pack.end());
+    m_declared = std::make_unique<FileBuf>(m_image.data(), unsigned(m_image.size()));
+  }
+  const Package *pack() const { return reinterpret_cast<const Package *>(m_image.data()); }
+
+ private:
+  std::vector<char> m_image;
+  std::unique_ptr<FileBuf> m_declared;
+};
+
+void BM_OsdFrameCommands(benchmark::State &state) {
+  DisplayRig rig;
   overlay->m_gameType = GameTypeAttract;
-  OSD::LoadDisplay(reinterpret_cast<const Package *>(image.data()));
   GameGlobals::g_nShotClockSeconds = 7;
   OSD_MiniScoreboard::g_osdminiscoreboard.m_fLifetime = -1;
   OSD_MediumScoreboard::g_osdmediumscoreboard.m_fLifetime = -1;
@@ -47,24 +102,42 @@ void BM_OsdFrameCommands(benchmark::State &state) {
 
   for (auto _ : state) {
     OSD_Manager::Draw();
-    state.PauseTiming();
-    IeRenderGS::s_dmaQueue().sync();
-    gs::finish();
-    state.ResumeTiming();
+    DisplayRig::drawOutsideTiming(state);
   }
-  for (OSD_PopUp *&p : OSD_Manager::g_aposdpopup) p = nullptr;
   for (OSD_PopUp *p : {static_cast<OSD_PopUp *>(&OSD_MiniScoreboard::g_osdminiscoreboard),
                        static_cast<OSD_PopUp *>(&OSD_MediumScoreboard::g_osdmediumscoreboard),
                        static_cast<OSD_PopUp *>(&OSD_ShotClock::g_osdshotclock)})
     p->m_fLifetime = 3.0f;
-  overlay->m_gameType = gameType;
-  OSD::Shutdown();
-  gs::finish();
-  BaseViewer::s_rendGS.setDisplayTarget(savedTarget);
-  display.reset();
-  IeDisplay::s_instance = savedDisplay;
-  IeSurfaceCache::s_instance = savedCache;
 }
 BENCHMARK(BM_OsdFrameCommands)->Unit(benchmark::kMicrosecond);
+
+// The player panel, its photo already in its slot: the pieces, photo, logo and five texts.
+void BM_PlayerPanelCommands(benchmark::State &state) {
+  DisplayRig rig;
+  PhotoRig photos;
+  g_photoMgr.init(photos.pack());
+  OSD_PlayerStat::g_iHomeAway = 1, OSD_PlayerStat::g_iPosition = 2;
+  OSD_PlayerStat::g_pszStat = "FREE THROWS", OSD_PlayerStat::g_pszInfo = "3 of 4 (75%) FTs this quarter";
+  for (auto _ : state) {
+    OSD_PlayerStat::g_osdplayerstat.Draw();
+    DisplayRig::drawOutsideTiming(state);
+  }
+  g_photoMgr.release();
+}
+BENCHMARK(BM_PlayerPanelCommands)->Unit(benchmark::kMicrosecond);
+
+// One photo unpacked into its slot (two players taking turns in one slot).
+void BM_PhotoUnpack(benchmark::State &state) {
+  PhotoRig photos;
+  PhotoManager manager;
+  manager.init(photos.pack());
+  int player = 3;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(manager.load(player, 1));
+    player ^= 7;
+  }
+  manager.release();
+}
+BENCHMARK(BM_PhotoUnpack)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

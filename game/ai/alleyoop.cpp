@@ -34,8 +34,8 @@ constexpr float kRimFront = 9.275f;   // the rim's front edge from its centre
 constexpr float kBallRadius = 4.695f;
 constexpr float kOverRim = 6.0f;      // the ball's bottom above the rim plane at the release
 constexpr float kLobSpeed = 8.0f;     // inches a tick
-constexpr float kMissDrop = -0.586666f;
-constexpr float kMissAhead = 9.0f;
+constexpr float kMissDrop = -0.586666f;  // in per tick
+constexpr float kMissSpeed = 0.5f;       // of his step
 constexpr float kNoHang = 361.0f;
 constexpr int kCelebration = 23;
 
@@ -259,20 +259,7 @@ void fe_AlleyOopDunkReleaseFrame(t_Player *p) {
       ++overlay->m_dunkAttempts[p->m_team][p->m_rosterSlot];
     SoundAI::ShotAttempt(p, 5, 1);
     ball->DetachBall(t_BallAI::HoldShot, t_BallAI::LooseNone);
-    t_BallPhysic &bp = ball->m_physic;
-    const bool missed = p->m_ballSkill && p->m_ballSkill->CalculateMissedLayupDunk(0);
-    if (missed) {
-      bp.m_velocity = Vec3(0.0f, kMissDrop, 0.0f);
-      bp.m_heading = physic.m_facing;
-      bp.m_speed = 0.5f * physic.m_step;
-      bp.SetTargetPosition(bp.m_aimTarget + t_Physic::Rotate2DVector(Vec3(0.0f, 0.0f, kMissAhead), bp.m_heading) +
-                           Vec3(0.0f, kBallRadius, 0.0f));
-    } else {
-      bp.m_velocity = Vec3(0.0f, -4.0f * GRAVITY, 0.0f);
-    }
-    bp.m_dunked = 1;
-    bp.SetPositionToTarget();
-    bp.SetModelPosition();
+    const bool missed = ThrowDunkedBall(p, ball, kMissDrop, kMissSpeed);
     if (host::traceEnabled())
       host::trace("alley-oop dunk player %d clip %d %s", p->m_index, coach.m_anim, missed ? "missed" : "made");
   }

@@ -7,8 +7,10 @@
 #include "game/ai/ballhandlerjob.h"
 #include "game/ai/basket.h"
 #include "game/ai/court.h"
+#include "game/ai/dunk.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/offense.h"
 #include "game/ai/offensegoals.h"
 #include "game/ai/physic.h"
 #include "game/ai/playcoach.h"
@@ -140,13 +142,13 @@ void gLastDitchShot::Update(AIJob *job) { job->ShowGoalLabel(m_label); }
 
 int gDunk::GetPriority(AIJob *job) {
   t_Player *p = job->m_pPlayer;
-  // The dunk's reach comes with the dunk (temporary: 0, so only a player at the rim).
-  if (!Pct(Personality(p, 10)) || ToBasket(p) > 0.0f || !Open(p)) return 0;
+  if (!Pct(Personality(p, 10)) || ToBasket(p) > t_DunkSkill::GetMaxDunkDistance(p) || !Open(p)) return 0;
   return p->m_dunkPossible;
 }
+// A started dunk or lay-up drives on to the rim unless a set defender stands in the way.
 void gDunk::Update(AIJob *job) {
   job->ShowGoalLabel(m_label);
-  DoDunkBall(job);
+  if (DoDunkBall(job)) job->m_pPlayer->m_tasks.SetCPUSequence(TaskDoChargeMove);
 }
 
 int gLayup::GetPriority(AIJob *job) {
@@ -156,7 +158,7 @@ int gLayup::GetPriority(AIJob *job) {
 }
 void gLayup::Update(AIJob *job) {
   job->ShowGoalLabel(m_label);
-  DoLayupBall(job);
+  if (DoLayupBall(job)) job->m_pPlayer->m_tasks.SetCPUSequence(TaskDoChargeMove);
 }
 
 int gDrive::GetPriority(AIJob *job) {

@@ -37,6 +37,7 @@ constexpr int kCreatedWithout = 2 | 4 | 8;  // a player with none of these makes
 constexpr int kMaxCandidates = 16;
 constexpr float kNoHang = 361.0f;
 constexpr float kMissDrop = -2.93333f;      // in per tick
+constexpr float kMissSpeed = 0.25f;         // of his step
 constexpr float kMissAhead = 9.0f;
 constexpr float kHandsApart = 6.0f;
 
@@ -226,27 +227,33 @@ void fe_DunkBallJumpFrame(t_Player *p) {
   SoundAI::ShotAttempt(p, 3, 1);
 }
 
+bool ThrowDunkedBall(t_Player *p, t_Ball *ball, float missDrop, float missSpeed) {
+  t_BallPhysic &bp = ball->m_physic;
+  const t_PlayerPhysic &physic = p->m_playerPhysic;
+  const bool missed = p->m_ballSkill && p->m_ballSkill->CalculateMissedLayupDunk(0);
+  if (missed) {
+    bp.m_velocity = Vec3(0.0f, missDrop, 0.0f);
+    bp.m_heading = physic.m_facing;
+    bp.m_speed = missSpeed * physic.m_step;
+    bp.SetTargetPosition(bp.m_aimTarget + t_Physic::Rotate2DVector(Vec3(0.0f, 0.0f, kMissAhead), bp.m_heading) +
+                         Vec3(0.0f, kBallRadius, 0.0f));
+  } else {
+    bp.m_velocity = Vec3(0.0f, -4.0f * GRAVITY, 0.0f);
+  }
+  bp.m_dunked = 1;
+  bp.SetPositionToTarget();
+  bp.SetModelPosition();
+  return missed;
+}
+
 void fe_DunkBallReleaseFrame(t_Player *p) {
   t_PlayerPhysic &physic = p->m_playerPhysic;
   const int clip = t_Anim::CurrentAnim(p);
   if (t_Ball *ball = p->m_personRecord.m_ball) {
     ball->DetachBall(t_BallAI::HoldShot, t_BallAI::LooseNone);
     ball->m_ai.m_shotType = t_BallAI::ShotDunk;
-    t_BallPhysic &bp = ball->m_physic;
-    const Vec3 held = bp.m_position;
-    const bool missed = p->m_ballSkill && p->m_ballSkill->CalculateMissedLayupDunk(0);
-    if (missed) {
-      bp.m_velocity = Vec3(0.0f, kMissDrop, 0.0f);
-      bp.m_heading = physic.m_facing;
-      bp.m_speed = 0.25f * physic.m_step;
-      bp.SetTargetPosition(bp.m_aimTarget + t_Physic::Rotate2DVector(Vec3(0.0f, 0.0f, kMissAhead), bp.m_heading) +
-                           Vec3(0.0f, kBallRadius, 0.0f));
-    } else {
-      bp.m_velocity = Vec3(0.0f, -4.0f * GRAVITY, 0.0f);
-    }
-    bp.m_dunked = 1;
-    bp.SetPositionToTarget();
-    bp.SetModelPosition();
+    const Vec3 held = ball->m_physic.m_position;
+    const bool missed = ThrowDunkedBall(p, ball, kMissDrop, kMissSpeed);
     if (host::traceEnabled()) {
       const Vec3 &rim = t_Basket::GetPosition(p);
       host::trace("dunk release player %d clip %d held ball %.1f %.1f %.1f from rim %s", p->m_index, clip,

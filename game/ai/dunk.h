@@ -7,6 +7,7 @@
 #include "game/ai/animtables.h"
 #include "libraries/animation/HumanModel.h"
 
+class t_Ball;
 class t_Player;
 class t_PlayerPhysic;
 class CreateDunk;
@@ -46,6 +47,12 @@ extern CreateDunk pgDunk;
 // points, or when they are level the given one (-1: always the higher). The body's height scale is
 // reset so that the hand reaches the rim, except on the tick that chooses the direction when asked.
 void HoldHandOnRim(t_Player *player, float &hangDirection, int hand, bool rescaleOnChoice);
+
+// The dunked ball let go at the rim, once detached from the dunker: the miss test; a miss drops it
+// (missDrop in per tick) ahead along his facing at missSpeed times his step, 9 in past its aim and a
+// ball radius up; a make sends it down through the rim. Dunked either way, at its aim target with
+// the model following. True when it missed.
+bool ThrowDunkedBall(t_Player *player, t_Ball *ball, float missDrop, float missSpeed);
 
 // The dunk's frame events after the jump, and the hang's physics callback.
 void fe_DunkBallReleaseFrame(t_Player *player);

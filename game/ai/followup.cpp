@@ -61,6 +61,62 @@ Vec3 BallIn(int t) { return Flight().GetPosition(t, t_BallFlight::kCurrentTick);
 // The model follows the physic's per-axis scale.
 void ModelTakesScale(t_Player *p) { p->SetTranslationScale(p->m_playerPhysic.m_scale); }
 
+// A clip fitted so that its ball point at a frame meets a point: the clip's ball and root there,
+// turned by theta so that the ball lies on his way to the rim, and the root target that puts the
+// ball (less an offset given facing 0) on the point.
+struct BallFit {
+  Vec3 ball, root, target;
+  float theta = 0.0f;
+};
+BallFit FitBallTo(t_Player *p, int clip, const t_Frame &f, const Vec3 &point, Vec3 offset = Vec3()) {
+  BallFit fit;
+  const Vec3 A = BallAt(p, clip, f);
+  fit.theta = t_Physic::ClampDirection(t_Basket::GetPlayerDirection(p) - t_Physic::CalcDirection(A));
+  fit.ball = t_Physic::Rotate2DVector(A, fit.theta);
+  fit.root = t_Physic::Rotate2DVector(RootAt(p, clip, f), fit.theta);
+  offset = t_Physic::Rotate2DVector(offset, fit.theta);
+  fit.target = Vec3(point.x + fit.root.x - fit.ball.x - offset.x, 0.0f, point.z + fit.root.z - fit.ball.z - offset.z);
+  return fit;
+}
+// The stretch of the root's horizontal travel that carries him from where he stands to the target.
+float StretchXZ(const t_PlayerPhysic &physic, const BallFit &fit) {
+  const float root = XZ(fit.root) * physic.m_scale.z;
+  return root > 0.0f ? XZ(physic.GetPosition(), fit.target) / root : 1.0f;
+}
+// The fit taken: his scale, the root target and the heading.
+void TakeFit(t_PlayerPhysic &physic, const BallFit &fit, const Vec3 &scale) {
+  physic.SetScale(scale);
+  physic.ForceTargetPosition(fit.target);
+  physic.SetAllDirection(fit.theta);
+}
+
+// The take-off: steps sized to carry him to his physics target by the clip's first ball frame, the
+// height scale no lower than 1.
+void StepsToTarget(t_Player *p, int clip) {
+  t_PlayerPhysic &physic = p->m_playerPhysic;
+  const Vec3 d = physic.m_target - physic.GetPosition();
+  const int n = TicksTo(p, FirstBall(p, clip));
+  physic.m_stepVector = Vec3(d.x / float(n), 0.0f, d.z / float(n));
+  if (physic.m_scale.y < 1.0f) physic.m_scale.y = 1.0f;
+  ModelTakesScale(p);
+}
+// One tick of the fitted moves' horizontal steps.
+void StepXZ(t_PlayerPhysic *physic) {
+  physic->m_position.x = physic->m_previousPosition.x + physic->m_stepVector.x;
+  physic->m_position.z = physic->m_previousPosition.z + physic->m_stepVector.z;
+  physic->SetModelPosition();
+  physic->UpdateMotion();
+}
+// Back on the floor: the end event next, the scale back to 1, the model facing as the physics.
+void Land(t_Player *p, void (*end)(t_Player *), SoundFXTrigger sound) {
+  p->m_events.m_endEvent = end;
+  p->m_events.m_frameEvent = nullptr;
+  p->m_playerPhysic.SetScale(Vec3(1.0f, 1.0f, 1.0f));
+  ModelTakesScale(p);
+  p->m_playerPhysic.GetModelOrientation();
+  soundFX.TriggerSoundFX(sound);
+}
+
 void NextEvent(t_Player *p, const t_Frame &at, void (*event)(t_Player *)) {
   p->m_events.m_triggerFrame = at.Value();
   p->m_events.m_frameEvent = event;
@@ -105,37 +161,24 @@ void t_FollowUpDunkSkill::CalculateFollowUpCatch(t_Player *p) {
   t_PlayerPhysic &physic = p->m_playerPhysic;
   const t_Frame c = FirstBall(p, kFollowUpDunkClip);
   const Vec3 Q = BallIn(ClipTicks(p, c));
-  Vec3 A = BallAt(p, kFollowUpDunkClip, c), K = RootAt(p, kFollowUpDunkClip, c);
-  const float theta = t_Physic::ClampDirection(t_Basket::GetPlayerDirection(p) - t_Physic::CalcDirection(A));
-  A = t_Physic::Rotate2DVector(A, theta);
-  K = t_Physic::Rotate2DVector(K, theta);
-  const float sy = Q.y != 0.0f ? 1.0f + (Q.y - A.y) / Q.y : 1.0f;
-  physic.SetScale(Vec3(1.0f, sy, 1.0f));
-  physic.ForceTargetPosition(Vec3(Q.x + K.x - A.x, 0.0f, Q.z + K.z - A.z));
-  physic.SetAllDirection(theta);
+  const BallFit fit = FitBallTo(p, kFollowUpDunkClip, c, Q);
+  const float sy = Q.y != 0.0f ? 1.0f + (Q.y - fit.ball.y) / Q.y : 1.0f;
+  TakeFit(physic, fit, Vec3(1.0f, sy, 1.0f));
 }
 
 void t_FollowUpDunkSkill::CalculateFollowUpDunk(t_Player *p) {
   t_PlayerPhysic &physic = p->m_playerPhysic;
   const int clip = t_Anim::CurrentAnim(p);
   const t_Frame r = LastBall(p, clip);
-  Vec3 R = BallAt(p, clip, r), K = RootAt(p, clip, r), o(0.0f, 0.0f, kReleaseBack);
   const Vec3 &rim = t_Basket::GetPosition(p);
-  const Vec3 S = physic.m_scale;
-  const float theta = t_Physic::ClampDirection(t_Basket::GetPlayerDirection(p) - t_Physic::CalcDirection(R));
-  R = t_Physic::Rotate2DVector(R, theta);
-  K = t_Physic::Rotate2DVector(K, theta);
-  o = t_Physic::Rotate2DVector(o, theta);
-  const Vec3 T(rim.x + K.x - R.x - o.x, 0.0f, rim.z + K.z - R.z - o.z);
-  const float root = XZ(K) * S.z;
-  const float k = root > 0.0f ? XZ(physic.GetPosition(), T) / root : 1.0f;
+  const BallFit fit = FitBallTo(p, clip, r, rim, Vec3(0.0f, 0.0f, kReleaseBack));
+  const float k = StretchXZ(physic, fit);
   p->SetTranslationScale(Vec3(k, 1.0f, k));
-  const float rise = R.y * S.y;
-  const float sy = rise != 0.0f ? (rim.y + kOverRim) / rise : S.y;
-  const float y = S.y;
-  physic.SetScale(Vec3(k, y, k));
-  physic.ForceTargetPosition(T);
-  physic.SetAllDirection(theta);
+  const float y = physic.m_scale.y;
+  const float rise = fit.ball.y * y;
+  const float sy = rise != 0.0f ? (rim.y + kOverRim) / rise : y;
+  TakeFit(physic, fit, Vec3(k, y, k));
+  const Vec3 &T = fit.target;
   t_Ball *ball = p->m_personRecord.m_ball ? p->m_personRecord.m_ball : &GameBall();
   ball->m_physic.SetTargetPosition(rim);
   const int n = TicksTo(p, r);
@@ -152,10 +195,7 @@ void t_FollowUpDunkSkill::CalculateFollowupHang(t_Player *p) {
 }
 
 void pcb_FollowUpDunkProcessScaleXZ(t_PlayerPhysic *physic) {
-  physic->m_position.x = physic->m_previousPosition.x + physic->m_stepVector.x;
-  physic->m_position.z = physic->m_previousPosition.z + physic->m_stepVector.z;
-  physic->SetModelPosition();
-  physic->UpdateMotion();
+  StepXZ(physic);
   physic->m_scale.y += physic->m_stepVector.y;
   ModelTakesScale(physic->m_player);
 }
@@ -163,15 +203,9 @@ void pcb_FollowUpDunkProcessScaleXZ(t_PlayerPhysic *physic) {
 void pcb_FollowUpDunkProcessHangOnRim(t_PlayerPhysic *physic) { FollowUpDunkSkill.CalculateFollowupHang(physic->m_player); }
 
 void fe_FollowUpDunkJumpFrame(t_Player *p) {
-  t_PlayerPhysic &physic = p->m_playerPhysic;
-  const t_Frame c = FirstBall(p, kFollowUpDunkClip);
-  const Vec3 d = physic.m_target - physic.GetPosition();
-  const int n = TicksTo(p, c);
-  physic.m_stepVector = Vec3(d.x / float(n), 0.0f, d.z / float(n));
-  physic.m_postUpdate = pcb_FollowUpDunkProcessScaleXZ;
-  if (physic.m_scale.y < 1.0f) physic.m_scale.y = 1.0f;
-  ModelTakesScale(p);
-  NextEvent(p, c, fe_FollowUpDunkCatchBallFrame);
+  StepsToTarget(p, kFollowUpDunkClip);
+  p->m_playerPhysic.m_postUpdate = pcb_FollowUpDunkProcessScaleXZ;
+  NextEvent(p, FirstBall(p, kFollowUpDunkClip), fe_FollowUpDunkCatchBallFrame);
   if (!GameBall().IsAnchorBall()) GameBall().AnchorBall(p);
   Trace("put-back jumps", p);
 }
@@ -221,14 +255,7 @@ void fe_FollowUpDunkBallLastHangFrame(t_Player *p) {
   GameGlobals::g_bPlayerHangingOnRim = 0;
 }
 
-void fe_FollowUpDunkBallLandFrame(t_Player *p) {
-  p->m_events.m_endEvent = fe_FollowUpDunkBallEndFrame;
-  p->m_events.m_frameEvent = nullptr;
-  p->m_playerPhysic.SetScale(Vec3(1.0f, 1.0f, 1.0f));
-  ModelTakesScale(p);
-  p->m_playerPhysic.GetModelOrientation();
-  soundFX.TriggerSoundFX(SfxLanding);
-}
+void fe_FollowUpDunkBallLandFrame(t_Player *p) { Land(p, fe_FollowUpDunkBallEndFrame, SfxLanding); }
 
 void fe_FollowUpDunkBallEndFrame(t_Player *p) {
   p->m_action.ClearAction();
@@ -271,37 +298,18 @@ void CalculateTipIn(t_Player *p) {
   t_PlayerPhysic &physic = p->m_playerPhysic;
   const t_Frame c = FirstBall(p, kTipInClip);
   const Vec3 Q = BallIn(ClipTicks(p, c));
-  const Vec3 S = physic.m_scale;
-  Vec3 A = BallAt(p, kTipInClip, c), K = RootAt(p, kTipInClip, c);
-  const float theta = t_Physic::ClampDirection(t_Basket::GetPlayerDirection(p) - t_Physic::CalcDirection(A));
-  A = t_Physic::Rotate2DVector(A, theta);
-  K = t_Physic::Rotate2DVector(K, theta);
-  const Vec3 T(Q.x + K.x - A.x, 0.0f, Q.z + K.z - A.z);
-  const float root = XZ(K) * S.z;
-  const float k = root > 0.0f ? XZ(physic.GetPosition(), T) / root : 1.0f;
+  const BallFit fit = FitBallTo(p, kTipInClip, c, Q);
+  const float k = StretchXZ(physic, fit);
   p->SetTranslationScale(Vec3(k, 1.0f, k));
+  const Vec3 &A = fit.ball, &K = fit.root;
   const float sy = K.y != 0.0f ? (Q.y + K.y - A.y) / K.y : 1.0f;
-  physic.SetScale(Vec3(k, sy, k));
-  physic.ForceTargetPosition(T);
-  physic.SetAllDirection(theta);
+  TakeFit(physic, fit, Vec3(k, sy, k));
 }
 
-void CalcTipInJump(t_Player *p) {
-  t_PlayerPhysic &physic = p->m_playerPhysic;
-  const Vec3 d = physic.m_target - physic.GetPosition();
-  // The steps stop at the touch, so they are sized to reach the target there.
-  const int n = TicksTo(p, FirstBall(p, kTipInClip));
-  physic.m_stepVector = Vec3(d.x / float(n), 0.0f, d.z / float(n));
-  if (physic.m_scale.y < 1.0f) physic.m_scale.y = 1.0f;
-  ModelTakesScale(p);
-}
+// The steps stop at the touch, so they are sized to reach the target there.
+void CalcTipInJump(t_Player *p) { StepsToTarget(p, kTipInClip); }
 
-void pcb_TipInProcessScaleXZ(t_PlayerPhysic *physic) {
-  physic->m_position.x = physic->m_previousPosition.x + physic->m_stepVector.x;
-  physic->m_position.z = physic->m_previousPosition.z + physic->m_stepVector.z;
-  physic->SetModelPosition();
-  physic->UpdateMotion();
-}
+void pcb_TipInProcessScaleXZ(t_PlayerPhysic *physic) { StepXZ(physic); }
 
 void fe_TipInJumpFrame(t_Player *p) {
   CalcTipInJump(p);
@@ -328,14 +336,7 @@ void fe_TipInReleaseFrame(t_Player *p) {
   NextEvent(p, t_Frame(t_SemanticsFrame::LastJumpFrame(p, kTipInClip)), fe_TipInLandFrame);
 }
 
-void fe_TipInLandFrame(t_Player *p) {
-  p->m_events.m_endEvent = fe_TipInEndFrame;
-  p->m_events.m_frameEvent = nullptr;
-  p->m_playerPhysic.SetScale(Vec3(1.0f, 1.0f, 1.0f));
-  ModelTakesScale(p);
-  p->m_playerPhysic.GetModelOrientation();
-  soundFX.TriggerSoundFX(SfxTip);
-}
+void fe_TipInLandFrame(t_Player *p) { Land(p, fe_TipInEndFrame, SfxTip); }
 
 void fe_TipInEndFrame(t_Player *p) {
   t_PlayerPhysic &physic = p->m_playerPhysic;

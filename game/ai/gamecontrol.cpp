@@ -31,14 +31,6 @@ GameControlHandler g_gameControlHandler;
 float GameControlHandler::s_spinDir = 0.0f, GameControlHandler::s_lastDir = 0.0f;
 int GameControlHandler::s_spinFrames = 0, GameControlHandler::s_jukeFrames = 0;
 
-// Skill operations whose skills are not in the game yet: each refuses (0), so that a chain goes on
-// as when the skill itself refuses.
-namespace pending {
-int DunkBall(BallPlayerSkill &, int) { return 0; }
-int CreateDunkBall(BallPlayerSkill &, int) { return 0; }
-int LayupBall(BallPlayerSkill &, bool) { return 0; }
-}  // namespace pending
-
 namespace {
 
 using P = PersonPhysic;
@@ -563,11 +555,11 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
     // The dunk and lay-up chain; then the hook.
     auto closeFinish = [&]() -> bool {
       if (IsDunkPossible(p, force)) {
-        if (in.Held(PAD_R1) && in.Held(PAD_L1) && pending::CreateDunkBall(skill, -1)) return true;
-        if (pending::DunkBall(skill, 31)) return true;
-        return pending::LayupBall(skill, force) != 0;
+        if (in.Held(PAD_R1) && in.Held(PAD_L1) && skill.CreateDunkBall(-1)) return true;
+        if (skill.DunkBall(31)) return true;
+        return skill.LayupBall(force) != 0;
       }
-      if (IsLayupPossible(p, force)) return pending::LayupBall(skill, force) != 0;
+      if (IsLayupPossible(p, force)) return skill.LayupBall(force) != 0;
       return false;
     };
     if (m > 0.000001f) {
@@ -580,7 +572,7 @@ bool GameControlHandler::GamePlayRDPlayerWithBall(t_Player *p, int pad) {
       if (a > 135.0f) {
         skill.ShootBall(1, 2);
       } else if (a < 45.0f) {
-        if (!(ShootingManager.m_active == 0 && pending::LayupBall(skill, force))) skill.ShootBall(1, 3);
+        if (!(ShootingManager.m_active == 0 && skill.LayupBall(force))) skill.ShootBall(1, 3);
       } else {
         skill.ShootBall(1, 1);
       }
@@ -644,7 +636,7 @@ bool GameControlHandler::GamePlayRDPlayerOffense(t_Player *p, int pad) {
       Trace(p, "asks the holder to shoot");
       if (h->m_personRecord.m_locked)
         shooter.PostupJumpShot();
-      else if (!pending::DunkBall(shooter, 31) && !pending::LayupBall(shooter, false))
+      else if (!shooter.DunkBall(31) && !shooter.LayupBall(false))
         shooter.ShootBall(1, 1);
     }
     if (in.Pressed(PAD_CROSS) && !Critical(h)) {

@@ -10,6 +10,7 @@
 #include "game/ai/court.h"
 #include "game/ai/defensejob.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/playcoach.h"
 #include "game/ai/player.h"
 #include "game/ai/shotpossible.h"
 #include "game/ai/skill.h"
@@ -104,8 +105,13 @@ float BallHandlerJob::GetClosestOpponentDistance() const {
   return m_pPlayer->GetClosestPlayerDistance(m_pPlayer->m_team ^ 1);
 }
 
-// The set-play roll waits for the play coach's plays (temporary): no draw, no play made ready.
-bool BallHandlerJob::SetupTeamPossession(int) { return false; }
+// A change of possession: the side's set-play roll readies the play coach for a play.
+bool BallHandlerJob::SetupTeamPossession(int team) {
+  if (team < 0 || team > 1) return false;
+  if (!Random.Percent(overlay->m_teamInfo[team].m_setPlayPercent)) return false;
+  PlayCoach.m_playReady = 1;
+  return true;
+}
 
 // ---- Taking the shot
 
@@ -124,8 +130,7 @@ bool BallHandlerJob::MakeShot(int) {
   const float d = t_Basket::GetPlayerDistance(p);
   if (!WorthShooting(pct, d)) return false;
   if (p->m_position == 0 && ((RawRk(p, 18) < 61 && pct < 90) || (d > 276.0f && pct < 70) || (d > 156.0f && pct < 60))) {
-    // The pass skill's misses and interceptions come with passing (temporary: never missed).
-    if (p->m_ballSkill && p->m_passReceiver && p->m_ballSkill->PassBallNoMiss(p->m_passReceiver)) return true;
+    if (p->m_ballSkill && p->m_passReceiver && p->m_ballSkill->PassBall(p->m_passReceiver)) return true;
     p->m_playerPhysic.SetTargetToPosition();
     return false;
   }
@@ -169,8 +174,7 @@ bool BallHandlerJob::DoJumpShot() {
   t_Player *p = m_pPlayer;
   BallPlayerSkill *skill = p->m_ballSkill;
   if (!skill || t_Court::IsBehindBackboard(p)) return false;
-  // The post-up shot comes with the ball-handler skill (temporary: none from a lock).
-  if (p->m_personRecord.m_locked) return false;
+  if (p->m_personRecord.m_locked) return skill->PostupJumpShot() != 0;
   const t_Action &action = p->m_action;
   if (IsHookShotPossible(p)) return skill->ShootBall(2, action.IsActionMoving() && p->m_personRecord.m_mayDribble ? 5 : 1);
   if (p->m_faceOpponentBall) return skill->ShootBall(1, action.IsActionRunning() ? 3 : 2);

@@ -176,8 +176,9 @@ void IeRenderVU::start() {
   vif1Drain().sync();
   m_regs.prmodecont &= ~uint64_t(1);
   // The direct renderer draws between two frames of this one (the overlay, the menus) and leaves its
-  // own tests in the GS: this renderer's go out again. Not the colour clamp: the shadow's COLCLAMP
-  // is 0 (wrap), and sent it would let every lit colour past 255 wrap round to a dark or a wrong hue.
+  // own tests, dithering and scissor in the GS: this renderer's go out again. The colour clamp is
+  // the display's drawing environment's (clamped) and is never sent from the shadow: with its 0
+  // (wrap), dithering turns full white into dark dots in every 16-bit picture drawn after it.
   markDirty(DirtyPrmodecont | DirtyTest | DirtyZbuf | DirtyDthe | DirtyScissor);
   IeSurface::setSyncMode(IeSurface::SyncMaskPath3);
   IeSurface::s_path3Queue = &textureQueue();
@@ -862,7 +863,15 @@ void IeRenderVU::enableColorKey(bool on) {
 
 void IeRenderVU::setFrameBufferMask(unsigned int mask) {
   record("setFrameBufferMask");
-  m_regs.frame = (m_regs.frame & 0xFFFFFFFFull) | uint64_t(mask) << 32;
+  // The display's buffers alternate: the frame register names the one drawn now.
+  uint64_t frame = m_regs.frame & 0xFFFFFFFFull;
+  if (!m_surface && m_display)
+    if (IeSurface *drawn = m_display->drawnFrame()) {
+      GsFrameEnv env;
+      m_display->setDrawContext(&env, drawn, 0, 0, false);
+      frame = env.frame.data & 0xFFFFFFFFull;
+    }
+  m_regs.frame = frame | uint64_t(mask) << 32;
   markDirty(DirtyFrame);
 }
 

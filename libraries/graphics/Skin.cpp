@@ -13,6 +13,7 @@
 #include "platform/ee/heap.h"
 #include "platform/ee/kernel.h"
 #include "platform/ee/vu.h"
+#include "platform/host/settings.h"
 #include "platform/host/stage_clock.h"
 
 namespace {
@@ -273,7 +274,8 @@ void IeSkinnedSkeleton::updateBounds() {
 void IeSkinnedSkeleton::draw(IeRenderVU *renderer) {
   if (!m_visible) return;
   bool deform = false;
-  {
+  // Without pictures nobody sees the deformed skins: neither their matrices nor their packets are made.
+  if (host::settings().pictures) {
     host::StageScope stage(host::Stage::Vu0Skin);
     deform = m_skeleton && m_skeleton->calcSkinMatrices();
   }

@@ -7,6 +7,7 @@
 #include "platform/ee/heap.h"
 #include "platform/ee/kernel.h"
 #include "platform/gs/regs.h"
+#include "platform/host/settings.h"
 
 namespace {
 
@@ -281,6 +282,11 @@ void IeVifDmaQueue::flush() {
   IeSurface::startPath3Transfers();
   if (IeSurfaceCache::s_instance) IeSurfaceCache::s_instance->advanceMark();
   if (m_write == m_half[m_current]) return;
+  // Without pictures vector unit 1 runs none of its drawing programs: nothing would read this half.
+  if (m_channel == IeDmaDrain::VIF1 && !host::settings().pictures) {
+    m_write = m_half[m_current];
+    return;
+  }
   *m_write = ee::dmaTagQword(ee::DMA_END, 0, 0, ee::vifCode(ee::VIF_MSKPATH3), ee::vifCode(ee::VIF_FLUSHA));
   sync();
   sendChain(m_half[m_current]);

@@ -267,6 +267,11 @@ void texture0Written(unsigned c) {
 }  // namespace
 
 void writeRegister(uint8_t reg, uint64_t value) {
+  // Without pictures the vertices would only be queued for primitives that are never drawn.
+  if ((reg == XYZF2 || reg == XYZ2 || reg == XYZF3 || reg == XYZ3) && !host::settings().pictures) {
+    s_reg[reg] = value;
+    return;
+  }
   switch (reg) {
     case XYZF2: pushVertex(value, true, true); s_reg[reg] = value; return;
     case XYZ2: pushVertex(value, false, true); s_reg[reg] = value; return;

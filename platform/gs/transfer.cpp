@@ -101,6 +101,8 @@ void transferStart(uint32_t xdir, uint64_t bitbltbuf, uint64_t trxpos, uint64_t 
   s_xfer.w = w;
   s_xfer.h = h;
   s_xfer.bits = transferBits(r.layout->psm);
+  // Without pictures a write to local memory moves only its place (transferWrite): no page is touched.
+  if (xdir == 0 && !host::settings().pictures) return;
   rectPages(s_xfer.pages, r, w, h);
   if (xdir == 1) rasterFlushIfWrites(s_xfer.pages);
 }

@@ -155,12 +155,14 @@ void SoundMixer::mixSentence(Channel &c, float *acc, size_t n) {
         g *= float(s.fadeLeft) / float(s.fadeLength);
         --s.fadeLeft;
       }
-      uint32_t k = uint32_t(s.pos);
-      double f = s.pos - k;
-      float a = s.speech->sample(ph, k), b = k + 1 < ph.frames ? s.speech->sample(ph, k + 1) : a;
-      float v = float(a + (b - a) * f);
-      acc[2 * i] += v * g * s.left;
-      acc[2 * i + 1] += v * g * s.right;
+      if (acc) {
+        uint32_t k = uint32_t(s.pos);
+        double f = s.pos - k;
+        float a = s.speech->sample(ph, k), b = k + 1 < ph.frames ? s.speech->sample(ph, k + 1) : a;
+        float v = float(a + (b - a) * f);
+        acc[2 * i] += v * g * s.left;
+        acc[2 * i + 1] += v * g * s.right;
+      }
       s.pos += s.step;
       ++i;
     }
@@ -214,9 +216,12 @@ void SoundMixer::mix(size_t frames) {
   constexpr size_t kBlock = 1024;
   float acc[2 * kBlock];
   int16_t out[2 * kBlock];
+  // With no output open nobody hears the samples: only the voices and sentences move on, exactly as
+  // they would with them.
+  const bool heard = m_wav.isOpen() || m_device;
   while (frames > 0) {
     size_t n = std::min(frames, kBlock);
-    std::fill(acc, acc + 2 * n, 0.0f);
+    if (heard) std::fill(acc, acc + 2 * n, 0.0f);
     for (Voice &v : m_voices) {
       if (v.paused) continue;
       float gain = float(v.volume) / 1024.0f * float(m_group[v.sound.group]) / 1024.0f / 32768.0f;
@@ -228,23 +233,28 @@ void SoundMixer::mix(size_t frames) {
           if (!v.sound.loops) break;
           v.pos = std::fmod(v.pos, len);
         }
-        // Linear interpolation between neighbouring frames (the last one wraps for a loop).
-        uint32_t k = uint32_t(v.pos);
-        double f = v.pos - k;
-        uint32_t k1 = k + 1 < v.sound.frames ? k + 1 : (v.sound.loops ? 0 : k);
-        float s = float(pcm[k] + (pcm[k1] - pcm[k]) * f);
-        acc[2 * i] += s * gl;
-        acc[2 * i + 1] += s * gr;
+        if (heard) {
+          // Linear interpolation between neighbouring frames (the last one wraps for a loop).
+          uint32_t k = uint32_t(v.pos);
+          double f = v.pos - k;
+          uint32_t k1 = k + 1 < v.sound.frames ? k + 1 : (v.sound.loops ? 0 : k);
+          float s = float(pcm[k] + (pcm[k1] - pcm[k]) * f);
+          acc[2 * i] += s * gl;
+          acc[2 * i + 1] += s * gr;
+        }
         v.pos += v.step;
       }
     }
     m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(),
                                   [](const Voice &v) { return !v.sound.loops && v.pos >= v.sound.frames; }),
                    m_voices.end());
-    for (Channel &c : m_channels) mixSentence(c, acc, n);
-    for (size_t i = 0; i < 2 * n; ++i) out[i] = int16_t(std::lround(std::clamp(acc[i] * 32767.0f, -32768.0f, 32767.0f)));
-    if (m_wav.isOpen()) m_wav.write(out, n);
-    if (m_device) host::audioDevicePush(out, n);
+    for (Channel &c : m_channels) mixSentence(c, heard ? acc : nullptr, n);
+    if (heard) {
+      for (size_t i = 0; i < 2 * n; ++i)
+        out[i] = int16_t(std::lround(std::clamp(acc[i] * 32767.0f, -32768.0f, 32767.0f)));
+      if (m_wav.isOpen()) m_wav.write(out, n);
+      if (m_device) host::audioDevicePush(out, n);
+    }
     m_mixed += n;
     frames -= n;
   }

@@ -81,6 +81,7 @@ class SoundMixer {
   };
   void setPan(Voice &v, int pan);
   void mix(size_t frames);
+  // acc null: the sentence moves on unheard.
   void mixSentence(Channel &c, float *acc, size_t n);
   Voice *find(uint32_t handle);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tools/discmaker/ani_library.h"
+#include "tools/discmaker/arena_content.h"
 #include "tools/discmaker/bank_writer.h"
 #include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/cdlayout.h"
@@ -13,6 +14,7 @@
 #include "tools/discmaker/model_content.h"
 #include "tools/discmaker/osd_content.h"
 #include "tools/discmaker/package_writer.h"
+#include "tools/discmaker/photo_content.h"
 #include "tools/discmaker/playbook_writer.h"
 #include "tools/discmaker/player_content.h"
 #include "tools/discmaker/stats_writer.h"
@@ -66,12 +68,14 @@ std::vector<DiscItem> discContent() {
   items.push_back({kData + "TESTDATA/SAMPLE.IEA", encodeIea(sampleIeaRecords())});
   addAniLibraries(items, kData);
   addModels(items, kData);
+  addArena(items, kData);
   addPlayerFiles(items, kData);
   addStatsFiles(items, kData);
   addZoneFiles(items, kData);
   addPlaybookFile(items, kData);
   addFrontEnd(items, kData);
   addOsdFiles(items, kData);
+  addPhotoFiles(items, kData);
   addMenus(items, kData);
   return items;
 }
@@ -116,6 +120,7 @@ std::vector<std::string> verifyDisc(const std::string &root) {
     for (const std::string &p : checkZoneFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkPlaybookFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkOsdFile(it.rel, got)) problems.push_back(p);
+    for (const std::string &p : checkPhotoFile(it.rel, got)) problems.push_back(p);
     for (const std::string &p : checkMenuFile(it.rel, got)) problems.push_back(p);
     if (got != it.bytes) problems.push_back(it.rel + ": bytes differ from what the tool writes");
   }

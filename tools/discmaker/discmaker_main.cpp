@@ -4,6 +4,7 @@
 //   discmaker --verify DIR               reads a disc tree back and reports what is missing or wrong
 //   discmaker --tables FILE --disc DIR   writes the disc file map and data-file table of that disc
 //   discmaker --phrases FILE --disc DIR  writes the phrase-location tables of that disc's speech file
+//   discmaker --photos FILE --disc DIR   writes the photo offsets of that disc's photo package
 //   discmaker --view TYPE:ID --into DIR  draws animation ID of model set TYPE (1 big players,
 //                                        2 guards, 3 referees, 4 announcers) as PNG frames
 //                                        into DIR (made when missing)
@@ -20,6 +21,7 @@
 #include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/fuzz_seeds.h"
 #include "tools/discmaker/menu_fonts.h"
+#include "tools/discmaker/photo_content.h"
 #include "tools/discmaker/phrase_source.h"
 
 namespace {
@@ -32,6 +34,7 @@ int usage(bool asked = false) {
                "       discmaker --verify DIR\n"
                "       discmaker --tables FILE --disc DIR\n"
                "       discmaker --phrases FILE --disc DIR\n"
+               "       discmaker --photos FILE --disc DIR\n"
                "       discmaker --view TYPE:ID --into DIR\n"
                "       discmaker --seeds DIR\n"
                "       discmaker --groups FILE\n"
@@ -41,6 +44,7 @@ int usage(bool asked = false) {
                "  --verify DIR          read a disc tree back and report what is missing or wrong\n"
                "  --tables FILE         write the disc file map and data-file table of --disc DIR\n"
                "  --phrases FILE        write the phrase-location tables of --disc DIR's speech file\n"
+               "  --photos FILE         write the photo offsets of --disc DIR's photo package\n"
                "  --view TYPE:ID        draw animation ID of model set TYPE (1 big players, 2 guards,\n"
                "                        3 referees, 4 announcers) as stick-figure PNG frames, front and\n"
                "                        side, framed on the whole clip\n"
@@ -54,11 +58,12 @@ int usage(bool asked = false) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string out, verify, tables, phrases, disc, view, into, seeds, groups, fonts;
+  std::string out, verify, tables, phrases, photos, disc, view, into, seeds, groups, fonts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") return usage(true);
     std::string *target = a == "--out" ? &out : a == "--verify" ? &verify : a == "--tables" ? &tables : a == "--phrases" ? &phrases
+                        : a == "--photos" ? &photos
                         : a == "--disc" ? &disc : a == "--view" ? &view : a == "--into" ? &into : a == "--seeds" ? &seeds
                         : a == "--groups" ? &groups : a == "--fonts" ? &fonts : nullptr;
     if (!target || i + 1 >= argc) return usage();
@@ -92,6 +97,15 @@ int main(int argc, char **argv) {
     }
     if (!dm::writeText(phrases, dm::phraseTablesText(locations))) return 1;
   }
+  if (!photos.empty()) {
+    std::string code, why;
+    if (disc.empty()) return usage();
+    if (!dm::photoOffsetsFromDisc(disc, code, why)) {
+      std::fprintf(stderr, "discmaker: %s\n", why.c_str());
+      return 1;
+    }
+    if (!dm::writeText(photos, code)) return 1;
+  }
   if (!view.empty()) {
     int type = 0, id = -1;
     char extra = 0;
@@ -120,7 +134,7 @@ int main(int argc, char **argv) {
     }
     if (!dm::writeText(fonts, code)) return 1;
   }
-  if (out.empty() && verify.empty() && tables.empty() && phrases.empty() && view.empty() && seeds.empty() && groups.empty() &&
+  if (out.empty() && verify.empty() && tables.empty() && phrases.empty() && photos.empty() && view.empty() && seeds.empty() && groups.empty() &&
       fonts.empty())
     return usage();
   return 0;

@@ -103,6 +103,7 @@ bool writeFuzzSeeds(const std::string &dir) {
   for (const DiscItem &item : discContent()) {
     if (endsWith(item.rel, "STATS.DAT")) seeds.put("stats", "STATS.DAT", item.bytes);
     if (endsWith(item.rel, "DEFENSE.DPB")) seeds.put("defense", "DEFENSE.DPB", item.bytes);
+    if (endsWith(item.rel, "PHOTOS.TEX")) seeds.put("photos", "PHOTOS.TEX", item.bytes);
   }
   if (!seeds.ok) std::fprintf(stderr, "discmaker: cannot write the fuzz seeds into %s\n", dir.c_str());
   return seeds.ok;

@@ -1,5 +1,5 @@
-// The menu package on the stand-in disc, DATAFE/MENUS.TEX: the markup screens' fonts (and, with
-// the screens, their files and pictures).
+// The menu package on the stand-in disc, DATAFE/MENUS.TEX: the markup screens' fonts and the screen
+// files authored in tools/discmaker/screens.
 #pragma once
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "tools/discmaker/arena_content.h"
 #include "tools/discmaker/gst_writer.h"
 #include "tools/discmaker/mesh_builder.h"
 #include "tools/discmaker/package_writer.h"
@@ -110,7 +111,30 @@ std::vector<IesRecord> courtRecords() {
   }
   stands.finish();
   chairs.finish();
-  return {iesTexture("floorTex", "floor.gst", 3),
+  // The advertising boards, 3 ft high, facing the court: along the far side-line (3 ft out) and
+  // across both ends beside the stanchions; v spans one of the texture's four stacked panels.
+  MeshBuilder boards;
+  boards.mesh.format = kIesPosition | kIesUV;  // flat-shaded by the arena
+  const int bg = boards.group("adbrdMat");
+  auto board = [&](V3 a, V3 b) {
+    const float length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z)), u = length / 12.0f;
+    const int v0 = boards.vertex({a.x, 3, a.z}, {0, 1, 0}, {0, 0});
+    const int v1 = boards.vertex({b.x, 3, b.z}, {0, 1, 0}, {u, 0});
+    const int v2 = boards.vertex({b.x, 0, b.z}, {0, 1, 0}, {u, 0.25f});
+    const int v3 = boards.vertex({a.x, 0, a.z}, {0, 1, 0}, {0, 0.25f});
+    boards.quad(bg, v0, v1, v2, v3);
+    boards.quad(bg, v0, v3, v2, v1);
+  };
+  board({31, 0, 48}, {31, 0, -48});
+  for (float end : {51.0f, -51.0f}) {  // either side of the stanchion
+    const float s = end > 0 ? 1.0f : -1.0f;
+    board({-24 * s, 0, end}, {-6 * s, 0, end});
+    board({6 * s, 0, end}, {24 * s, 0, end});
+  }
+  boards.finish();
+  std::vector<IesRecord> records = {iesTexture("floorTex", "floor.gst", 3),
+          iesTexture("adbrdTex", "adboards.gst", 3),
+          iesMaterial("adbrdMat", material({1, 1, 1}, "adbrdTex")),
           iesMaterial("floorMat", polished),
           iesMaterial("standMat", material({1, 1, 1}, "floorTex")),
           iesMaterial("chairMat", material({0.6f, 0.1f, 0.1f}, "floorTex")),
@@ -118,7 +142,12 @@ std::vector<IesRecord> courtRecords() {
           iesMesh("section1Shape", "FLOOR", m),
           iesTransform("STANDS", "root", {}),
           iesMesh("standsShape", "STANDS", stands.mesh),
-          iesMesh("CHAIRSShape", "root", chairs.mesh)};
+          iesMesh("CHAIRSShape", "root", chairs.mesh),
+          iesTransform("ADBRDS", "root", {}),
+          iesMesh("adbrdShape", "ADBRDS", boards.mesh)};
+  for (IesRecord &r : crowdSectionRecords()) records.push_back(std::move(r));
+  for (IesRecord &r : jumboRecords()) records.push_back(std::move(r));
+  return records;
 }
 
 std::vector<PackageItem> courtTextures() {
@@ -128,11 +157,19 @@ std::vector<PackageItem> courtTextures() {
     Rgba wood = mix({214, 170, 112, 255}, {196, 150, 95, 255}, float((board * 5 + y / 16) % 4) / 4);
     return x % 8 == 0 ? mix(wood, {90, 60, 30, 255}, 0.5f) : wood;
   }));
-  // The court-line colours: white, the home club's two colours, then greys, in plain order.
-  std::vector<Rgba> lines = {{255, 255, 255, 255}, {40, 60, 160, 255}, {200, 40, 40, 255}, {0, 0, 0, 255}};
-  for (int i = 4; i < 16; ++i) lines.push_back({uint8_t(i * 16), uint8_t(i * 16), uint8_t(i * 16), 255});
+  // The court-line colours in plain order: the ten line colours white (words 0 to 9), then the
+  // home club's two paint colours and a dark third; the rest unused.
+  std::vector<Rgba> lines(10, Rgba{250, 250, 245, 255});
+  lines.push_back({40, 60, 160, 255});
+  lines.push_back({200, 40, 40, 255});
+  lines.push_back({30, 30, 36, 255});
+  while (lines.size() < 16) lines.push_back({0, 0, 0, 255});
   Bytes courtlines = texture(indexedGst(16, 16, kPsmT4, 0, 0, lines, [](int x, int) { return x; }));
-  return {{"floor.gst", floor}, {"courtlines.gst", courtlines}};
+  return {{"floor.gst", floor},
+          {"courtlines.gst", courtlines},
+          {"adboards.gst", boardTexture()},
+          {"jumbo.gst", jumboScreenTexture()},
+          {"jumboface.gst", jumboFaceTexture()}};
 }
 
 // ---- The basket ----

@@ -31,14 +31,9 @@ struct GlyphPlace {
   int x = 0, bottom = 0, width = 0;
 };
 
-// A word rendered from a source font: coverage rows top first, the baseline at row `baseline`.
-struct Lettering {
-  int width = 0, height = 0;
-  std::vector<uint8_t> coverage;
-  uint8_t at(int x, int y) const {
-    return x < 0 || y < 0 || x >= width || y >= height ? 0 : coverage[size_t(y) * size_t(width) + size_t(x)];
-  }
-};
+Rgba ink(uint8_t coverage) { return {255, 255, 255, coverage}; }
+
+}  // namespace
 
 Lettering letter(const std::string &word, const char *source, int pixelSize, int baseline, int height) {
   std::vector<int> codes(word.begin(), word.end());
@@ -63,10 +58,6 @@ Lettering letter(const std::string &word, const char *source, int pixelSize, int
   }
   return out;
 }
-
-Rgba ink(uint8_t coverage) { return {255, 255, 255, coverage}; }
-
-}  // namespace
 
 OsdFont osdFont(const std::string &name) {
   FontStyle style = kFontStyles[0];
@@ -243,9 +234,90 @@ GstImage plainPanel(int w, int h) {
   return upwardImage(w, h, h - 1, [w, h](int x, int y) { return panelPixel(x, y, w, h, h / 6); });
 }
 
-constexpr const char *kPlainPanels[] = {"panelcutup.gst",        "2teamcutup.gst", "1teamcutup.gst",
-                                        "playcalling.gst",       "playcallingarrow.gst", "replay.gst",
-                                        "playerstatuscutup.gst", "practicepopupcutup.gst", "freethrowpopup.gst"};
+constexpr const char *kPlainPanels[] = {"replay.gst", "playerstatuscutup.gst", "practicepopupcutup.gst",
+                                        "freethrowpopup.gst"};
+
+// A cut-up piece: its texel rectangle (v0 the low row, shown at the bottom), what it shows and
+// which ends carry the panel's edge. Pieces that a pop-up stretches lie inside the piece they
+// continue and show the same uniform columns.
+enum PieceLook { LookBody, LookTint, LookLowerTint, LookGold };
+struct CutPiece {
+  int u0, v0, u1, v1;
+  PieceLook look;
+  bool leftEdge, rightEdge;
+};
+
+// An image of cut-up pieces: each texel shows its first piece's look, shaded from the piece's top
+// on screen (its highest row) to its bottom.
+GstImage cutUpImage(int w, int h, std::initializer_list<CutPiece> pieces) {
+  const std::vector<CutPiece> list(pieces);
+  return directGst(w, h, kPsmCT32, 0, 2, [list](int u, int v) {
+    for (const CutPiece &p : list) {
+      if (u < p.u0 || u > p.u1 || v < p.v0 || v > p.v1) continue;
+      const float t = float(p.v1 - v) / float(std::max(p.v1 - p.v0, 1));
+      const bool edge = v == p.v0 || v == p.v1 || (p.leftEdge && u <= p.u0 + 1) || (p.rightEdge && u >= p.u1 - 1);
+      switch (p.look) {
+        case LookBody:
+          if (edge) return kEdge;
+          return t < 0.2f ? kBodyLight : mix(kBody, {6, 10, 30, 235}, t);
+        case LookTint:  // grey: the team colour tints it, dark enough for white text
+          if (edge) return Rgba{235, 235, 235, 255};
+          return mix({150, 150, 150, 255}, {100, 100, 100, 255}, t);
+        case LookLowerTint:
+          if (t < 0.45f) return kClear;
+          if (edge || t < 0.47f) return Rgba{235, 235, 235, 255};
+          return mix({150, 150, 150, 255}, {100, 100, 100, 255}, (t - 0.45f) / 0.55f);
+        case LookGold:
+          return mix(kGold, {150, 90, 10, 255}, t);
+      }
+    }
+    return kClear;
+  });
+}
+
+// The player panel: the body along the bottom (v 0..63), the gold marker, the team-coloured name
+// bar and title tab (v 68..123).
+GstImage playerPanelImage() {
+  return cutUpImage(256, 128, {{0, 0, 182, 63, LookBody, true, false},
+                               {182, 0, 255, 63, LookBody, false, true},
+                               {226, 75, 235, 83, LookGold, false, false},
+                               {0, 68, 185, 123, LookLowerTint, true, false},
+                               {185, 73, 212, 95, LookTint, false, true},
+                               {192, 103, 204, 122, LookTint, true, false},
+                               {205, 103, 229, 122, LookTint, false, true}});
+}
+
+// The team comparison bar, mirrored about the screen's middle: its right half, the end at u 127.
+GstImage teamStatImage() { return cutUpImage(128, 64, {{0, 0, 127, 63, LookBody, false, true}}); }
+
+// The team notice: the body (v 68..128) and the team-coloured bar above it (v 0..67).
+GstImage teamInfoImage() {
+  return cutUpImage(128, 256, {{0, 68, 8, 128, LookBody, true, false},
+                               {8, 68, 103, 128, LookBody, false, true},
+                               {0, 0, 9, 67, LookTint, true, false},
+                               {9, 0, 89, 67, LookTint, false, false},
+                               {90, 0, 119, 67, LookTint, false, true}});
+}
+
+// The play-calling wheel, 64 x 64: a dark disc with a ring and a cross of lighter spokes.
+GstImage wheelImage() {
+  return directGst(64, 64, kPsmCT32, 0, 2, [](int u, int v) {
+    const float dx = float(u) - 31.5f, dy = float(v) - 31.5f, r = std::sqrt(dx * dx + dy * dy);
+    if (r > 31.5f) return kClear;
+    if (r > 28.5f) return kEdge;
+    if (std::fabs(dx) < 2.0f || std::fabs(dy) < 2.0f) return r < 6.0f ? kGold : kBodyLight;
+    return mix(kBodyLight, kBody, r / 28.5f);
+  });
+}
+
+// The selection arrow, 16 x 16, pointing to its highest rows: white, for the pop-up to colour.
+GstImage arrowImage() {
+  return directGst(16, 16, kPsmCT32, 0, 2, [](int u, int v) {
+    const float x = float(u) - 7.5f;
+    const bool head = v >= 8 && std::fabs(x) <= float(15 - v), shaft = v < 8 && std::fabs(x) <= 2.5f;
+    return head || shaft ? Rgba{255, 255, 255, 255} : kClear;
+  });
+}
 
 int largestTeamId() {
   ClubTable t;
@@ -303,7 +375,12 @@ Bytes logoFile(int count) {
 void addOsdFiles(std::vector<DiscItem> &items, const std::string &data) {
   std::vector<PackageItem> files = {{"miniscorecutup.gst", encodeGst(miniScoreImage())},
                                     {"scorePopupcutup.gst", encodeGst(mediumScoreImage())},
-                                    {"demo.gst", encodeGst(demoImage())}};
+                                    {"demo.gst", encodeGst(demoImage())},
+                                    {"panelcutup.gst", encodeGst(playerPanelImage())},
+                                    {"2teamcutup.gst", encodeGst(teamStatImage())},
+                                    {"1teamcutup.gst", encodeGst(teamInfoImage())},
+                                    {"playcalling.gst", encodeGst(wheelImage())},
+                                    {"playcallingarrow.gst", encodeGst(arrowImage())}};
   for (const char *name : kPlainPanels) files.push_back({name, encodeGst(plainPanel(256, 128))});
   files.push_back({"smlogopal.dat", logoPalette()});
   files.push_back({"smLogos.dat", logoFile(largestTeamId() + 1)});

@@ -6,6 +6,7 @@
 // the way the display samples them: texel rows grow upward on screen, so a
 // piece's top row on screen is its highest v.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,18 @@ namespace dm {
 
 constexpr int kLogoSide = 128, kLogoBytes = kLogoSide * kLogoSide;
 constexpr size_t kFontMetricsBytes = 6 + 256 * 6;
+
+// A word rendered from a source font: coverage rows top first, the baseline at row `baseline`.
+struct Lettering {
+  int width = 0, height = 0;
+  std::vector<uint8_t> coverage;
+  uint8_t at(int x, int y) const {
+    return x < 0 || y < 0 || x >= width || y >= height ? 0 : coverage[size_t(y) * size_t(width) + size_t(x)];
+  }
+};
+// The word in `source` at pixelSize, `height` rows, its baseline at row `baseline` (empty, with a
+// message, when the source font cannot be read).
+Lettering letter(const std::string &word, const char *source, int pixelSize, int baseline, int height);
 
 // One display font: its image and its metrics file.
 struct OsdFont {

@@ -322,7 +322,8 @@ std::vector<std::string> checkStatsFile(const std::string &rel, const Bytes &b) 
     for (uint32_t i = 0; i < n; ++i) {
       if (at >= b.size() || at + 1 + b[at] + 252 > b.size()) return {rel + ": play " + std::to_string(i) + " runs past the end"};
       const std::string name(b.begin() + std::ptrdiff_t(at + 1), b.begin() + std::ptrdiff_t(at + 1 + b[at]));
-      if (i < 4 && name != kDefensivePlayNames[i]) problems.push_back(rel + ": play " + std::to_string(i) + " is named " + name);
+      if (name.empty()) problems.push_back(rel + ": play " + std::to_string(i) + " has no name for the play-calling wheel");
+      else if (i < 4 && name != kDefensivePlayNames[i]) problems.push_back(rel + ": play " + std::to_string(i) + " is named " + name);
       at += 1 + b[at] + 252;
     }
     if (n < 4) problems.push_back(rel + ": fewer than the four button plays");

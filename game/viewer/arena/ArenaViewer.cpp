@@ -3,12 +3,16 @@
 #include <cmath>
 
 #include "game/viewer/FrameViewer.h"
+#include "game/viewer/arena/AddBoards.h"
+#include "game/viewer/arena/Crowds.h"
 #include "game/viewer/arena/JumboViewer.h"
+#include "game/viewer/arena/Jumbotron.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/court/BenchSeats.h"
 #include "game/viewer/court/baskets.h"
 #include "libraries/graphics/AlphaSorter.h"
 #include "libraries/graphics/Camera.h"
+#include "libraries/graphics/Display.h"
 #include "libraries/graphics/Geometry.h"
 #include "libraries/graphics/GstFile.h"
 #include "libraries/graphics/Mesh.h"
@@ -27,6 +31,12 @@ namespace {
 // Basket style by arena number.
 constexpr uint8_t kArenaBasketType[31] = {4, 2, 4, 1, 2, 3, 4, 2, 3, 2, 3, 2, 2, 3, 4, 1,
                                           1, 1, 3, 4, 1, 1, 4, 3, 3, 3, 4, 2, 3, 3, 3};
+
+// Crowd texture base by arena number, and for arena types 1 to 3.
+constexpr uint8_t kSeatColors[31] = {8, 2, 4, 0, 8, 4, 0, 0, 0, 0, 6, 6, 8, 4, 0, 4,
+                                     4, 0, 0, 4, 4, 6, 4, 0, 0, 4, 8, 2, 8, 0, 0};
+constexpr uint8_t kSummerSeatColors[3] = {4, 6, 0};
+constexpr int kCrowdFiles = 10;  // data files 76 to 85
 
 constexpr float kHalfPi = 1.57079633f;
 constexpr float kFarScale = 10.0f;  // the dome and the distant buildings lie beyond the far plane
@@ -62,6 +72,7 @@ ArenaViewer::~ArenaViewer() {
   for (Baskets::Basket &b : g_baskets.m_basket)
     if (b.m_root && m_root && b.m_root->parent() == m_root) b.m_root->detachParent(m_root);
   delete m_jumboViewer;
+  delete m_jumbotron;
   if (s_av == this) s_av = nullptr;
 }
 
@@ -108,12 +119,16 @@ void ArenaViewer::SetLightDir() {
 }
 
 void ArenaViewer::SetCrowd(int offset, int attendance) {
-  s_crowdNum = offset;
+  const int arena = s_av ? s_av->m_arena : 0, type = s_av ? s_av->m_arenaType : 0;
+  int base = arena >= 0 && arena < 31 ? kSeatColors[arena] : 0;
+  if (type >= 1 && type <= 3) base = kSummerSeatColors[type - 1];
+  s_crowdNum = base + offset;
   s_attendance = attendance;
 }
 
 void ArenaViewer::EnableJumbo(bool on) {
   if (on == s_jenb) return;
+  if (s_av && s_av->m_jumbotron) s_av->m_jumbotron->enable(on);
   if (s_av)
     for (IeNode *group : {s_av->m_overheads, s_av->m_roofStuff})
       if (group) group->setVisible(on);
@@ -125,7 +140,17 @@ bool ArenaViewer::Init() {
   if (!LoadStadium()) return false;
   SetupEffects();
   LoadBaskets();
+  LoadCrowd();
+  if (m_jumbotron) m_jumbotron->initScoreboard(&g_baskets);
   return true;
+}
+
+void ArenaViewer::LoadCrowd() {
+  // A crowd number outside the ten crowd files (a bad offset) takes the first.
+  const int crowd = s_crowdNum >= 0 && s_crowdNum < kCrowdFiles ? s_crowdNum : 0;
+  Crowds::Init(IeDisplay::s_instance);
+  Crowds::LoadTextures(dataFilePath(76 + crowd), pathCrowdSign, Crowds::TextureSet(crowd & 1), m_arena);
+  Crowds::SetSections(m_root, s_attendance, 0);
 }
 
 void ArenaViewer::SetupEffects() {
@@ -161,7 +186,10 @@ void ArenaViewer::ShowBackboardSupports(bool show, int basket) {
 }
 
 void ArenaViewer::Update() {
+  if (m_jumbotron) m_jumbotron->update(&s_rendVU);
   if (s_stateFlags & StatePaused) return;
+  if (s_byCrowd) Crowds::Update(Crowd::Mood(s_crowdMood));
+  if (m_boards) m_boards->update((s_stateFlags & StateReplay) != 0);
   if (!(s_stateFlags & StateReplay)) g_baskets.Update(false, false);
 }
 
@@ -193,9 +221,19 @@ bool ArenaViewer::LoadStadium() {
     scePrintf("arena: cannot load the model of court %d\n", f.court);
     return false;
   }
+  m_boards = std::make_unique<AddBoards>(m_root);
+  SetupJumbo();
   SetupChairs();
   SetupOverheads();
+  m_jumboViewer->Setup(m_root, m_jumbotron, m_dome);
   return true;
+}
+
+void ArenaViewer::SetupJumbo() {
+  delete m_jumbotron;
+  m_jumbotron = new Jumbotron;
+  m_jumbotron->init(m_root);
+  m_jumbotron->setMode(Jumbotron::JumboDefault);
 }
 
 void ArenaViewer::SetupChairs() {
@@ -217,6 +255,7 @@ void ArenaViewer::SetupOverheads() {
   m_roofStuff = detachGroup(m_root, "ROOFSTUFF", false);
   m_alphaGroup = detachGroup(m_root, "ALPHAGRP", true);
   m_reflAlpha = detachGroup(m_root, "REFLALPHA", false);
+  m_shadows = detachGroup(m_root, "SHADOWS", true);
   if (m_reflAlpha && m_alphaGroup) {
     if (auto *set = dynamic_cast<IeNodeSet *>(m_alphaGroup)) set->attachChild(m_reflAlpha);
     m_alphaGroup->update();
@@ -237,17 +276,25 @@ void ArenaViewer::SetupOverheads() {
   m_overheadsMirror->update();
 }
 
-void ArenaViewer::DrawFar(IeNode *group, bool depthWrites) {
+void ArenaViewer::DrawFar(IeNode *group, bool depthWrites, IeCamera &camera) {
   IeRenderVU &r = s_rendVU;
-  const float farPlane = s_camera.farPlaneDistance();
+  const float farPlane = camera.farPlaneDistance();
   if (!depthWrites) r.enableDepthWrites(false);
-  s_camera.setFarPlaneDistance(farPlane * kFarScale);
-  s_camera.update();
-  s_camera.setRenderView(&r);
+  camera.setFarPlaneDistance(farPlane * kFarScale);
+  camera.update();
+  camera.setRenderView(&r);
   group->draw(&r);
   if (!depthWrites) r.enableDepthWrites(true);
-  s_camera.setFarPlaneDistance(farPlane);
-  s_camera.update();
+  camera.setFarPlaneDistance(farPlane);
+  camera.update();
+}
+
+void ArenaViewer::DrawFarGroups(IeCamera &camera) {
+  if (m_dome) DrawFar(m_dome, false, camera);
+  if (m_buildings) {
+    DrawFar(m_buildings, true, camera);
+    s_rendVU.clearZ(0);
+  }
 }
 
 void ArenaViewer::Draw() {
@@ -256,14 +303,11 @@ void ArenaViewer::Draw() {
   const bool cull = cullFrame();
   // The frame was opened by the game viewer's static pass; a second start would drop the state
   // already set for it.
-  if (m_dome) DrawFar(m_dome, false);
-  if (m_buildings) {
-    DrawFar(m_buildings, true);
-    r.clearZ(0);
-  }
+  DrawFarGroups(s_camera);
   s_camera.setRenderView(&r);
   if (cull) m_root->cull(&s_camera, IeNode::CullTest(3));
   m_root->draw(&r);
+  if (m_boards) m_boards->draw(&r, &s_camera);
   r.flushQueue(false);
   if (m_overheads && m_overheads->visible()) {
     if (cull) m_overheads->cull(&s_camera, IeNode::CullTest(3));
@@ -276,14 +320,23 @@ void ArenaViewer::Draw() {
   r.m_reflectionsAllowed = !m_bFloorFirst;
   if (cull && g_baskets.m_alphaSorter) g_baskets.m_alphaSorter->cull();
   g_baskets.Draw();
+  m_saveJenb = s_jenb;
+  if (s_stateFlags & StateShotChart) EnableJumbo(false);
+  if (m_jumbotron) m_jumbotron->draw(&r, &s_camera);
   if (m_roofStuff && m_roofStuff->visible()) {
     m_roofStuff->cull(&s_camera, IeNode::CullTest(3));
     m_roofStuff->draw(&r);
   }
+  if (s_byCrowd) Crowds::Draw(&r);
   r.flushQueue(false);
 }
 
+void ArenaViewer::DrawShadows() {
+  if (m_shadows) m_shadows->draw(&s_rendVU);
+}
+
 void ArenaViewer::DrawAlpha() {
+  if (s_stateFlags & StateShotChart) EnableJumbo(m_saveJenb);
   if (m_alphaGroup) {
     if (cullFrame()) m_alphaGroup->cull(&s_camera, IeNode::CullTest(1));
     m_alphaGroup->draw(&s_rendVU);

@@ -1,7 +1,8 @@
 // The building around the court: the arena model chosen by arena number and type, split into named
 // groups that are drawn at different moments of the frame (dome, distant buildings, the root with
-// walls and stands, overheads, roof parts, translucent parts), and the baskets at both ends with
-// their glass. The crowd, video board, flares and boards it will own are not hooked up yet.
+// walls and stands, overheads, roof parts, translucent parts), the baskets at both ends with their
+// glass, the crowd in the stands, the courtside boards and the video board. The flares are not
+// hooked up yet.
 #pragma once
 
 #include <memory>
@@ -9,7 +10,10 @@
 #include "game/viewer/BaseViewer.h"
 #include "libraries/math/Vec3.h"
 
+class AddBoards;
 class JumboViewer;
+class Jumbotron;
+class IeCamera;
 class IeModel;
 class IeNode;
 class IeTexture;
@@ -46,10 +50,15 @@ class ArenaViewer : public BaseViewer {
   void Draw() override;
   // The alpha pass.
   void DrawAlpha();
+  // The arena's own floor shadows ("SHADOWS"), in the court's shadow pass.
+  void DrawShadows();
+  // The dome and the distant buildings seen from that camera (the depth buffer cleared after the
+  // buildings).
+  void DrawFarGroups(IeCamera &camera);
 
   // Arena number and type; the arena's light direction follows.
   static void SetStadium(int arena, ArenaType type);
-  // Crowd texture offset and attendance in percent.
+  // Crowd texture offset (added to the arena's crowd texture base) and attendance in percent.
   static void SetCrowd(int offset, int attendance);
   static void SetCrowdMood(int mood) { s_crowdMood = mood; }
   // The backboard support structure of basket 0 (-x end) or 1 shown or hidden.
@@ -68,19 +77,24 @@ class ArenaViewer : public BaseViewer {
   IeNode *m_alphaGroup = nullptr;
   IeNode *m_reflAlpha = nullptr;
   IeNode *m_roofStuff = nullptr;
+  IeNode *m_shadows = nullptr;  // the arena's own floor shadows, when it has them
   int32_t m_bFloorFirst = 0;  // arena type 3: the floor is drawn first
   Vec3 m_lightDir{0.0f, -1.0f, 0.0f};
   int32_t m_arena = 0;
   int32_t m_court = 0;
   ArenaType m_arenaType = ArenaNormal;
   JumboViewer *m_jumboViewer = nullptr;
+  Jumbotron *m_jumbotron = nullptr;  // the video board
+  std::unique_ptr<AddBoards> m_boards;  // the courtside advertisements
 
+  static inline uint8_t s_byCrowd = 1;  // the crowd is updated and drawn while set
   static inline int s_crowdNum = 0;
   static inline int s_attendance = 100;
   static inline int s_crowdMood = 0;
   static inline ArenaViewer *s_av = nullptr;
   static inline bool s_supportsShown[2] = {true, true};
   static inline bool s_jenb = true;
+  bool m_saveJenb = true;  // the board's switch while the shot chart hides it
 
  private:
   void SetLightDir();
@@ -88,8 +102,10 @@ class ArenaViewer : public BaseViewer {
   void SetupEffects();
   void LoadBaskets();
   void SetupChairs();
+  void LoadCrowd();
   void SetupOverheads();
-  void DrawFar(IeNode *group, bool depthWrites);
+  void DrawFar(IeNode *group, bool depthWrites, IeCamera &camera);
+  void SetupJumbo();
 
   std::unique_ptr<IeModel> m_model;
 };

@@ -1,17 +1,28 @@
 #include "game/viewer/court/CourtViewer.h"
 
 #include "game/viewer/arena/ArenaViewer.h"
+#include "game/viewer/ball/BallModel.h"
+#include "game/viewer/ball/BallShadow.h"
+#include "game/viewer/cdloc.h"
+#include "game/viewer/court/BenchSeats.h"
+#include "game/viewer/court/CourtLines.h"
 #include "game/viewer/court/FloorModel.h"
 #include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/GstFile.h"
 #include "libraries/graphics/Palette.h"
 #include "libraries/graphics/RenderVU.h"
 #include "libraries/graphics/Texture.h"
 #include "libraries/graphics/Transform.h"
+#include "libraries/utilities/filebuf.h"
+#include "libraries/utilities/package.h"
+#include "platform/ee/kernel.h"
 
 namespace {
 
 // The share of the frame buffer (the reflections) added under the floor.
 float s_reflStrength = 0.15f;
+// Until the floor is stamped, the lines drawn straight over it sit this far (feet) above it.
+constexpr float kLineLift = 0.05f;
 
 // Takes a group out of the arena root; null when the model lacks it.
 IeTransform *takeGroup(IeTransform *root, const char *name) {
@@ -28,6 +39,10 @@ CourtViewer::CourtViewer() {
 }
 
 CourtViewer::~CourtViewer() {
+  delete m_courtLines;
+  delete m_floorShadow;
+  delete m_ballShadow;
+  delete m_seatShadow;
   s_shadowCasters.clear();
   if (s_cv == this) s_cv = nullptr;
 }
@@ -51,7 +66,58 @@ bool CourtViewer::Init() {
   m_court = arena->m_court;
   m_arenaType = arena->m_arenaType;
   SetupFloor();
+  SetupShadows();
   return true;
+}
+
+void CourtViewer::SetLightDir(const Vec3 &dir) {
+  s_lightDir = dir;
+  Vec3 d = dir;
+  BallShadow::SetLightDir(d);
+}
+
+void CourtViewer::SetupShadows() {
+  FileBuf pack(pathShadowTex);
+  if (!pack.Opened()) {
+    scePrintf("court: cannot read the shadow pack\n");
+    return;
+  }
+  IeGstFile::setGstPack(reinterpret_cast<Package *>(pack.m_data));
+  const ArenaViewer *arena = ArenaViewer::s_av;
+  const bool ownShadows = arena && arena->m_shadows;
+  if (!ownShadows) m_floorShadow = new FloorShadow(arena ? arena->m_basketType : 0);
+  m_ballShadow = new BallShadow(1.0f, 0.75f);
+  if (!ownShadows || (arena && arena->m_bFloorFirst)) m_seatShadow = new BallShadow(2.0f, 0.75f);
+  IeGstFile::setGstPack(nullptr);
+}
+
+void CourtViewer::DrawShadows() {
+  if (!m_shadowsOn) return;
+  IeRenderVU &r = s_rendVU;
+  r.enableDepthWrites(false);
+  if (m_floorShadow) m_floorShadow->draw(&r);
+  if (ArenaViewer::s_av) ArenaViewer::s_av->DrawShadows();
+  if (m_seatShadow)
+    for (int s = 0; s < BenchSeats::s_numSeats; ++s) {
+      Vec3 p = BenchSeats::GetSeatLocation(s);
+      p.z += BenchSeats::s_seatOccupied[s] ? 1.8f : 0.5f;
+      m_seatShadow->setPos(p);
+      m_seatShadow->draw(&r);
+    }
+  if (s_stateFlags & StateShotChart) {
+    r.enableDepthWrites(true);
+    return;
+  }
+  if (m_ballShadow)
+    for (BallModel &ball : BallModel::s_ballmodel) {
+      if (!ball.m_enabled) continue;
+      m_ballShadow->setPos(ball.GetLocationInFeet());
+      m_ballShadow->draw(&r);
+    }
+  for (KinematicsViewer *caster : s_shadowCasters) caster->RenderShadowTexture();
+  r.enableDepthWrites(!(ArenaViewer::s_av && ArenaViewer::s_av->m_bFloorFirst));
+  for (KinematicsViewer *caster : s_shadowCasters) caster->DrawShadow();
+  r.enableDepthWrites(true);
 }
 
 void CourtViewer::SetupFloor() {
@@ -68,13 +134,24 @@ void CourtViewer::SetupFloor() {
   if (IeTransform *logos = takeGroup(root, "Logos")) m_logos = new Logo(logos);
   if (IeTransform *under = takeGroup(root, "LogosUnd")) m_logosUnder = new Logo(under);
   takeGroup(root, "FLOORMAR");  // never drawn
+  CourtLines::CourtColorData colors;
+  for (int i = 0; i < kCourtColors; ++i) colors.color[i] = m_courtColors[i];
+  m_courtLines = new CourtLines(m_court, m_arenaType, &colors);
+  if (!arena->m_bFloorFirst) {
+    m_courtLines->root()->setTranslation(Vec3(0.0f, kLineLift, 0.0f));
+    m_courtLines->root()->update();
+  }
 }
 
-void CourtViewer::Draw() { DrawFloor(); }
+void CourtViewer::Draw() {
+  DrawFloor();
+  DrawShadows();
+}
 
 void CourtViewer::DrawFloor() {
   if (!m_floorModel) return;
   IeRenderVU &r = s_rendVU;
+  m_shadowsOn = 1;
   if (ArenaViewer::s_av && ArenaViewer::s_av->m_bFloorFirst) {
     DrawComposite(true);
     return;
@@ -84,6 +161,14 @@ void CourtViewer::DrawFloor() {
   r.setDepthTest(IeRenderVU::DepthGEqual);
   m_floorModel->draw(&r, &s_camera);
   if (m_logosUnder) m_logosUnder->draw(&r);
+  if (m_courtLines) {
+    // Drawn over the floor under the same test, so that the people stay in front; lifted a hair so
+    // that they do not fight the floor's depth.
+    r.enableDepthWrites(false);
+    m_courtLines->draw(&r, &s_camera);
+    r.setFrameBufferMask(0);
+    r.enableDepthWrites(true);
+  }
   if (m_logos) m_logos->draw(&r);
   r.enableAlphaTest(false);
   r.flushQueue(false);
@@ -95,6 +180,7 @@ void CourtViewer::DrawComposite(bool keepDepthWrites) {
   r.setDepthTest(IeRenderVU::DepthAlways);
   m_floorModel->draw(&r, &s_camera);
   if (m_logosUnder) m_logosUnder->draw(&r);
+  if (m_courtLines) m_courtLines->draw(&r, &s_camera);
   if (m_logos) m_logos->draw(&r);
   r.enableAlphaTest(false);
   r.enableDepthWrites(true);

@@ -8,6 +8,9 @@
 #include "libraries/math/Color.h"
 #include "libraries/math/Vec3.h"
 
+class BallShadow;
+class CourtLines;
+class FloorShadow;
 class FloorModel;
 class IePalette;
 class Logo;
@@ -24,13 +27,19 @@ class CourtViewer : public BaseViewer {
   void Update() override {}
   void Draw() override;
 
-  static void SetLightDir(const Vec3 &dir) { s_lightDir = dir; }
+  // The arena light, for the balls' shadows.
+  static void SetLightDir(const Vec3 &dir);
   static void RegisterShadowCaster(KinematicsViewer *viewer) { s_shadowCasters.push_back(viewer); }
 
   // Slots 0-11, 13 and 14 from the first 13 stored palette words, as they lie in memory.
   static void ColorsFromPalette(const IePalette *palette, ColorRGB colors[kCourtColors]);
 
   FloorModel *m_floorModel = nullptr;
+  CourtLines *m_courtLines = nullptr;
+  FloorShadow *m_floorShadow = nullptr;  // the stanchions'; null when the arena has its own shadows
+  BallShadow *m_ballShadow = nullptr;
+  BallShadow *m_seatShadow = nullptr;
+  int32_t m_shadowsOn = 0;  // the shadow pass runs only while set
   Logo *m_logos = nullptr;
   Logo *m_logosUnder = nullptr;
   ColorRGB m_courtColors[kCourtColors];
@@ -43,6 +52,8 @@ class CourtViewer : public BaseViewer {
 
  private:
   void SetupFloor();
+  void SetupShadows();
+  void DrawShadows();
   void DrawFloor();
   void DrawComposite(bool keepDepthWrites);
 };

@@ -38,3 +38,24 @@ class Logo : public IeTransform {
  private:
   void editShaders(IeNodeSet *group);
 };
+
+class IeShader;
+class IeTexture;
+class QuadMesh;
+
+// The shadows of the two basket stanchions on the floor behind the baselines: two textured quads
+// that darken the floor by their texels, from the shadow pack in force when built.
+class FloorShadow : public IeTransform {
+ public:
+  // Basket type 1 to 4 picks "BBSh1.gst" to "BBSh4.gst"; any other value the fourth.
+  explicit FloorShadow(int basketType);
+  ~FloorShadow() override;
+  FloorShadow(const FloorShadow &) = delete;
+  FloorShadow &operator=(const FloorShadow &) = delete;
+
+  static const char *TextureName(int basketType);
+
+  QuadMesh *m_quad[2] = {};
+  IeShader *m_shader = nullptr;
+  IeTexture *m_texture = nullptr;
+};

@@ -36,8 +36,7 @@ void MashViewer::HandleKeyPress(int button, int controller) {
   if (m_group) m_group->handleKeyPress(button, controller);
 }
 
-void MashViewer::Draw() {
-  if (!m_group) return;
+IeRenderGS &MashViewer::setUp2D() {
   IeRenderGS &r = s_rendGS;
   r.setShaderMode(IeShader::Gouraud);
   r.setShaderSource(IeShader::ShadePreLit);
@@ -53,6 +52,12 @@ void MashViewer::Draw() {
   r.setTextureFunction(IeTexture::Modulate);
   r.setViewFrustumOrthographic(RectF{0, 0, 639, 447}, 0.0f, 100.0f);
   r.setModelTransform(Mat4::IDENTITY);
+  return r;
+}
+
+void MashViewer::Draw() {
+  if (!m_group) return;
+  IeRenderGS &r = setUp2D();
   r.start();
   m_group->draw(&r);
   r.finished();

@@ -5,6 +5,7 @@
 
 #include "game/viewer/BaseViewer.h"
 
+class IeRenderGS;
 class MashGroup;
 class Package;
 
@@ -31,6 +32,10 @@ class MashViewer : public BaseViewer {
   MashGroup *displayed() const { return m_group; }
 
  protected:
+  // The shared direct renderer set up for the 2-D view (alpha blending, no depth writes, clamped
+  // bilinear textures, modulated, identity model).
+  static IeRenderGS &setUp2D();
+
   MashGroup *m_group = nullptr;
   const Package *m_screenPack = nullptr;
 };

@@ -1,66 +1,50 @@
 #include "game/viewer/overlay/OSD_PopUp.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "game/ai/gameglobals.h"
 #include "game/sound/SoundFX.h"
 #include "game/viewer/BaseViewer.h"
+#include "game/ai/playcoach.h"
+#include "game/viewer/mash/MenuSystem.h"
 #include "game/viewer/overlay/OSD_Manager.h"
+#include "game/viewer/overlay/PhotoManager.h"
+#include "game/viewer/player/TeamViewer.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/fonts.h"
+#include "libraries/utilities/utillib.h"
 #include "platform/host/trace.h"
 
 OSD_PlayerStat OSD_PlayerStat::g_osdplayerstat;
-int32_t OSD_PlayerStat::g_iHomeAway = 0, OSD_PlayerStat::g_iSlot = 0, OSD_PlayerStat::g_iKind = 0,
-        OSD_PlayerStat::g_iType = 0, OSD_PlayerStat::g_iPeriod = 0;
-const char *OSD_PlayerStat::g_pszTitle = nullptr;
+int32_t OSD_PlayerStat::g_iHomeAway = 0, OSD_PlayerStat::g_iPosition = 0;
+const char *OSD_PlayerStat::g_pszStat = nullptr;
 const char *OSD_PlayerStat::g_pszInfo = nullptr;
 OSD_TeamStat OSD_TeamStat::g_osdteamstat;
-int32_t OSD_TeamStat::g_bDefense = 0, OSD_TeamStat::g_iType = 0, OSD_TeamStat::g_iPeriod = 0;
+char OSD_TeamStat::g_aszStat[80];
+const char *OSD_TeamStat::g_pszStat = nullptr;
+const char *OSD_TeamStat::g_pszInfoHome = nullptr;
+const char *OSD_TeamStat::g_pszInfoAway = nullptr;
 OSD_TeamInfo OSD_TeamInfo::g_osdteaminfo;
 int32_t OSD_TeamInfo::g_iHomeAway = 0;
 const char *OSD_TeamInfo::g_pszTitle = nullptr;
 const char *OSD_TeamInfo::g_pszInfo = nullptr;
 OSD_MediumScoreboard OSD_MediumScoreboard::g_osdmediumscoreboard;
 OSD_CPUSubstitution OSD_CPUSubstitution::g_osdcpusubstitution;
+int32_t OSD_CPUSubstitution::g_iHomeAway = 0, OSD_CPUSubstitution::g_iPosition = 0, OSD_CPUSubstitution::g_iRoster = 0;
 OSD_MiniScoreboard OSD_MiniScoreboard::g_osdminiscoreboard;
 OSD_ShotClock OSD_ShotClock::g_osdshotclock;
 OSD_Demo OSD_Demo::g_osddemo;
 OSD_OPlaybook OSD_OPlaybook::g_osdoplaybook;
-int16_t OSD_OPlaybook::g_buttons = 0;
-int32_t OSD_OPlaybook::g_keep = 0;
+int32_t OSD_OPlaybook::g_iSetSelected = -1, OSD_OPlaybook::g_iPlaySelected = -1;
+int32_t OSD_OPlaybook::m_holdSetSelection = 0, OSD_OPlaybook::m_holdPlaySelection = 0;
 OSD_DPlaybook OSD_DPlaybook::g_osddplaybook;
 DefensivePlays OSD_DPlaybook::g_defensiveplays;
-int16_t OSD_DPlaybook::g_buttons = 0;
+int32_t OSD_DPlaybook::g_iRowSelected = -1;
 OSD_AutoReplay OSD_AutoReplay::g_osdautoreplay;
 
 const char *const OSD_PopUp::g_apszLineupShort[5] = {"PG", "SF", "C", "SG", "PF"};
-int32_t OSD_CPUSubstitution::g_iHomeAway = 0, OSD_CPUSubstitution::g_iOut = 0, OSD_CPUSubstitution::g_iIn = 0;
-
-namespace {
-
-// A player panel of the kind: placed only into a free region 0.
-int PlacePlayerStat(OSD_PlayerStat::Kind kind, int side, int slot, int type, int period) {
-  if (!OSD_Manager::Set(OSD_Manager::RegionGeneral, &OSD_PlayerStat::g_osdplayerstat, OSD_Manager::SetKeep)) return 0;
-  OSD_PlayerStat::g_iKind = kind;
-  OSD_PlayerStat::g_iHomeAway = side;
-  OSD_PlayerStat::g_iSlot = slot;
-  OSD_PlayerStat::g_iType = type;
-  OSD_PlayerStat::g_iPeriod = period;
-  if (host::traceEnabled()) host::trace("popup player %d side %d slot %d type %d period %d", kind, side, slot, type, period);
-  return 1;
-}
-
-int PlaceTeamStat(bool defense, int type, int period) {
-  if (!OSD_Manager::Set(OSD_Manager::RegionGeneral, &OSD_TeamStat::g_osdteamstat, OSD_Manager::SetKeep)) return 0;
-  OSD_TeamStat::g_bDefense = defense;
-  OSD_TeamStat::g_iType = type;
-  OSD_TeamStat::g_iPeriod = period;
-  if (host::traceEnabled()) host::trace("popup team %s %d period %d", defense ? "defense" : "offense", type, period);
-  return 1;
-}
-
-}  // namespace
 
 const char *const OSD_PlayerStat::g_apszViolation[14] = {
     "24 second violation",      "8 second violation",       "5 second violation", "Back to basket violation",
@@ -69,7 +53,8 @@ const char *const OSD_PlayerStat::g_apszViolation[14] = {
     "Goaltending",              "Freethrow violation"};
 
 namespace {
-const char *ViolationText(int type) { return OSD_PlayerStat::g_apszViolation[type >= 0 && type < 14 ? type : 13]; }
+// A kind outside the table has no text.
+const char *ViolationText(int type) { return type >= 0 && type < 14 ? OSD_PlayerStat::g_apszViolation[type] : ""; }
 }  // namespace
 
 void OSD_PopUp::Start() {
@@ -77,16 +62,24 @@ void OSD_PopUp::Start() {
   m_nFramesLeft = m_nFramesTotal = uint16_t(frames);
 }
 
-void OSD_PopUp::Sprite(int image, int x, int y, int ua, int va, int ub, int vb) {
-  IeBitmap *bitmap = image >= 0 && image < kBitmaps ? g_pBitmap[image] : nullptr;
+namespace {
+IeBitmap *image(int entry) { return entry >= 0 && entry < OSD::kBitmaps ? OSD::g_pBitmap[entry] : nullptr; }
+}  // namespace
+
+void OSD_PopUp::Sprite(int entry, int x, int y, int ua, int va, int ub, int vb) { Sprite(image(entry), x, y, ua, va, ub, vb); }
+
+void OSD_PopUp::Sprite(IeBitmap *bitmap, int x, int y, int ua, int va, int ub, int vb) {
   if (!bitmap) return;
   g_ppolybank->SetTexture(bitmap);
   g_ppolybank->SetSpriteRect(ua, va, ub, vb);
   g_ppolybank->DrawSPRT(Point{int16_t(x), int16_t(y)});
 }
 
-void OSD_PopUp::Quad(int image, int xa, int ya, int xb, int yb, const uint16_t corners[4][2]) {
-  IeBitmap *bitmap = image >= 0 && image < kBitmaps ? g_pBitmap[image] : nullptr;
+void OSD_PopUp::Quad(int entry, int xa, int ya, int xb, int yb, const uint16_t corners[4][2]) {
+  Quad(image(entry), xa, ya, xb, yb, corners);
+}
+
+void OSD_PopUp::Quad(IeBitmap *bitmap, int xa, int ya, int xb, int yb, const uint16_t corners[4][2]) {
   if (!bitmap) return;
   g_ppolybank->SetTexture(bitmap);
   for (int i = 0; i < 4; ++i) g_ppolybank->m_uv[i][0] = corners[i][0], g_ppolybank->m_uv[i][1] = corners[i][1];
@@ -97,6 +90,17 @@ void OSD_PopUp::Quad(int image, int xa, int ya, int xb, int yb, const uint16_t c
   q.p[3] = {int16_t(xb), int16_t(yb)};
   g_ppolybank->DrawFT4(q);
 }
+
+void OSD_PopUp::FlatQuad(int xa, int ya, int xb, int yb) {
+  QuadCoords q;
+  q.p[0] = {int16_t(xa), int16_t(ya)};
+  q.p[1] = {int16_t(xb), int16_t(ya)};
+  q.p[2] = {int16_t(xa), int16_t(yb)};
+  q.p[3] = {int16_t(xb), int16_t(yb)};
+  g_ppolybank->DrawF4(q);
+}
+
+void OSD_PopUp::Logo(int side, int x, int y) { Sprite(side == 1 ? kAwayLogo : kHomeLogo, x, y, 0, 127, 127, 0); }
 
 namespace {
 
@@ -194,20 +198,22 @@ void OSD_MediumScoreboard::VirtualDraw() {
   t.m_vAlign = vAlign;
 }
 
+int OSD_ShotClock::Shown(int seconds, int tenths) {
+  const int n = (seconds * 10 + tenths + 9) / 10;
+  return n >= 11 ? 0 : n;
+}
+
 void OSD_ShotClock::VirtualDraw() {
   static int s_iSaveSeconds24 = 0;
   const int seconds = GameGlobals::g_nShotClockSeconds, tenths = GameGlobals::g_nShotClockTenths;
-  int n = (seconds * 10 + tenths + 9) / 10;
-  if (n >= 11) n = 0;
+  int n = Shown(seconds, tenths);
   PolyBank &bank = *g_ppolybank;
   Text &t = *g_ptext;
   const UniColor bankColour = bank.m_color, textColour = t.m_color;
   const int hAlign = t.m_hAlign, vAlign = t.m_vAlign, shadow = t.m_dropShadow, font = t.m_fontIndex;
 
   bank.m_color = {0, 0, 0, 60};
-  QuadCoords box;
-  box.p[0] = {533, 23}, box.p[1] = {608, 23}, box.p[2] = {533, 78}, box.p[3] = {608, 78};
-  bank.DrawF4(box);
+  FlatQuad(533, 23, 608, 78);
   bank.m_color = kWhite;
   OSD::DrawFlatFrame(RECT{540, 30, 61, 41}, 2);
   bank.DrawF2(LineCoords{{{533, 23}, {533, 78}}});
@@ -240,17 +246,18 @@ void OSD_ShotClock::VirtualDraw() {
   bank.m_color = bankColour;
 }
 
+int OSD_Demo::FadeAlpha(int s) {
+  if (s < 0) return 0;
+  if (s <= 90) return int(float(s) / 90.0f * 128.0f);
+  if (s <= 180) return int(128.0f - float(s - 90) / 90.0f * 128.0f);
+  return 128;
+}
+
 void OSD_Demo::VirtualDraw() {
   g_ppolybank->m_color = kWhite;
   Sprite(kDemoImage, 307, 24, 0, 31, 127, 0);
-  const int s = int16_t(m_nFramesShown);
-  int alpha = 128;
-  if (s <= 90) {
-    alpha = int(float(s) / 90.0f * 128.0f);
-  } else if (s <= 180) {
-    alpha = int(128.0f - float(s - 90) / 90.0f * 128.0f);
-    if (s >= 180) m_nFramesShown = 0;
-  }
+  const int alpha = FadeAlpha(int16_t(m_nFramesShown));
+  if (int16_t(m_nFramesShown) == 180) m_nFramesShown = 0;
   Text &t = *g_ptext;
   const int hAlign = t.m_hAlign, vAlign = t.m_vAlign;
   t.m_hAlign = 0;
@@ -262,47 +269,186 @@ void OSD_Demo::VirtualDraw() {
   t.m_hAlign = hAlign, t.m_vAlign = vAlign;
 }
 
-void OSD_OPlaybook::VirtualOperate(short buttons, int keep) {
-  g_buttons = buttons;
-  g_keep = keep;
+// The statistic pop-ups.
+
+const char *const OSD_PlayerStat::g_apszFoul[6] = {"Reaching in", "Charging", "Blocking", "Personal", "Offensive", "Defensive"};
+
+const char *const OSD_PlayerStat::g_apszInjury[32] = {
+    "No injury",         "Torn achilles",    "Broken neck",    "Twisted knee",     "Ruptured disc",      "Torn ligaments",
+    "Broken back",       "Broken leg",       "Pulled hamstring", "Broken wrist",   "Pulled quadriceps",  "Twisted ankle",
+    "Pulled abdomen",    "Pulled groin",     "Fractured wrist", "Broken thumb",    "Broken jaw",         "Sprained back",
+    "Concussion",        "Broken nose",      "Head injuries",  "Stomach virus",    "Flu",                "Fractured nose",
+    "Jammed finger",     "Jammed toe",       "Shoulder contusion", "Knee contusion", "Sprained thumb",   "Sore back",
+    "Eye injury",        "Bruised knee"};
+
+namespace {
+
+// Texts that last as long as their pop-up, and the ones drawn within a frame.
+char *const kInfoText = OSD::g_aszBuf + 240;
+char *const kHomeText = OSD::g_aszBuf + 192;
+constexpr size_t kPart = 48;
+
+struct StatWords {
+  const char *title, *plural, *single;
+};
+constexpr StatWords kOffenseWords[7] = {{"FIELD GOALS", "FGs", "FG"},        {"THREE POINTERS", "3PTs", "3PT"},
+                                        {"FREE THROWS", "FTs", "FT"},        {"TURNOVERS", "turnovers", "turnover"},
+                                        {"REBOUNDS", "rebounds", "rebound"}, {"ASSISTS", "assists", "assist"},
+                                        {"POINTS", "points", "point"}};
+constexpr StatWords kDefenseWords[3] = {
+    {"BLOCKED SHOTS", "blocks", "block"}, {"STEALS", "steals", "steal"}, {"REBOUNDS", "rebounds", "rebound"}};
+constexpr const char *kTeamOffenseTitles[7] = {"Field Goals", "Three Pointers", "Free Throws", "Turnovers",
+                                               "Rebounds",    "Assists",        "Points"};
+constexpr const char *kTeamDefenseTitles[2] = {"Blocked Shots", "Steals"};
+constexpr const char *kOrdinals[8] = {"First", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Eighth"};
+
+// A kind outside its table shows the first entry's words; the hub passes only kinds in range.
+const StatWords &offenseWords(int type) { return kOffenseWords[type >= 0 && type < 7 ? type : 0]; }
+const StatWords &defenseWords(int type) { return kDefenseWords[type >= 0 && type < 3 ? type : 0]; }
+
+// A side's player record and game statistics by line-up slot; null outside the roster.
+const GamePlayerData *playerAt(int side, int slot) {
+  const int roster = OSD::GetPlayerIndex(slot, side);
+  return roster >= 0 && roster < kRosterSize ? &PlayerInfo[side][roster] : nullptr;
 }
 
-void OSD_DPlaybook::Set(unsigned char *data) { g_defensiveplays.Init(data); }
+PlayerStats *statsAt(int side, int slot) {
+  const int roster = OSD::GetPlayerIndex(slot, side);
+  return roster >= 0 && roster < kRosterSize ? &PlayerGameStat[side][roster] : nullptr;
+}
 
-void OSD_DPlaybook::VirtualOperate(short buttons, bool reset) {
-  (void)reset;
-  g_buttons = buttons;
+int placeOffense(int side, int slot, OffenseType type, PeriodType period) {
+  int made = -1, attempts = -1;
+  g_statMgr.GetOffensiveStat(type, SubjectPlayer, period, side, slot, &made, &attempts);
+  const StatWords &w = offenseWords(type);
+  if (!OSD_PlayerStat::Set(side, slot, w.title, kInfoText)) return 0;
+  const char *when = OSD_PlayerStat::GetPeriodText(period);
+  switch (type) {
+    case OffenseFieldGoals:
+    case OffenseThrees:
+    case OffenseFreeThrows:
+      std::snprintf(kInfoText, kPart, "%d of %d (%d%%) %s %s", made, attempts,
+                    GetPercent(unsigned(std::max(made, 0)), unsigned(std::max(attempts, 0))), w.plural, when);
+      break;
+    case OffenseRebounds: {
+      int defensive = -1;
+      g_statMgr.GetDefensiveStat(DefenseRebounds, SubjectPlayer, period, side, slot, &defensive);
+      std::snprintf(kInfoText, kPart, "Off: %d Def: %d %s %s", made, defensive, w.plural, when);
+      break;
+    }
+    default:
+      std::snprintf(kInfoText, kPart, "%d %s %s", made, made == 1 ? w.single : w.plural, when);
+  }
+  return 1;
+}
+
+}  // namespace
+
+const char *OSD_PlayerStat::GetPeriodText(int period) {
+  const bool overtime = GameGlobals::g_iQuarter >= 4;
+  if (period == PeriodQuarter) return overtime ? "this OT period" : "this quarter";
+  if (period == PeriodHalf) return overtime ? "in overtime" : "this half";
+  return "";
 }
 
 int OSD_PlayerStat::Set(int side, int slot, const char *title, const char *text) {
-  if (!PlacePlayerStat(KindText, side, slot, 0, 0)) return 0;
-  g_pszTitle = title;
+  if (!OSD_Manager::Set(OSD_Manager::RegionGeneral, &g_osdplayerstat, OSD_Manager::SetKeep)) return 0;
+  g_iHomeAway = side;
+  g_iPosition = slot;
+  g_pszStat = title;
   g_pszInfo = text;
+  if (host::traceEnabled()) host::trace("popup player side %d slot %d \"%s\"", side, slot, title ? title : "");
   return 1;
 }
 
 int OSD_PlayerStat::SetOffense(int side, int slot, OffenseType type, PeriodType period) {
-  return PlacePlayerStat(KindOffense, side, slot, type, period);
+  return placeOffense(side, slot, type, period);
 }
 
 int OSD_PlayerStat::SetDefense(int side, int slot, DefenseType type) {
-  return PlacePlayerStat(KindDefense, side, slot, type, PeriodGame);
-}
-
-int OSD_PlayerStat::SetViolation(int side, int slot, ViolationType type) {
-  if (!PlacePlayerStat(KindViolation, side, slot, type, 0)) return 0;
-  g_pszTitle = "VIOLATION";
-  g_pszInfo = ViolationText(type);
+  if (type == DefenseRebounds) return placeOffense(side, slot, OffenseRebounds, PeriodGame);
+  PlayerStats *stats = statsAt(side, slot);
+  const int n = stats ? stats->add(type == DefenseBlocks ? StatBlocks : StatSteals, 0) : 0;
+  const StatWords &w = defenseWords(type);
+  if (!Set(side, slot, w.title, kInfoText)) return 0;
+  std::snprintf(kInfoText, kPart, "%d %s", n, n == 1 ? w.single : w.plural);
   return 1;
 }
 
-int OSD_PlayerStat::SetFoul(FoulType type, int side, int slot, int count) {
-  (void)count;
-  return PlacePlayerStat(KindFoul, side, slot, type, 0);
+int OSD_PlayerStat::SetViolation(int side, int slot, ViolationType type) {
+  return Set(side, slot, "VIOLATION", ViolationText(type));
 }
 
-int OSD_TeamStat::SetOffense(OffenseType type, PeriodType period) { return PlaceTeamStat(false, type, period); }
-int OSD_TeamStat::SetDefense(DefenseType type, PeriodType period) { return PlaceTeamStat(true, type, period); }
+int OSD_PlayerStat::SetFoul(FoulType type, int side, int slot, int) {
+  PlayerStats *stats = statsAt(side, slot);
+  const int personal = stats ? stats->add(StatPersonalFouls, 0) : 0, technical = stats ? stats->add(StatTechnicalFouls, 0) : 0;
+  const int limit = Rules ? Rules->m_rule[LowmemRules::FoulOutLimit] : 0;
+  // A technical foul (6) has no entry of its own in the foul texts.
+  const char *foul = type >= 0 && type < 6 ? g_apszFoul[type] : type == 6 ? "Technical" : "Personal";
+  if (!Set(side, slot, type == 6 ? "TECHNICAL FOUL" : "PERSONAL FOUL", kInfoText)) return 0;
+  if (limit == 0)
+    std::snprintf(kInfoText, kPart, "%s foul", foul);
+  else if (personal == limit || technical == 2)
+    std::snprintf(kInfoText, kPart, "%s - Fouled out", foul);
+  else if (personal >= 1 && personal <= 8)
+    std::snprintf(kInfoText, kPart, "%s - %s foul", foul, kOrdinals[personal - 1]);
+  else  // no ordinal for the count: the plain form
+    std::snprintf(kInfoText, kPart, "%s foul", foul);
+  return 1;
+}
+
+int OSD_CPUSubstitution::Set(int side, int out, int in) {
+  if (!OSD_Manager::Set(OSD_Manager::RegionGeneral, &g_osdcpusubstitution, OSD_Manager::SetReplace)) return 0;
+  g_iHomeAway = side;
+  g_iPosition = out;
+  g_iRoster = in;
+  if (host::traceEnabled()) host::trace("popup substitution side %d out %d in %d", side, out, in);
+  return 1;
+}
+
+int OSD_TeamStat::Set(const char *title, const char *home, const char *away) {
+  if (!OSD_Manager::Set(OSD_Manager::RegionGeneral, &g_osdteamstat, OSD_Manager::SetKeep)) return 0;
+  g_pszStat = title;
+  g_pszInfoHome = home;
+  g_pszInfoAway = away;
+  if (host::traceEnabled()) host::trace("popup team stat");
+  return 1;
+}
+
+int OSD_TeamStat::SetOffense(OffenseType type, PeriodType period) {
+  int made[2] = {-1, -1}, attempts[2] = {-1, -1};
+  for (int side = 0; side < 2; ++side)
+    g_statMgr.GetOffensiveStat(type, SubjectTeam, period, side, -1, &made[side], &attempts[side]);
+  if (!Set(g_aszStat, kHomeText, kInfoText)) return 0;
+  char *figure[2] = {kHomeText, kInfoText};
+  for (int side = 0; side < 2; ++side) {
+    if (type <= OffenseFreeThrows) {
+      std::snprintf(figure[side], kPart, "%3d/%-3d (%d%%)", made[side], attempts[side],
+                    GetPercent(unsigned(std::max(made[side], 0)), unsigned(std::max(attempts[side], 0))));
+    } else if (type == OffenseRebounds) {
+      int defensive = -1;
+      g_statMgr.GetDefensiveStat(DefenseRebounds, SubjectTeam, period, side, -1, &defensive);
+      std::snprintf(figure[side], kPart, "Off %3d Def %3d", made[side], defensive);
+    } else {
+      std::snprintf(figure[side], kPart, "%3d", made[side]);
+    }
+  }
+  std::snprintf(g_aszStat, sizeof g_aszStat, "%s %s", kTeamOffenseTitles[type >= 0 && type < 7 ? type : 0],
+                OSD_PlayerStat::GetPeriodText(period));
+  return 1;
+}
+
+int OSD_TeamStat::SetDefense(DefenseType type, PeriodType period) {
+  if (type == DefenseRebounds) return SetOffense(OffenseRebounds, period);
+  int value[2] = {-1, -1};
+  for (int side = 0; side < 2; ++side) g_statMgr.GetDefensiveStat(type, SubjectTeam, period, side, -1, &value[side]);
+  if (!Set(g_aszStat, kHomeText, kInfoText)) return 0;
+  std::snprintf(kHomeText, kPart, "%3d", value[0]);
+  std::snprintf(kInfoText, kPart, "%3d", value[1]);
+  std::snprintf(g_aszStat, sizeof g_aszStat, "%s %s", kTeamDefenseTitles[type == DefenseSteals ? 1 : 0],
+                OSD_PlayerStat::GetPeriodText(period));
+  return 1;
+}
 
 void OSD_TeamInfo::Set(int side, const char *title, const char *text, float seconds) {
   g_osdteaminfo.m_fLifetime = seconds;
@@ -314,9 +460,7 @@ void OSD_TeamInfo::Set(int side, const char *title, const char *text, float seco
                                         text ? text : "", int(g_osdteaminfo.m_nFramesTotal));
 }
 
-void OSD_TeamInfo::SetViolation(int side, ViolationType type) {
-  Set(side, "Violation", ViolationText(type), 4.0f);
-}
+void OSD_TeamInfo::SetViolation(int side, ViolationType type) { Set(side, "Violation", ViolationText(type), 4.0f); }
 
 int OSD_MediumScoreboard::Set() {
   if (!OSD_Manager::Set(OSD_Manager::RegionGeneral, &g_osdmediumscoreboard, OSD_Manager::SetKeep)) return 0;
@@ -324,11 +468,285 @@ int OSD_MediumScoreboard::Set() {
   return 1;
 }
 
-int OSD_CPUSubstitution::Set(int side, int out, int in) {
-  if (!OSD_Manager::Set(OSD_Manager::RegionGeneral, &g_osdcpusubstitution, OSD_Manager::SetReplace)) return 0;
-  g_iHomeAway = side;
-  g_iOut = out;
-  g_iIn = in;
-  if (host::traceEnabled()) host::trace("popup substitution side %d out %d in %d", side, out, in);
-  return 1;
+// The panels' drawing.
+
+namespace {
+
+const char *shirtNumberText(int number) {
+  static char buffer[12];
+  std::snprintf(buffer, sizeof buffer, number == 100 ? "00" : "%d", number);
+  return buffer;
+}
+
+UniColor teamColour(int side) {
+  const std::array<uint8_t, 4> c = TeamViewer::GetTeamColor(side == 1 ? 1 : 0);
+  return {c[0], c[1], c[2], c[3]};
+}
+
+void printIn(const char *text, int x, int y, int hAlign, int vAlign, UniColor colour, int shadow) {
+  Text &t = *OSD::g_ptext;
+  t.m_fontIndex = Fonts::FontSmall;
+  t.m_hAlign = hAlign;
+  t.m_vAlign = vAlign;
+  t.m_dropShadow = shadow;
+  t.m_color = colour;
+  t.Print(float(x), float(y), text ? text : "");
+}
+
+// The player panel of the statistic (photo before logo) and of the substitution (logo first): the
+// player shown is at line-up slot `shown`, the position text is slot `position`'s.
+void drawPlayerPanel(int side, int shown, int position, const char *title, const char *info, bool substitution) {
+  static const uint16_t kBody[4][2] = {{168, 63}, {173, 63}, {168, 0}, {173, 0}};
+  static const uint16_t kBar[4][2] = {{162, 95}, {185, 95}, {162, 73}, {185, 73}};
+  static const uint16_t kTitleBar[4][2] = {{202, 122}, {204, 122}, {202, 103}, {204, 103}};
+  static const uint16_t kRule[4][2] = {{226, 108}, {226, 108}, {229, 103}, {229, 103}};
+  static const uint16_t kPhoto[4][2] = {{0, 127}, {127, 127}, {0, 0}, {127, 0}};
+  constexpr int kPanel = 1;
+  side = side == 1 ? 1 : 0;
+  PolyBank &bank = *OSD::g_ppolybank;
+  Text &t = *OSD::g_ptext;
+  const int vAlign = t.m_vAlign;
+  bank.m_color = kWhite;
+  OSD_PopUp::Sprite(kPanel, 32, 365, 0, 63, 182, 0);
+  OSD_PopUp::Quad(kPanel, 215, 365, 470, 429, kBody);
+  OSD_PopUp::Sprite(kPanel, 470, 365, 182, 63, 256, 0);
+  OSD_PopUp::Sprite(kPanel, substitution ? 223 : 226, 378, 226, 83, 235, 75);
+  bank.m_color = teamColour(side);
+  OSD_PopUp::Sprite(kPanel, 32, 365, 0, 123, 185, 68);
+  OSD_PopUp::Quad(kPanel, 217, 393, 469, 416, kBar);
+  OSD_PopUp::Sprite(kPanel, 469, 393, 185, 95, 212, 73);
+  OSD_PopUp::Sprite(kPanel, 164, 347, 192, 122, 204, 103);
+  OSD_PopUp::Quad(kPanel, 176, 347, 313, 367, kTitleBar);
+  OSD_PopUp::Sprite(kPanel, 313, 347, 208, 122, 229, 103);
+  OSD_PopUp::Quad(kPanel, 334, 361, 544, 367, kRule);
+  bank.m_color = kWhite;
+  const int roster = OSD::GetPlayerIndex(shown, side);
+  const bool known = roster >= 0 && roster < kRosterSize;
+  const auto photo = [&] {
+    if (known) OSD_PopUp::Quad(g_photoMgr.load(side * kRosterSize + roster, 0), 75, 287, 157, 369, kPhoto);
+  };
+  if (!substitution) photo();
+  OSD_PopUp::Logo(side, 513, 313);
+  if (substitution) photo();
+
+  printIn(title, 176, 360, 1, 0, kWhite, 0);
+  char *number = OSD::g_aszBuf, *name = OSD::g_aszBuf + 48;
+  if (known) {
+    const GamePlayerData &p = PlayerInfo[side][roster];
+    std::snprintf(number, kPart, "%s", shirtNumberText(p.m_shirtNumber));
+    std::snprintf(name, kPart, "%c. %.*s", p.m_firstName[0] ? p.m_firstName[0] : ' ', int(sizeof p.m_lastName),
+                  p.m_lastName);
+    printIn(number, 135, 413, 0, 0, kBlack, 0);
+  }
+  printIn(position >= 0 && position < 5 ? OSD_PopUp::g_apszLineupShort[position] : "", 99, 413, 0, 0, kWhite, 0);
+  if (known) printIn(name, 116, 385, 0, 0, kWhite, 0);
+  printIn(info, substitution ? 236 : 243, 383, 1, 0, kWhite, 1);
+  t.m_vAlign = vAlign;
+}
+
+}  // namespace
+
+void OSD_PlayerStat::VirtualDraw() {
+  if (GameGlobals::g_bInManFreeThrow) return;
+  drawPlayerPanel(g_iHomeAway, g_iPosition, g_iPosition, g_pszStat, g_pszInfo, false);
+}
+
+void OSD_CPUSubstitution::VirtualDraw() {
+  const int side = g_iHomeAway == 1 ? 1 : 0;
+  const GamePlayerData *out = playerAt(side, g_iPosition);
+  char *text = g_aszBuf + 96;
+  if (out)
+    std::snprintf(text, kPart, "replaces #%d %.*s %.*s", int(out->m_shirtNumber), int(sizeof out->m_firstName),
+                  out->m_firstName, int(sizeof out->m_lastName), out->m_lastName);
+  else
+    text[0] = 0;
+  drawPlayerPanel(side, g_iRoster, g_iPosition, "SUBSTITUTION", text, true);
+}
+
+void OSD_TeamStat::VirtualDraw() {
+  static const uint16_t kMiddle[4][2] = {{0, 63}, {3, 63}, {0, 0}, {3, 0}};
+  static const uint16_t kInner[4][2] = {{3, 63}, {17, 63}, {3, 0}, {17, 0}};
+  static const uint16_t kOuter[4][2] = {{17, 63}, {48, 63}, {17, 0}, {48, 0}};
+  static const uint16_t kEnd[4][2] = {{48, 63}, {127, 63}, {48, 0}, {127, 0}};
+  constexpr int kBar = 3;
+  g_ppolybank->m_color = kWhite;
+  Quad(kBar, 265, 347, 375, 421, kMiddle);
+  Quad(kBar, 375, 347, 385, 421, kInner);
+  Quad(kBar, 265, 347, 255, 421, kInner);
+  Quad(kBar, 385, 347, 473, 421, kOuter);
+  Quad(kBar, 255, 347, 167, 421, kOuter);
+  Quad(kBar, 473, 347, 552, 421, kEnd);
+  Quad(kBar, 167, 347, 88, 421, kEnd);
+  Logo(1, 8, 310);
+  Logo(0, 504, 310);
+  g_ppolybank->m_color = kWhite;
+  FlatQuad(316, 367, 320, 396);
+  g_ppolybank->m_color = kBlack;
+  FlatQuad(320, 367, 324, 396);
+  g_ppolybank->m_color = kWhite;
+  const int vAlign = g_ptext->m_vAlign;
+  printIn(g_pszStat, 320, 357, 0, 0, kWhite, 0);
+  printIn(g_pszInfoAway, 240, 383, 0, 0, kWhite, 0);
+  printIn(g_pszInfoHome, 400, 383, 0, 0, kWhite, 0);
+  g_ptext->m_vAlign = vAlign;
+}
+
+void OSD_TeamInfo::VirtualDraw() {
+  static const uint16_t kBase[4][2] = {{0, 128}, {8, 128}, {0, 68}, {8, 68}};
+  static const uint16_t kLeft[4][2] = {{9, 67}, {40, 67}, {9, 0}, {40, 0}};
+  static const uint16_t kRight[4][2] = {{55, 67}, {90, 67}, {55, 0}, {90, 0}};
+  static const uint16_t kRule[4][2] = {{85, 55}, {95, 55}, {85, 49}, {95, 49}};
+  constexpr int kBar = 5;
+  const int side = g_iHomeAway == 1 ? 1 : 0;
+  g_ppolybank->m_color = kWhite;
+  Quad(kBar, 57, 371, 434, 432, kBase);
+  Sprite(kBar, 434, 371, 8, 127, 103, 68);
+  g_ppolybank->m_color = teamColour(side);
+  Sprite(kBar, 57, 353, 0, 67, 9, 0);
+  Quad(kBar, 67, 353, 179, 421, kLeft);
+  Sprite(kBar, 179, 353, 40, 67, 55, 0);
+  Quad(kBar, 195, 353, 430, 421, kRight);
+  Sprite(kBar, 430, 353, 90, 67, 119, 0);
+  Quad(kBar, 460, 365, 530, 372, kRule);
+  g_ppolybank->m_color = kWhite;
+  Logo(side, 485, 319);
+  const int vAlign = g_ptext->m_vAlign;
+  printIn(g_pszTitle, 69, 363, 1, 0, kWhite, 0);
+  printIn(g_pszInfo, 107, 388, 1, 0, kWhite, 0);
+  g_ptext->m_vAlign = vAlign;
+}
+
+// The play-calling wheels.
+
+namespace {
+
+constexpr int kWheelImage = 6, kArrowImage = 7;
+constexpr int kPlayCallResult = 12;  // what the wheels' input answers; nobody reads it
+constexpr const char *kSetKinds[4] = {"Base", "1-Guard (PG)", "Box", "2-Guard (SG)"};
+
+struct WheelPlace {
+  int x, y, hAlign, vAlign, arrowX, arrowY;
+  uint16_t arrow[4][2];
+};
+constexpr WheelPlace kWheel[4] = {
+    {212, 350, 0, 2, 204, 351, {{0, 15}, {15, 15}, {0, 0}, {15, 0}}},
+    {244, 382, 1, 0, 225, 373, {{0, 0}, {0, 15}, {15, 0}, {15, 15}}},
+    {212, 414, 0, 1, 204, 394, {{15, 0}, {0, 0}, {15, 15}, {0, 15}}},
+    {180, 382, 2, 0, 181, 373, {{15, 15}, {15, 0}, {0, 15}, {0, 0}}},
+};
+
+// The stick's direction as a wheel position, down first; -1 for none.
+int stickPosition(short buttons) {
+  if (buttons & 0x40) return 2;
+  if (buttons & 0x10) return 0;
+  if (buttons & 0x80) return 3;
+  if (buttons & 0x20) return 1;
+  return -1;
+}
+
+void drawWheel() {
+  OSD::g_ppolybank->m_color = kWhite;
+  OSD_PopUp::Sprite(kWheelImage, 180, 350, 0, 63, 63, 0);
+}
+
+void drawArrow(int p) {
+  const WheelPlace &w = kWheel[p];
+  const UniColor saved = OSD::g_ppolybank->m_color;
+  OSD::g_ppolybank->m_color = {255, 0, 0, 128};
+  OSD_PopUp::Quad(kArrowImage, w.arrowX, w.arrowY, w.arrowX + 15, w.arrowY + 15, w.arrow);
+  OSD::g_ppolybank->m_color = saved;
+}
+
+void label(int p, const char *text) {
+  const WheelPlace &w = kWheel[p];
+  printIn(text, w.x, w.y, w.hAlign, w.vAlign, kWhite, 1);
+}
+
+const TeamPlaySettings *playSettings(int side) {
+  return overlay && side >= 0 && side < kTeams ? &overlay->m_teamPlaySettings[side] : nullptr;
+}
+
+}  // namespace
+
+int OSD_OPlaybook::PlaybookRow(int side) {
+  const int id = overlay && side >= 0 && side < kTeams ? overlay->m_teamId[side] : 0;
+  if (id >= 32) return std::min(id - 31, kPlayBookTeams - 1);
+  return id >= 0 && id < kPlayBookTeams ? id : 0;
+}
+
+const char *OSD_OPlaybook::PlayName(int side, int set, int number, char *out) {
+  out[0] = 0;
+  if (set < 0 || set >= kPlaysPerTeam || number < 0 || number >= kVariantsPerPlay) return out;
+  const size_t at = kTeamEntryBytes * size_t(PlaybookRow(side)) + 4 + kPlayBytes * size_t(set) + kVariantNameOffset +
+                    kPlayNameBytes * size_t(number);
+  std::snprintf(out, kPlayNameBytes + 1, "%.*s", int(kPlayNameBytes), reinterpret_cast<const char *>(PlayBook + at));
+  return out;
+}
+
+int OSD_OPlaybook::VirtualOperate(short buttons, int keep) {
+  if (!keep) m_holdSetSelection = m_holdPlaySelection = 0, g_iPlaySelected = g_iSetSelected = -1;
+  if (m_holdSetSelection > 0 || m_holdPlaySelection > 0) return kPlayCallResult;
+  const int p = stickPosition(buttons);
+  if (p < 0) return kPlayCallResult;
+  if (g_iSetSelected < 0)
+    g_iSetSelected = p, m_holdSetSelection = 15;
+  else
+    g_iPlaySelected = p, m_holdPlaySelection = 15;
+  return kPlayCallResult;
+}
+
+void OSD_OPlaybook::VirtualDraw() {
+  if (m_holdSetSelection > 0) --m_holdSetSelection;
+  Text &t = *g_ptext;
+  const int vAlign = t.m_vAlign;
+  t.m_vAlign = 1;
+  drawWheel();
+  const TeamPlaySettings *settings = playSettings(m_iTeam);
+  const auto setLabel = [&](int p) {
+    const int kind = settings ? settings->m_list[TeamPlaySettings::OffenseSets][p] : 0;
+    label(p, kind >= 0 && kind < 4 ? kSetKinds[kind] : "");
+  };
+  const auto playLabel = [&](int p) {
+    char name[kPlayNameBytes + 1];
+    const int number = settings ? settings->m_list[TeamPlaySettings::OffensePlays][p] % 5 : 0;
+    label(p, PlayName(m_iTeam, g_iSetSelected, number, name));
+  };
+  if (g_iSetSelected < 0) {
+    for (int p = 0; p < 4; ++p) setLabel(p);
+  } else if (m_holdSetSelection > 0) {
+    drawArrow(g_iSetSelected);
+    setLabel(g_iSetSelected);
+  } else if (m_holdPlaySelection == 0) {
+    for (int p = 0; p < 4; ++p) playLabel(p);
+  } else if (g_iPlaySelected >= 0) {
+    drawArrow(g_iPlaySelected);
+    playLabel(g_iPlaySelected);
+  }
+  t.m_vAlign = vAlign;
+}
+
+void OSD_DPlaybook::Set(unsigned char *data) { g_defensiveplays.Init(data); }
+
+int OSD_DPlaybook::VirtualOperate(short buttons, bool reset) {
+  if (reset) g_iRowSelected = -1;
+  const int p = stickPosition(buttons);
+  if (p >= 0) g_iRowSelected = p;
+  return kPlayCallResult;
+}
+
+void OSD_DPlaybook::VirtualDraw() {
+  Text &t = *g_ptext;
+  const int vAlign = t.m_vAlign;
+  t.m_fontIndex = Fonts::FontSmall;
+  t.m_vAlign = 1;
+  drawWheel();
+  const TeamPlaySettings *settings = playSettings(m_iTeam);
+  for (int p = 0; p < 4; ++p) {
+    if (p == g_iRowSelected) drawArrow(p);
+    if (g_iRowSelected < 0 || p == g_iRowSelected) {
+      const DefensivePlay play = g_defensiveplays.GetPlay(settings ? settings->m_list[TeamPlaySettings::DefensePlays][p] : 0);
+      label(p, play.m_name);
+    }
+  }
+  t.m_vAlign = vAlign;
 }

@@ -9,6 +9,7 @@
 #include "game/viewer/mash/MenuSystem.h"
 #include "game/viewer/overlay/OSD.h"
 #include "game/viewer/overlay/OSD_Manager.h"
+#include "game/viewer/overlay/PhotoManager.h"
 #include "libraries/graphics/RenderGS.h"
 #include "libraries/math/Vec2.h"
 #include "libraries/utilities/filebuf.h"
@@ -160,6 +161,8 @@ const NameTag *OverlayViewer::Nametag(int i) {
 }
 
 void OverlayViewer::SetupOSD() {
+  // The photos first: the display's pop-ups and the menu screens both draw them.
+  g_photoMgr.init();
   OSD::Init();
   FileBuf file(pathdefPlays);
   const unsigned char *data = reinterpret_cast<const unsigned char *>(file.m_data);

@@ -6,9 +6,13 @@
 #include <set>
 #include <string>
 
+#include "game/ai/animtables.h"
 #include "game/ai/ballhandlerjob.h"
 #include "game/ai/basket.h"
+#include "game/ai/dunk.h"
+#include "game/ai/offense.h"
 #include "game/ai/personai.h"
+#include "tests/game/ai/action_fixture.h"
 #include "tests/game/ai/players_fixture.h"
 
 namespace {
@@ -170,6 +174,56 @@ TEST_F(BallGoalsTest, DriveNeverNearTheRim) {
   EXPECT_EQ(GoalDrive.GetPriority(Head(p)), 0);
   p.m_blocked = 0;
   p.m_personRecord.m_ball = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The dunk goal on the disc's clips: it stands within the dunker's reach only, and a started dunk
+// drives on with the charge-move task.
+class BallGoalsFinishTest : public ActionTest {
+ protected:
+  void SetUp() override {
+    ActionTest::SetUp();
+    SpecialAnim.Init();
+  }
+  void TearDown() override {
+    overlay->m_options.m_option[LowmemGameOptions::Difficulty] = 0;
+    ActionTest::TearDown();
+  }
+};
+
+TEST_F(BallGoalsFinishTest, TheDunkGoalStandsWithinTheDunkersReachAndItsDunkDrivesOn) {
+  t_Player &p = Player[1];
+  uint8_t *personality = overlay->m_playerInfo[p.m_team][p.m_rosterSlot].m_personality;
+  personality[0] = 0xDF;  // every dunk category
+  personality[1] = 0;
+  personality[10] = 100;  // always goes for the dunk
+  GiveBall(p);
+  p.m_clearPath = 1;
+  p.m_dunkPossible = 1;
+  const float reach = t_DunkSkill::GetMaxDunkDistance(&p);
+  ASSERT_GT(reach, 60.0f);
+  const Vec3 &rim = t_Basket::GetPosition(&p);
+  const float toCentre = rim.x > 0.0f ? -1.0f : 1.0f;
+  const float heading = rim.x > 0.0f ? 90.0f : -90.0f;
+  BallHandlerJob *job = p.m_computerAI->GetBallHandlerJob();
+  const struct {
+    float distance;
+    int priority;
+  } cases[] = {{reach - 1.0f, 1}, {reach + 1.0f, 0}};
+  for (const auto &c : cases) {
+    PlaceAt(p, Vec3(rim.x + toCentre * c.distance, 0.0f, rim.z), heading);
+    EXPECT_EQ(GoalDunk.GetPriority(job), c.priority) << c.distance;
+  }
+  // On the hardest level the dunk always starts when one fits.
+  overlay->m_options.m_option[LowmemGameOptions::Difficulty] = 3;
+  PlaceAt(p, Vec3(rim.x + toCentre * 60.0f, 0.0f, rim.z), heading);
+  p.m_playerPhysic.m_step = 0.0f;
+  GoalDunk.Update(job);
+  EXPECT_EQ(p.m_action.m_type, t_Action::ActionDunk);
+  EXPECT_EQ(p.m_tasks.m_cpuSequence, &TaskDoChargeMove);
 }
 
 }  // namespace

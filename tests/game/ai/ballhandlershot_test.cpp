@@ -5,6 +5,8 @@
 
 #include "game/ai/ballhandlerjob.h"
 #include "game/ai/basket.h"
+#include "game/ai/playcoach.h"
+#include "libraries/stats/lowmem.h"
 #include "tests/game/ai/action_fixture.h"
 #include "tests/game/ai/move_tables_fixture.h"
 
@@ -46,7 +48,7 @@ TEST_F(BallHandlerShotTest, DoJumpShotPicksTheShot) {
       {0, 120.0f, false, false, 1, 60},  // a guard shoots a jump shot there
       {1, 200.0f, false, false, 1, 60},
       {1, 200.0f, true, false, 1, 18},   // an opponent in his face: the quick release
-      {1, 200.0f, false, true, 0, -1},   // no shot out of a lock yet
+      {1, 200.0f, false, true, 0, -1},   // a lock's shot is the post-up's: none without a lock partner
   };
   for (const auto &c : cases) {
     BallHandlerJob *job = Ready(c.player, c.d);
@@ -105,6 +107,24 @@ TEST_F(BallHandlerShotTest, IsShotPossibleOnlyForACloseShot) {
   // A shot percentage of 20 is never worth it.
   Player[1].m_shotPercentage = 20;
   EXPECT_FALSE(job->IsShotPossible());
+}
+
+// A change of possession rolls the side's set-play percentage: sure at 100, never at 0, and only
+// a success readies the play coach.
+TEST_F(BallHandlerShotTest, SetupTeamPossessionRollsTheSidesSetPlayPercentage) {
+  const uint8_t saved[2] = {overlay->m_teamInfo[0].m_setPlayPercent, overlay->m_teamInfo[1].m_setPlayPercent};
+  const struct {
+    int team, percent;
+    bool ready;
+  } cases[] = {{0, 100, true}, {1, 100, true}, {0, 0, false}, {1, 0, false}, {2, 100, false}, {-1, 100, false}};
+  for (const auto &c : cases) {
+    if (c.team == 0 || c.team == 1) overlay->m_teamInfo[c.team].m_setPlayPercent = uint8_t(c.percent);
+    PlayCoach.m_playReady = 0;
+    EXPECT_EQ(BallHandlerJob::SetupTeamPossession(c.team), c.ready) << c.team << " " << c.percent;
+    EXPECT_EQ(PlayCoach.m_playReady, c.ready ? 1 : 0) << c.team << " " << c.percent;
+  }
+  for (int t = 0; t < 2; ++t) overlay->m_teamInfo[t].m_setPlayPercent = saved[t];
+  PlayCoach.m_playReady = 1;
 }
 
 }  // namespace

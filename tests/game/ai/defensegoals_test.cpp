@@ -10,46 +10,26 @@
 #include "game/ai/passcoach.h"
 #include "game/ai/personai.h"
 #include "libraries/utilities/ul_rand.h"
-#include "players_fixture.h"
+#include "tests/game/ai/defense_fixture.h"
 
 namespace {
 
-class DefenseGoalsTest : public PlayersTest {
+class DefenseGoalsTest : public DefenseTest {
  protected:
   void SetUp() override {
-    PlayersTest::SetUp();
+    DefenseTest::SetUp();
     m_savedRandom = Random.GetState();
-    DefenseJob::ResetDefense();
-    GetOffenseManager()->Init();
     PassingCoach.m_receiver = nullptr;
-    m_rim = t_Basket::GetPosition();
-    m_toCentre = m_rim.x > 0.0f ? -1.0f : 1.0f;
-    std::vector<Vec3> where;
-    for (int i = 0; i < kPlayers; ++i) where.push_back(Vec3(-500.0f + 20.0f * float(i), 0.0f, 320.0f));
-    Place(where);
-    for (t_Player &p : Player) {
-      p.m_radius = 12.0f;
-      p.m_playerPhysic.m_step = 0.0f;
-      p.m_fastBreakCover = p.m_fastBreakHelpTarget = nullptr;
-    }
+    LineUp(-500.0f, 20.0f, 320.0f);
+    for (t_Player &p : Player) p.m_fastBreakCover = p.m_fastBreakHelpTarget = nullptr;
   }
   void TearDown() override {
     overlay->m_options.m_option[LowmemGameOptions::Difficulty] = 0;
     GameState.m_fastBreak = 0;
-    DefenseJob::ResetDefense();
     Random.SetState(m_savedRandom);
-    PlayersTest::TearDown();
+    DefenseTest::TearDown();
   }
-  Vec3 At(float dist, float z = 0.0f) const { return Vec3(m_rim.x + m_toCentre * dist, 0.0f, z); }
-  void Put(t_Player &p, const Vec3 &at) {
-    p.m_playerPhysic.m_position = at;
-    t_Physic::BuildDistTable();
-    t_Physic::BuildDirTable();
-  }
-  DefenseJob *Job(int i) { return Player[i].GetDefenseJob(); }
 
-  Vec3 m_rim;
-  float m_toCentre = -1.0f;
   uint32_t m_savedRandom = 0;
 };
 

@@ -7,44 +7,11 @@
 #include "game/ai/offense.h"
 #include "game/ai/personai.h"
 #include "game/ai/physic.h"
-#include "players_fixture.h"
+#include "tests/game/ai/defense_fixture.h"
 
 namespace {
 
-class DefensePosTest : public PlayersTest {
- protected:
-  void SetUp() override {
-    PlayersTest::SetUp();
-    DefenseJob::ResetDefense();
-    GetOffenseManager()->Init();
-    m_rim = t_Basket::GetPosition();
-    m_toCentre = m_rim.x > 0.0f ? -1.0f : 1.0f;
-    // Everybody out of the way on the far sideline; the players under test are placed by each test.
-    std::vector<Vec3> where;
-    for (int i = 0; i < kPlayers; ++i) where.push_back(Vec3(-400.0f + 80.0f * float(i), 0.0f, 300.0f));
-    Place(where);
-    for (t_Player &p : Player) {
-      p.m_radius = 12.0f;
-      p.m_playerPhysic.m_step = 0.0f;
-    }
-  }
-  void TearDown() override {
-    DefenseJob::ResetDefense();
-    DefenseJob::m_currentStrategy[0] = DefenseJob::m_currentStrategy[1] = DefenseJob::StrategyHalfCourt;
-    PlayersTest::TearDown();
-  }
-  Vec3 At(float dist, float z = 0.0f) const { return Vec3(m_rim.x + m_toCentre * dist, 0.0f, z); }
-  void Put(t_Player &p, const Vec3 &at) {
-    p.m_playerPhysic.m_position = at;
-    t_Physic::BuildDistTable();
-    t_Physic::BuildDirTable();
-  }
-  DefenseJob &Job(int i) { return *Player[i].GetDefenseJob(); }
-  float FromRim(const Vec3 &p) const { return t_Physic::CalcDistance(m_rim, p); }
-
-  Vec3 m_rim;
-  float m_toCentre = -1.0f;
-};
+class DefensePosTest : public DefenseTest {};
 
 TEST_F(DefensePosTest, TheBallHolderIsGuardedByPressureUnlessPulledIntoThePressCircle) {
   // The holder (home 1) stands 400 in out; his defender (away 6) is between him and the rim.
@@ -60,13 +27,13 @@ TEST_F(DefensePosTest, TheBallHolderIsGuardedByPressureUnlessPulledIntoThePressC
   };
   for (const Case &c : cases) {
     DefenseJob::m_currentStrategy[1] = c.strategy;
-    const Vec3 spot = Job(6).GetDefensivePositionBetweenPlayerAndBasket(&Player[1], c.pressure);
+    const Vec3 spot = Job(6)->GetDefensivePositionBetweenPlayerAndBasket(&Player[1], c.pressure);
     EXPECT_NEAR(FromRim(spot), c.fromRim, 0.05f) << c.strategy << " " << c.pressure;
     EXPECT_NEAR(spot.z, 0.0f, 0.01f);
   }
   DefenseJob::m_currentStrategy[1] = 0;
-  Job(6).GetDefensivePositionBetweenPlayerAndBasket(&Player[1], 3);
-  EXPECT_FLOAT_EQ(Job(6).m_pressureDistance, 30.0f);
+  Job(6)->GetDefensivePositionBetweenPlayerAndBasket(&Player[1], 3);
+  EXPECT_FLOAT_EQ(Job(6)->m_pressureDistance, 30.0f);
 }
 
 TEST_F(DefensePosTest, AManAwayFromTheBallIsSaggedOffTowardTheRim) {
@@ -77,14 +44,14 @@ TEST_F(DefensePosTest, AManAwayFromTheBallIsSaggedOffTowardTheRim) {
   Put(Player[1], At(360.0f));
   Put(Player[6], At(300.0f, 60.0f));  // the weak side
   DefenseJob::m_currentStrategy[1] = DefenseJob::StrategyHalfCourt;
-  const Vec3 spot = Job(6).GetDefensivePositionBetweenPlayerAndBasket(&Player[1], 1);
+  const Vec3 spot = Job(6)->GetDefensivePositionBetweenPlayerAndBasket(&Player[1], 1);
   EXPECT_NEAR(spot.x, m_rim.x + m_toCentre * 240.0f, 0.05f) << "a third of the way in, toward a point 24 in before the rim";
   EXPECT_NEAR(spot.z, 0.0f, 0.05f);
-  EXPECT_NEAR(Job(6).m_pressureDistance, 120.0f, 0.05f);
+  EXPECT_NEAR(Job(6)->m_pressureDistance, 120.0f, 0.05f);
 
   // On the strong side he sags half as far.
   Put(Player[6], At(300.0f, -60.0f));
-  const Vec3 strong = Job(6).GetDefensivePositionBetweenPlayerAndBasket(&Player[1], 1);
+  const Vec3 strong = Job(6)->GetDefensivePositionBetweenPlayerAndBasket(&Player[1], 1);
   EXPECT_NEAR(FromRim(strong), 300.0f, 0.05f);
 }
 
@@ -93,7 +60,7 @@ TEST_F(DefensePosTest, TheFullPressLeavesFrontCourtSpotsAlone) {
   for (float d : {100.0f, 400.0f, 560.0f}) {
     Vec3 spot = At(d, 100.0f);
     const Vec3 before = spot;
-    Job(6).AdjustPosition(&Player[1], &spot);
+    Job(6)->AdjustPosition(&Player[1], &spot);
     EXPECT_EQ(spot, before) << d;
   }
   // Half court: a centre outside the circle is parked at 463 in, a power forward at 329.
@@ -101,12 +68,12 @@ TEST_F(DefensePosTest, TheFullPressLeavesFrontCourtSpotsAlone) {
   const float attack = float(t_Basket::GetDirection());
   Put(Player[2], At(400.0f, 77.0f));
   Vec3 spot = At(350.0f, 10.0f);
-  Job(7).AdjustPosition(&Player[2], &spot);
+  Job(7)->AdjustPosition(&Player[2], &spot);
   EXPECT_FLOAT_EQ(spot.x, attack * 463.0f);
   EXPECT_FLOAT_EQ(spot.z, 77.0f);
   Put(Player[4], At(400.0f, -50.0f));
   spot = At(350.0f, 10.0f);
-  Job(9).AdjustPosition(&Player[4], &spot);
+  Job(9)->AdjustPosition(&Player[4], &spot);
   EXPECT_FLOAT_EQ(spot.x, attack * 329.0f);
   EXPECT_FLOAT_EQ(spot.z, -50.0f);
 }
@@ -115,8 +82,8 @@ TEST_F(DefensePosTest, AHolderBehindTheBackboardIsGuardedAtContact) {
   GiveBall(Player[1]);
   Put(Player[1], Vec3(m_rim.x - m_toCentre * 40.0f, 0.0f, 30.0f));
   Put(Player[6], At(100.0f));
-  const Vec3 spot = Job(6).GetDefensivePositionBetweenPlayerAndBasket(&Player[1], 0);
-  EXPECT_FLOAT_EQ(Job(6).m_pressureDistance, 30.0f);
+  const Vec3 spot = Job(6)->GetDefensivePositionBetweenPlayerAndBasket(&Player[1], 0);
+  EXPECT_FLOAT_EQ(Job(6)->m_pressureDistance, 30.0f);
   const float contact = 12.0f + 12.0f + 3.0f * Player[1].GetScale().z;
   EXPECT_NEAR(t_Physic::CalcDistance(spot, Player[1].m_playerPhysic.GetPosition()), contact, 0.05f);
   EXPECT_EQ(Player[6].m_state[0], 0) << "no drive block";
@@ -141,12 +108,12 @@ TEST_F(DefensePosTest, AHelpDefenderTurnsThirtyDegreesOffTheLine) {
   Put(Player[1], At(200.0f));
   Vec3 p = At(190.0f);
   Put(Player[6], At(150.0f, 40.0f));
-  EXPECT_FLOAT_EQ(std::fabs(Job(6).AdjustDoubleDir(&Player[1], p, false)), 30.0f);
-  EXPECT_FLOAT_EQ(std::fabs(Job(6).AdjustDoubleDir(&Player[1], p, true)), 45.0f);
+  EXPECT_FLOAT_EQ(std::fabs(Job(6)->AdjustDoubleDir(&Player[1], p, false)), 30.0f);
+  EXPECT_FLOAT_EQ(std::fabs(Job(6)->AdjustDoubleDir(&Player[1], p, true)), 45.0f);
   Put(Player[6], At(150.0f, -40.0f));
-  const float other = Job(6).AdjustDoubleDir(&Player[1], p, false);
+  const float other = Job(6)->AdjustDoubleDir(&Player[1], p, false);
   Put(Player[6], At(150.0f, 40.0f));
-  EXPECT_FLOAT_EQ(other, -Job(6).AdjustDoubleDir(&Player[1], p, false)) << "toward the other side";
+  EXPECT_FLOAT_EQ(other, -Job(6)->AdjustDoubleDir(&Player[1], p, false)) << "toward the other side";
 }
 
 }  // namespace

@@ -330,3 +330,47 @@ TEST_F(DunkTest, TheReleaseHangsOnlyWithHangFramesAndLandsWithOrWithoutTheBall) 
     EXPECT_EQ(p.m_playerPhysic.m_scale.y, 1.0f);
   }
 }
+
+// The ball a dunk lets go of at the rim: on a make thrown down through it from its aim; on a miss
+// dropped as the caller asks (the dunk's and the alley-oop's drops and speeds), ahead along the
+// dunker's facing. Five defenders at hand on the hardest level give a miss one time in four.
+TEST_F(DunkTest, TheDunkedBallGoesDownOnAMakeAndDropsAheadAsAskedOnAMiss) {
+  t_Player &p = Player[1];
+  PlaceAt(p, Vec3(100.0f, 0.0f, 0.0f), 90.0f);
+  p.m_playerPhysic.m_step = 8.0f;
+  for (int i = 5; i < 10; ++i) PlaceAt(Player[i], Vec3(100.0f + 4.0f * float(i - 5), 0.0f, 10.0f), 0.0f);
+  t_BallPhysic &bp = t_Ball::g_gameBall.m_physic;
+  const Vec3 aim(120.0f, 110.0f, 0.0f);
+  uint8_t &difficulty = overlay->m_options.m_option[LowmemGameOptions::Difficulty];
+  const uint8_t savedDifficulty = difficulty;
+  const struct {
+    float drop, speed;
+  } asked[] = {{-2.93333f, 0.25f}, {-0.586666f, 0.5f}};
+  for (const auto &a : asked) {
+    // No miss below the hardest levels.
+    difficulty = 0;
+    bp.m_dunked = 0;
+    bp.SetTargetPosition(aim);
+    EXPECT_FALSE(ThrowDunkedBall(&p, &t_Ball::g_gameBall, a.drop, a.speed));
+    EXPECT_FLOAT_EQ(bp.m_velocity.y, -4.0f * GRAVITY);
+    EXPECT_EQ(bp.m_position, aim);
+    EXPECT_EQ(bp.m_dunked, 1);
+
+    difficulty = 3;
+    bool missed = false;
+    for (uint32_t seed = 1; seed < 200 && !missed; ++seed) {
+      Random.SetState(seed);
+      bp.SetTargetPosition(aim);
+      missed = ThrowDunkedBall(&p, &t_Ball::g_gameBall, a.drop, a.speed);
+    }
+    ASSERT_TRUE(missed) << a.drop;
+    EXPECT_FLOAT_EQ(bp.m_velocity.y, a.drop);
+    EXPECT_FLOAT_EQ(bp.m_speed, a.speed * 8.0f);
+    EXPECT_FLOAT_EQ(bp.m_heading, 90.0f);
+    // 9 in past the aim along his facing, a ball radius up.
+    const Vec3 ahead = aim + t_Physic::Rotate2DVector(Vec3(0.0f, 0.0f, 9.0f), 90.0f) + Vec3(0.0f, 4.695f, 0.0f);
+    EXPECT_LT(t_Physic::CalcDistance(bp.m_position, ahead), 0.001f);
+    EXPECT_NEAR(bp.m_position.y, ahead.y, 0.001f);
+  }
+  difficulty = savedDifficulty;
+}

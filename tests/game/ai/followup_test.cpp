@@ -152,3 +152,36 @@ TEST_F(FollowUpTest, TheTipInApproachIsCoveredByTheTouch) {
   ASSERT_TRUE(touched);
   EXPECT_LT(nearest, 0.5f);
 }
+
+// The put-back's catch and the tip are fitted alike: turned so that the clip's ball point lies on
+// his way to the rim, and rooted so that it meets the predicted ball at the clip's first ball frame.
+TEST_F(FollowUpTest, TheCatchAndTheTipPutTheClipsBallOnThePredictedBall) {
+  const struct {
+    const char *what;
+    int clip;
+    void (*fit)(t_Player *);
+  } cases[] = {
+      {"put-back", kFollowUpDunkClip, [](t_Player *p) { FollowUpDunkSkill.CalculateFollowUpCatch(p); }},
+      {"tip-in", kTipInClip, CalculateTipIn},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    t_Player &p = Player[1];
+    const Vec3 &rim = t_Basket::GetPosition(&p);
+    const Vec3 at(rim.x - 70.0f * float(t_Basket::GetDirection(&p)), 0.0f, 30.0f);
+    PlaceAt(p, at, 0.0f);
+    p.m_playerPhysic.SetScale(Vec3(1.0f, 1.0f, 1.0f));
+    const t_Frame f(t_SemanticsFrame::FirstBallFrame(&p, c.clip));
+    const Vec3 A = t_AnimPhysic::GetFullBallTrans(&p, c.clip, f, SequenceInfo::Right, 0.0f, true);
+    const Vec3 K = t_AnimPhysic::GetFullRootTrans(&p, c.clip, f, SequenceInfo::Right, 0.0f, true);
+    const Vec3 ball(at.x + 12.0f, A.y, at.z - 8.0f);
+    PredictBallAt(ball);
+    c.fit(&p);
+    const float theta = p.m_playerPhysic.m_facing;
+    const Vec3 a = t_Physic::Rotate2DVector(A, theta), k = t_Physic::Rotate2DVector(K, theta);
+    const Vec3 &T = p.m_playerPhysic.m_target;
+    EXPECT_NEAR(T.x + a.x - k.x, ball.x, 1e-3f);
+    EXPECT_NEAR(T.z + a.z - k.z, ball.z, 1e-3f);
+    EXPECT_NEAR(t_Physic::ClampDirection(t_Physic::CalcDirection(a) - t_Basket::GetPlayerDirection(&p)), 0.0f, 0.01f);
+  }
+}

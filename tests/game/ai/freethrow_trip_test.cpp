@@ -19,6 +19,7 @@ namespace {
 class FreeThrowTrip : public ShellTest {};
 
 TEST_F(FreeThrowTrip, AFoulInThePenaltyGoesToTheLineAndBack) {
+  withoutPictures();
   launch(/*attract=*/true);
   std::vector<int> states;
   bool fouled = false;
@@ -51,6 +52,7 @@ TEST_F(FreeThrowTrip, AFoulInThePenaltyGoesToTheLineAndBack) {
 }
 
 TEST_F(FreeThrowTrip, ATechnicalIsShotFromAnEmptyLaneAndPlayResumesWithAThrowIn) {
+  withoutPictures();
   launch(/*attract=*/true);
   std::vector<int> states;
   bool called = false;

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/golden_text.h"
+
 namespace {
 
 constexpr int kTwoMinutes = 120 * 30;
@@ -47,19 +49,8 @@ TEST(SoundHubGolden, AnAttractMatchsHubEventsMatchTheStoredList) {
   std::remove(trace.c_str());
   ASSERT_GE(toss, 0) << "the match never reached play";
 
-  const std::string path = std::string(HOOP_SOURCE_DIR) + "/tests/golden/sound_hub_attract.txt";
-  if (const char *update = std::getenv("HOOP_UPDATE_GOLDEN"); update && *update && *update != '0') {
-    std::ofstream(path) << got.str();
-    return;
-  }
-  std::ifstream stored(path);
-  ASSERT_TRUE(stored) << "no stored list " << path << "; `make goldens` writes it";
-  std::stringstream want;
-  want << stored.rdbuf();
-  EXPECT_EQ(got.str(), want.str())
-      << "after a deliberate change to the match or the hub (any change to the shared generator's draws), "
-         "HOOP_UPDATE_GOLDEN=1 build/hoop_tests --gtest_filter='SoundHubGolden*' rewrites "
-      << path;
+  EXPECT_TRUE(golden::matchesGoldenText("sound_hub_attract.txt", got.str(), "SoundHubGolden*"))
+      << "(any change to the shared generator's draws changes the match)";
 }
 
 }  // namespace

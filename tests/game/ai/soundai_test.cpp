@@ -304,8 +304,8 @@ TEST_F(SoundAITest, PeriodEndsAndSubstitutions) {
   SoundAI::CPUSubstitution(1, 2, 4, false);
   EXPECT_EQ(Steps(), std::vector<std::string>{"popup substitution"});
   EXPECT_EQ(OSD_Manager::Get(OSD_Manager::RegionGeneral), &OSD_CPUSubstitution::g_osdcpusubstitution);
-  EXPECT_EQ(OSD_CPUSubstitution::g_iOut, 2);
-  EXPECT_EQ(OSD_CPUSubstitution::g_iIn, 4);
+  EXPECT_EQ(OSD_CPUSubstitution::g_iPosition, 2);
+  EXPECT_EQ(OSD_CPUSubstitution::g_iRoster, 4);
   // It takes the region from another panel.
   OSD_Manager::Set(OSD_Manager::RegionGeneral, &OSD_MediumScoreboard::g_osdmediumscoreboard, OSD_Manager::SetReplace);
   SoundAI::CPUSubstitution(0, 1, 3, true);

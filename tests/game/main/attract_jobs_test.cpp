@@ -35,6 +35,7 @@ class AttractJobs : public ShellTest {
 
 TEST_F(AttractJobs, EveryComputerPlayerRunsTheJobOfHisRole) {
   host::mutableSettings().seed = 7;
+  withoutPictures();
   for (uint64_t f = 1; f < 1600; ++f) at(f, [this] { Watch(); });
   launch(/*attract=*/true);
   run(1600);

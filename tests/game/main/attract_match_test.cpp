@@ -19,6 +19,7 @@
 #include "game/ai/boxscore.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/player.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/stats/stats.h"
 #include "tests/game/main/shell_fixture.h"
@@ -30,6 +31,9 @@ using S = t_GameState;
 // More than a period with its stoppages, the period-over screen and the demonstration's end need;
 // a stalled match runs into it.
 constexpr uint64_t kMatchFrames = 16000;
+
+// The attract period's game clock: five minutes of 30 ticks a second.
+constexpr int kPeriodTicks = 5 * 60 * 30;
 
 // The changes of the match state an attract period may show; any other is a fault.
 const std::set<std::pair<int, int>> kLegal = {
@@ -94,13 +98,14 @@ class AttractMatch : public ShellTest {
     int possessionTicks = 0;
     std::vector<std::string> faults[2];
     int minutes[2][kRosterSize] = {};
+    int ticks[2][kRosterSize] = {};  // clock ticks on the court
     int points[2] = {};
     int fieldGoals[2] = {};
   };
 
   Run Play(uint32_t seed) {
     host::mutableSettings().seed = seed;
-    host::mutableSettings().pictures = false;
+    withoutPictures();
     Run r;
     int last = -1;
     for (uint64_t f = 1; f <= kMatchFrames; ++f)
@@ -116,7 +121,10 @@ class AttractMatch : public ShellTest {
     r.endCode = endCode();  // the minutes are recorded at the end
     for (int side = 0; side < 2; ++side) {
       r.faults[side] = BoxScoreFaults(side);
-      for (int slot = 0; slot < kRosterSize; ++slot) r.minutes[side][slot] = PlayerBoxLine(side, slot).minutes;
+      for (int slot = 0; slot < kRosterSize; ++slot) {
+        r.minutes[side][slot] = PlayerBoxLine(side, slot).minutes;
+        r.ticks[side][slot] = t_Player::PlayerMinutes[side][slot];
+      }
       r.points[side] = GameGlobals::GetPoints(side);
       r.fieldGoals[side] = TeamBoxLine(side).fieldGoalsMade;
     }
@@ -137,11 +145,24 @@ TEST_F(AttractMatch, APeriodEndsByItselfWithLegalPhasesAndABoxScoreThatAddsUp) {
     EXPECT_TRUE(to != S::Timeout && to != S::PeriodStart && to != S::GameOver) << to;
   }
   // The game clock counted every tick of the period but the last for one side or the other.
-  EXPECT_EQ(r.possessionTicks, 8999);
+  EXPECT_EQ(r.possessionTicks, kPeriodTicks - 1);
   for (int side = 0; side < 2; ++side) {
     for (const std::string &fault : r.faults[side]) ADD_FAILURE() << fault;
-    // Nobody is substituted in the attract period: the starters play all of it, the bench none.
-    for (int slot = 0; slot < kRosterSize; ++slot) EXPECT_EQ(r.minutes[side][slot], slot < 5 ? 5 : 0) << side << slot;
+    // Substitutions may come, but five stand on the court for every counted tick of the period: the
+    // side's ticks add up to five times the clock's. The starters play, nobody plays longer than the
+    // period, and the box score shows a player's minutes exactly when he played.
+    int onCourt = 0;
+    for (int slot = 0; slot < kRosterSize; ++slot) {
+      const int ticks = r.ticks[side][slot];
+      onCourt += ticks;
+      if (slot < 5) {
+        EXPECT_GT(ticks, 0) << "starter " << side << " " << slot << " never played";
+      }
+      EXPECT_LE(ticks, kPeriodTicks) << side << " " << slot;
+      EXPECT_EQ(r.minutes[side][slot] > 0, ticks > 0) << side << " " << slot;
+      EXPECT_LE(r.minutes[side][slot], 5) << side << " " << slot;
+    }
+    EXPECT_EQ(onCourt, 5 * (kPeriodTicks - 1)) << "side " << side;
     EXPECT_GT(r.fieldGoals[side], 0) << "side " << side << " scored no field goal";
   }
 }

@@ -41,6 +41,7 @@ class AttractPeriod : public ShellTest {
   // never jump.
   PeriodRun Play(bool holdJumpers = false) {
     host::mutableSettings().seed = 7;
+    withoutPictures();
     PeriodRun r;
     m_run = &r;
     m_held = holdJumpers;
@@ -215,6 +216,7 @@ TEST_F(AttractPeriod, ADroppedTossIsTossedAgain) {
 // the tip-off gathering starts.
 TEST_F(AttractPeriod, TheWarmupShootsSixBallsAndCountsNothing) {
   host::mutableSettings().seed = 7;
+  withoutPictures();
   int mostActive = 0, shotFrames = 0, shotsAtTipOff = -1, pointsAtTipOff = -1;
   bool practiceBallsAway = false, gameBallBack = false;
   for (uint64_t f = 1; f < 900; ++f)

@@ -282,6 +282,7 @@ TEST_F(FrameLoop, EndReasons) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
+    withoutPictures();
     script(c.input);
     launch(c.attract, c.inactivity);
     if (c.events) c.events(*this);
@@ -364,6 +365,7 @@ TEST_F(FrameLoop, RestartsLeaveThePoolWhereTheFirstLeftIt) {
 // the scripted cameras lead to the tip, a jumper's catch starts the period, and the demonstration
 // ends by itself 150 frames after the period-over screen.
 TEST_F(FrameLoop, AnAttractPeriodEndsTheDemonstration) {
+  withoutPictures();
   launch(/*attract=*/true);
   // The hand keeps the ball in one player's hands all period: no rule may stop play.
   for (int rule = LowmemRules::FirstCheck; rule <= LowmemRules::ShotClock; ++rule) Rules->m_rule[rule] = 0;

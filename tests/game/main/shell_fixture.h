@@ -76,6 +76,10 @@ class ShellTest : public ::testing::Test {
     StartGame(1, argv);
   }
 
+  // Plays without drawing: the same match, traces and end at a fraction of the cost, for tests of
+  // the match rather than of what it shows.
+  static void withoutPictures() { host::mutableSettings().pictures = false; }
+
   void at(uint64_t frame, std::function<void()> event) { m_events.emplace(frame, std::move(event)); }
 
   // Runs the loop as the program does, at most maxFrames frames; returns the frames run. The loop

@@ -214,7 +214,7 @@ TEST_F(GameViewerOrder, TheDissolveGoesOverTheMenusOnlyWhenAMenuPausedTheGame) {
 TEST_F(GameViewerOrder, TheJumboViewReplacesTheEffectsAndCutsTheCameraTwice) {
   build(4);
   gv.EnableJumboViewer(true, 2.0f);
-  EXPECT_FLOAT_EQ(gv.m_arena->m_jumboViewer->m_seconds, 2.0f);
+  EXPECT_EQ(gv.m_arena->m_jumboViewer->m_frames, 60);
   BaseViewer::s_stateFlags = 0;
   const Steps f = frame();
   EXPECT_EQ(count(f, "s_stateFlags |= StateCameraCut"), 2u);
@@ -224,7 +224,7 @@ TEST_F(GameViewerOrder, TheJumboViewReplacesTheEffectsAndCutsTheCameraTwice) {
     EXPECT_EQ(count(f, skipped), 0u) << skipped;
   gv.Rematch();
   EXPECT_EQ(gv.m_jumboView, 0);
-  EXPECT_FLOAT_EQ(gv.m_arena->m_jumboViewer->m_seconds, 0.0f);
+  EXPECT_EQ(gv.m_arena->m_jumboViewer->m_frames, 0);
   const Steps after = frame();
   EXPECT_EQ(count(after, "StateCameraCut"), 0u);
   EXPECT_EQ(count(after, "m_freethrow->Draw()"), 1u);

@@ -109,6 +109,8 @@ class Scene {
   bool load(std::string &why) {
     IeGstFile::setGstPack(pack("COURTS\\TEXTURE\\CLUBALFA.TEX"));
     if (!model(FilePath("CLUBALFA.IES", "COURTS\\MODEL\\"), &m_court)) return fail(why, "the court");
+    // The crowd's cards are drawn by the crowd, with its pictures, never as part of the building.
+    if (IeNode *crowd = m_court.findNode("CROWDS")) crowd->setVisible(false);
     // Both baskets from one model file, the far one turned to face the other way.
     Package *baskets = pack("BASKETS\\MODEL\\CLUBALFA.BBM");
     IeGstFile::setGstPack(pack("BASKETS\\TEXTURE\\CLUBALFA.BBT"));

@@ -3,6 +3,7 @@
 // renderer's permission, and the parent's matrix (or none in world coordinates).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -137,6 +138,39 @@ TEST_F(MeshPixels, TheParentsMatrixPlacesTheMesh) {
   EXPECT_FALSE(lit(p, 5, 2));
   t->detachChild(m);
   delete t;
+  delete m;
+}
+
+// The darkest and brightest channel over the square's middle at world (x, y, 0).
+struct Span {
+  int darkest = 255, brightest = 0;
+};
+Span spanAround(const gs::Picture &p, float x, float y) {
+  const int cx = int(320 + x / 12 * 554.26f), cy = int(224 - (y - 2) / 12 * 554.42f);
+  Span s;
+  for (int py = cy - 10; py <= cy + 10; ++py)
+    for (int px = cx - 10; px <= cx + 10; ++px)
+      for (int shift : {0, 8, 16}) {
+        const int v = int(p.rgba[size_t(py) * p.width + size_t(px)] >> shift & 0xFF);
+        s.darkest = std::min(s.darkest, v);
+        s.brightest = std::max(s.brightest, v);
+      }
+  return s;
+}
+
+// Full white drawn with dithering on (the 16-bit display dithers) stays white: the colour is
+// clamped after the dither offsets, never wrapped round into dark dots (nor is what the direct
+// renderer draws after the frame).
+TEST_F(MeshPixels, DitheredFullWhiteStaysWhite) {
+  // The mode set again after the rig's reset, so that the display's dither matrix is in the GS.
+  ASSERT_TRUE(m_display->setDisplayMode(640, 448, 16, 16, true));
+  ASSERT_NE(gs::readRegister(gs::DIMX), 0u);
+  m_vu->setAmbientLight(3, {1, 1, 1}, 2.0f);
+  m_vu->enableDither(true);
+  IeMesh *m = square(&m_lit, 0, 2, false);
+  m->setFaceCullMode(2);
+  const gs::Picture p = frame({m});
+  EXPECT_GT(spanAround(p, 0, 2).darkest, 240);
   delete m;
 }
 

@@ -121,8 +121,9 @@ TEST_F(MashViewerTest, TheDisplayedGroupIsOpenedAdvancedAndGivenKeys) {
   viewer.Display(nullptr);
   viewer.Update();
   viewer.HandleKeyPress(kCross, 3);
+  const unsigned before = BaseViewer::s_rendGS.drawn(GsTriangleStrip);
   viewer.Draw();  // nothing displayed: nothing drawn, no renderer state touched
-  EXPECT_EQ(BaseViewer::s_rendGS.drawn(GsTriangleStrip), 0u);
+  EXPECT_EQ(BaseViewer::s_rendGS.drawn(GsTriangleStrip), before);
   viewer.Display(&group);
   EXPECT_EQ(probe->opens, 1);
   viewer.Update();

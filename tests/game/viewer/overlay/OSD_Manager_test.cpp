@@ -166,7 +166,7 @@ TEST_F(Regions, TheAttractPromptIsDrawnEveryFrameEvenInThePreGame) {
 TEST_F(Regions, PlayCallingWheelsLiveOneFrameOrHalfASecond) {
   OSD_Manager::EnableOPlaybook(1, 0x10, 1, 1, 0);
   EXPECT_EQ(OSD_OPlaybook::g_osdoplaybook.m_iTeam, 1);
-  EXPECT_EQ(OSD_OPlaybook::g_buttons, 0x10);
+  EXPECT_EQ(OSD_OPlaybook::g_iSetSelected, 0);  // up
   EXPECT_EQ(framesShown(OSD_Manager::RegionGeneral, &OSD_OPlaybook::g_osdoplaybook), 1);
   OSD_Manager::EnableDPlaybook(1, 0x20, 0, 1);
   EXPECT_EQ(framesShown(OSD_Manager::RegionGeneral, &OSD_DPlaybook::g_osddplaybook), 15);

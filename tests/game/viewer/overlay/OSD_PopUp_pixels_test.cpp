@@ -1,0 +1,177 @@
+// Each pop-up drawn through the real renderer from the disc's own POP.TEX and PHOTOS.TEX over a
+// fixed picture, with the setup block filled from the disc tool's club table, and compared with
+// its golden.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "game/ai/gameglobals.h"
+#include "game/ai/playcoach.h"
+#include "game/viewer/BaseViewer.h"
+#include "game/viewer/overlay/OSD.h"
+#include "game/viewer/overlay/OSD_PopUp.h"
+#include "game/viewer/overlay/PhotoManager.h"
+#include "tests/game/viewer/overlay/osd_fixture.h"
+#include "tests/libraries/graphics/render_gs_fixture.h"
+#include "tests/support/golden_png.h"
+#include "tools/discmaker/osd_content.h"
+#include "tools/discmaker/photo_content.h"
+#include "tools/discmaker/playbook_writer.h"
+#include "tools/discmaker/stats_writer.h"
+
+namespace {
+
+void copyText(char *to, size_t size, const std::string &from) {
+  std::memset(to, 0, size);
+  std::memcpy(to, from.data(), std::min(size - 1, from.size()));
+}
+
+class PopUpPixels : public osd_test::OsdState, public rendgs_test::RenderRig {
+ protected:
+  void SetUp() override {
+    OsdState::SetUp();
+    m_block.assign(reinterpret_cast<uint8_t *>(overlay), reinterpret_cast<uint8_t *>(overlay) + sizeof *overlay);
+    m_playbook.assign(PlayBook, PlayBook + kPlayBookBytes);
+    std::string why;
+    ASSERT_TRUE(dm::loadClubTable(m_table, why)) << why;
+    fillBlock();
+    setUpRig();
+    m_saved = BaseViewer::s_rendGS.displayTarget();
+    BaseViewer::s_rendGS.setDisplayTarget(m_display.get());
+    BaseViewer::s_rendGS.initialize();
+    std::vector<dm::DiscItem> items;
+    dm::addOsdFiles(items, "");
+    m_pack = std::make_unique<osd_test::LoadedPackage>(items[0].bytes);
+    OSD::LoadDisplay(m_pack->get());
+    m_photos = std::make_unique<osd_test::LoadedPackage>(dm::photoFiles(m_table));
+    g_photoMgr.init(m_photos->get());
+    m_savedPlays = OSD_DPlaybook::g_defensiveplays.m_data;
+    m_plays = dm::defensePlaybook({"Man Tight", "Zone Two-Three", "Full Press", "Trap Corners", "Sag Inside"});
+    OSD_DPlaybook::Set(m_plays.data());
+  }
+  void TearDown() override {
+    g_photoMgr.release();
+    OSD_DPlaybook::Set(m_savedPlays);
+    OSD::Shutdown();
+    BaseViewer::s_rendGS.setDisplayTarget(m_saved);
+    tearDownRig();
+    std::memcpy(PlayBook, m_playbook.data(), m_playbook.size());
+    std::memcpy(overlay, m_block.data(), m_block.size());
+    OsdState::TearDown();
+  }
+
+  // Home: the table's first club, away its second, line-up slot k holding roster slot k.
+  void fillBlock() {
+    for (int side = 0; side < kTeams; ++side) {
+      const dm::ClubRow &club = m_table.clubs[size_t(side)];
+      overlay->m_teamId[side] = int16_t(club.id);
+      TeamRecord &t = TeamInfo[side];
+      copyText(t.m_city, sizeof t.m_city, club.city);
+      copyText(t.m_nickname, sizeof t.m_nickname, club.nickname);
+      copyText(t.m_abbreviation, sizeof t.m_abbreviation, club.abbreviation);
+      for (int c = 0; c < 3; ++c) t.m_colour[c] = uint8_t(club.colour[size_t(c)]);
+      for (int k = 0; k < kRosterSize; ++k) {
+        t.m_lineup[k] = int16_t(k);
+        const dm::PlayerRow &row = m_table.players[size_t(club.roster[size_t(k)])];
+        GamePlayerData &p = PlayerInfo[side][k];
+        p.m_playerId = uint16_t(row.id);
+        copyText(p.m_firstName, sizeof p.m_firstName, row.first);
+        copyText(p.m_lastName, sizeof p.m_lastName, row.last);
+        p.m_shirtNumber = int8_t(row.shirt);
+      }
+    }
+    dm::Bytes book;
+    std::string why;
+    ASSERT_TRUE(dm::loadPlaybook(book, why)) << why;
+    std::memcpy(PlayBook, book.data(), std::min(book.size(), size_t(kPlayBookBytes)));
+  }
+
+  // The pop-up drawn over a court-coloured backdrop with a darker band.
+  gs::Picture drawn(OSD_PopUp &popUp) {
+    m_display->vsync();
+    m_display->flip();
+    OSD::BeginDraw();
+    PolyBank &bank = *OSD::g_ppolybank;
+    bank.SetTextureEnv();
+    BaseViewer::s_rendGS.setDepthTest(IeRenderGS::DepthAlways);
+    bank.m_color = {110, 80, 45, 128};
+    OSD_PopUp::FlatQuad(0, 0, 640, 448);
+    bank.m_color = {60, 45, 30, 128};
+    OSD_PopUp::FlatQuad(0, 300, 640, 448);
+    OSD::EndDraw();
+    popUp.Draw();
+    return show();
+  }
+
+  std::vector<uint8_t> m_block, m_playbook;
+  dm::Bytes m_plays;
+  unsigned char *m_savedPlays = nullptr;
+  dm::ClubTable m_table;
+  IeDisplay *m_saved = nullptr;
+  std::unique_ptr<osd_test::LoadedPackage> m_pack, m_photos;
+};
+
+TEST_F(PopUpPixels, EachPopUpMatchesItsGolden) {
+  const int16_t clock[3] = {GameGlobals::g_iTimeRemainingMinutes, GameGlobals::g_iTimeRemainingSeconds,
+                            GameGlobals::g_iTimeRemainingTenths};
+  const int16_t shot[2] = {GameGlobals::g_nShotClockSeconds, GameGlobals::g_nShotClockTenths};
+  GameGlobals::g_iQuarter = 1;
+  GameGlobals::g_iTimeRemainingMinutes = 4, GameGlobals::g_iTimeRemainingSeconds = 51;
+  GameGlobals::g_nShotClockSeconds = 7, GameGlobals::g_nShotClockTenths = 2;
+  overlay->m_teamPlaySettings[0] = {{{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}}};
+  overlay->m_teamPlaySettings[1] = {{{3, 2, 1, 0}, {3, 1, 0, 2}, {2, 0, 3, 1}}};
+  struct Case {
+    const char *golden;
+    OSD_PopUp *popUp;
+    std::function<void()> set;
+  } cases[] = {
+      {"popup_player_stat", &OSD_PlayerStat::g_osdplayerstat,
+       [] {
+         OSD_PlayerStat::g_iHomeAway = 0, OSD_PlayerStat::g_iPosition = 2;
+         OSD_PlayerStat::g_pszStat = "FREE THROWS", OSD_PlayerStat::g_pszInfo = "3 of 4 (75%) FTs this quarter";
+       }},
+      {"popup_substitution", &OSD_CPUSubstitution::g_osdcpusubstitution,
+       [] { OSD_CPUSubstitution::g_iHomeAway = 1, OSD_CPUSubstitution::g_iPosition = 2, OSD_CPUSubstitution::g_iRoster = 7; }},
+      {"popup_team_stat", &OSD_TeamStat::g_osdteamstat,
+       [] {
+         OSD_TeamStat::g_pszStat = "Field Goals ";
+         OSD_TeamStat::g_pszInfoHome = " 30/61  (49%)", OSD_TeamStat::g_pszInfoAway = " 28/70  (40%)";
+       }},
+      {"popup_team_info", &OSD_TeamInfo::g_osdteaminfo,
+       [] { OSD_TeamInfo::g_iHomeAway = 1, OSD_TeamInfo::g_pszTitle = "Timeout Called", OSD_TeamInfo::g_pszInfo = "2 timeouts left"; }},
+      {"popup_offense_wheel", &OSD_OPlaybook::g_osdoplaybook,
+       [] {
+         OSD_OPlaybook::g_osdoplaybook.m_iTeam = 0;
+         OSD_OPlaybook::g_osdoplaybook.VirtualOperate(0, 0);
+       }},
+      {"popup_offense_wheel_plays", &OSD_OPlaybook::g_osdoplaybook,
+       [] {
+         OSD_OPlaybook::g_osdoplaybook.m_iTeam = 1;
+         OSD_OPlaybook::g_osdoplaybook.VirtualOperate(0x40, 0);
+         OSD_OPlaybook::m_holdSetSelection = 1;  // the lock-out's last drawn frame
+       }},
+      {"popup_defense_wheel", &OSD_DPlaybook::g_osddplaybook,
+       [] {
+         OSD_DPlaybook::g_osddplaybook.m_iTeam = 1;
+         OSD_DPlaybook::g_osddplaybook.VirtualOperate(0x20, true);
+       }},
+      {"popup_mini_scoreboard", &OSD_MiniScoreboard::g_osdminiscoreboard, [] {}},
+      {"popup_medium_scoreboard", &OSD_MediumScoreboard::g_osdmediumscoreboard, [] { overlay->m_teamId[1] = 29; }},
+      {"popup_shot_clock", &OSD_ShotClock::g_osdshotclock, [] {}},
+  };
+  TeamGameStat[0].m_totals.m_total[0] = 31, TeamGameStat[1].m_totals.m_total[0] = 32;  // 62 and 64 from two-pointers
+  TeamGameStat[0].m_totals.m_total[2] = 25, TeamGameStat[1].m_totals.m_total[2] = 28;  // 87 and 92 points
+  for (const Case &c : cases) {
+    c.set();
+    const gs::Picture p = drawn(*c.popUp);
+    EXPECT_TRUE(golden::matchesGolden(c.golden, p.rgba, p.width, p.height)) << c.golden;
+  }
+  OSD_OPlaybook::g_osdoplaybook.VirtualOperate(0, 0);
+  OSD_DPlaybook::g_osddplaybook.VirtualOperate(0, true);
+  GameGlobals::g_iTimeRemainingMinutes = clock[0], GameGlobals::g_iTimeRemainingSeconds = clock[1];
+  GameGlobals::g_iTimeRemainingTenths = clock[2];
+  GameGlobals::g_nShotClockSeconds = shot[0], GameGlobals::g_nShotClockTenths = shot[1];
+}
+
+}  // namespace
