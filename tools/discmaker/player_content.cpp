@@ -547,7 +547,7 @@ void addPlayerFiles(std::vector<DiscItem> &items, const std::string &data) {
   std::vector<IesRecord> bench = playerBodyRecords(1.0f, LevelBench, BuildNorm, PartBase, true, "PF");
   items.push_back({data + "PLAYERS/BENCH.IES", encodeIes(bench)});
   // The two clubs' uniforms: home white with the club colour, away the club colour with white, the
-  // alternate a dark shade of it, the warm-ups darker still.
+  // alternate a dark shade of it, the warm-ups a light tint of it with the club colour as trim.
   ClubTable table;
   std::string why;
   loadClubTable(table, why);
@@ -558,8 +558,8 @@ void addPlayerFiles(std::vector<DiscItem> &items, const std::string &data) {
     items.push_back({data + "UNIFORM/ZRL/HOME/" + n + ".UNH", uniform(white, c, false)});
     items.push_back({data + "UNIFORM/ZRL/AWAY/" + n + ".UNA", uniform(c, white, false)});
     items.push_back({data + "UNIFORM/ZRL/ALT/" + n + ".UNL", uniform(darker(c, 0.55f), c, false)});
-    items.push_back({data + "UNIFORM/WARMUP/HOME/" + n + ".UNH", uniform(darker(c, 0.3f), white, true)});
-    items.push_back({data + "UNIFORM/WARMUP/AWAY/" + n + ".UNA", uniform(darker(c, 0.3f), white, true)});
+    items.push_back({data + "UNIFORM/WARMUP/HOME/" + n + ".UNH", uniform(mix(c, white, 0.45f), c, true)});
+    items.push_back({data + "UNIFORM/WARMUP/AWAY/" + n + ".UNA", uniform(mix(c, white, 0.45f), c, true)});
   }
 }
 
