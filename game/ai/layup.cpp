@@ -162,14 +162,17 @@ void t_LayupSkill::CalculateLayup(t_Player *p) {
 }
 
 void fe_LayupBallReleaseFrame(t_Player *p) {
-  if (p->m_personRecord.m_ball && p->m_ballSkill) {
+  if (t_Ball *held = p->m_personRecord.m_ball; held && p->m_ballSkill) {
+    // The match's body holds the ball at its root, well below the raised hands: the ball leaves
+    // from the release point the lay-up was fitted to (its aim target), as the hand would.
+    held->m_physic.SetPositionToTarget();
     if (host::traceEnabled()) {
-      const Vec3 ball = p->m_personRecord.m_ball->m_physic.m_position;
+      const Vec3 ball = held->m_physic.m_position;
       const Vec3 &rim = t_Basket::GetPosition(p);
       host::trace("layup release player %d clip %d ball %.1f %.1f %.1f from rim", p->m_index, t_Anim::CurrentAnim(p),
                   ball.x - rim.x, ball.y - rim.y, ball.z - rim.z);
     }
-    p->m_ballSkill->CalculateShot(p->m_personRecord.m_ball, t_BallAI::ShotLayup, false);
+    p->m_ballSkill->CalculateShot(held, t_BallAI::ShotLayup, false);
   }
   p->m_events.SetNext(ClipFrame(t_SemanticsFrame::LastJumpFrame(p, t_Anim::CurrentAnim(p))), fe_LayupBallLandFrame);
   p->m_events.m_endEvent = fe_LayupBallEndFrame;

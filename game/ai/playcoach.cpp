@@ -368,8 +368,7 @@ void t_PlayCoach::UpdatePlayer(t_Player *p) {
       CountDown(p);
       physic.SetTargetDirection(F);
       if (holding && mate && mate != p && Value(p) == 0 && ball) {
-        // The pass skill with its misses comes with passing; the never-missed pass until then.
-        if (ball->PassBallNoMiss(mate)) {
+        if (ball->PassBall(mate)) {
           SetOrder(p, OrderWaitForCatch);
           SetValue(p, 1);
         }

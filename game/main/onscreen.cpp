@@ -1,6 +1,11 @@
 #include "game/main/onscreen.h"
+
+#include <cstring>
+
 #include "game/viewer/overlay/OSD_Manager.h"
 
+#include "game/ai/cammgr.h"
+#include "game/ai/defensejob.h"
 #include "game/ai/freethrow.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
@@ -9,6 +14,7 @@
 #include "game/ai/replayaction.h"
 #include "game/ai/roster.h"
 #include "game/ai/soundai.h"
+#include "game/sound/Comment.h"
 #include "game/viewer/mash/MenuSystem.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
@@ -34,6 +40,36 @@ void operateMenus() {
 }
 
 bool inState(t_GameState::State s) { return GameState.IsState(s, 0); }
+
+// The period's end screens: any controller operates them, and with nobody on a team a cross comes
+// by itself each time the period-end clock runs out.
+void operatePeriodScreens(int result) {
+  g_menuSystem.Update();
+  g_menuSystem.m_ownerPad = -1;
+  if (result != 3 && g_menuSystem.Empty()) {
+    GameState.SetGamePause(false);
+    GameState.InitPeriodStart();
+    return;
+  }
+  const char *top = g_menuSystem.TopTitle();
+  if (top && std::strcmp(top, "period over") == 0) {
+    SoundAI::BetweenQuarterBanter();
+  } else if (top && std::strcmp(top, "post game") == 0 && !Comment::g_bSignedOff) {
+    Comment::SignOff();
+  }
+  bool nobodyPlays = true;
+  for (int8_t team : overlay->m_controllerTeam) nobodyPlays = nobodyPlays && team < 0;
+  const bool simulate = nobodyPlays && GameState.m_periodEndClock.IsExpired();
+  if (simulate) GameState.m_periodEndClock.Reset(true);
+  const int lost = Controller.m_lostPad;
+  for (int pad = 0; pad < 8; ++pad) {
+    if (lost >= 0 && lost < 8 && pad != lost) continue;
+    const ulPad &p = ulpadMgr.m_pad[pad];
+    unsigned short newPress = p.m_newPress, held = p.m_held;
+    if (simulate && pad == 1) newPress = held = PAD_CROSS;
+    OperateMenuSystem(pad, newPress, held, overlay->m_controllerTeam[pad]);
+  }
+}
 
 // The match values the overlays show.
 void copyMatchValues() {
@@ -115,8 +151,11 @@ void UpdateOSD() {
     GameGlobals::g_bShotClockOn = 1;
     if (result >= 1 && result <= 3) GameGlobals::g_eendperiod = result;
     GameState.m_periodEndClock.Update();
-    // With no screen open the banter may open the scoreboard; the period screens come with the menus.
-    if (g_menuSystem.Empty()) SoundAI::QuarterOverBanter();
+    // With no screen open the banter may open the scoreboard.
+    if (g_menuSystem.Empty())
+      SoundAI::QuarterOverBanter();
+    else
+      operatePeriodScreens(result);
     updateAutoReplay();
     return;
   }
@@ -186,8 +225,31 @@ void handleAction(int code) {
       GameState.SetGamePause(false);
       GameState.InitPeriodStart();
       break;
+    case MenuResetDefense:
+      DefenseJob::ResetStrategy(0);
+      DefenseJob::ResetStrategy(1);
+      break;
+    case MenuApplySubs:
+      Substitute.ExecuteAnytimeSubstitution(0);
+      Substitute.ExecuteAnytimeSubstitution(1);
+      t_Player::SetupPlayers(Options->m_option[LowmemGameOptions::RatingMode] == 0);
+      OSD_Manager::Set(OSD_Manager::RegionGeneral, nullptr, OSD_Manager::SetReplace);
+      break;
     case MenuReassignPads:
       Controller.InitTeamControllers();
+      break;
+    case MenuBackToPause:
+      CameraMgr.PostEvent(CamEvManualReplayEnd);
+      g_menuSystem.PushScreen("pause menu");
+      break;
+    case MenuManualReplay:
+      if (!CameraMgr.m_saved) CameraMgr.PostEvent(CamEvManualReplay);
+      break;
+    case MenuCameraOff:
+      CameraMgr.m_enabled = 0;
+      break;
+    case MenuCameraOn:
+      CameraMgr.m_enabled = 1;
       break;
     default:
       return;

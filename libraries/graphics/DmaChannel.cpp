@@ -9,6 +9,7 @@
 #include "platform/ee/hwreg.h"
 #include "platform/ee/kernel.h"
 #include "platform/ee/vif.h"
+#include "platform/host/settings.h"
 
 namespace {
 
@@ -158,6 +159,8 @@ void IeDmaChannel::dumpState(int what) {
 IeDmaDrain::IeDmaDrain(Channel channel) : IeDmaChannel(channel) {}
 
 void IeDmaDrain::start(uint32_t chcr) {
+  // Without pictures the GIF takes its data unread (texture uploads, direct drawing): none is sent.
+  if (m_channel == ee::DMA_GIF && !host::settings().pictures) return;
   if (m_channel == ee::DMA_VIF1) ee::hwWrite32(ee::D_PCR, kPcrVif1);
   ee::hwWrite32(ee::D_STAT, 1u << m_channel);
   setReg(ee::Dn_CHCR, chcr);

@@ -412,23 +412,23 @@ void IeRenderVU::mirrorLights() {
 }
 
 // Rows x, y, z, w of the direction matrix (column i the negated direction of directional light
-// i), then the colour matrix (row i the colour of light i, row 3 the ambient with alpha 128).
+// i), then the colour matrix (row i the colour of slot i, row 3 the ambient with alpha 128). Every
+// slot keeps its own row whatever its kind: slot 3's colour is the ambient even when a directional
+// light was set there (its direction then lights nothing), and a slot left unset is black.
 void IeRenderVU::updateLightMatrices() {
   if (!m_lightMatrices) return;
   float *d = m_lightMatrices, *c = m_lightMatrices + 16;
   std::memset(m_lightMatrices, 0, 8 * sizeof(qwordU));
   d[15] = 1.0f;
   c[15] = 128.0f;
-  int directional = 0;
-  for (const Light &l : m_lights) {
-    if (l.kind == Light::Directional && directional < 3) {
-      d[0 * 4 + directional] = -l.direction.x;
-      d[1 * 4 + directional] = -l.direction.y;
-      d[2 * 4 + directional] = -l.direction.z;
-      c[directional * 4 + 0] = l.color.r, c[directional * 4 + 1] = l.color.g, c[directional * 4 + 2] = l.color.b;
-      ++directional;
-    } else if (l.kind == Light::Ambient) {
-      c[12] = l.color.r, c[13] = l.color.g, c[14] = l.color.b;
+  for (int slot = 0; slot < kLightSlots; ++slot) {
+    const Light &l = m_lights[slot];
+    if (l.kind == Light::None) continue;
+    c[slot * 4 + 0] = l.color.r, c[slot * 4 + 1] = l.color.g, c[slot * 4 + 2] = l.color.b;
+    if (l.kind == Light::Directional && slot < 3) {
+      d[0 * 4 + slot] = -l.direction.x;
+      d[1 * 4 + slot] = -l.direction.y;
+      d[2 * 4 + slot] = -l.direction.z;
     }
   }
 }

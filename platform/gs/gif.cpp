@@ -6,6 +6,7 @@
 
 #include "platform/gs/gs.h"
 #include "platform/gs/regs.h"
+#include "platform/host/settings.h"
 #include "platform/host/stage_clock.h"
 
 namespace gs {
@@ -181,6 +182,8 @@ uint32_t gifTransfer(GifPath path, const ee::Qword* data, uint32_t qwc) {
   host::StageScope stage(host::Stage::GifSetup);
   int index = int(path);
   if (index < 1 || index > 3 || (!data && qwc)) return 0;
+  // Without pictures the GS draws nothing and keeps no memory: the paths take everything at once.
+  if (!host::settings().pictures && !s_observer) return qwc;
   return feed(s_path[index], data, qwc, false, path == GifPath::Path3, nullptr);
 }
 

@@ -115,7 +115,8 @@ struct MeshBuilder {
 inline IesMaterial material(V3 diffuse, const std::string &texture = "", int32_t shader = 4) {
   IesMaterial m;
   m.shaderType = shader;
-  m.ambient = {0.4f, 0.4f, 0.4f};
+  // Faces turned from the lights keep a dim share of their own colour, not a grey wash over it.
+  m.ambient = {0.4f * diffuse.x, 0.4f * diffuse.y, 0.4f * diffuse.z};
   m.diffuse = diffuse;
   m.texture = texture;
   return m;

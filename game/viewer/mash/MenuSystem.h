@@ -13,7 +13,13 @@ enum MenuAction {
   MenuQuitGame = 2,
   MenuRestartGame = 3,
   MenuNextPeriod = 4,
+  MenuResetDefense = 7,
+  MenuApplySubs = 8,
   MenuReassignPads = 9,
+  MenuBackToPause = 10,
+  MenuManualReplay = 11,
+  MenuCameraOff = 12,
+  MenuCameraOn = 13,
 };
 
 // A button's index as the screens receive it.

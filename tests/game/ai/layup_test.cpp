@@ -193,3 +193,44 @@ TEST_F(LayupTest, ALayupReleasesTheBallAtTheFitsPoint) {
   EXPECT_EQ(p.m_playerPhysic.m_scale.x, 1.0f);
   EXPECT_NE(p.m_action.m_type, t_Action::ActionLayup);
 }
+
+// A lay-up the shot decision makes drops through the ring: the ball leaves from the point the
+// lay-up was fitted to, not from where the match's body holds it (at its root, far below the rim).
+TEST_F(LayupTest, AMadeLayupDropsThroughTheRing) {
+  overlay->m_options.m_option[LowmemGameOptions::Difficulty] = 0;  // a lay-up never misses
+  struct Case {
+    float distance, heading;  // heading from him to the rim, for the rim at positive x
+    uint32_t seed;
+  };
+  for (const Case c : {Case{60.0f, 100.0f, 5}, Case{45.0f, 80.0f, 9}, Case{90.0f, 120.0f, 3}, Case{70.0f, 60.0f, 11},
+                       Case{30.0f, 90.0f, 7}, Case{100.0f, 95.0f, 2}}) {
+    SCOPED_TRACE(testing::Message() << "from " << c.distance << " in on heading " << c.heading);
+    t_Player &p = Player[1];
+    GiveBall(p);
+    AtRim(p, c.distance, c.heading);
+    Gait(p, PersonPhysic::PhysRun);
+    p.m_playerPhysic.m_step = 0.0f;
+    Random.SetState(c.seed);
+    ASSERT_TRUE(LayupSkill.GetRandomLayup(&p, true));
+    ASSERT_TRUE(p.m_action.SetActionLayup(LayupSkill.m_anim, LayupSkill.m_hand));
+    LayupSkill.CalculateLayup(&p);
+    t_BallPhysic &ball = t_Ball::g_gameBall.m_physic;
+    bool released = false;
+    for (int i = 0; i < 90 && !released; ++i) {
+      // The held ball goes where the match's body puts it.
+      ball.m_position = p.m_model->GetBallInHandWorldLocation(false, false, HumanModel::BallHandBall);
+      Tick();
+      released = p.m_personRecord.m_ball == nullptr;
+    }
+    ASSERT_TRUE(released);
+    bool through = false;
+    for (int i = 0; i < 120 && !through && ball.m_position.y > ball.m_radius; ++i) {
+      ball.Update();
+      through = ball.m_throughRim != 0;
+    }
+    EXPECT_TRUE(through) << "the ball ended at " << ball.m_position.x << " " << ball.m_position.y << " "
+                         << ball.m_position.z;
+    ball.m_inNet = 0;
+    Run(60);
+  }
+}

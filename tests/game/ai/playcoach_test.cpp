@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/ai/basket.h"
 #include "game/ai/offense.h"
+#include "game/ai/passcoach.h"
 #include "tests/game/ai/action_fixture.h"
 #include "tools/discmaker/playbook_writer.h"
 #include "libraries/utilities/ul_rand.h"
@@ -245,6 +247,28 @@ TEST_F(PlayCoachTest, APassSetsThePassersOrderToWaitForTheCatchAndItsMaskHoldsTh
   PlayCoach.UpdatePlayer(&Player[0]);
   EXPECT_EQ(PlayCoach.UpdatePlay(), 1);
   EXPECT_EQ(PlayCoach.m_step, 1);
+}
+
+// A play's pass is a live pass: an opponent standing in its lane is a would-be thief.
+TEST_F(PlayCoachTest, APlaysPassTakesTheStealTest) {
+  Take(Book("variant \"V\" start 0 ball 0 spots 7,7 9,2 9,13 12,5 12,10\n"
+            "step 0 0x01 pass>1*0 hold hold hold hold\nstep 0 0 hold hold hold hold hold\n"));
+  GiveBall(Player[0]);
+  Select(false);
+  EXPECT_EQ(PlayCoach.UpdatePlay(), 1);
+  t_Player &receiver = Player[PlayCoach.m_slotMap[1]], &thief = Player[9];
+  ASSERT_NE(&receiver, &Player[0]);
+  const Vec3 &from = Player[0].m_playerPhysic.GetPosition(), &to = receiver.m_playerPhysic.GetPosition();
+  thief.m_playerPhysic.m_position = Vec3((from.x + to.x) / 2.0f, 0.0f, (from.z + to.z) / 2.0f);
+  t_Physic::BuildDistTable();
+  t_Physic::BuildDirTable();
+  PlayCoach.UpdatePlayer(&Player[0]);
+  ASSERT_EQ(Player[0].m_playerRecord.m_playStep, t_PlayCoach::OrderWaitForCatch);
+  EXPECT_TRUE(PassingCoach.m_stealPossible);
+  EXPECT_NE(std::find(PassingCoach.m_thieves.begin(), PassingCoach.m_thieves.end(), &thief),
+            PassingCoach.m_thieves.end());
+  PassingCoach.ClearThieves();
+  PassingCoach.m_stealPossible = false;
 }
 
 TEST_F(PlayCoachTest, CountedOrdersActOnTheTickTheirValueRunsOut) {

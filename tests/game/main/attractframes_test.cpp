@@ -214,8 +214,8 @@ TEST(AttractFrames, EachCaptureMatchesItsGoldenAndShowsWhatItsTraceSays) {
       const bool rim = i >= SceneTrace::kRim;
       const PatchCount n = look(pic, p, focal, player ? &t.jersey[i / 5] : nullptr,
                                 player ? &t.jersey[1 - i / 5] : nullptr, rim ? 4 : 2, 0.06f);
-      // A body's faces turned from all three scene lights are unlit (the scene has no ambient
-      // light): a patch with no lit pixel says nothing of the colour.
+      // A body's faces turned from all three scene lights have only the dim ambient light: a patch
+      // with no pixel lit brightly enough says nothing of the colour.
       if (n.lit == 0) continue;
       ++checked;
       const bool shows = n.own >= 1 && (!player || n.own >= n.other);

@@ -125,20 +125,21 @@ std::pair<int, int> project(const IeRenderVU &r, const Vec3 &p) {
   return {int(320.0f + v.x / v.z * r.projection()(0, 0)), int(224.0f + v.y / v.z * r.projection()(1, 1))};
 }
 
-// The nearest of the ten colours to a pixel, by hue: lighting scales a colour, it does not turn it.
+// The nearest of the ten colours to a pixel: lighting scales a colour (it does not turn it) and a
+// channel brighter than full clips, so each colour is tried at the gain that fits it best.
 int nearestColour(uint32_t rgba) {
   const float c[3] = {float(rgba & 0xFF), float(rgba >> 8 & 0xFF), float(rgba >> 16 & 0xFF)};
-  const float top = std::max({c[0], c[1], c[2], 1.0f});
   int best = -1;
   float bestDistance = 1e9f;
-  for (int k = 0; k < Team::kBodies; ++k) {
-    float d = 0;
-    for (int ch = 0; ch < 3; ++ch) {
-      const float e = c[ch] / top - float(Team::kColours[k][ch]) / 255.0f;
-      d += e * e;
+  for (int k = 0; k < Team::kBodies; ++k)
+    for (float gain = 0.05f; gain <= 4.0f; gain += 0.05f) {
+      float d = 0;
+      for (int ch = 0; ch < 3; ++ch) {
+        const float e = c[ch] - std::min(255.0f, gain * float(Team::kColours[k][ch]));
+        d += e * e;
+      }
+      if (d < bestDistance) bestDistance = d, best = k;
     }
-    if (d < bestDistance) bestDistance = d, best = k;
-  }
   return best;
 }
 

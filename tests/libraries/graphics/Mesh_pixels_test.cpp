@@ -158,6 +158,35 @@ Span spanAround(const gs::Picture &p, float x, float y) {
   return s;
 }
 
+// A face turned from every directional light shows the ambient colour of slot 3, whichever kind
+// of light was set there (the frame viewer sets a directional light in the fourth slot); a slot 3
+// set black leaves it dark.
+TEST_F(MeshPixels, TheFourthSlotIsTheAmbientOfTurnedAwayFaces) {
+  struct Case {
+    const char *name;
+    bool directional;
+    float level;
+    bool lit;
+  } const cases[] = {{"ambient", false, 0.6f, true}, {"directional", true, 0.6f, true}, {"black", true, 0.0f, false}};
+  for (const Case &c : cases) {
+    for (int slot = 0; slot < 3; ++slot) m_vu->setDirectionalLight(slot, {1, 1, 1}, Vec3(0, 0, 1), 1.0f);
+    if (c.directional)
+      m_vu->setDirectionalLight(3, {1, 1, 1}, Vec3(0, -1, 0), c.level);
+    else
+      m_vu->setAmbientLight(3, {1, 1, 1}, c.level);
+    IeMesh *m = square(&m_lit, 0, 2, false);
+    m->setFaceCullMode(2);
+    const Span s = spanAround(frame({m}), 0, 2);
+    if (c.lit) {
+      EXPECT_GT(s.darkest, 60) << c.name;
+      EXPECT_LT(s.brightest, 200) << c.name;  // the ambient alone, not a light on the face
+    } else {
+      EXPECT_LT(s.brightest, 8) << c.name;
+    }
+    delete m;
+  }
+}
+
 // Full white drawn with dithering on (the 16-bit display dithers) stays white: the colour is
 // clamped after the dither offsets, never wrapped round into dark dots (nor is what the direct
 // renderer draws after the frame).

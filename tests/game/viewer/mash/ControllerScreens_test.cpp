@@ -145,6 +145,7 @@ TEST_F(ControllerScreensTest, AControllerPulledOutReturnsToTheMiddle) {
 TEST_F(ControllerScreensTest, ClosingRebuildsTheLinksAndResumes) {
   GameState.SetGamePause(true);
   Key(ButtonRight, 0);
+  OperateMenuSystem(0, 0, 0, -1);  // nothing held before: the cross is a new press
   ulpadMgr.m_pad[0].m_held = PAD_CROSS;
   OperateMenuSystem(0, PAD_CROSS, PAD_CROSS, -1);
   ulpadMgr.m_pad[0].m_held = 0;
@@ -155,6 +156,7 @@ TEST_F(ControllerScreensTest, ClosingRebuildsTheLinksAndResumes) {
 TEST_F(ControllerScreensTest, PauseMenuTriangleAndDisconnectCrossFromTheLostPadResume) {
   g_menuSystem = MenuSystem();
   GameState.SetGamePause(true);
+  g_pauseMenu.reset();  // on "time out", whose cross opens nothing
   g_menuSystem.PushScreen("pause menu");
   g_menuSystem.m_ownerPad = 3;
   EXPECT_EQ(Key(ButtonCross, 3), MenuNoAction);
