@@ -188,6 +188,9 @@ IeTextureSet *IeBitmap::surfaceSet() const {
 
 void IeBitmap::dropStaleSet() {
   if (!m_surfaceSet || surfaceSet()) return;
+  // Registered with a cache that is not the one in use (another display's, still there): that
+  // cache must not keep a registration the bitmap no longer knows of.
+  if (IeSurfaceCache *own = IeSurfaceCache::BySerial(m_surfaceCacheSerial)) own->unregisterSet(m_surfaceSet, this);
   m_surfaceSet = nullptr;
   m_flags &= ~uint32_t(SharedSurface);
 }

@@ -45,7 +45,17 @@ int IeSurfaceCache::pow2(int n) {
   return 0;
 }
 
-IeSurfaceCache::IeSurfaceCache() { initialize(); }
+IeSurfaceCache::IeSurfaceCache() {
+  initialize();
+  m_olderLive = s_newestLive;
+  s_newestLive = this;
+}
+
+IeSurfaceCache *IeSurfaceCache::BySerial(uint32_t serial) {
+  for (IeSurfaceCache *c = s_newestLive; c; c = c->m_olderLive)
+    if (c->m_serial == serial) return c;
+  return nullptr;
+}
 
 IeSurfaceCache::~IeSurfaceCache() {
   // Sets still held (by bitmaps that outlive the cache, such as those of the program-wide bitmap
@@ -57,6 +67,11 @@ IeSurfaceCache::~IeSurfaceCache() {
     delete set;
   }
   if (s_instance == this) s_instance = nullptr;
+  for (IeSurfaceCache **link = &s_newestLive; *link; link = &(*link)->m_olderLive)
+    if (*link == this) {
+      *link = m_olderLive;
+      break;
+    }
 }
 
 void IeSurfaceCache::initialize() {

@@ -123,6 +123,9 @@ class IeSurfaceCache {
   // registration with a cache that has gone (another may stand at the same address) from one with
   // the cache in use.
   uint32_t serial() const { return m_serial; }
+  // The live cache of that serial; null once it has gone. A bitmap registered with a cache other
+  // than the one in use lets go of its registration there.
+  static IeSurfaceCache *BySerial(uint32_t serial);
   // pow2(n): index of the highest set bit of n among bits 10 to 0.
   static int pow2(int n);
 
@@ -142,6 +145,10 @@ class IeSurfaceCache {
   SetList m_lists[kSizeLists + kSubPageLists];
   std::unordered_map<const IeBitmap *, IeTextureSet *> m_sets;
   static inline uint32_t s_serials = 0;
+  // The live caches, newest first, linked through the caches themselves: the list takes nothing
+  // from the heap, whose blocks may be reset while a cache lives on.
+  static inline IeSurfaceCache *s_newestLive = nullptr;
+  IeSurfaceCache *m_olderLive = nullptr;
   uint32_t m_serial = ++s_serials;
   int16_t m_frameTop = 0;
   uint64_t m_frameCount = 0, m_mark = 0, m_useCounter = 0;

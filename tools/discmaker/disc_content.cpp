@@ -16,6 +16,7 @@
 #include "tools/discmaker/package_writer.h"
 #include "tools/discmaker/photo_content.h"
 #include "tools/discmaker/playbook_writer.h"
+#include "tools/discmaker/people_content.h"
 #include "tools/discmaker/player_content.h"
 #include "tools/discmaker/stats_writer.h"
 #include "tools/discmaker/zone_writer.h"
@@ -70,6 +71,7 @@ std::vector<DiscItem> discContent() {
   addModels(items, kData);
   addArena(items, kData);
   addPlayerFiles(items, kData);
+  addPeopleFiles(items, kData);
   addStatsFiles(items, kData);
   addZoneFiles(items, kData);
   addPlaybookFile(items, kData);

@@ -9,6 +9,7 @@
 #include "tools/discmaker/gst_writer.h"
 #include "tools/discmaker/mesh_builder.h"
 #include "tools/discmaker/package_writer.h"
+#include "tools/discmaker/people_content.h"
 #include "tools/discmaker/player_content.h"
 
 namespace dm {
@@ -432,7 +433,9 @@ std::vector<std::string> checkModelFile(const std::string &rel, const Bytes &byt
       // The body files use the materials the forward package's first file wrote.
       std::vector<IesRecord> records;
       const bool body = endsWith(lower(rel), "player.mdl") || endsWith(lower(rel), "bench.ies");
-      if (!readIes(b, records, why, body ? playerBodyMaterials() : std::set<std::string>()))
+      const bool referee = endsWith(lower(rel), "referee.mdl");
+      if (!readIes(b, records, why,
+                   referee ? refereeKnownMaterials() : body ? playerBodyMaterials() : std::set<std::string>()))
         problems.push_back(what + ": model " + why);
     } else if (endsWith(name, ".gst")) {
       GstImage image;

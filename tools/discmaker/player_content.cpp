@@ -432,6 +432,9 @@ std::vector<IesRecord> playerBodyRecords(float scale, BodyLevel level, BodyBuild
   return records;
 }
 
+int playerJointParent(int joint) { return kBones[joint].parent; }
+V3 playerJointOffset(int joint) { return kBones[joint].offset; }
+
 std::set<std::string> playerBodyMaterials() {
   std::set<std::string> names;
   for (const BodyMaterial &m : kBodyMaterials) names.insert(m.name);

@@ -27,6 +27,10 @@ enum BodyPart { PartBase, PartAltJerz, PartShorts, PartBand, PartPad, PartWarm }
 std::vector<IesRecord> playerBodyRecords(float scale, BodyLevel level = LevelHi, BodyBuild build = BuildNorm,
                                          BodyPart part = PartBase, bool materials = true, const char *prefix = "PF");
 
+// Joint j's parent (-1 for the root joint) and its offset from it in the bind pose, feet.
+int playerJointParent(int joint);
+V3 playerJointOffset(int joint);
+
 // The material names the body files use.
 std::set<std::string> playerBodyMaterials();
 

@@ -12,11 +12,6 @@ namespace {
 
 const Vec3 up(0.0f, 1.0f, 0.0f);
 
-Vec3 unit(const Vec3 &v) {
-  const float l = v.length();
-  return l < 0.000001f ? Vec3(0.0f, 0.0f, 0.0f) : v * (1.0f / l);
-}
-
 }  // namespace
 
 void JumboViewer::Setup(IeTransform *root, Jumbotron *board, IeNode *dome) {
@@ -30,7 +25,7 @@ void JumboViewer::Setup(IeTransform *root, Jumbotron *board, IeNode *dome) {
     m_target = board->m_centre;
     // A board straight over the centre would leave the camera under it looking up along its own
     // up vector: it is then seen along the no-board direction.
-    const Vec3 out = unit(Vec3(m_target.x, 0.0f, m_target.z));
+    const Vec3 out = Vec3(m_target.x, 0.0f, m_target.z).normalizedOrZero();
     d = out.length() > 0.0f ? out : Vec3(0.0f, 0.0f, -1.0f);
     // A board hung far out over the stands is seen from the court's side of it.
     if (Vec3(m_target.x, 0.0f, m_target.z).length() > 47.0f) d = d * -1.0f;
@@ -63,7 +58,7 @@ void JumboViewer::Draw() {
   m_camera.setNearPlaneDistance(s_camera.nearPlaneDistance());
   m_camera.setFarPlaneDistance(s_camera.farPlaneDistance());
   m_camera.setLocation(p);
-  m_camera.setDirection(unit(m_target - p));
+  m_camera.setDirection((m_target - p).normalizedOrZero());
   m_camera.setUpVector(up);
   m_camera.update();
   m_camera.setRenderView(&r);

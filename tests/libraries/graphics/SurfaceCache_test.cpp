@@ -328,3 +328,27 @@ TEST_F(CacheUnitStream, TheMaskFollowsTheOrderAddedAndOnlyChangedSetsAreSent) {
 
 }  // namespace
 }  // namespace surface_test
+
+namespace {
+
+// A bitmap cached on one display's cache, then let go while another cache is in use: the first
+// cache forgets it, and nothing of it is touched when that cache goes.
+TEST_F(SurfaceCacheTest, ABitmapLetGoUnderAnotherCacheLeavesNoRegistrationBehind) {
+  auto b = std::make_unique<IeBitmap>(64, 64, gs::PSMCT32, 0, 0);
+  ASSERT_TRUE(b->cache());
+  const IeBitmap *gone = b.get();
+  ASSERT_EQ(m_cache->sets().count(gone), 1u);
+  {
+    IeSurfaceCache other;
+    IeSurfaceCache::s_instance = &other;
+    EXPECT_EQ(IeSurfaceCache::BySerial(m_cache->serial()), m_cache.get());
+    b.reset();
+    IeSurfaceCache::s_instance = m_cache.get();
+  }
+  EXPECT_EQ(m_cache->sets().count(gone), 0u);
+  const uint32_t serial = m_cache->serial();
+  m_cache.reset();
+  EXPECT_EQ(IeSurfaceCache::BySerial(serial), nullptr);
+}
+
+}  // namespace
