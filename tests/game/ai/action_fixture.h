@@ -58,6 +58,8 @@ class ActionTest : public PlayersTest {
     PlayersTest::TearDown();
     m_disc.reset();
     KinematicsModel::ClearModelDatabase();
+    // The libraries are gone: no model may keep reading them in the tests that follow.
+    for (PlayerModel &m : PlayerModel::s_aplayermodel) m.GetKinematics()->SetClipLibrary(nullptr);
     AnimPoseStack::Destroy(m_stack);
     AnimPoseStack::s_activeStack = m_savedStack;
   }

@@ -7,6 +7,7 @@
 #include "game/ai/fouls.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/padmgr.h"
+#include "game/ai/playcoach.h"
 #include "game/ai/shooting.h"
 #include "tests/game/ai/players_fixture.h"
 
@@ -28,6 +29,9 @@ class GameControlTest : public PlayersTest {
     GameGlobals::g_bShowOffensePlaybook = GameGlobals::g_bShowDefensePlaybook = 0;
     GameGlobals::g_bHoldOPlaybook = GameGlobals::g_bHoldDPlaybook = 0;
     Controller.ResetRightAnalogPad();
+    // An opened play call arms the play coach's call timer; the play coach's tests start plays.
+    PlayCoach.m_callTimer.Clear();
+    PlayCoach.m_setChosen = 0;
     ShootingManager.Reset();
     Timeout.Init();
     Timeout.m_called = 0;
