@@ -239,6 +239,7 @@ void ReplayRecord() { Replay::g_replay.RecordFrame(); }
 void LoadWarmups() {
   Replay::g_replay.m_warmup = 1;
   Uniform::s_scratch = Replay::g_replay.m_buffer;
+  Uniform::s_scratchSize = size_t(Replay::g_replay.m_capacity) * Replay::kBytesPerFrame;
   g_gameViewer.PlayerWarmups(true);
   paintWarmups(true);
 }

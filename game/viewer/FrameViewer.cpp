@@ -115,6 +115,9 @@ IeBitmap *ConstrSurf::s_bitmap[2] = {};
 void ConstrSurf::Init(int slot) {
   if (slot < 0 || slot > 1 || s_bitmap[slot]) return;
   s_bitmap[slot] = new IeBitmap(512, 512 >> slot, 0, IeBitmap::RenderTarget | IeBitmap::HasAlpha, 0);
+  // Held for the run: the textures drawing from it (shadows, dissolves) release only their own
+  // references when they go.
+  s_bitmap[slot]->incRefCount();
 }
 
 void ConstrSurf::Flush(int slot) {

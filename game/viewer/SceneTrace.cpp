@@ -53,12 +53,13 @@ Vec3 rimFront(int i, const Vec3 &eyeFeet) {
   return (centre + toward) * (1.0f / 12.0f);
 }
 
-// The cloth colour of a side's jersey: the middle of its uniform's jersey image.
+// The cloth colour of a side's jersey: the middle of the front, the left half of its uniform's
+// jersey image (the halves' edges carry the trim).
 uint32_t jerseyColour(const TeamViewer *team) {
   const Uniform *uniform = team && !team->m_players.empty() ? team->m_players[0].m_uniform : nullptr;
   const IeBitmap *jersey = uniform ? uniform->m_jersey : nullptr;
   if (!jersey) return 0;
-  const unsigned w = jersey->getPixel(jersey->width() / 2, jersey->height() / 2);
+  const unsigned w = jersey->getPixel(jersey->width() / 4, jersey->height() / 2);
   return (w & 0xFF) << 16 | (w & 0xFF00) | (w >> 16 & 0xFF);
 }
 

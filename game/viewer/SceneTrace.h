@@ -9,7 +9,7 @@
 // (eye in feet, the unit look direction, the horizontal field of view in degrees; h0..h4 the home
 // players by court position, a0..a4 the away players; X Y in pixels from the top left, D the depth in
 // feet; "off" for a point the picture does not show: outside it, behind the camera, or not drawn;
-// last the home and away jerseys' cloth colour, the middle of each side's jersey image, in hex).
+// last the home and away jerseys' cloth colour, the middle of the front of each side's jersey image, in hex).
 #pragma once
 
 #include <cstdint>

@@ -621,9 +621,19 @@ void IeRenderVU::drawDisplayList(IeDisplayList &list) {
     ref(vifQueue().allocate(1 + IeSurface::transferSyncCount(false)));
     return;
   }
+  // The scratchpad's last 128 bytes stage the tags (the rest may hold the packet being built): texture
+  // syncs queued past that room (frames drawn without pictures queue them) go out first, a few at a
+  // time.
+  constexpr int kStaging = 8;
   IeDmaScratchPad &spr = scratchPadChannel();
-  spr.sync();
   auto *start = reinterpret_cast<qwordU *>(ee::scratchpad() + 0x3F80);
+  while (IeSurface::transferSyncCount(true) >= kStaging) {
+    spr.sync();
+    qwordU *p = start;
+    IeSurface::insertTransferSync(p, true, kStaging);
+    spr.sourceMFIFO(vif1Drain(), start, int(p - start));
+  }
+  spr.sync();
   qwordU *end = ref(start);
   spr.sourceMFIFO(vif1Drain(), start, int(end - start));
 }

@@ -15,6 +15,7 @@
 #include "libraries/graphics/VifPacket.h"
 #include "libraries/math/Vec4.h"
 #include "platform/ee/kernel.h"
+#include "platform/host/settings.h"
 
 namespace {
 
@@ -284,7 +285,8 @@ void Shadow::beginGen() {
 }
 
 void Shadow::updateImage() {
-  if (!m_renderer || !m_tileSize) return;
+  // Without pictures nobody sees the shadow's image: its caster is not drawn into it.
+  if (!m_renderer || !m_tileSize || !host::settings().pictures) return;
   if (!s_offscreen) beginGen();
   if (!m_camera) return;  // no view yet
   m_camera->setRenderView(m_renderer);

@@ -314,14 +314,15 @@ int IeSurface::transferSyncCount(bool first) {
   return s_path3TransfersQueued + (first && s_path3TransfersQueued > 0 ? 1 : 0);
 }
 
-void IeSurface::insertTransferSync(qwordU *&p, bool first) {
-  if (!s_path3Queue || !s_textureSyncPacket) return;
+void IeSurface::insertTransferSync(qwordU *&p, bool first, int room) {
+  if (!s_path3Queue || !s_textureSyncPacket || room <= 0) return;
   if (first) {
     if (s_path3TransfersQueued == 0) return;
     startPath3Transfers();
     *p++ = *s_textureSyncPacket;
+    --room;
   }
-  for (; s_path3TransfersQueued > 0; --s_path3TransfersQueued) *p++ = *s_textureSyncPacket;
+  for (; s_path3TransfersQueued > 0 && room > 0; --s_path3TransfersQueued, --room) *p++ = *s_textureSyncPacket;
 }
 
 void IeSurface::startPath3Transfers() {

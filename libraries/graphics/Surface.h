@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -76,7 +78,8 @@ class IeSurface : public IeCacheBlock {
   static void startPath3Transfers();
   static void restartPath3Transfers();
   // The sync quadwords for the batches queued so far (and one more before them when first).
-  static void insertTransferSync(qwordU *&p, bool first);
+  // At most `room` packets (the first one included); the rest stay queued for the next call.
+  static void insertTransferSync(qwordU *&p, bool first, int room = INT_MAX);
   static int transferSyncCount(bool first);
 
   // Blocks a w x h surface of psm takes, 0 for a format the GS does not store.

@@ -806,6 +806,9 @@ void addAniLibraries(std::vector<DiscItem> &items, const std::string &data) {
             std::fprintf(stderr, "discmaker: %s: %s\n", f.path, error.c_str());
             continue;
         }
+        // The bench's file: the game seats its bench players on the court sets and never reads it,
+        // but the disc's file map lists it; it holds the big players' set.
+        if (f.modelType == AniBigPlayers) items.push_back({data + "PLAYERS/BENCH.ANI", item.bytes});
         items.push_back(std::move(item));
     }
 }

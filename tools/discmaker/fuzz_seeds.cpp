@@ -50,6 +50,8 @@ bool writeFuzzSeeds(const std::string &dir) {
     seeds.sort(name, item.bytes);
     if (endsWith(name, ".ANI")) seeds.put("cliplib", name, item.bytes);
     if (endsWith(name, ".PAK")) seeds.put("package", name, item.bytes);
+    if (endsWith(name, ".UNH") || endsWith(name, ".UNA") || endsWith(name, ".UNL") || name == "TATTOO.TEX")
+      seeds.put("uniform", name, item.bytes);
     std::vector<PackageItem> inside;
     std::string problem;
     if (!endsWith(name, ".BNK") && readPackage(item.bytes, inside, problem)) {

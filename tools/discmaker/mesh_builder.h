@@ -21,6 +21,15 @@ inline V3 unit(V3 a) {
   return l > 0 ? mul(a, 1 / l) : a;
 }
 
+// Where a box's faces take their texture: by default each face the whole image (u along the
+// box, v across); a jersey window maps the front face (+z) on the image's left half and the back
+// face on its right half, u across the body as seen from that side and v up the body from t0 at
+// a's end to t1 at b's end; the other faces take the edge of the front half.
+struct UvWindow {
+  bool jersey = false;
+  float t0 = 0, t1 = 1;
+};
+
 // One mesh being assembled: its groups, and triangle lists added per group in group order.
 struct MeshBuilder {
   IesMesh mesh;
@@ -46,9 +55,10 @@ struct MeshBuilder {
     mesh.groups[size_t(g)].faces += 2;
   }
 
+
   // A box along the segment from a to b, half widths across (w) and deep (d); vertices at a's end
   // weighted to joint ja, at b's end to jb.
-  void box(int g, V3 a, V3 b, float w, float d, int ja = -1, int jb = -1) {
+  void box(int g, V3 a, V3 b, float w, float d, int ja = -1, int jb = -1, UvWindow window = UvWindow()) {
     V3 axis = unit(sub(b, a));
     V3 side = std::fabs(axis.y) > 0.7f ? V3{1, 0, 0} : V3{0, 1, 0};
     V3 up = unit(cross(axis, side));
@@ -65,7 +75,19 @@ struct MeshBuilder {
       int v[4];
       for (int k = 0; k < 4; ++k) {
         const int corner = faces[f][k];
-        v[k] = vertex(c[corner], normals[f], {k == 1 || k == 2 ? 1.0f : 0.0f, k >= 2 ? 1.0f : 0.0f});
+        V2 uv{k == 1 || k == 2 ? 1.0f : 0.0f, k >= 2 ? 1.0f : 0.0f};
+        if (window.jersey) {
+          const float across = corner & 1 ? 1.0f : 0.0f, deep = corner & 2 ? 1.0f : 0.0f;
+          const float t = corner & 4 ? window.t1 : window.t0;
+          // Face 2 looks along +z (the front), face 3 along -z; the sides take the seam between the
+          // halves and the ends a strip at their edge, at about the texel density of the front.
+          const float sideSpan = 0.5f * d / w;
+          uv = f == 2   ? V2{0.5f * across, t}
+               : f == 3 ? V2{0.5f + 0.5f * (1.0f - across), t}
+               : f >= 4 ? V2{0.5f + (deep - 0.5f) * sideSpan, t}
+                        : V2{0.5f * across, t + (window.t1 > window.t0 ? 1.0f : -1.0f) * 0.5f * sideSpan * deep};
+        }
+        v[k] = vertex(c[corner], normals[f], uv);
         if (ja >= 0) {
           IesSkinWeight wgt;
           wgt.joint[0] = int8_t(corner & 4 && jb >= 0 ? jb : ja);

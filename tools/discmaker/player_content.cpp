@@ -1,5 +1,6 @@
 #include "tools/discmaker/player_content.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -104,10 +105,18 @@ class BodyShapes {
       for (auto &[material, index] : groups)
         if (material == s.material) g = index;
       if (g < 0) groups.emplace_back(s.material, g = m.group(s.material));
-      m.box(g, s.a, s.b, s.w * m_w, s.d * m_w, s.ja, s.jb);
+      m.box(g, s.a, s.b, s.w * m_w, s.d * m_w, s.ja, s.jb, jerseyWindow(s));
     }
     m_records.push_back(iesMesh(name, "root", m.finish()));
     m_records.push_back(iesSkin(name, m.weights));
+  }
+  // A torso segment of the jersey takes the jersey's front and back halves, v running from the
+  // waist (the image's first row) to the neck.
+  UvWindow jerseyWindow(const Segment &s) const {
+    if (std::string(s.material) != "JerseyLambert" || s.ja > UpperTorso) return {};
+    const float bottom = m_world[LowerTorso].y, top = m_world[Neck].y;
+    auto t = [&](float y) { return std::clamp((y - bottom) / (top - bottom), 0.0f, 1.0f); };
+    return {true, t(s.a.y), t(s.b.y)};
   }
   // A rigid mesh hanging on a joint, in the joint's frame: a box from the joint down (or up) by
   // length.
@@ -336,8 +345,70 @@ std::vector<PackageItem> skinTextures() {
 Rgba rgb(const std::array<int, 3> &c) { return {uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), 255}; }
 Rgba darker(Rgba c, float t) { return mix(c, {0, 0, 0, 255}, t); }
 
+// The glyphs of the letter and number sheets: 5 x 7 cells, top row first.
+const char *const kGlyphs[36][7] = {
+    {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}, {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."},
+    {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}, {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."},
+    {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}, {"#####", "#....", "#....", "####.", "#....", "#....", "#...."},
+    {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}, {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},
+    {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}, {"..###", "...#.", "...#.", "...#.", "#..#.", "#..#.", ".##.."},
+    {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}, {"#....", "#....", "#....", "#....", "#....", "#....", "#####"},
+    {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}, {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"},
+    {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}, {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."},
+    {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}, {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"},
+    {".####", "#....", "#....", ".###.", "....#", "....#", "####."}, {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."},
+    {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}, {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."},
+    {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."}, {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"},
+    {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}, {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"},
+    {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}, {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
+    {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}, {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."},
+    {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}, {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
+    {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."}, {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
+    {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}, {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
+};
+// The sheets' glyph rectangles (x, y, w, h in pixels of the full-size sheet, y counted from the
+// sheet's last row): A..Z, then 0..9. The game cuts the same rectangles.
+struct GlyphRect {
+  int x, y, w, h;
+};
+const GlyphRect kLetterRects[26] = {
+    {4, 0, 20, 32},   {23, 0, 18, 32},  {42, 0, 19, 32},  {60, 0, 19, 32},  {80, 0, 18, 32},  {98, 0, 15, 32},
+    {113, 0, 21, 32}, {134, 0, 19, 32}, {154, 0, 11, 32}, {163, 0, 23, 32}, {187, 0, 19, 32}, {206, 0, 18, 32},
+    {224, 0, 25, 32}, {4, 32, 20, 32},  {23, 32, 16, 32}, {39, 32, 21, 32}, {60, 32, 16, 32}, {76, 32, 23, 32},
+    {99, 32, 15, 32}, {114, 32, 22, 32}, {136, 32, 16, 32}, {155, 32, 18, 32}, {174, 32, 23, 32}, {201, 32, 16, 32},
+    {220, 32, 16, 32}, {240, 32, 15, 32}};
+const GlyphRect kDigitRects[10] = {{7, 0, 45, 64},   {55, 0, 33, 64},  {92, 0, 46, 64},  {140, 0, 45, 64},
+                                   {187, 0, 49, 64}, {7, 64, 45, 64},  {55, 64, 45, 64}, {107, 64, 45, 64},
+                                   {156, 64, 45, 64}, {207, 64, 45, 64}};
+
+// A sheet of h rows: glyph g of the table drawn over its rectangle, upright on the body (the game
+// maps a rectangle's first rows to the glyph's foot). Index 1 (the colour) on the strokes, 0 clear.
+GstImage glyphSheet(int h, Rgba colour, const GlyphRect *rects, int count, int firstGlyph) {
+  return indexedGst(256, h, kPsmT4, 1, 2 /* has alpha */, {{0, 0, 0, 0}, colour}, [=](int x, int y) {
+    for (int i = 0; i < count; ++i) {
+      const GlyphRect &r = rects[i];
+      const int top = h - r.y - r.h;  // the rectangle's first row
+      if (x < r.x || x >= r.x + r.w || y < top || y >= top + r.h) continue;
+      const int col = (x - r.x) * 5 / r.w, row = 6 - (y - top) * 7 / r.h;
+      return kGlyphs[firstGlyph + i][row][col] == '#' ? 1 : 0;
+    }
+    return 0;
+  });
+}
+
+// A jersey: the front in the left half, the back in the right, the base colour with the trim at
+// the hem (the image's first rows), the collar and the sides.
+GstImage jerseyImage(int w, int h, int mips, Rgba base, Rgba trim) {
+  return directGst(w, h, kPsmCT24, mips, 0, [=](int x, int y) {
+    const int half = w / 2, inHalf = x % half, band = h / 16;
+    const bool edge = y < band || y >= h - band || inHalf < band || inHalf >= half - band;
+    return edge ? trim : base;
+  });
+}
+
 // A uniform package: the front number's placement, then the jersey, the shorts and the letter and
-// number sheets; a warm-up package holds the jersey and the shorts only.
+// number sheets in the trim colour. A warm-up package holds the jersey and the shorts only, at the
+// size the game uniform's reduced images have, so that they load into the same bitmaps.
 Bytes uniform(Rgba base, Rgba trim, bool warmup) {
   std::vector<PackageItem> items;
   if (!warmup) {
@@ -348,16 +419,13 @@ Bytes uniform(Rgba base, Rgba trim, bool warmup) {
       for (int k = 0; k < 4; ++k) placement.push_back(uint8_t(u >> (8 * k)));
     }
     items.push_back({"Placement", placement});
-  }
-  items.push_back({"Jersey.gst", cloth(base, trim, 64, 2)});
-  items.push_back({"Shorts.gst", cloth(base, trim, 64, 2)});
-  if (!warmup) {
-    // Sheets of plain blocks where the glyphs go: the trim colour on clear.
-    auto sheet = [&](int h) {
-      return texture(indexedGst(256, h, kPsmT4, 1, 0, {{0, 0, 0, 0}, trim}, [](int x, int y) { return (x / 4 + y / 4) % 2; }));
-    };
-    items.push_back({"Letter.gst", sheet(64)});
-    items.push_back({"Number.gst", sheet(128)});
+    items.push_back({"Jersey.gst", texture(jerseyImage(256, 128, 2, base, trim))});
+    items.push_back({"Shorts.gst", cloth(base, trim, 64, 2)});
+    items.push_back({"Letter.gst", texture(glyphSheet(64, trim, kLetterRects, 26, 0))});
+    items.push_back({"Number.gst", texture(glyphSheet(128, trim, kDigitRects, 10, 26))});
+  } else {
+    items.push_back({"Jersey.gst", texture(jerseyImage(128, 64, 1, base, trim))});
+    items.push_back({"Shorts.gst", cloth(base, trim, 32, 1)});
   }
   Bytes out;
   writePackage(items, out);
@@ -368,6 +436,37 @@ Bytes package(const std::vector<PackageItem> &items) {
   Bytes out;
   writePackage(items, out);
   return out;
+}
+
+// The tattoo file: member 0 a (left, right) pair of 16-bit tattoo ids for every player id, -1 for
+// none; tattoo n is member n + 1, a 64 x 64 image (the upper and lower arm pieces in its top
+// half, the band in the bottom half). A few roster players wear them: the first of each club a
+// band on his left arm, the second one on his right arm in the wide form (bit 15).
+Bytes tattooFile() {
+  ClubTable table;
+  std::string why;
+  loadClubTable(table, why);
+  int maxId = 0;
+  for (const ClubRow &club : table.clubs)
+    for (int id : club.roster) maxId = std::max(maxId, id);
+  std::vector<int16_t> ids(size_t(maxId + 1) * 2, -1);
+  for (const ClubRow &club : table.clubs) {
+    if (club.roster.size() > 0) ids[size_t(club.roster[0]) * 2] = 0;
+    if (club.roster.size() > 1) ids[size_t(club.roster[1]) * 2 + 1] = int16_t(0x8000 | 1);
+  }
+  Bytes tableBytes;
+  for (int16_t v : ids) tableBytes.push_back(uint8_t(uint16_t(v))), tableBytes.push_back(uint8_t(uint16_t(v) >> 8));
+  static const Rgba kInk[2] = {{30, 40, 110, 255}, {110, 20, 30, 255}};
+  std::vector<PackageItem> items = {{"TattooTable", tableBytes}};
+  for (int n = 0; n < 2; ++n)
+    items.push_back({"Tattoo" + std::to_string(n) + ".gst",
+                     texture(directGst(64, 64, kPsmCT32, 0, 2 /* has alpha */, [n](int x, int y) {
+                       // Rows from the first: the band (its y 32..63 counted from the last row) on top.
+                       const bool band = y < 32 && (y / 4 + x / 8 + n) % 3 == 0;
+                       const bool piece = y >= 32 && (x - 16) * (x - 16) + (y - 48) * (y - 48) < 100;
+                       return band || piece ? kInk[n] : Rgba{0, 0, 0, 0};
+                     }))});
+  return package(items);
 }
 
 // One body package: every member of the table of levels, builds and skin groups.
@@ -446,11 +545,12 @@ void addPlayerFiles(std::vector<DiscItem> &items, const std::string &data) {
   items.push_back({data + "PLAYERS/PGPLAYER.MDL", bodyPackage("PG", 0.94f)});
   items.push_back({data + "PLAYERS/PLAYER.TEX", package(playerTextures())});
   items.push_back({data + "PLAYERS/SKIN.TEX", package(skinTextures())});
+  items.push_back({data + "PLAYERS/TATTOO.TEX", tattooFile()});
   // The bench body: the forward build's bench level, whole, with its materials.
   std::vector<IesRecord> bench = playerBodyRecords(1.0f, LevelBench, BuildNorm, PartBase, true, "PF");
   items.push_back({data + "PLAYERS/BENCH.IES", encodeIes(bench)});
   // The two clubs' uniforms: home white with the club colour, away the club colour with white, the
-  // alternate a dark shade of it, the warm-ups darker still.
+  // alternate a dark shade of it, the warm-ups a light tint of it with the club colour as trim.
   ClubTable table;
   std::string why;
   loadClubTable(table, why);
@@ -461,8 +561,8 @@ void addPlayerFiles(std::vector<DiscItem> &items, const std::string &data) {
     items.push_back({data + "UNIFORM/ZRL/HOME/" + n + ".UNH", uniform(white, c, false)});
     items.push_back({data + "UNIFORM/ZRL/AWAY/" + n + ".UNA", uniform(c, white, false)});
     items.push_back({data + "UNIFORM/ZRL/ALT/" + n + ".UNL", uniform(darker(c, 0.55f), c, false)});
-    items.push_back({data + "UNIFORM/WARMUP/HOME/" + n + ".UNH", uniform(darker(c, 0.3f), white, true)});
-    items.push_back({data + "UNIFORM/WARMUP/AWAY/" + n + ".UNA", uniform(darker(c, 0.3f), white, true)});
+    items.push_back({data + "UNIFORM/WARMUP/HOME/" + n + ".UNH", uniform(mix(c, white, 0.45f), c, true)});
+    items.push_back({data + "UNIFORM/WARMUP/AWAY/" + n + ".UNA", uniform(mix(c, white, 0.45f), c, true)});
   }
 }
 

@@ -12,6 +12,7 @@
 #include "game/viewer/overlay/OSD_Manager.h"
 #include "game/viewer/overlay/PhotoManager.h"
 #include "game/viewer/player/TeamViewer.h"
+#include "game/viewer/player/Uniform.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/fonts.h"
 #include "libraries/utilities/utillib.h"
@@ -472,12 +473,6 @@ int OSD_MediumScoreboard::Set() {
 
 namespace {
 
-const char *shirtNumberText(int number) {
-  static char buffer[12];
-  std::snprintf(buffer, sizeof buffer, number == 100 ? "00" : "%d", number);
-  return buffer;
-}
-
 UniColor teamColour(int side) {
   const std::array<uint8_t, 4> c = TeamViewer::GetTeamColor(side == 1 ? 1 : 0);
   return {c[0], c[1], c[2], c[3]};
@@ -533,7 +528,7 @@ void drawPlayerPanel(int side, int shown, int position, const char *title, const
   char *number = OSD::g_aszBuf, *name = OSD::g_aszBuf + 48;
   if (known) {
     const GamePlayerData &p = PlayerInfo[side][roster];
-    std::snprintf(number, kPart, "%s", shirtNumberText(p.m_shirtNumber));
+    std::snprintf(number, kPart, "%s", Uniform::GetShirtNumberString(p.m_shirtNumber));
     std::snprintf(name, kPart, "%c. %.*s", p.m_firstName[0] ? p.m_firstName[0] : ' ', int(sizeof p.m_lastName),
                   p.m_lastName);
     printIn(number, 135, 413, 0, 0, kBlack, 0);

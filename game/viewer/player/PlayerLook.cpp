@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/viewer/player/PlayerViewer.h"
+#include "game/viewer/player/SkinStamp.h"
 #include "game/viewer/player/TeamViewer.h"
 #include "game/viewer/player/Uniform.h"
 #include "libraries/graphics/Bitmap.h"
@@ -64,6 +65,11 @@ void PlayerViewer::Init(int side, int rosterIndex, int height, int weight, bool 
   m_frontEnd = frontEnd;
   m_playerSlot = uint8_t(side * 12 + rosterIndex);
   SetHeightAndWeight(height, weight);
+  for (int k = 0; k < 2; ++k) {
+    if (!m_skinStamp[k]) m_skinStamp[k] = new SkinStamp;
+    m_skinStamp[k]->Init();
+    m_skinStamp[k]->setTexture(k == 0 ? SkinStamp::s_ltSkinTex : SkinStamp::s_rtSkinTex);
+  }
   // Accessory colours, drawn for every player who is not a created one.
   const GamePlayerData *g = rosterRecord(side, rosterIndex);
   if (g && IsCreatedPlayer(g->m_playerId)) {
@@ -116,7 +122,41 @@ void PlayerViewer::PaintEyes(const GamePlayerData *g) {
 void PlayerViewer::PaintSkin(const GamePlayerData *g) {
   const uint8_t tone = look(g, LookSkin);
   SetSkinTone(tone <= 4 ? tone : 1);
-  // The sock type and the skin stamps' flags go to the skin stamps, once they are built.
+  const uint8_t sockByte = look(g, LookSocks);
+  const auto sock = SkinStamp::SockType(sockByte <= 3 ? sockByte : 1);
+  const int both = look(g, LookSockColour) == 1 ? SkinStamp::FlagDarkSocks : 0;
+  auto sleeve = [](uint8_t v) { return v == 1 ? SkinStamp::FlagWhiteSleeve : v == 2 ? SkinStamp::FlagBlackSleeve : 0; };
+  int flags[2] = {both, both};
+  for (int k = 0; k < 2; ++k) {
+    const bool left = k == 0;
+    if (m_skinStamp[k] && m_skinStamp[k]->tattoo()) flags[k] |= SkinStamp::FlagTattoos;
+    flags[k] |= sleeve(look(g, left ? LookSleeveLeft : LookSleeveRight));
+    if (look(g, left ? LookRubberLeft : LookRubberRight)) flags[k] |= SkinStamp::FlagRubberBands;
+    if (look(g, left ? LookTapeLeft : LookTapeRight)) flags[k] |= SkinStamp::FlagFingerTape;
+  }
+  if (look(g, LookCompression)) flags[0] |= SkinStamp::FlagCompressionShorts;
+  for (int k = 0; k < 2; ++k)
+    if (m_skinStamp[k]) m_skinStamp[k]->PaintSkin(sock, flags[k], m_playerSlot);
+}
+
+bool PlayerViewer::TattooTexturesLoaded() { return SkinStamp::TattoosLoaded(); }
+
+void PlayerViewer::SetTattoos(const GamePlayerData *g) {
+  if (!g) return;
+  short left = -1, right = -1;
+  SkinStamp::FindTattoo(g->m_playerId, left, right);
+  SetTattoos(left, right);
+}
+
+void PlayerViewer::SetTattoos(short left, short right) {
+  const short ids[2] = {left, right};
+  for (int k = 0; k < 2; ++k) {
+    if (!m_skinStamp[k]) continue;
+    m_skinStamp[k]->SetTattoo(ids[k], k == 0);
+    IeTextureSwitch *sw = skinSwitch(k == 0 ? TexTattooLeft : TexTattooRight);
+    IeBitmap *t = m_skinStamp[k]->tattooKind() ? m_skinStamp[k]->tattoo() : nullptr;
+    if (sw && t && sw->slot(m_playerSlot) != t) sw->attachBitmapAt(t, m_playerSlot);
+  }
 }
 
 void PlayerViewer::PaintAccessories(const GamePlayerData *g) {
@@ -242,8 +282,10 @@ void PlayerViewer::SetKneePadColor(PadColor c) {
 
 void PlayerViewer::SetSkinTone(int tone) {
   m_skinTone = tone;
-  // The skin stamps take the tone's bitmap as their base once they are built; until then the skin
-  // materials show the tone directly (switch 7, selected per player).
+  IeTextureSwitch *tones = skinSwitch(TexSkinTone);
+  IeBitmap *skin = tones ? tones->slot(tone) : nullptr;
+  for (SkinStamp *s : m_skinStamp)
+    if (s) s->SetSkin(skin);
 }
 
 void PlayerViewer::ChangeBandColors() {
@@ -307,9 +349,11 @@ void PlayerViewer::LoadSkinTextures(const FilePath &path) {
 
 void PlayerViewer::ReplaceSkins() {
   if (!s_dataloaded) return;
-  // The decal textures of the jersey and the two skins, when they exist; until the stamps are
-  // built the jersey shows the uniform's jersey bitmap and both skins the skin tone.
+  // The decal textures of the jersey and the two skins; without them (nothing loaded) the jersey
+  // shows the uniform's jersey bitmap and both skins the skin tone.
   s_playerSkins[TexJersey] = Uniform::s_jerseyTex;
+  s_playerSkins[TexSkinLeft] = SkinStamp::s_ltSkinTex;
+  s_playerSkins[TexSkinRight] = SkinStamp::s_rtSkinTex;
   IeTexture *jersey = s_playerSkins[TexJersey] ? s_playerSkins[TexJersey] : s_playerSkins[TexJerseyBitmap];
   IeTexture *left = s_playerSkins[TexSkinLeft] ? s_playerSkins[TexSkinLeft] : s_playerSkins[TexSkinTone];
   IeTexture *right = s_playerSkins[TexSkinRight] ? s_playerSkins[TexSkinRight] : s_playerSkins[TexSkinTone];

@@ -2,6 +2,8 @@
 // are streamed while the one before him is drawn; the level of detail by distance; the shadows.
 #include "game/viewer/player/PlayerViewer.h"
 
+#include "game/viewer/player/SkinStamp.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -76,7 +78,7 @@ void PlayerViewer::LoadModels() {
     std::snprintf(name, sizeof name, "Shoe%02d.gst", n + 1);
     if (IeBitmap *b = IeTexture::loadBitmap(name)) skinSwitch(TexShoe)->attachBitmapAt(b, n);
   }
-  IeTexture::loadBitmap("AccessoryDecal.gst");  // the skin stamps' sheet, found by name
+  SkinStamp::LoadAccessoryDecalSheet("AccessoryDecal.gst");
   // The source is cleared before the file that holds it goes.
   IeGstFile::setGstPack(nullptr);
 }
@@ -249,6 +251,8 @@ void PlayerViewer::Draw() {
     if (noMirror) s_rendVU.m_reflectionsAllowed = 0;
     if (!(s_optimizeDecal && m_onBench && m_viewDepth > 30.0f))
       if (auto *decal = dynamic_cast<IeTextureDecal *>(s_playerSkins[TexJersey])) decal->setActive(m_jerseyDecalSlot);
+    for (SkinStamp *s : m_skinStamp)
+      if (s) s->TestMipZeroNeeded(m_viewDepth);
     for (int i : {TexSkinLeft, TexSkinRight})
       if (auto *decal = dynamic_cast<IeTextureDecal *>(s_playerSkins[i])) decal->setActive(m_playerSlot);
     m_bodyRoot->draw(&s_rendVU);

@@ -33,6 +33,7 @@ class PlayerHead;
 class Shadow;
 class Uniform;
 struct GamePlayerData;
+class SkinStamp;
 
 class PlayerViewer : public HumanViewer {
  public:
@@ -114,7 +115,11 @@ class PlayerViewer : public HumanViewer {
   static void LoadSkinTexture(int tone);
   static void ReplaceSkins();
   static void InitSkinsCache();
-  static bool TattooTexturesLoaded() { return false; }
+  static bool TattooTexturesLoaded();
+  // The player's two tattoos from the tattoo file's table (by his player id), or given: each goes
+  // to its skin stamp and into his slot of the tattoo switches.
+  void SetTattoos(const GamePlayerData *g);
+  void SetTattoos(short left, short right);
 
   // ---- Frame ----
   void AssignPosition(HumanModel *model, int position);
@@ -139,7 +144,7 @@ class PlayerViewer : public HumanViewer {
   Shadow *m_shadow = nullptr;
   IeShadowNode *m_shadowNode = nullptr;
   Uniform *m_uniform = nullptr;
-  void *m_skinStamp[2] = {};  // left, right: the skin stamps, once they are built
+  SkinStamp *m_skinStamp[2] = {};  // left, right: made by Init, one reference each
   uint8_t m_playerSlot = 0;
   uint8_t m_side = 0, m_rosterIndex = 0, m_position = 0;
   int32_t m_onBench = 0;  // court position 5 or more and no front-end flag

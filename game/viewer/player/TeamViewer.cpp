@@ -5,6 +5,7 @@
 #include "game/viewer/player/BenchPlayerModel.h"
 #include "game/viewer/player/PlayerHead.h"
 #include "game/viewer/player/PlayerModel.h"
+#include "game/viewer/player/SkinStamp.h"
 #include "libraries/math/mathlib.h"
 #include "libraries/stats/lowmem.h"
 
@@ -28,6 +29,11 @@ TeamViewer::TeamViewer(Side side, int count, bool frontEnd) : m_side(side), m_co
 }
 
 TeamViewer::~TeamViewer() {
+  for (PlayerViewer &p : m_players)
+    for (SkinStamp *&s : p.m_skinStamp) {
+      if (s) s->decRefCount();
+      s = nullptr;
+    }
   for (PlayerViewer &p : m_players)
     if (p.m_humanModel) {
       p.m_humanModel->ReleaseCharacter();
@@ -145,6 +151,12 @@ void TeamViewer::LoadAllStarUniform(int club, int i) {
   m_uniform.LoadAllStarTeam(dataFilePath(UniformRow(m_side, club, 0, false)));
   m_uniform.Paint(i, PlayerData(i));
   if (i >= 0 && i < m_count) m_players[size_t(i)].SetUniform(m_uniform);
+}
+
+void TeamViewer::LoadTattoos(bool release) {
+  if (!SkinStamp::TattoosLoaded()) SkinStamp::LoadTattoos(pathTattooTex);
+  for (int i = 0; i < m_count; ++i) m_players[size_t(i)].SetTattoos(PlayerData(i));
+  if (release) SkinStamp::UnloadTattoos();
 }
 
 void TeamViewer::PaintUniforms() {

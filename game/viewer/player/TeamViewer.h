@@ -37,7 +37,8 @@ class TeamViewer : public BaseViewer {
   void LoadAllStarUniform(int club, int rosterIndex);
   void PaintUniforms();
   void SetPlayerUniforms();
-  void LoadTattoos(bool release) {}
+  // The tattoo file (read once), the tattoos of every roster player; release: the file goes afterwards.
+  void LoadTattoos(bool release);
   void LoadWarmups();
   void RestoreGameUniform();
   // Binds every roster player to his model and paints him.

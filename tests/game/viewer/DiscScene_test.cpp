@@ -144,7 +144,7 @@ int nearestColour(uint32_t rgba) {
 }
 
 TEST_F(DiscScene, TenBodiesEachShowTheirOwnStreamedColour) {
-  Team team(*m_scene.body(), -40.0f, 6.0f);
+  Team team(*m_scene.body(), -40.0f, 9.0f);
   ASSERT_TRUE(team.ready());
   IeCamera cam;
   discscene::aim(cam, {"", {0, 8, -62}, {0, 3, -10}, 60});

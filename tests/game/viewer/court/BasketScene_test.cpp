@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/ai/gameglobals.h"
 #include "game/viewer/BaseViewer.h"
+#include "game/viewer/arena/ArenaViewer.h"
 #include "game/viewer/ball/BallModel.h"
 #include "game/viewer/ball/BallViewer.h"
 #include "game/viewer/court/GlassRefl.h"
@@ -54,7 +56,12 @@ class BasketScene : public modeltest::DiscModelTest, public rendgs_test::RenderR
     IeTexture::loadBitmap("reflect.gst");
     IeGstFile::setGstPack(nullptr);
     g_baskets = Baskets();
-    ASSERT_TRUE(g_baskets.LoadModels(dataFilePath(11), dataFilePath(47), 2));
+    // The glass takes the arena's reflection texture when an arena stands (one a whole run in the
+    // same process left behind): without one it makes its own, as the pictures were taken.
+    ArenaViewer *arena = std::exchange(ArenaViewer::s_av, nullptr);
+    const bool loaded = g_baskets.LoadModels(dataFilePath(11), dataFilePath(47), 2);
+    ArenaViewer::s_av = arena;
+    ASSERT_TRUE(loaded);
     // The arena's root turns the model's long axis (z) onto the court's x.
     m_arena.rotate(-1.57079633f, Vec3(0, 1, 0));
     m_arena.update();
