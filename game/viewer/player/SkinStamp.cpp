@@ -148,8 +148,8 @@ void SkinStamp::SetTattoo(short id, bool left) {
     m_tattoo = new IeBitmap;
     m_tattoo->incRefCount();
   }
-  if (!IeGstFile::loadBitmap(&image, m_tattoo)) {
-    // A damaged image: no tattoo, and the bitmap is not left half made.
+  if (!IeGstFile::loadBitmap(&image, m_tattoo) || !m_tattoo->pixels()) {
+    // A damaged or empty image: no tattoo, and the bitmap is not left half made.
     m_tattoo->decRefCount();
     m_tattoo = nullptr;
     return;
