@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/live_play.h"
 #include "game/ai/animtables.h"
 #include "game/ai/ball.h"
 #include "game/ai/basket.h"
@@ -39,13 +40,7 @@ class RimCourt {
         overlay->m_teamSettings[t].m_matchup[k] = uint8_t(k);
         overlay->m_playerInfo[t][k].m_height = int8_t(74 + 3 * k);
       }
-    PlayerModel::s_numPlayers = kPlayers;
-    PlayerModel::s_numPlayersPerTeam = 5;
-    GameState.Init();
-    GameState.m_state = t_GameState::InPlay;
-    GameState.m_offenseTeam = 0;
-    GameState.m_defenseTeam = 1;
-    t_Player::InitPlayers(false);
+    StartLivePlay();
     const Vec3 rim = t_Basket::GetPosition();
     const float out = -float(t_Basket::GetDirection());
     for (int i = 0; i < kPlayers; ++i) {

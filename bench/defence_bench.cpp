@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "bench/live_play.h"
 #include "game/ai/ball.h"
 #include "game/ai/defensejob.h"
 #include "game/ai/gamestate.h"
@@ -24,13 +25,7 @@ void SetUpMatch() {
       overlay->m_teamSettings[t].m_matchup[k] = uint8_t(k);
       overlay->m_teamSettings[t].m_pressure[k] = 1;
     }
-  PlayerModel::s_numPlayers = kPlayers;
-  PlayerModel::s_numPlayersPerTeam = 5;
-  GameState.Init();
-  GameState.m_state = t_GameState::InPlay;
-  GameState.m_offenseTeam = 0;
-  GameState.m_defenseTeam = 1;
-  t_Player::InitPlayers(false);
+  StartLivePlay();
   for (int i = 0; i < kPlayers; ++i) {
     const int k = i % 5;
     Player[i].m_playerPhysic.m_position = Vec3(200.0f + 30.0f * float(i / 5), 0.0f, -240.0f + 120.0f * float(k));

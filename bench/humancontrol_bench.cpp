@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bench/live_play.h"
 #include "game/ai/ball.h"
 #include "game/ai/fatigue.h"
 #include "game/ai/gamecontrol.h"
@@ -29,13 +30,7 @@ void SetUpMatch() {
   }
   overlay->m_options.m_option[LowmemGameOptions::PeriodMinutes] = 5;
   overlay->m_options.m_option[LowmemGameOptions::Fatigue] = 1;
-  PlayerModel::s_numPlayers = kPlayers;
-  PlayerModel::s_numPlayersPerTeam = 5;
-  GameState.Init();
-  GameState.m_state = t_GameState::InPlay;
-  GameState.m_offenseTeam = 0;
-  GameState.m_defenseTeam = 1;
-  t_Player::InitPlayers(false);
+  StartLivePlay();
   for (int i = 0; i < kPlayers; ++i) {
     Player[i].m_playerPhysic.m_position = Vec3(-450.0f + 97.0f * float(i), 0.0f, float((i * 73) % 500 - 250));
     Player[i].m_playerPhysic.m_active = 1;

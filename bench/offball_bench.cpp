@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bench/live_play.h"
 #include "game/ai/ball.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/offensejob.h"
@@ -30,13 +31,7 @@ void BM_OffBallAttackersAndPlayCoachTick(benchmark::State &state) {
       overlay->m_playerInfo[t][k].m_weight = uint16_t(180 + 20 * k);
       overlay->m_playerInfo[t][k].m_position = uint8_t(k);
     }
-  PlayerModel::s_numPlayers = kPlayers;
-  PlayerModel::s_numPlayersPerTeam = 5;
-  GameState.Init();
-  GameState.m_state = t_GameState::InPlay;
-  GameState.m_offenseTeam = 0;
-  GameState.m_defenseTeam = 1;
-  t_Player::InitPlayers(false);
+  StartLivePlay();
   for (int i = 0; i < kPlayers; ++i) {
     const float a = float(i) * 0.7f;
     Player[i].m_playerPhysic.m_position = Vec3(150.0f + 200.0f * std::cos(a), 0.0f, 250.0f * std::sin(a));

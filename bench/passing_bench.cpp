@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bench/live_play.h"
 #include "game/ai/ball.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/passcoach.h"
@@ -28,13 +29,7 @@ void SetUpHalfCourt() {
       overlay->m_teamSettings[t].m_matchup[k] = uint8_t(k);
       overlay->m_playerInfo[t][k].m_height = int8_t(74 + 3 * k);
     }
-  PlayerModel::s_numPlayers = kPlayers;
-  PlayerModel::s_numPlayersPerTeam = 5;
-  GameState.Init();
-  GameState.m_state = t_GameState::InPlay;
-  GameState.m_offenseTeam = 0;
-  GameState.m_defenseTeam = 1;
-  t_Player::InitPlayers(false);
+  StartLivePlay();
   RefereeMgr::InitReferees();
   const float rim = -499.0f;
   for (int k = 0; k < kStarters; ++k) {

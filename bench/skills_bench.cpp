@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bench/live_play.h"
 #include "game/ai/ball.h"
 #include "game/ai/collision.h"
 #include "game/ai/gamestate.h"
@@ -28,13 +29,7 @@ void SetUpCrowd(Vec3 (&spots)[kPersons]) {
       overlay->m_teamSettings[t].m_matchup[k] = uint8_t(k);
       overlay->m_playerInfo[t][k].m_weight = uint16_t(180 + 20 * k);
     }
-  PlayerModel::s_numPlayers = kPlayers;
-  PlayerModel::s_numPlayersPerTeam = 5;
-  GameState.Init();
-  GameState.m_state = t_GameState::InPlay;
-  GameState.m_offenseTeam = 0;
-  GameState.m_defenseTeam = 1;
-  t_Player::InitPlayers(false);
+  StartLivePlay();
   RefereeMgr::InitReferees();
   for (int i = 0; i < kPlayers; ++i) g_PersonArray[i] = &Player[i];
   for (int i = 0; i < RefereeMgr::kReferees; ++i) g_PersonArray[kPlayers + i] = &RefereeMgr::Referee[i];

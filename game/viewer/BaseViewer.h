@@ -13,6 +13,9 @@ class IeRenderGS;
 class IeRenderVU;
 class KinematicsModel;
 
+class IeShadowNode;
+class Shadow;
+
 class BaseViewer {
  public:
   // Bits of s_stateFlags. Other subsystems write them; the viewers, icons, overlay and cameras read
@@ -75,4 +78,9 @@ class HumanViewer : public KinematicsViewer {
   void SetModel(HumanModel *model);
 
   HumanModel *m_humanModel = nullptr;
+
+ protected:
+  // A body's shadow caster moved to where the model stands and turned as it faces, and the
+  // shadow's picture drawn again from it (nothing without a shadow, its node or a model).
+  void RenderBodyShadow(Shadow *shadow, IeShadowNode *node);
 };

@@ -297,14 +297,7 @@ void PlayerViewer::SetLightDir(const Vec3 &dir) {
 }
 
 void PlayerViewer::RenderShadowTexture() {
-  if (!m_shadow || !m_shadowNode || !m_humanModel) return;
-  const Kinematics &k = *m_humanModel->GetKinematics();
-  m_shadowNode->setTranslation(k.GetLocationInFeet());
-  m_shadowNode->rotate(k.m_orientation);
-  m_shadowNode->update();
-  m_shadowNode->updateBounds();
-  m_shadow->updateView();
-  m_shadow->updateImage();
+  RenderBodyShadow(m_shadow, m_shadowNode);
 }
 
 void PlayerViewer::DrawShadow() {
