@@ -9,6 +9,7 @@
 #include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/cdlayout.h"
 #include "tools/discmaker/frontend_content.h"
+#include "tools/discmaker/heads_content.h"
 #include "tools/discmaker/iea_writer.h"
 #include "tools/discmaker/menu_content.h"
 #include "tools/discmaker/model_content.h"
@@ -72,6 +73,7 @@ std::vector<DiscItem> discContent() {
   addArena(items, kData);
   addPlayerFiles(items, kData);
   addPeopleFiles(items, kData);
+  addHeadFiles(items, kData);
   addStatsFiles(items, kData);
   addZoneFiles(items, kData);
   addPlaybookFile(items, kData);
