@@ -86,7 +86,8 @@ std::vector<DiscItem> discContent() {
 
 bool buildDisc(const std::string &root) {
   bool ok = true;
-  for (const DiscItem &it : discContent()) ok = writeFile(root, it.rel, it.bytes) && ok;
+  for (const DiscItem &it : discContent())
+    ok = (it.runs.empty() ? writeFile(root, it.rel, it.bytes) : writeRuns(root, it.rel, it.runs)) && ok;
   return ok;
 }
 
@@ -95,6 +96,13 @@ std::vector<std::string> verifyDisc(const std::string &root) {
   for (const DiscItem &it : discContent()) {
     Bytes got;
     std::string path = (fs::path(root) / it.rel).string();
+    if (!it.runs.empty()) {
+      if (!fs::exists(path))
+        problems.push_back(it.rel + ": missing");
+      else if (!fileMatchesRuns(path, it.runs))
+        problems.push_back(it.rel + ": differs from what the tool writes");
+      continue;
+    }
     if (!readFile(path, got)) {
       problems.push_back(it.rel + ": missing");
       continue;

@@ -614,11 +614,15 @@ void addHeadFiles(std::vector<DiscItem> &items, const std::string &data) {
   std::vector<int> ownerOf(kHeadCount, -1);
   for (const PlayerRow &p : table.players)
     if (p.id >= 0 && p.id < kHeadCount) ownerOf[size_t(layout.headIndex[size_t(p.id)])] = p.id;
-  Bytes records, faces;
+  Bytes records;
+  Runs faces;
   records.reserve(kHeadCount * kHeadRecordBytes);
-  faces.reserve(kHeadCount * kHeadSlotBytes);
-  Bytes plainFace = faceImage(FaceLook());
-  plainFace.resize(kHeadSlotBytes, 0);
+  auto slot = [](const FaceLook &look) {
+    Bytes face = faceImage(look);
+    face.resize(kHeadSlotBytes, 0);
+    return std::make_shared<const Bytes>(std::move(face));
+  };
+  const std::shared_ptr<const Bytes> plainFace = slot(FaceLook());
   const HeadRecord plainRecord = [] {
     HeadRecord r;
     r.pivots = headPivots(r.weights);
@@ -629,7 +633,7 @@ void addHeadFiles(std::vector<DiscItem> &items, const std::string &data) {
     const int id = ownerOf[size_t(h)];
     if (id < 0) {
       records.insert(records.end(), plainBytes.begin(), plainBytes.end());
-      faces.insert(faces.end(), plainFace.begin(), plainFace.end());
+      faces.push_back(plainFace);
       continue;
     }
     const PlayerRow &p = table.players[size_t(id)];
@@ -648,12 +652,10 @@ void addHeadFiles(std::vector<DiscItem> &items, const std::string &data) {
     look.tone = p.look[21] <= 4 ? p.look[21] : 1;
     look.hair = r.hair.hiSize > 0;
     look.hue = float(mixBits(uint32_t(id + 7)) % 100) / 100.0f;
-    Bytes face = faceImage(look);
-    face.resize(kHeadSlotBytes, 0);
-    faces.insert(faces.end(), face.begin(), face.end());
+    faces.push_back(slot(look));
   }
   items.push_back({data + "HEADS/HEADS.DAT", records});
-  items.push_back({data + "HEADS/HEADS.TEX", faces});
+  items.push_back({data + "HEADS/HEADS.TEX", {}, faces});
   items.push_back({data + "HEADS/ADDONS.MDL", addonsPackage()});
 }
 
