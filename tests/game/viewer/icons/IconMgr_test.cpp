@@ -57,6 +57,8 @@ class Icons : public ::testing::Test {
     g_iconMgr.m_replayFocus = -1;
     aim(m_camera.location, m_camera.direction, m_camera.hfov);
     OverlayViewer::s_ov = m_savedOverlay;
+    // These icons took stand-in textures: the next icons load their own.
+    Icon::releaseTextures();
   }
   static void aim(const Vec3 &eye, const Vec3 &dir, float hfov = 60.0f) {
     IeCamera &cam = BaseViewer::s_camera;
@@ -279,6 +281,7 @@ TEST_F(Icons, AnIconDrawsOnlyWhileEnabledAndItsAnglesWrap) {
   EXPECT_EQ(r.draws().size(), 2u);  // both layers
   EXPECT_FLOAT_EQ(icon.m_outerAngle, 0.0f);
   EXPECT_FLOAT_EQ(icon.m_innerAngle, 2.0f * 3.1415927f);
+  Icon::releaseTextures();
 }
 
 }  // namespace
