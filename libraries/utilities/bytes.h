@@ -20,6 +20,7 @@ inline uint16_t ulGetU16(const void *p) {
   std::memcpy(b, p, 2);
   return uint16_t(b[0] | b[1] << 8);
 }
+inline int16_t ulGetS16(const void *p) { return int16_t(ulGetU16(p)); }
 
 inline void ulPutU32(void *p, uint32_t v) {
   uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};

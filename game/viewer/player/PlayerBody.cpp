@@ -6,6 +6,8 @@
 #include <string>
 
 #include "game/viewer/cdloc.h"
+#include "game/viewer/player/HeadLoader.h"
+#include "libraries/graphics/Animation.h"
 #include "game/viewer/player/PlayerHead.h"
 #include "game/viewer/player/PlayerViewer.h"
 #include "libraries/animation/HumanModel.h"
@@ -303,6 +305,24 @@ void PlayerViewer::BindLevels(IeSkinnedSkeleton *hi, IeSkinnedSkeleton *game, Ie
   m_bodyRoot->setChildAt(2, bench);
 }
 
+void PlayerViewer::AttachHead(HeadGfx *head) {
+  if (!head || !head->high || !m_skeleton || !m_head) return;
+  IeJoint *joint = m_skeleton->joint("Head");
+  auto *lod = joint ? dynamic_cast<IeSwitch *>(joint->findNode("HeadLOD")) : nullptr;
+  if (!lod) return;
+  lod->setChildAt(0, head->high);
+  lod->setChildAt(1, head->game);
+  lod->setChildAt(2, head->holder);
+  // The far level: the body's own low head, with the hair and accessories the holder carries.
+  const int type = m_skeletonType == SkeletonGuard ? SkeletonGuard : SkeletonForward;
+  if (auto *low = dynamic_cast<IeGeometry *>(s_lowRezHead[type]); low && head->holder && !head->holder->childAt(0))
+    head->holder->setChildAt(0, low->clone());
+  SetHeadTexture(m_playerSlot);
+  m_head->SetModel(m_bodyRoot, joint);
+  if (HeadLoader::s_facialGestures) m_head->SetAnimation(HeadLoader::s_facialGestures->clone(head->high));
+  lod->update();
+}
+
 void PlayerViewer::SetSkeletonType(SkeletonType type) {
   if (type == m_skeletonType || (type != SkeletonGuard && type != SkeletonForward)) return;
   const MasterBody &master = s_masterBodies[type];
@@ -322,6 +342,7 @@ void PlayerViewer::SetSkeletonType(SkeletonType type) {
       headJoint->attachChild(heads);
     }
     m_head = new PlayerHead;
+    m_head->SetModel(m_bodyRoot, m_skeleton ? m_skeleton->joint("Head") : nullptr);
     if (m_skeleton) m_skeleton->optimize();
     m_bodyRoot->updateBounds();
     for (IeSkinnedSkeleton *level : {m_hi, m_game, m_bench}) level->update();

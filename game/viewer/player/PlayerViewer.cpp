@@ -137,10 +137,19 @@ bool PlayerViewer::BindBones() {
 }
 
 void PlayerViewer::PoseBody() {
+  PoseJoints();
+  PlaceBody();
+}
+
+void PlayerViewer::PoseJoints() {
+  if (!m_humanModel || !m_bodyRoot || m_boneJoints.empty()) return;
+  const AnimPose &pose = m_humanModel->GetKinematics()->GetPose();
+  for (int b = 0; b < int(m_boneJoints.size()) && b < pose.m_numBones; ++b) m_boneJoints[size_t(b)]->rotate(pose.Rotation(b));
+}
+
+void PlayerViewer::PlaceBody() {
   if (!m_humanModel || !m_bodyRoot || m_boneJoints.empty()) return;
   const Kinematics &k = *m_humanModel->GetKinematics();
-  const AnimPose &pose = k.GetPose();
-  for (int b = 0; b < int(m_boneJoints.size()) && b < pose.m_numBones; ++b) m_boneJoints[size_t(b)]->rotate(pose.Rotation(b));
   m_bodyRoot->setTranslation(k.GetLocationInFeet());
   m_bodyRoot->rotate(k.m_orientation);
   m_bodyRoot->update();
@@ -187,11 +196,13 @@ void PlayerViewer::Update() {
     s_cacheReady = 1;
   }
   if (!m_onBench) {
+    PoseJoints();
     m_humanModel->UpdateCharacter(s_deltaTime);
-    PoseBody();
+    PlaceBody();
   } else if (onScreen && (m_position & 1) != int(FrameViewer::s_frame & 1)) {
+    PoseJoints();
     m_humanModel->UpdateCharacter(s_deltaTime);
-    PoseBody();
+    PlaceBody();
     // Many players on screen: the bench drops to its lowest level beyond 1 ft, and back.
     if (IeLODRange *r = m_bodyRoot ? m_bodyRoot->range(2) : nullptr) {
       if (s_playersToDraw >= kManyPlayers && r->min > 2.0f) {

@@ -30,6 +30,7 @@ class IeTexture;
 class IeTextureSwitch;
 class IeBitmap;
 class PlayerHead;
+struct HeadGfx;
 class Shadow;
 class Uniform;
 struct GamePlayerData;
@@ -107,6 +108,9 @@ class PlayerViewer : public HumanViewer {
   void SetEyeColor(int eye) { m_eyeColor = eye; }
   void SetShoeType(int shoe) { m_shoeType = shoe; }
   void SetHeadTexture(int slot) { m_headTextureSlot = int16_t(slot); }
+  // Hangs the player's head (high detail, game detail, holder with the body's low head) under the
+  // body's "HeadLOD" switch and gives the head animator the head and its facial gestures.
+  void AttachHead(HeadGfx *head);
   // Applied while drawing: the accessory materials take this player's colours; his eye colour.
   void ChangeBandColors();
   void ChangeEyeColor();
@@ -192,6 +196,10 @@ class PlayerViewer : public HumanViewer {
   // The model's pose onto the viewer's skeleton and its place onto the body root; the model itself
   // is not handed the skeleton (see AssignPosition).
   void PoseBody();
+  // PoseBody in two halves, around the model's update: the pose onto the joints (so that the head
+  // animator turns the posed head), then the body's place.
+  void PoseJoints();
+  void PlaceBody();
   // The skeleton's joint of each of the model's bones, by name; false when one is missing.
   bool BindBones();
   // The three nodes as the body root's children and bound to the viewer's skeleton.

@@ -22,7 +22,8 @@ int clubOf(int side) { return overlay && side >= 0 && side < kTeams ? overlay->m
 
 }  // namespace
 
-TeamViewer::TeamViewer(Side side, int count, bool frontEnd) : m_side(side), m_count(count), m_frontEnd(frontEnd) {
+TeamViewer::TeamViewer(Side side, int count, bool frontEnd)
+    : m_side(side), m_count(count), m_headLoader(side), m_frontEnd(frontEnd) {
   if (m_count == 0 && overlay && side >= 0 && side < kTeams) m_count = overlay->m_teamInfo[side].m_rosterCount;
   m_count = m_count < 0 ? 0 : m_count > 12 ? 12 : m_count;
   m_players.resize(size_t(m_count), PlayerViewer());
@@ -72,6 +73,7 @@ bool TeamViewer::Init() {
     const GamePlayerData *r = PlayerData(i);
     m_players[size_t(i)].Init(m_side, i, r ? r->m_height : 78, r ? r->m_weight : 220, m_frontEnd);
     m_players[size_t(i)].visible = 1;
+    m_players[size_t(i)].AttachHead(m_headLoader.GetPlayerHead(i));
   }
   const int draw = randInt(0, 99);
   const int home = clubOf(Home), away = clubOf(Away);
@@ -151,6 +153,17 @@ void TeamViewer::LoadAllStarUniform(int club, int i) {
   m_uniform.LoadAllStarTeam(dataFilePath(UniformRow(m_side, club, 0, false)));
   m_uniform.Paint(i, PlayerData(i));
   if (i >= 0 && i < m_count) m_players[size_t(i)].SetUniform(m_uniform);
+}
+
+void TeamViewer::LoadHeads(bool release) {
+  if (!HeadLoader::HeadDataLoaded()) HeadLoader::LoadHeadModels(pathHeadModels, pathHairMeshes, pathHeadAddons);
+  if ((HasCreatedPlayers() || clubOf(m_side) >= 31) && !HeadLoader::CPHeadDataLoaded())
+    HeadLoader::LoadCPHeadData(pathCp, pathCpFHair, pathCPHeadData, pathCPHairMesh, pathCpPivots);
+  m_headLoader.LoadTeamHeads(pathHeadsData, pathHeadTextures, pathCPHeadTexGm);
+  if (release) {
+    HeadLoader::UnloadHeadModels();
+    HeadLoader::UnloadCPHeadData();
+  }
 }
 
 void TeamViewer::LoadTattoos(bool release) {

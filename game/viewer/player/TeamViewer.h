@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/viewer/BaseViewer.h"
+#include "game/viewer/player/HeadLoader.h"
 #include "game/viewer/player/PlayerViewer.h"
 #include "game/viewer/player/Uniform.h"
 
@@ -29,7 +30,8 @@ class TeamViewer : public BaseViewer {
   // Updates and draws every player viewer.
   void Draw() override;
 
-  void LoadHeads(bool release) {}
+  // Builds the side's heads (opening the head files when they are not open); release closes them.
+  void LoadHeads(bool release);
   void LoadUniform();
   void LoadZRLUniform(int club);
   void LoadQVTMUniform(int team);
@@ -69,6 +71,7 @@ class TeamViewer : public BaseViewer {
   int32_t m_count;
   std::vector<PlayerViewer> m_players;  // in roster order
   Uniform m_uniform;
+  HeadLoader m_headLoader;
   bool m_frontEnd;
   bool m_warmups = false;
 
