@@ -37,6 +37,8 @@ constexpr float kPelvis = 40.0f;  // inches above the floor, as the standing cli
 
 const View kSideline{"players_sideline", {0, 18, -58}, {0, 3, 0}, 60};
 const View kCloseUp{"players_closeup", {-6, 6, -12}, {-5, 4.5f, 0}, 45};
+// Three home players' faces, from in front of them.
+const View kHeads{"players_heads", {3.5f, 6.0f, -4.0f}, {-1.5f, 5.5f, 0.0f}, 50};
 
 class PlayerFrame : public modeltest::DiscModelTest, public rendgs_test::RenderRig {
  protected:
@@ -61,6 +63,7 @@ class PlayerFrame : public modeltest::DiscModelTest, public rendgs_test::RenderR
     std::srand(1);
     for (auto &team : m_teams) {
       team = std::make_unique<TeamViewer>(TeamViewer::Side(&team - m_teams), 0, false);
+      team->LoadHeads(&team == &m_teams[1]);
       ASSERT_TRUE(team->Init());
       team->LoadUniform();
     }
@@ -128,7 +131,7 @@ TEST_F(PlayerFrame, TheTenOnTheirSpotsAndTheFramesChain) {
   {
     SCOPED_TRACE("the ten on their tip-off spots");
     showBench(false);
-    for (const View &v : {kSideline, kCloseUp}) {
+    for (const View &v : {kSideline, kCloseUp, kHeads}) {
       SCOPED_TRACE(v.name);
       const gs::Picture p = frame(v);
       EXPECT_TRUE(golden::matchesGolden(v.name, p.rgba, p.width, p.height));
