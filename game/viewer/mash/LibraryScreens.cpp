@@ -5,10 +5,17 @@
 #include <cstring>
 
 #include "game/ai/fouls.h"
+#include "game/ai/freethrow.h"
 #include "game/ai/gameglobals.h"
+#include "game/ai/gamestate.h"
+#include "game/ai/head.h"
 #include "game/ai/playcoach.h"
 #include "game/ai/roster.h"
+#include "game/ai/shothistory.h"
+#include "game/main/gameinit.h"
 #include "game/sound/SoundFX.h"
+#include "game/viewer/BaseViewer.h"
+#include "game/viewer/GameViewer.h"
 #include "game/viewer/Replay.h"
 #include "game/viewer/mash/ControllerScreens.h"
 #include "game/viewer/mash/MashAnimation.h"
@@ -17,6 +24,8 @@
 #include "game/viewer/overlay/OSD_PopUp.h"
 #include "game/viewer/overlay/PhotoManager.h"
 #include "libraries/stats/lowmem.h"
+#include "libraries/graphics/Camera.h"
+#include "libraries/graphics/RenderGS.h"
 #include "libraries/stats/stats.h"
 
 SubstitutionMenu g_substitutionMenu;
@@ -691,4 +700,209 @@ char *TeamStatsMenu::getText(char *name, unsigned int &color) {
 IeBitmap *TeamStatsMenu::getBitmap(char *name) {
   if (is(name, "midhelpbut")) return MashTexture::getBitmap("tribut.gst");
   return GameStatsMenu::getBitmap(name);
+}
+
+// ---- Practice pause menu ----
+
+namespace {
+
+constexpr uint32_t kPracticeGame = 6;
+
+}  // namespace
+
+PracticePauseMenu::PracticePauseMenu() {
+  for (const char *link : {"practice substitution", "controllers", "player controls", "camera settings", "replay", "quit game"})
+    addLink(link);
+}
+
+void PracticePauseMenu::init() {
+  m_replay = Replay::g_replay.m_frameCount >= 20;
+  if (overlay->m_gameType == kPracticeGame) {
+    m_controllers = m_camera = 0;
+    m_substitution = FreeThrowManager.m_shooter != nullptr && !HeadAI::m_bShootingFreeThrow;
+  } else {
+    m_substitution = 0;
+    m_controllers = m_camera = 1;
+  }
+}
+
+void PracticePauseMenu::reset() {
+  LinkMenu::reset();
+  if (m_group)
+    if (MashAnimation *a = m_group->getAnimation("menutextanim", true)) {
+      a->m_frame = 0;
+      a->event(MashEvent::Frame, -1);
+    }
+}
+
+char *PracticePauseMenu::getText(char *name, unsigned int &color) {
+  const struct {
+    const char *name, *text;
+    int32_t flag;
+  } rows[] = {{"menutext1", "Substitutions", m_substitution},
+              {"menutext2", "Controllers", m_controllers},
+              {"menutext4", "Camera View", m_camera},
+              {"menutext5", "Replay", m_replay}};
+  for (const auto &r : rows)
+    if (is(name, r.name)) {
+      dimUnless(r.flag != 0, color);
+      return format("%s", r.text);
+    }
+  return nullptr;
+}
+
+IeBitmap *PracticePauseMenu::getBitmap(char *name) {
+  return is(name, "homelogo") || is(name, "awaylogo") ? teamLogo(0) : nullptr;
+}
+
+int PracticePauseMenu::handleKeyPress(int button, int pad) {
+  if (button == ButtonTriangle) {
+    g_menuSystem.PopScreen();
+    return MenuResumePlay;
+  }
+  const char *link = currentLink();
+  if (button != ButtonCross || !link) return LinkMenu::handleKeyPress(button, pad);
+  if (is(link, "quit game")) {
+    g_menuSystem.PopScreen();
+    return MenuQuitGame;
+  }
+  const struct {
+    const char *link;
+    int32_t flag;
+  } guarded[] = {{"practice substitution", m_substitution}, {"controllers", m_controllers}, {"camera settings", m_camera}};
+  for (const auto &g : guarded)
+    if (is(link, g.link)) return g.flag ? LinkMenu::handleKeyPress(button, pad) : int(MenuNoAction);
+  if (is(link, "replay")) {
+    if (!m_replay) return MenuNoAction;
+    // The replay control layer of the display takes over.
+    g_menuSystem.PopScreen();
+    return MenuManualReplay;
+  }
+  return LinkMenu::handleKeyPress(button, pad);
+}
+
+// ---- Shot chart ----
+
+namespace {
+
+constexpr int kRows = 4;
+
+// A period selection's label and the periods it holds: 0..3 the quarters, then overtime.
+const struct {
+  const char *label;
+  int first, last, needs;  // the periods it holds; the periods played it needs
+} kSelections[ShotChartMenu::kAll + 1] = {
+    {"1st Qtr", 0, 0, 0}, {"2nd Qtr", 1, 1, 1}, {"1st Half", 0, 1, 1}, {"3rd Qtr", 2, 2, 2},
+    {"4th Qtr", 3, 3, 3}, {"2nd Half", 2, 3, 3}, {"OT", 4, 255, 4},   {"All", 0, 255, 0},
+};
+
+}  // namespace
+
+bool ShotChartMenu::inSelection(int selection, int period) {
+  if (selection < 0 || selection > kAll) return false;
+  return period >= kSelections[selection].first && period <= kSelections[selection].last;
+}
+
+int ShotChartMenu::stepSelection(int selection, int by, int periodsPlayed) {
+  int at = selection < 0 || selection > kAll ? kAll : selection;
+  for (int tries = 0; tries <= kAll; ++tries) {
+    at = (at + by + kAll + 1) % (kAll + 1);
+    if (kSelections[at].needs <= periodsPlayed) return at;
+  }
+  return kAll;
+}
+
+void ShotChartMenu::placeCamera() {
+  IeCamera &c = BaseViewer::s_camera;
+  if (m_view == 0) {
+    c.setLocation({-73.0f, 37.0f, 0.0f});
+    c.setDirection({1.0f, -0.4f, 0.0f});
+    c.setUpVector({0.0f, 1.0f, 0.0f});
+  } else {
+    c.setLocation({0.0f, 106.0f, 124.0f});
+    c.setDirection({0.0f, -1.36f, -1.485f});
+    c.setUpVector({0.0f, 0.0f, -1.0f});
+  }
+}
+
+void ShotChartMenu::init() {
+  g_gameViewer.ShowPlayersAndBall(false);
+  g_gameViewer.ShowReferees(false);
+  const IeCamera &c = BaseViewer::s_camera;
+  m_savedLocation = c.location();
+  m_savedDirection = c.direction();
+  m_savedUp = c.upVector();
+  m_team = menuOwnerTeam();
+  placeCamera();
+}
+
+void ShotChartMenu::close() {
+  g_gameViewer.ShowPlayersAndBall(true);
+  g_gameViewer.ShowReferees(true);
+  IeCamera &c = BaseViewer::s_camera;
+  c.setLocation(m_savedLocation);
+  c.setDirection(m_savedDirection);
+  c.setUpVector(m_savedUp);
+}
+
+void ShotChartMenu::count() {
+  m_made = m_missed = 0;
+  const ShotRecord *shots = GameGlobals::g_pshotlist;
+  const int entry = m_player >= 0 ? GameGlobals::g_iSubstituteRoster[m_team][m_player] : -1;
+  for (int i = 0; shots && i < GameGlobals::g_nShots; ++i) {
+    const ShotRecord &s = shots[i];
+    if (s.Side() != m_team || (m_player >= 0 && s.RosterIndex() != entry)) continue;
+    if ((m_kind == 1 && s.Three()) || (m_kind == 2 && !s.Three()) || !inSelection(m_period, s.Period())) continue;
+    ++(s.Made() ? m_made : m_missed);
+  }
+}
+
+void ShotChartMenu::draw(IeRenderGS *renderer) {
+  count();
+  MenuScreen::draw(renderer);
+}
+
+char *ShotChartMenu::getText(char *name, unsigned int &) {
+  if (is(name, "teamname")) return recordText(TeamInfo[m_team].m_name);
+  if (is(name, "playername")) {
+    if (m_player < 0) return format("All");
+    const GamePlayerData *p = record(m_team, GameGlobals::g_iSubstituteRoster[m_team][m_player]);
+    return p ? recordText(p->m_lastName) : nullptr;
+  }
+  if (is(name, "shot")) return format("%s", m_kind == 1 ? "2-Point" : m_kind == 2 ? "3-Point" : "All");
+  if (is(name, "period")) return format("%s", kSelections[m_period >= 0 && m_period <= kAll ? m_period : kAll].label);
+  if (is(name, "made")) return format("%d", m_made);
+  if (is(name, "missed")) return format("%d", m_missed);
+  return nullptr;
+}
+
+int ShotChartMenu::handleKeyPress(int button, int pad) {
+  if (button == ButtonTriangle) {
+    MenuScreen::handleKeyPress(button, pad);
+    return MenuCameraOn;
+  }
+  const int by = button == ButtonUp ? 1 : -1;
+  switch (button) {
+    case ButtonRight: m_row = m_row + 1 < kRows ? m_row + 1 : m_row; break;
+    case ButtonLeft: m_row = m_row > 0 ? m_row - 1 : 0; break;
+    case ButtonSquare: m_view = 1 - m_view; break;
+    case ButtonUp:
+    case ButtonDown:
+      if (m_row == 0) {
+        m_team = 1 - m_team;
+        m_player = -1;
+      } else if (m_row == 1) {
+        const int n = rosterCount(m_team) + 1;  // -1 (all) and the roster
+        m_player = (m_player + 1 + by + n) % n - 1;
+      } else if (m_row == 2) {
+        m_kind = (m_kind + by + 3) % 3;
+      } else {
+        m_period = stepSelection(m_period, by, GameState.m_period);
+      }
+      break;
+    default: break;
+  }
+  passKey(button, pad);
+  placeCamera();
+  return MenuCameraOff;
 }

@@ -35,6 +35,20 @@ class TeamViewScreen : public MenuScreen {
   virtual void teamChanged() {}
 };
 
+// The pause menu of a practice: substitution of the free-throw shooter, the controllers, the camera
+// settings and the replay, each only while it can be used.
+class PracticePauseMenu : public LinkMenu {
+ public:
+  PracticePauseMenu();
+  void init() override;
+  void reset() override;
+  char *getText(char *name, unsigned int &color) override;
+  IeBitmap *getBitmap(char *name) override;
+  int handleKeyPress(int button, int pad) override;
+
+  int32_t m_substitution = 0, m_replay = 0, m_controllers = 1, m_camera = 1;
+};
+
 // A link menu with no behaviour of its own.
 class TimeoutMenu : public LinkMenu {};
 
@@ -181,6 +195,32 @@ class TeamStatsMenu : public GameStatsMenu {
   void init() override;
   char *getText(char *name, unsigned int &color) override;
   IeBitmap *getBitmap(char *name) override;
+};
+
+// The shots of the match on the court seen from the side or from above, filtered by team, player,
+// kind and period, with the made and missed counts.
+class ShotChartMenu : public MenuScreen {
+ public:
+  static constexpr int kAll = 7;
+  // Hides the people, keeps the camera and places it for the view.
+  void init() override;
+  // The people shown and the camera back.
+  void close() override;
+  void draw(IeRenderGS *renderer) override;
+  char *getText(char *name, unsigned int &color) override;
+  int handleKeyPress(int button, int pad) override;
+  // Whether a shot's period (0..3 the quarters, then overtime) is in a period selection 0..7.
+  static bool inSelection(int selection, int period);
+  // The selection after (by 1) or before (by -1) this one among those the periods played allow.
+  static int stepSelection(int selection, int by, int periodsPlayed);
+
+  int m_team = 0, m_player = -1, m_kind = 0, m_period = kAll, m_view = 0, m_row = 0;
+  int m_made = 0, m_missed = 0;
+
+ private:
+  void placeCamera();
+  void count();
+  Vec3 m_savedLocation, m_savedDirection, m_savedUp;
 };
 
 extern SubstitutionMenu g_substitutionMenu;

@@ -16,6 +16,9 @@
 #include "game/ai/gamestate.h"
 #include "game/ai/playcoach.h"
 #include "game/ai/roster.h"
+#include "game/ai/shothistory.h"
+#include "game/viewer/BaseViewer.h"
+#include "libraries/graphics/Camera.h"
 #include "game/sound/SoundFX.h"
 #include "game/viewer/Replay.h"
 #include "game/viewer/mash/MTMLParser.h"
@@ -405,6 +408,79 @@ TEST_F(LibraryScreens, TeamStatisticsTitleAndBackButton) {
   EXPECT_EQ(text(screen, "titletext"), "Team Stats");
   EXPECT_EQ(text(screen, "midhelptext"), "back");
   EXPECT_EQ(text(screen, "score0"), std::to_string(GameGlobals::GetPoints(0)));
+}
+
+TEST_F(LibraryScreens, TheShotChartCountsTheFilteredShotsAndGivesTheCameraBack) {
+  auto shot = [](int side, int roster, int period, bool made, bool three) {
+    return ShotRecord{uint32_t(roster | period << 8 | int(made) << 16 | int(three) << 20 | side << 24), 0, 0};
+  };
+  ShotRecord shots[] = {shot(0, 0, 0, true, false), shot(0, 0, 1, false, true), shot(0, 2, 0, true, true),
+                        shot(1, 0, 0, true, false), shot(0, 3, 4, false, false)};
+  ShotRecord *savedList = GameGlobals::g_pshotlist;
+  const int savedCount = GameGlobals::g_nShots, savedPeriod = GameState.m_period;
+  GameGlobals::g_pshotlist = shots;
+  GameGlobals::g_nShots = int(std::size(shots));
+  IeCamera &camera = BaseViewer::s_camera;
+  const Vec3 location = camera.location();
+  ShotChartMenu chart;
+  chart.init();
+  EXPECT_FLOAT_EQ(camera.location().x, -73.0f);
+  chart.draw(nullptr);
+  EXPECT_EQ(text(chart, "made"), "2");
+  EXPECT_EQ(text(chart, "missed"), "2");
+  EXPECT_EQ(text(chart, "period"), "All");
+  const struct {
+    int kind, player, period;
+    const char *made, *missed;
+  } cases[] = {{1, -1, 7, "1", "1"}, {2, -1, 7, "1", "1"}, {0, 0, 7, "1", "1"}, {0, -1, 2, "2", "1"}, {0, -1, 6, "0", "1"}};
+  for (const auto &c : cases) {
+    chart.m_kind = c.kind, chart.m_player = c.player, chart.m_period = c.period;
+    chart.draw(nullptr);
+    EXPECT_EQ(text(chart, "made"), c.made) << c.kind << " " << c.player << " " << c.period;
+    EXPECT_EQ(text(chart, "missed"), c.missed) << c.kind << " " << c.player << " " << c.period;
+  }
+  // Square takes the view from above; every key but triangle places the camera again.
+  EXPECT_EQ(chart.handleKeyPress(ButtonSquare, 0), MenuCameraOff);
+  EXPECT_FLOAT_EQ(camera.location().y, 106.0f);
+  chart.close();
+  EXPECT_FLOAT_EQ(camera.location().x, location.x);
+  EXPECT_FLOAT_EQ(camera.location().y, location.y);
+  // In the second period the selections run over the quarters and halves played so far.
+  int at = ShotChartMenu::kAll;
+  std::string labels;
+  chart.m_period = at;
+  for (int i = 0; i < 4; ++i) {
+    chart.m_period = at = ShotChartMenu::stepSelection(at, 1, 1);
+    labels += text(chart, "period") + ";";
+  }
+  EXPECT_EQ(labels, "1st Qtr;2nd Qtr;1st Half;All;");
+  GameGlobals::g_pshotlist = savedList;
+  GameGlobals::g_nShots = savedCount;
+  GameState.m_period = savedPeriod;
+}
+
+TEST_F(LibraryScreens, ThePracticePauseMenuOpensOnlyWhatCanBeUsed) {
+  const uint32_t gameType = overlay->m_gameType;
+  const int frames = Replay::g_replay.m_frameCount;
+  overlay->m_gameType = 6;
+  Replay::g_replay.m_frameCount = 5;
+  PracticePauseMenu menu;
+  menu.init();
+  unsigned white = 0x7FFFFFFFu;
+  menu.getText(const_cast<char *>("menutext2"), white);
+  EXPECT_EQ(white, 0x3C999999u) << "no controllers screen in a practice";
+  g_menuSystem.PushScreen("pause menu");  // stands for the practice menu underneath
+  menu.reset();
+  menu.handleKeyPress(ButtonDown, 0);  // "controllers"
+  EXPECT_EQ(menu.handleKeyPress(ButtonCross, 0), MenuNoAction);
+  EXPECT_STREQ(g_menuSystem.TopTitle(), "pause menu") << "nothing opened";
+  for (int i = 0; i < 3; ++i) menu.handleKeyPress(ButtonDown, 0);  // "replay", too short
+  EXPECT_EQ(menu.handleKeyPress(ButtonCross, 0), MenuNoAction);
+  menu.handleKeyPress(ButtonDown, 0);
+  EXPECT_EQ(menu.handleKeyPress(ButtonCross, 0), MenuQuitGame);
+  EXPECT_TRUE(g_menuSystem.Empty());
+  overlay->m_gameType = gameType;
+  Replay::g_replay.m_frameCount = frames;
 }
 
 }  // namespace
