@@ -12,6 +12,7 @@
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/utilities/ul_pad.h"
 #include "libraries/utilities/ul_rand.h"
+#include "platform/host/trace.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ void ReplayAction::Start() {
   replay.IncrementFrame(speed);
   sDuration = span;
   setCamera = 1;
+  host::trace("replay start style %d release %d focus %d from frame %d of %d..%d", playMode, release, sFocusTime >> 4,
+              replay.m_position >> 4, replay.m_oldestFrame, replay.m_frameCount - 1);
 }
 
 void ReplayAction::Update() {
@@ -88,6 +91,7 @@ void ReplayAction::Update() {
         } else if (delayTimer.IsExpired() || delayTimer.GetCount() == 0) {
           delayTimer.Set(60, false);
           CameraMgr.PostEvent(CamEvReplayFreeze);
+          host::trace("replay freeze at frame %d", position >> 4);
         } else {
           delayTimer.Decrement();
         }
@@ -107,6 +111,7 @@ void ReplayAction::Update() {
 }
 
 void ReplayAction::Stop() {
+  host::trace("replay end at frame %d", Replay::g_replay.m_position >> 4);
   Replay::g_replay.EndReplay();
   Replay::g_replay.m_recordEnabled = 1;
   GameState.SetReplayActionPause(false);

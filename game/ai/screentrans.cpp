@@ -6,6 +6,7 @@
 #include "game/sound/vlSoundMgr.h"
 #include "game/viewer/overlay/ScreenTrans.h"
 #include "libraries/utilities/ul_pad.h"
+#include "platform/host/trace.h"
 
 ScreenTransition transition;
 
@@ -34,6 +35,7 @@ void ScreenTransition::Update() {
   if (!m_active) return;
   m_wipeTimer.Decrement();
   if (m_wipeTimer.IsTriggered()) {
+    host::trace("replay wipe: swoosh and logo");
     soundFX.TriggerSoundFX(SfxReplaySwoosh);
     if (ScreenTrans::g_st) ScreenTrans::g_st->restart(180);
   }
