@@ -1,4 +1,5 @@
 #include "tools/discmaker/fuzz_seeds.h"
+#include "tools/discmaker/heads_content.h"
 
 #include <cstdio>
 
@@ -104,6 +105,13 @@ bool writeFuzzSeeds(const std::string &dir) {
     if (endsWith(item.rel, "STATS.DAT")) seeds.put("stats", "STATS.DAT", item.bytes);
     if (endsWith(item.rel, "DEFENSE.DPB")) seeds.put("defense", "DEFENSE.DPB", item.bytes);
     if (endsWith(item.rel, "PHOTOS.TEX")) seeds.put("photos", "PHOTOS.TEX", item.bytes);
+    // The head readers: hair records, a roster player's head record, the delta files.
+    if (endsWith(item.rel, "HAIR.DAT")) seeds.put("heads", "HAIR.DAT", item.bytes);
+    if (endsWith(item.rel, "HEADS.DAT") && item.runs.size() > 165) seeds.put("heads", "record_165", *item.runs[165]);
+    std::vector<PackageItem> members;
+    std::string problem;
+    if (endsWith(item.rel, "HEADS.MDL") && readPackage(item.bytes, members, problem))
+      for (size_t i = 6; i < 10 && i < members.size(); ++i) seeds.put("heads", members[i].name, members[i].bytes);
   }
   if (!seeds.ok) std::fprintf(stderr, "discmaker: cannot write the fuzz seeds into %s\n", dir.c_str());
   return seeds.ok;

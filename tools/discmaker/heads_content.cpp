@@ -614,9 +614,8 @@ void addHeadFiles(std::vector<DiscItem> &items, const std::string &data) {
   std::vector<int> ownerOf(kHeadCount, -1);
   for (const PlayerRow &p : table.players)
     if (p.id >= 0 && p.id < kHeadCount) ownerOf[size_t(layout.headIndex[size_t(p.id)])] = p.id;
-  Bytes records;
-  Runs faces;
-  records.reserve(kHeadCount * kHeadRecordBytes);
+  // Both files as shared pieces: every head no roster player uses is the same record and face.
+  Runs records, faces;
   auto slot = [](const FaceLook &look) {
     Bytes face = faceImage(look);
     face.resize(kHeadSlotBytes, 0);
@@ -628,11 +627,11 @@ void addHeadFiles(std::vector<DiscItem> &items, const std::string &data) {
     r.pivots = headPivots(r.weights);
     return r;
   }();
-  const Bytes plainBytes = encodeHeadRecord(plainRecord);
+  const auto plainBytes = std::make_shared<const Bytes>(encodeHeadRecord(plainRecord));
   for (int h = 0; h < kHeadCount; ++h) {
     const int id = ownerOf[size_t(h)];
     if (id < 0) {
-      records.insert(records.end(), plainBytes.begin(), plainBytes.end());
+      records.push_back(plainBytes);
       faces.push_back(plainFace);
       continue;
     }
@@ -646,15 +645,14 @@ void addHeadFiles(std::vector<DiscItem> &items, const std::string &data) {
     r.pivots = headPivots(r.weights);
     const int style = p.head[2];
     if (style >= 1 && style <= kHairStyles) r.hair = hair[size_t(style - 1)];
-    const Bytes rec = encodeHeadRecord(r);
-    records.insert(records.end(), rec.begin(), rec.end());
+    records.push_back(std::make_shared<const Bytes>(encodeHeadRecord(r)));
     FaceLook look;
     look.tone = p.look[21] <= 4 ? p.look[21] : 1;
     look.hair = r.hair.hiSize > 0;
     look.hue = float(mixBits(uint32_t(id + 7)) % 100) / 100.0f;
     faces.push_back(slot(look));
   }
-  items.push_back({data + "HEADS/HEADS.DAT", records});
+  items.push_back({data + "HEADS/HEADS.DAT", {}, records});
   items.push_back({data + "HEADS/HEADS.TEX", {}, faces});
   items.push_back({data + "HEADS/ADDONS.MDL", addonsPackage()});
 }
