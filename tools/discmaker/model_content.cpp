@@ -110,8 +110,14 @@ std::vector<IesRecord> courtRecords() {
     const float z = -14.0f + 4.0f * float(i);
     chairs.box(cg, {-36.0f, 0, z}, {-36.0f, 1.6f, z}, 0.8f, 0.8f);
   }
+  // The scorer's table in front of the middle chairs (the announcers' seats), facing the court.
+  MeshBuilder table;
+  table.mesh.format = kIesPosition | kIesNormal | kIesUV;
+  const int tg = table.group("tableMat");
+  table.box(tg, {-34.4f, 1.3f, -7.0f}, {-34.4f, 1.3f, 7.0f}, 1.3f, 0.7f);  // 2.6 ft high, 1.4 ft deep
   stands.finish();
   chairs.finish();
+  table.finish();
   // The advertising boards, 3 ft high, facing the court: along the far side-line (3 ft out) and
   // across both ends beside the stanchions; v spans one of the texture's four stacked panels.
   MeshBuilder boards;
@@ -144,6 +150,8 @@ std::vector<IesRecord> courtRecords() {
           iesTransform("STANDS", "root", {}),
           iesMesh("standsShape", "STANDS", stands.mesh),
           iesMesh("CHAIRSShape", "root", chairs.mesh),
+          iesMaterial("tableMat", material({0.2f, 0.25f, 0.5f})),
+          iesMesh("TABLEShape", "root", table.mesh),
           iesTransform("ADBRDS", "root", {}),
           iesMesh("adbrdShape", "ADBRDS", boards.mesh)};
   for (IesRecord &r : crowdSectionRecords()) records.push_back(std::move(r));

@@ -41,7 +41,10 @@ bool OverlayViewer::Init() {
 void OverlayViewer::LoadModels() {
   if (!m_replayBar) m_replayBar = new ReplayOvly(ReplayOvly::KindReplay, "");
   if (!m_ftBar) m_ftBar = new ReplayOvly(ReplayOvly::KindFreeThrow, "");
-  if (!m_screenTrans) m_screenTrans = new ScreenTrans();
+  if (!m_screenTrans) {
+    m_screenTrans = new ScreenTrans();
+    m_screenTrans->LoadModel(pathLogoModel, 0);
+  }
   if (!m_nameTags) {
     m_nameTags = new NameTag[kTags];
     for (int i = 0; i < kTags; ++i) m_nameTags[i].slot = i % 5;

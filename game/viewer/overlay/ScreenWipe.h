@@ -2,6 +2,8 @@
 // and count their draws; their pictures come with the screen effects' work.
 #pragma once
 
+#include "game/viewer/overlay/ScreenTrans.h"
+
 class ScreenWipe {
  public:
   void enable() { m_enabled = true; }
@@ -19,8 +21,3 @@ class Vignette : public ScreenWipe {
   int m_draws = 0;
 };
 
-class ScreenTrans {
- public:
-  void draw() { ++m_draws; }
-  int m_draws = 0;
-};
