@@ -19,6 +19,7 @@
 #include "game/ai/rules.h"
 #include "game/ai/skill.h"
 #include "game/viewer/FreethrowGfx.h"
+#include "game/viewer/overlay/OverlayViewer.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
 #include "libraries/utilities/ul_rand.h"
@@ -119,7 +120,16 @@ void CFreeThrowManager::ReleaseShooter() {
   if (m_shooter) m_shooter->m_tasks.ClearAllSequence();
 }
 
-void CFreeThrowManager::SetNumberShots(int n) { m_shotsAwarded = n; }
+void CFreeThrowManager::SetNumberShots(int n) {
+  m_shotsAwarded = n;
+  OverlayViewer::SetFreeThrowCount(m_shotsTaken, n);
+}
+
+void CFreeThrowManager::IncrementShot() {
+  ++m_shotsTaken;
+  m_ballAtShooter = 0;
+  OverlayViewer::SetFreeThrowCount(m_shotsTaken, m_shotsAwarded);
+}
 
 bool CFreeThrowManager::IsFreeThrowViolation() const {
   if (technical()) return true;
@@ -576,6 +586,7 @@ void CFreeThrowManager::TrajectoryControl(t_Player *, int pad) {
   unsigned short &pressed = ulpadMgr.m_pad[pad].m_newPress;
   if (!(pressed & PAD_SELECT)) return;
   m_trajectoryView ^= 1;
+  OverlayViewer::ToggleFreeThrowBar();
   pressed = 0;
 }
 

@@ -56,10 +56,7 @@ class CFreeThrowManager {
   // The current shot is prepared again from its start.
   void Reset();
   // The next attempt; the ball is on its way back.
-  void IncrementShot() {
-    ++m_shotsTaken;
-    m_ballAtShooter = 0;
-  }
+  void IncrementShot();
   void SnapBallToRef();
   void SnapEveryoneToPosition();
   void SnapPlayersToPosition(bool includeShooter);

@@ -43,7 +43,6 @@ int32_t OSD_OPlaybook::m_holdSetSelection = 0, OSD_OPlaybook::m_holdPlaySelectio
 OSD_DPlaybook OSD_DPlaybook::g_osddplaybook;
 DefensivePlays OSD_DPlaybook::g_defensiveplays;
 int32_t OSD_DPlaybook::g_iRowSelected = -1;
-OSD_AutoReplay OSD_AutoReplay::g_osdautoreplay;
 
 const char *const OSD_PopUp::g_apszLineupShort[5] = {"PG", "SF", "C", "SG", "PF"};
 

@@ -188,8 +188,3 @@ class OSD_DPlaybook : public OSD_PopUp {
   static int32_t g_iRowSelected;
 };
 
-// The automatic replay's indicator.
-class OSD_AutoReplay : public OSD_QuietPopUp {
- public:
-  static OSD_AutoReplay g_osdautoreplay;
-};
