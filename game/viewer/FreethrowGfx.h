@@ -7,6 +7,7 @@
 #include "libraries/math/Vec3.h"
 
 class ArcModel;
+class IeTransform;
 
 class FreethrowGfx : public BaseViewer {
  public:
@@ -15,9 +16,12 @@ class FreethrowGfx : public BaseViewer {
   ~FreethrowGfx() override;
   FreethrowGfx(const FreethrowGfx &) = delete;
   FreethrowGfx &operator=(const FreethrowGfx &) = delete;
+  // Remakes the arc with its bubbles from the free-throw pack, hidden, under the root that places
+  // it behind the free-throw line. Without the pack the arc keeps its untextured sprites.
+  bool Init() override;
   void Update() override {}
-  // The bubbles come with the free-throw presentation.
-  void Draw() override {}
+  // The arc as its draw mode says; nothing while paused or in a replay.
+  void Draw() override;
 
   static void Restart();
   static void PowerArc();
@@ -29,10 +33,13 @@ class FreethrowGfx : public BaseViewer {
   static void SetArc(bool otherEnd, float apex, float cutoff);
   // Launch speed (feet per second), heading correction and elevation (degrees).
   static void GetArcTrajectory(float &speed, float &heading, float &elevation);
+  // Faces the bubbles to the camera and places the root: turned by the turn, at the arc's origin.
+  static void UpdateArc();
 
   static FreethrowGfx *s_ftv;
 
   ArcModel *m_arc = nullptr;
+  IeTransform *m_root = nullptr;
   float m_turn = 0.0f;
   float m_releaseHeight = 0.0f;
   float m_distance = 0.0f;

@@ -9,6 +9,7 @@
 #include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/cdlayout.h"
 #include "tools/discmaker/frontend_content.h"
+#include "tools/discmaker/icon_content.h"
 #include "tools/discmaker/iea_writer.h"
 #include "tools/discmaker/menu_content.h"
 #include "tools/discmaker/model_content.h"
@@ -71,6 +72,7 @@ std::vector<DiscItem> discContent() {
   addAniLibraries(items, kData);
   addModels(items, kData);
   addArena(items, kData);
+  addIconFiles(items, kData);
   addPlayerFiles(items, kData);
   addPeopleFiles(items, kData);
   addStatsFiles(items, kData);

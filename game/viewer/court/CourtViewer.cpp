@@ -39,6 +39,8 @@ CourtViewer::CourtViewer() {
 }
 
 CourtViewer::~CourtViewer() {
+  delete m_replayIcon;
+  for (Icon *icon : m_icons) delete icon;
   delete m_courtLines;
   delete m_floorShadow;
   delete m_ballShadow;
@@ -66,6 +68,7 @@ bool CourtViewer::Init() {
   m_court = arena->m_court;
   m_arenaType = arena->m_arenaType;
   SetupFloor();
+  SetupIcons();
   SetupShadows();
   return true;
 }
@@ -74,6 +77,63 @@ void CourtViewer::SetLightDir(const Vec3 &dir) {
   s_lightDir = dir;
   Vec3 d = dir;
   BallShadow::SetLightDir(d);
+}
+
+void CourtViewer::SetupIcons() {
+  FileBuf pack(pathIconTex);
+  if (!pack.Opened()) {
+    scePrintf("court: cannot read the icon pack\n");
+    return;
+  }
+  IeGstFile::setGstPack(reinterpret_cast<Package *>(pack.m_data));
+  m_replayIcon = new Icon(ColorRGBA::WHITE, Icon::IconReplay, 1.0f, Icon::BlendAlpha);
+  m_replayIcon->setDirection(180.0f);
+  m_replayIcon->m_enabled = 0;
+  for (int i = 0; i < 10; ++i) {
+    m_icons[i] = new Icon(ColorRGBA::WHITE, Icon::IconType(i % 5), 1.0f, Icon::BlendAlpha);
+    m_icons[i]->m_enabled = 0;
+  }
+  IeGstFile::setGstPack(nullptr);
+}
+
+Icon *CourtViewer::PlayerIcon(int i) { return s_cv && i >= 0 && i < 10 ? s_cv->m_icons[i] : nullptr; }
+
+void CourtViewer::UpdateIcon(int i, const Vec3 &p, const ColorRGBA &c, Icon::IconType t, float a, float b) {
+  Icon *icon = PlayerIcon(i);
+  if (!icon) return;
+  icon->m_enabled = 1;
+  icon->setSpinRates(a * 70.0f, b * 100.0f);
+  icon->setColor(c);
+  icon->setType(t);
+  icon->setTranslation(p);
+  icon->update();
+}
+
+void CourtViewer::EnableIcon(int i, bool on) {
+  Icon *icon = i < 0 ? (s_cv ? s_cv->m_replayIcon : nullptr) : PlayerIcon(i);
+  if (icon) icon->m_enabled = on ? 1 : 0;
+}
+
+void CourtViewer::SetReplayIconPos(float x, float z) {
+  Icon *icon = s_cv ? s_cv->m_replayIcon : nullptr;
+  if (!icon) return;
+  icon->setTranslation(Vec3(x, 0.15f, z));
+  icon->update();
+}
+
+void CourtViewer::LockReplayIcon(bool locked) {
+  Icon *icon = s_cv ? s_cv->m_replayIcon : nullptr;
+  if (!icon) return;
+  icon->setScales(locked ? 0.82f : 0.6f, locked ? 1.0f : 1.1f);
+  icon->setSpinRates(0.0f, locked ? 0.0f : 30.0f);
+}
+
+void CourtViewer::DrawIcons() {
+  IeRenderVU &r = s_rendVU;
+  if ((s_stateFlags & StateUserReplay) && m_replayIcon) m_replayIcon->draw(&r);
+  if (s_stateFlags & (StatePaused | StateReplay | StateEndPeriod)) return;
+  for (Icon *icon : m_icons)
+    if (icon) icon->draw(&r);
 }
 
 void CourtViewer::SetupShadows() {
@@ -170,6 +230,9 @@ void CourtViewer::DrawFloor() {
     r.enableDepthWrites(true);
   }
   if (m_logos) m_logos->draw(&r);
+  r.enableDepthWrites(false);
+  DrawIcons();
+  r.enableDepthWrites(true);
   r.enableAlphaTest(false);
   r.flushQueue(false);
 }
@@ -182,6 +245,7 @@ void CourtViewer::DrawComposite(bool keepDepthWrites) {
   if (m_logosUnder) m_logosUnder->draw(&r);
   if (m_courtLines) m_courtLines->draw(&r, &s_camera);
   if (m_logos) m_logos->draw(&r);
+  DrawIcons();
   r.enableAlphaTest(false);
   r.enableDepthWrites(true);
   r.setDepthTest(IeRenderVU::DepthGEqual);

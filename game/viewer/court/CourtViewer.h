@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/viewer/BaseViewer.h"
+#include "game/viewer/icons/Icon.h"
 #include "libraries/math/Color.h"
 #include "libraries/math/Vec3.h"
 
@@ -31,6 +32,15 @@ class CourtViewer : public BaseViewer {
   static void SetLightDir(const Vec3 &dir);
   static void RegisterShadowCaster(KinematicsViewer *viewer) { s_shadowCasters.push_back(viewer); }
 
+  // The floor icons (each does nothing before the viewer or the icon exists): player icon i
+  // (0-9) on at the floor point p in colour c, spinning by a (inner) and b (outer); on or off (a
+  // negative i is the replay cursor); the replay cursor's floor point and its locked look.
+  static void UpdateIcon(int i, const Vec3 &p, const ColorRGBA &c, Icon::IconType t, float a, float b);
+  static void EnableIcon(int i, bool on);
+  static void SetReplayIconPos(float x, float z);
+  static void LockReplayIcon(bool locked);
+  static Icon *PlayerIcon(int i);
+
   // Slots 0-11, 13 and 14 from the first 13 stored palette words, as they lie in memory.
   static void ColorsFromPalette(const IePalette *palette, ColorRGB colors[kCourtColors]);
 
@@ -40,6 +50,8 @@ class CourtViewer : public BaseViewer {
   BallShadow *m_ballShadow = nullptr;
   BallShadow *m_seatShadow = nullptr;
   int32_t m_shadowsOn = 0;  // the shadow pass runs only while set
+  Icon *m_replayIcon = nullptr;
+  Icon *m_icons[10] = {};
   Logo *m_logos = nullptr;
   Logo *m_logosUnder = nullptr;
   ColorRGB m_courtColors[kCourtColors];
@@ -52,6 +64,8 @@ class CourtViewer : public BaseViewer {
 
  private:
   void SetupFloor();
+  void SetupIcons();
+  void DrawIcons();
   void SetupShadows();
   void DrawShadows();
   void DrawFloor();
