@@ -26,6 +26,7 @@
 #include "game/viewer/viewersteps.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/RenderVU.h"
+#include "libraries/math/mathlib.h"
 #include "libraries/stats/lowmem.h"
 #include "platform/ee/kernel.h"
 #include "platform/gs/display.h"
@@ -42,7 +43,7 @@ const int s_annType[GameViewer::kAnnouncers] = {0, 1};
 int photogKind(int i) {
   if (i == 0) return 0;
   if (i == 1 || i == 6) return 1;
-  const int t = int(int64_t(std::rand()) * 3000 / (int64_t(1) << 31));
+  const int t = randBelow(3000);
   return 2 + t % 2;
 }
 

@@ -21,6 +21,8 @@ float clampAngle(float a) {
   return r;
 }
 
+int randBelow(int n) { return int(int64_t(std::rand()) * n / (int64_t(1) << 31)); }
+
 int randInt(int a, int b) {
   int64_t span = int64_t(b) - int64_t(a) + 1;
   return int(a + (span * int64_t(std::rand())) / (int64_t(1) << 31));

@@ -37,3 +37,5 @@ float clampAngle(float a);
 
 // A uniform integer in [a, b] from the runtime library's rand().
 int randInt(int a, int b);
+// The integer part of rand() x n / 2^31: 0 to n - 1.
+int randBelow(int n);

@@ -92,6 +92,11 @@ TEST(DiscTool, WritesTheSameBytesEveryTimeAndVerifyFindsDamage) {
   testdisc::TempDisc d;
   ASSERT_TRUE(dm::buildDisc(d.root()));
   for (const dm::DiscItem &it : dm::discContent()) {
+    if (!it.runs.empty()) {
+      EXPECT_TRUE(dm::fileMatchesRuns(std::string(HOOP_TEST_DISC) + "/" + it.rel, it.runs)) << it.rel;
+      EXPECT_TRUE(dm::fileMatchesRuns(d.root() + "/" + it.rel, it.runs)) << it.rel;
+      continue;
+    }
     dm::Bytes built, fresh;
     ASSERT_TRUE(dm::readFile(std::string(HOOP_TEST_DISC) + "/" + it.rel, built)) << it.rel;
     ASSERT_TRUE(dm::readFile(d.root() + "/" + it.rel, fresh)) << it.rel;

@@ -9,6 +9,7 @@
 #include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/cdlayout.h"
 #include "tools/discmaker/frontend_content.h"
+#include "tools/discmaker/heads_content.h"
 #include "tools/discmaker/icon_content.h"
 #include "tools/discmaker/iea_writer.h"
 #include "tools/discmaker/menu_content.h"
@@ -75,6 +76,7 @@ std::vector<DiscItem> discContent() {
   addIconFiles(items, kData);
   addPlayerFiles(items, kData);
   addPeopleFiles(items, kData);
+  addHeadFiles(items, kData);
   addStatsFiles(items, kData);
   addZoneFiles(items, kData);
   addPlaybookFile(items, kData);
@@ -88,7 +90,8 @@ std::vector<DiscItem> discContent() {
 
 bool buildDisc(const std::string &root) {
   bool ok = true;
-  for (const DiscItem &it : discContent()) ok = writeFile(root, it.rel, it.bytes) && ok;
+  for (const DiscItem &it : discContent())
+    ok = (it.runs.empty() ? writeFile(root, it.rel, it.bytes) : writeRuns(root, it.rel, it.runs)) && ok;
   return ok;
 }
 
@@ -97,6 +100,13 @@ std::vector<std::string> verifyDisc(const std::string &root) {
   for (const DiscItem &it : discContent()) {
     Bytes got;
     std::string path = (fs::path(root) / it.rel).string();
+    if (!it.runs.empty()) {
+      if (!fs::exists(path))
+        problems.push_back(it.rel + ": missing");
+      else if (!fileMatchesRuns(path, it.runs))
+        problems.push_back(it.rel + ": differs from what the tool writes");
+      continue;
+    }
     if (!readFile(path, got)) {
       problems.push_back(it.rel + ": missing");
       continue;

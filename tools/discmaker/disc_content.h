@@ -10,6 +10,7 @@ namespace dm {
 struct DiscItem {
   std::string rel;  // below the disc root, '/' separators
   Bytes bytes;
+  Runs runs;  // when not empty, the file is these pieces and bytes stays empty
 };
 
 // Every file of the disc, in a fixed order, with its bytes.

@@ -60,6 +60,33 @@ bool writeFile(const std::string &root, const std::string &rel, const Bytes &byt
   return writeIfChanged(fs::path(root) / rel, bytes.data(), bytes.size());
 }
 
+bool fileMatchesRuns(const std::string &path, const Runs &runs) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  Bytes piece;
+  for (const std::shared_ptr<const Bytes> &run : runs) {
+    piece.resize(run->size());
+    in.read(reinterpret_cast<char *>(piece.data()), std::streamsize(piece.size()));
+    if (!in || piece != *run) return false;
+  }
+  return in.peek() == std::ifstream::traits_type::eof();
+}
+
+bool writeRuns(const std::string &root, const std::string &rel, const Runs &runs) {
+  const fs::path p = fs::path(root) / rel;
+  if (fileMatchesRuns(p.string(), runs)) return true;
+  std::error_code ec;
+  fs::create_directories(p.parent_path(), ec);
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  for (const std::shared_ptr<const Bytes> &run : runs)
+    out.write(reinterpret_cast<const char *>(run->data()), std::streamsize(run->size()));
+  if (!out) {
+    std::fprintf(stderr, "discmaker: cannot write %s\n", p.string().c_str());
+    return false;
+  }
+  return true;
+}
+
 bool writeText(const std::string &path, const std::string &text) {
   return writeIfChanged(fs::path(path), reinterpret_cast<const uint8_t *>(text.data()), text.size());
 }

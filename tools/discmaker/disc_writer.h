@@ -3,6 +3,7 @@
 // rebuilding changes nothing.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ float getFloat(const Bytes &b, size_t at);
 
 // Writes bytes to root/rel (rel uses '/'), creating folders; false with a message on failure.
 bool writeFile(const std::string &root, const std::string &rel, const Bytes &bytes);
+// A file too large to hold whole in a console-sized heap: the concatenation of shared pieces, each
+// piece stored once however often it repeats.
+using Runs = std::vector<std::shared_ptr<const Bytes>>;
+// Writes the pieces in order to root/rel, the same way.
+bool writeRuns(const std::string &root, const std::string &rel, const Runs &runs);
+// Whether the file at path holds exactly the pieces, read a piece at a time.
+bool fileMatchesRuns(const std::string &path, const Runs &runs);
 // Writes text the same way.
 bool writeText(const std::string &path, const std::string &text);
 // Reads a whole file; false when it cannot.

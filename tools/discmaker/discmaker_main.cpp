@@ -11,6 +11,7 @@
 //   discmaker --seeds DIR                writes the fuzz targets' seed files, DIR/<target>/...
 //   discmaker --groups FILE              writes the commentators' phrase-group table for the game
 //   discmaker --fonts FILE               writes the menu fonts' glyph tables for the game
+//   discmaker --heads FILE               writes the head tables (club blocks, player heads) for the game
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@
 #include "tools/discmaker/disc_content.h"
 #include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/fuzz_seeds.h"
+#include "tools/discmaker/heads_content.h"
 #include "tools/discmaker/menu_fonts.h"
 #include "tools/discmaker/photo_content.h"
 #include "tools/discmaker/phrase_source.h"
@@ -39,6 +41,7 @@ int usage(bool asked = false) {
                "       discmaker --seeds DIR\n"
                "       discmaker --groups FILE\n"
                "       discmaker --fonts FILE\n"
+               "       discmaker --heads FILE\n"
                "\n"
                "  --out DIR             write the stand-in disc tree DIR/HOOPDEMO/GAMEDATA/...\n"
                "  --verify DIR          read a disc tree back and report what is missing or wrong\n"
@@ -51,21 +54,22 @@ int usage(bool asked = false) {
                "  --into DIR            where --view writes its frames (the folder is made when missing)\n"
                "  --seeds DIR           write the fuzz targets' seed files, one folder a target\n"
                "  --groups FILE         write the commentators' phrase-group table that the game compiles in\n"
-               "  --fonts FILE          write the menu fonts' glyph tables that the game compiles in\n");
+               "  --fonts FILE          write the menu fonts' glyph tables that the game compiles in\n"
+               "  --heads FILE          write the head tables that the game compiles in\n");
   return asked ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string out, verify, tables, phrases, photos, disc, view, into, seeds, groups, fonts;
+  std::string out, verify, tables, phrases, photos, disc, view, into, seeds, groups, fonts, heads;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") return usage(true);
     std::string *target = a == "--out" ? &out : a == "--verify" ? &verify : a == "--tables" ? &tables : a == "--phrases" ? &phrases
                         : a == "--photos" ? &photos
                         : a == "--disc" ? &disc : a == "--view" ? &view : a == "--into" ? &into : a == "--seeds" ? &seeds
-                        : a == "--groups" ? &groups : a == "--fonts" ? &fonts : nullptr;
+                        : a == "--groups" ? &groups : a == "--fonts" ? &fonts : a == "--heads" ? &heads : nullptr;
     if (!target || i + 1 >= argc) return usage();
     *target = argv[++i];
   }
@@ -117,6 +121,15 @@ int main(int argc, char **argv) {
     }
   }
   if (!seeds.empty() && !dm::writeFuzzSeeds(seeds)) return 1;
+  if (!heads.empty()) {
+    dm::ClubTable table;
+    std::string why;
+    if (!dm::loadClubTable(table, why)) {
+      std::fprintf(stderr, "discmaker: %s\n", why.c_str());
+      return 1;
+    }
+    if (!dm::writeText(heads, dm::headTablesSource(dm::headLayout(table)))) return 1;
+  }
   if (!groups.empty()) {
     dm::PhraseSource src;
     std::string why;
@@ -135,7 +148,7 @@ int main(int argc, char **argv) {
     if (!dm::writeText(fonts, code)) return 1;
   }
   if (out.empty() && verify.empty() && tables.empty() && phrases.empty() && photos.empty() && view.empty() && seeds.empty() && groups.empty() &&
-      fonts.empty())
+      fonts.empty() && heads.empty())
     return usage();
   return 0;
 }

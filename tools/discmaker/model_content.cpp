@@ -60,7 +60,7 @@ std::vector<IesRecord> courtRecords() {
   floor.mesh.format = kIesPosition | kIesColor | kIesUV;
   const int g = floor.group("floorMat");
   const int cols = 6, rows = 10;
-  const float halfX = 42, halfZ = 52;
+  const float halfX = 42, halfZ = 60;  // room behind the baselines for the photographers
   for (int r = 0; r <= rows; ++r)
     for (int c = 0; c <= cols; ++c) {
       const float x = -halfX + 2 * halfX * float(c) / cols, z = -halfZ + 2 * halfZ * float(r) / rows;
@@ -128,7 +128,7 @@ std::vector<IesRecord> courtRecords() {
     boards.quad(bg, v0, v3, v2, v1);
   };
   board({31, 0, 48}, {31, 0, -48});
-  for (float end : {51.0f, -51.0f}) {  // either side of the stanchion
+  for (float end : {57.0f, -57.0f}) {  // either side of the stanchion, behind the photographers
     const float s = end > 0 ? 1.0f : -1.0f;
     board({-24 * s, 0, end}, {-6 * s, 0, end});
     board({6 * s, 0, end}, {24 * s, 0, end});

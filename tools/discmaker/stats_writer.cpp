@@ -88,6 +88,7 @@ void putPlayerRecord(Bytes &b, const PlayerRow &p) {
   r[108] = uint8_t(p.position);
   r[110] = p.leftHanded ? 1 : 0;
   for (int k = 0; k < 24; ++k) r[111 + k] = uint8_t(p.look[k]);
+  for (int k = 0; k < 2; ++k) r[135 + k] = uint8_t(p.head[k]);  // the hair style byte is for created players
   r[143] = uint8_t(p.speechFlags);
   r[144] = uint8_t(p.namePhrase), r[145] = uint8_t(p.namePhrase >> 8);
   r[146] = uint8_t(p.nameKind);
@@ -223,8 +224,17 @@ bool parseClubTable(const std::string &text, ClubTable &out, std::string &why) {
       for (int v : look)
         if (v < 0 || v > 255) return fail("appearance bytes lie in 0..255");
       out.players[size_t(id)].look = look;
+    } else if (c[0] == "head") {
+      int id;
+      std::array<int, 3> head{};
+      if (c.size() != 3 || !toInt(c[1], id) || !numbers(c[2], head))
+        return fail("a head row is: head | player id | headband goggles hair");
+      if (id < 0 || id >= int(out.players.size())) return fail("the head row's player has no row above it");
+      if (head[0] < 0 || head[0] > 1 || head[1] < 0 || head[1] > 5 || head[2] < 0 || head[2] > 3)
+        return fail("a head row's headband is 0 or 1, goggles 0 to 5, hair 0 to 3");
+      out.players[size_t(id)].head = head;
     } else {
-      return fail("a row starts with club, player, voice or look");
+      return fail("a row starts with club, player, voice, look or head");
     }
   }
   return true;

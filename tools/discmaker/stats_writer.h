@@ -35,6 +35,9 @@ struct PlayerRow {
   bool voiced = false;
   // His look: the 24 appearance bytes of the record (a look row), zero without one.
   std::array<int, 24> look{};
+  // His head's extras (a head row): headband (0 none), goggles kind (0 none, 1-3 goggles, 4-5 face
+  // masks) and hair (0 bald, 1-3 the disc's hair styles), the three bytes after the look.
+  std::array<int, 3> head{};
   // minutes, 2-pt made, attempts, 3-pt made, attempts, FT made, attempts, off. rebounds,
   // def. rebounds, assists, steals, blocks, turnovers, personal fouls, technical fouls
   std::array<int, 15> season{};

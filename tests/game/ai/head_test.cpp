@@ -14,10 +14,14 @@
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_rand.h"
 #include "tests/game/ai/action_fixture.h"
+#include "tests/game/viewer/player/head_rig.h"
 
 namespace {
 
 constexpr float kDegrees = 57.29578f;
+
+// The key frame each expression id shows (ids 0 and 1 draw theirs).
+constexpr int kKeyOf[18] = {13, 25, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 23, 24, 26, 27, 6};
 
 // Every court player with a head of his own, looking from his body animation.
 class HeadTest : public ActionTest {
@@ -25,6 +29,7 @@ class HeadTest : public ActionTest {
   void SetUp() override {
     ActionTest::SetUp();
     for (int i = 0; i < kPlayers; ++i) {
+      m_rigs[i].Bind(m_heads[i]);
       static_cast<PlayerModel *>(Player[i].m_model)->SetPlayerHead(&m_heads[i]);
       Player[i].m_head.Init(&Player[i]);
     }
@@ -50,9 +55,16 @@ class HeadTest : public ActionTest {
     const float h = heading / kDegrees;
     return Vec3(at.x + std::sin(h) * distance, y, at.z + std::cos(h) * distance);
   }
-  // His head's look point, back in inches.
-  Vec3 LookedAt(int i) const { return m_heads[i].m_lookPoint * 12.0f; }
+  // His head's look point, back in inches (the rig's head stands at the origin).
+  Vec3 LookedAt(int i) const { return m_heads[i].m_headTarget * 12.0f; }
+  bool Nodded(int i) const { return m_heads[i].m_headGesture == 1; }
+  bool Shook(int i) const { return m_heads[i].m_headGesture == 2; }
+  // Frames until the running expression has come back to the neutral face.
+  void EndMorph(PlayerHead &ph, t_Player &p) {
+    for (int f = 0; f < 2000 && ph.Morphing(false); ++f) ph.Update(1.0f / 30.0f, p.m_model);
+  }
 
+  HeadRig m_rigs[kPlayers];
   PlayerHead m_heads[kPlayers];
 };
 
@@ -105,7 +117,7 @@ TEST_F(HeadTest, ATargetSixtyDegreesOffIsLookedAtOrLookedTowardFiftyFive) {
   head.m_focusPoint = target;
   head.Update();
   EXPECT_EQ(m_heads[0].m_mode, PlayerHead::HeadDriven);
-  EXPECT_FLOAT_EQ(m_heads[0].m_lookSpeed, 0.3f);
+  EXPECT_FLOAT_EQ(m_heads[0].m_blend, 0.3f);
   ExpectNear(LookedAt(0), target, 0.05f);
 
   // Just turned to it: the head looks 55 degrees to that side, at the target's height and range.
@@ -177,13 +189,13 @@ TEST_F(HeadTest, BetweenPeriodsTheScoreDecidesNodsAndShakesOncePerBreak) {
   GameState.m_state = t_GameState::PeriodOver;
   for (t_Player &p : Player) HeadAI::Update(&p);
   for (int i = 0; i < kPlayers; ++i) {
-    EXPECT_EQ(m_heads[i].m_nods + m_heads[i].m_shakes, 0) << i;
+    EXPECT_FALSE(Nodded(i) || Shook(i)) << i;
     EXPECT_EQ(Player[i].m_head.m_reaction, 1);
   }
   // The score changes within the same break: the reaction is not retried.
   TeamGameStat[0].m_totals.m_total[0] = 5;  // the home side leads 10-0
   for (t_Player &p : Player) HeadAI::Update(&p);
-  for (int i = 0; i < kPlayers; ++i) EXPECT_EQ(m_heads[i].m_nods + m_heads[i].m_shakes, 0) << i;
+  for (int i = 0; i < kPlayers; ++i) EXPECT_FALSE(Nodded(i) || Shook(i)) << i;
 
   // The next period's start clears it; at the next break the leaders nod and the trailers shake,
   // each on his own 75 % draw.
@@ -197,8 +209,8 @@ TEST_F(HeadTest, BetweenPeriodsTheScoreDecidesNodsAndShakesOncePerBreak) {
   int reacted = 0;
   for (int i = 0; i < kPlayers; ++i) {
     const bool draw = probe.Percent(75);
-    EXPECT_EQ(m_heads[i].m_nods, draw && Player[i].m_team == 0 ? 1 : 0) << i;
-    EXPECT_EQ(m_heads[i].m_shakes, draw && Player[i].m_team == 1 ? 1 : 0) << i;
+    EXPECT_EQ(Nodded(i), draw && Player[i].m_team == 0) << i;
+    EXPECT_EQ(Shook(i), draw && Player[i].m_team == 1) << i;
     reacted += draw;
   }
   EXPECT_GT(reacted, 0);
@@ -206,7 +218,7 @@ TEST_F(HeadTest, BetweenPeriodsTheScoreDecidesNodsAndShakesOncePerBreak) {
   // the body animation.
   t_Player *nodder = nullptr;
   for (int i = 0; i < kPlayers && !nodder; ++i)
-    if (m_heads[i].m_nods) nodder = &Player[i];
+    if (Nodded(i)) nodder = &Player[i];
   ASSERT_NE(nodder, nullptr);
   PlayerHead &ph = m_heads[nodder->m_index];
   EXPECT_EQ(ph.m_mode, PlayerHead::HeadDriven);
@@ -223,21 +235,20 @@ TEST_F(HeadTest, OnlyTheReshowWaitsForARunningMorph) {
   t_HeadPhysic &head = Player[0].m_head;
   PlayerHead &ph = m_heads[0];
   head.AnimateFace(t_HeadPhysic::faceMadeDunk, 1.0f);
-  ASSERT_EQ(ph.m_expressions, 1);
-  EXPECT_EQ(ph.m_expression, 3);
+  EXPECT_EQ(ph.m_current.morphTarget, kKeyOf[3]);
   EXPECT_TRUE(ph.Morphing(false));
   head.AnimateFace(t_HeadPhysic::faceFouled, 1.0f);
-  EXPECT_EQ(ph.m_expressions, 1);
+  EXPECT_EQ(ph.m_current.morphTarget, kKeyOf[3]);
   head.AnimateFace(t_HeadPhysic::faceReshow, 1.0f);
-  EXPECT_EQ(ph.m_expressions, 1);
+  EXPECT_EQ(ph.m_current.morphTarget, kKeyOf[3]);
   EXPECT_EQ(head.m_faceQueued, 1);
 
   // The morph ends: the next update re-shows the remembered event, a hero dunk face.
-  ph.Update(1.0f, Player[0].m_model);
+  EndMorph(ph, Player[0]);
   head.Update();
-  EXPECT_EQ(ph.m_expressions, 2);
-  EXPECT_TRUE(ph.m_expression == 12 || ph.m_expression == 3 || ph.m_expression == 4) << ph.m_expression;
-  EXPECT_FLOAT_EQ(ph.m_morphSeconds, 2.0f);
+  const int key = ph.m_current.morphTarget;
+  EXPECT_TRUE(key == kKeyOf[12] || key == kKeyOf[3] || key == kKeyOf[4]) << key;
+  EXPECT_FLOAT_EQ(ph.m_current.expressionDuration, 2.0f);
   EXPECT_EQ(head.m_faceQueued, 0);
 }
 
@@ -246,11 +257,12 @@ TEST_F(HeadTest, AnEventsFacesCycleWithoutRepeating) {
   PlayerHead &ph = m_heads[1];
   int seen = 0;
   for (int k = 0; k < 5; ++k) {
-    ph.m_morphSeconds = 0.0f;
+    EndMorph(ph, Player[1]);
     Player[1].m_head.AnimateFace(t_HeadPhysic::faceCalledForFoul, 1.0f);
-    seen |= 1 << ph.m_expression;
+    const int key = ph.m_current.morphTarget;
+    seen |= 1 << (key == 28 ? 25 : key);  // id 1 draws 25 or 28
   }
-  EXPECT_EQ(seen, (1 << 1) | (1 << 7) | (1 << 9) | (1 << 10) | (1 << 17));
+  EXPECT_EQ(seen, (1 << 25) | (1 << kKeyOf[7]) | (1 << kKeyOf[9]) | (1 << kKeyOf[10]) | (1 << kKeyOf[17]));
 }
 
 // The referees carry a head driver too, but nothing moves their heads or faces.
@@ -263,7 +275,7 @@ TEST_F(HeadTest, RefereesNeverMoveTheirHeads) {
   r.m_head.NodHead(6.0f);
   r.m_head.AnimateFace(t_HeadPhysic::faceMadeShot, 1.0f);
   EXPECT_TRUE(r.m_head.m_nodTimer.IsExpired());
-  for (const PlayerHead &ph : m_heads) EXPECT_EQ(ph.m_expressions, 0);
+  for (const PlayerHead &ph : m_heads) EXPECT_EQ(ph.m_current.morphTarget, 0);
 }
 
 // A free throw: while it is set up the shooter eyes the rim and everybody else the shooter; once

@@ -174,7 +174,8 @@ TEST_F(SetPieceActionTest, FoulReactionsAndCelebrationEnd) {
   ASSERT_EQ(a.SetActionFoulReaction(false), 1);
   model.SetPlayerHead(nullptr);
   EXPECT_TRUE(a.m_animation == 255 || a.m_animation == 348);
-  EXPECT_TRUE(head.m_expression == 3 || head.m_expression == 4) << head.m_expression;
+  // Ids 3 and 4 show key frames 2 and 3.
+  EXPECT_TRUE(head.m_current.morphTarget == 2 || head.m_current.morphTarget == 3) << head.m_current.morphTarget;
   EXPECT_EQ(EndOf(p), fe_FouleeEndFrame);
   // The celebration's end turns him toward the centre line.
   a.ClearAction();

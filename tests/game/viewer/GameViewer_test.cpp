@@ -132,8 +132,8 @@ TEST_F(GameViewerOrder, CourtsidePeopleExistOnlyForTheGameTypesThatHaveThem) {
     EXPECT_EQ(count(f, "m_bystanders[i]->Cull()"), c.courtside ? 4u : 0u);
     EXPECT_EQ(count(f, "m_bystanders[i]->Draw()"), c.courtside ? 4u : 0u);
     EXPECT_EQ(count(load, "PhotogViewer::LoadData()"), c.courtside ? 1u : 0u);
-    // The bystanders open their own package only while the photographers' is not open.
-    EXPECT_EQ(count(load, "BystanderViewer::LoadData()"), c.courtside ? 1u : 0u);
+    // The bystanders read the photographers' package, open on this disc: they open none of their own.
+    EXPECT_EQ(count(load, "BystanderViewer::LoadData()"), 0u);
     EXPECT_EQ(gv.m_photogs[7] != nullptr, c.courtside);
     if (c.courtside) {
       EXPECT_EQ(gv.m_photogs[7]->visible, 0);
@@ -153,8 +153,7 @@ TEST_F(GameViewerOrder, LoadingAndUpdatingFollowTheirFixedOrder) {
                        "m_away->LoadHeads(true)", "m_arena->Init()", "m_court->Init()", "m_freethrow->Init()",
                        "m_ball->Init()", "m_home->Init()", "m_away->Init()", "m_referees[i]->Init() [0]",
                        "m_announcers[i]->Init() [0]", "PhotogViewer::LoadData()", "m_photogs[i]->Init() [0]",
-                       "m_bystanders[i]->Init(photogData) [0]", "BystanderViewer::UnloadData()",
-                       "PhotogViewer::UnloadData()", "PlayerViewer::LoadSkinTextures(pathSkinTex)",
+                       "m_bystanders[i]->Init(photogData) [0]", "PhotogViewer::UnloadData()", "PlayerViewer::LoadSkinTextures(pathSkinTex)",
                        "m_home->LoadUniform()", "m_away->LoadUniform()", "m_home->LoadTattoos(false)",
                        "m_away->LoadTattoos(true)", "PlayerViewer::ReplaceSkins()", "m_overlay->Init()",
                        "CourtViewer::RegisterShadowCaster(m_referees[i]) [2]"};

@@ -17,7 +17,7 @@ TEST(ClubTable, MalformedRowsAreRefusedWithTheirLine) {
     std::string text, why;
   } cases[] = {
       {club + player(0, 11, "R"), ""},
-      {"team | 11\n", "line 1: a row starts with club, player, voice or look"},
+      {"team | 11\n", "line 1: a row starts with club, player, voice, look or head"},
       {"club | 11 | A | B\n", "line 1: a club row is: club | id | city | name | nickname | abbreviation | set-play % | R G B"},
       {club + player(1, 11, "R"), "line 2: player ids must run 0, 1, 2, ... in order"},
       {club + player(0, 12, "R"), "line 2: the player's club has no row above him"},
