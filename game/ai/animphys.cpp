@@ -24,6 +24,10 @@ t_SemanticsFrame LastFrameOf(Person *person, int clip) {
   return person ? t_SemanticsFrame::LastFrame(person, clip) : t_SemanticsFrame::LastFrame(1, clip);
 }
 
+t_SemanticsFrame LastBallFrameOf(Person *person, int clip) {
+  return person ? t_SemanticsFrame::LastBallFrame(person, clip) : t_SemanticsFrame::LastBallFrame(1, clip);
+}
+
 // Past the clip's last frame the ball stays where it was at that frame.
 t_Frame ClampToLast(t_Frame frame, t_SemanticsFrame last) {
   return frame.GetSemantics() >= last.m_frame ? t_Frame(last) : frame;
@@ -129,6 +133,20 @@ Vec3 t_AnimPhysic::GetFullBallTrans(int database, int clip, t_Frame frame, Seque
   Vec3 root = GetRootTrans(database, clip, frame);
   if (!keepXZ && VelocityMode(database, clip)) root.x = root.z = 0.0f;
   return Finish(root + GetBallTrans(database, clip, frame), hand, heading);
+}
+
+Vec3 t_AnimPhysic::GetReleaseBallTrans(Person *person, int clip, SequenceInfo::Hand hand, float heading) {
+  // Inches from the root, facing +z, the right hand (at -x), for a body of scale 1.
+  static const Vec3 kHandAtRelease(-17.2f, 46.7f, 9.5f);
+  const HumanModel *model = ModelOf(person);
+  Vec3 ball;
+  if (model && model->GetSkeleton()) {
+    ball = model->PredictBallLocation(clip, LastBallFrameOf(person, clip).m_frame, HumanModel::BallHandBall);
+  } else {
+    const Vec3 s = person ? person->GetScale() : Vec3::ONES;
+    ball = Vec3(kHandAtRelease.x * s.x, kHandAtRelease.y * s.y, kHandAtRelease.z * s.z);
+  }
+  return Finish(ball, hand, heading);
 }
 
 Vec3 t_AnimPhysic::GetCurrRootTrans(Person *person, bool keepXZ) {

@@ -33,6 +33,11 @@ class t_AnimPhysic {
                                bool keepXZ);
   static Vec3 GetFullBallTrans(int database, int clip, t_Frame frame, SequenceInfo::Hand hand, float heading,
                                bool keepXZ);
+  // The ball in the shooting hand at a shot clip's release (its last ball frame), from the root,
+  // mirrored for the left hand and turned to the heading: the body's pose when the model has a
+  // skeleton. The match's models carry none (a held ball stays at the root, the pelvis), so there
+  // the stand-in body's raised shooting hand, to the body's scale, answers for every shot clip.
+  static Vec3 GetReleaseBallTrans(Person *person, int clip, SequenceInfo::Hand hand, float heading);
   // The same for the person's current clip and frame, his action's hand and his facing.
   static Vec3 GetCurrRootTrans(Person *person, bool keepXZ);
   static Vec3 GetCurrBallTrans(Person *person, bool keepXZ);

@@ -319,14 +319,17 @@ int gPumpFake::GetPriority(AIJob *job) {
 }
 void gPumpFake::Update(AIJob *job) {
   job->ShowGoalLabel(m_label);
-  // The pump fake itself comes with the ball-handler moves (temporary: only the flag).
   BJ(job)->m_pumpFaked = 1;
+  if (BallPlayerSkill *skill = job->m_pPlayer->m_ballSkill) skill->FakePump(0);
 }
 
+// A close shot on that would go up now, fenced in by a defender: fake it first, while the close
+// flags (which need a few ticks inside) have not come on yet.
 int gPumpFakeShot::GetPriority(AIJob *job) {
-  // A possible dunk or lay-up that passed the take-the-shot tests comes with the shots (temporary:
-  // never).
-  return 0;
+  BallHandlerJob *b = BJ(job);
+  t_Player *p = job->m_pPlayer;
+  if (b->m_pumpFaked || !p->m_faceOpponent || !b->IsShotPossible() || !Pct(10)) return 0;
+  return !p->m_dunkPossible && !p->m_layupPossible && ToBasket(p) < 300.0f;
 }
 void gPumpFakeShot::Update(AIJob *job) { GoalPumpFake.Update(job); }
 
@@ -763,6 +766,7 @@ void gJRDribble::Update(AIJob *job) {
 void gJRDribble::PumpFake(AIJob *job) {
   job->ShowGoalLabel("JR Dribble-pump fake");
   BJ(job)->m_pumpFaked = 1;
+  if (BallPlayerSkill *skill = job->m_pPlayer->m_ballSkill) skill->FakePump(0);
   m_minFrames = 0;
   m_move.m_elapsed += 45;
 }

@@ -13,6 +13,7 @@
 #include "game/ai/skill.h"
 #include "game/sound/Comment.h"
 #include "libraries/stats/lowmem.h"
+#include "platform/host/trace.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ int BallPlayerSkill::FakePump(int kind) {
     SetDribbleState(false);
   }
   Comment::HandleBall(Comment::HandlePumpFake, p->m_team, p->m_rosterSlot, -1);
+  if (host::traceEnabled()) host::trace("pump fake player %d distance %.1f", p->m_index, t_Basket::GetPlayerDistance(p));
   return 1;
 }
 

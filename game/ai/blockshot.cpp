@@ -252,9 +252,12 @@ Vec3 t_BlockShotSkill::PredictBallLocation(t_Player *shooter, int ticks) {
   const Vec3 &rim = t_Basket::GetPosition(shooter);
   const float h = ph.CalcDirection(rim);
   const t_Frame release(t_SemanticsFrame::LastBallFrame(shooter, clip));
-  const Vec3 b = t_AnimPhysic::GetFullBallTrans(shooter, clip, release, hand, h, true);
   const Vec3 rr = t_AnimPhysic::GetFullRootTrans(shooter, clip, release, hand, h, true);
   const Vec3 rn = t_AnimPhysic::GetFullRootTrans(shooter, clip, Now(shooter), hand, h, true);
+  // A shot leaves from the shooting hand, where the release puts the ball.
+  const Vec3 b = shooter->m_action.m_type == t_Action::ActionShot
+                     ? rr + t_AnimPhysic::GetReleaseBallTrans(shooter, clip, hand, h)
+                     : t_AnimPhysic::GetFullBallTrans(shooter, clip, release, hand, h, true);
   // The jump shot's height enhancement comes with the shot meter; until then the clip's own height.
   const Vec3 x(ph.m_position.x + (b.x - rn.x) + (rr.x - rn.x), b.y, ph.m_position.z + (b.z - rn.z) + (rr.z - rn.z));
   if (shooter->m_action.m_type != t_Action::ActionShot) return x;
@@ -366,7 +369,10 @@ bool t_BlockShotSkill::CalculateBlockShot(t_Player *blocker, t_Ball *ball) {
   float above, below, across;
   GetBallContactThesholds(above, below, across);
   const Vec3 &at = ball->m_physic.m_position;
-  const bool contact = !ai.m_holder && hand.y - (below + kBallRadius) < at.y && at.y < hand.y + (above + kBallRadius) &&
+  // A shot that beats the block is never touched: the hand was aimed beside and below the ball, but
+  // a step too short to get there can still leave it in the ball's path.
+  const bool contact = !ai.m_holder && !(d.m_blockFlags & BlockBeaten) && hand.y - (below + kBallRadius) < at.y &&
+                       at.y < hand.y + (above + kBallRadius) &&
                        t_Physic::CalcDistance(at, hand) < across + kBallRadius &&
                        CheckBallApproachToBlocker(blocker, shooter);
   if (!contact) {

@@ -6,6 +6,7 @@
 #include "game/ai/animphys.h"
 #include "game/ai/ball.h"
 #include "game/ai/basket.h"
+#include "game/ai/cammgr.h"
 #include "game/ai/court.h"
 #include "game/ai/frame.h"
 #include "game/ai/gamestate.h"
@@ -109,6 +110,7 @@ void clearInbounderReady(t_Player *p) { p->m_playerRecord.m_inboundJump = 0; }
 // The four kinds of throw-in
 
 void t_InboundManager::InitPeriodStartInbound(int team) {
+  CameraMgr.ResetTeamPossession(team);
   m_periodStart = 1;
   m_deadBall = 0;
   m_inbounder = nullptr;
@@ -126,6 +128,7 @@ void t_InboundManager::InitPeriodStartInbound(int team) {
 }
 
 void t_InboundManager::InitShotMadeInbound(int team) {
+  CameraMgr.ResetTeamPossession(team);
   m_periodStart = m_deadBall = 0;
   m_inboundReferee = m_retrievingReferee = nullptr;
   m_inbounder = GetBestInboundPlayer(team);
@@ -137,6 +140,7 @@ void t_InboundManager::InitShotMadeInbound(int team) {
 }
 
 void t_InboundManager::InitTimeoutInbound(int team, int period, int gameClockTicks) {
+  CameraMgr.ResetTeamPossession(team);
   m_periodStart = 0;
   m_deadBall = 1;
   m_inbounder = GetBestInboundPlayer(team);
@@ -154,6 +158,7 @@ void t_InboundManager::InitTimeoutInbound(int team, int period, int gameClockTic
 }
 
 void t_InboundManager::InitViolationInbound(int team) {
+  CameraMgr.ResetTeamPossession(team);
   m_periodStart = 0;
   m_deadBall = 1;
   m_spot = GetViolationInboundPosition(team);

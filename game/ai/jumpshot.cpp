@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ai/animphys.h"
 #include "game/ai/ball.h"
+#include "game/ai/ballphys.h"
 #include "game/ai/basket.h"
 #include "game/ai/frame.h"
 #include "game/ai/gamestate.h"
@@ -21,6 +23,7 @@
 #include "libraries/animation/Kinematics.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
+#include "platform/host/trace.h"
 
 namespace {
 
@@ -59,7 +62,27 @@ float LowerTime(const t_Player *p) {
   return body ? body->GetAction().GetTime() : 0.0f;
 }
 
+// The ball leaves from the shooting hand at the release (the match's bodies hold it at the root, a
+// good four feet lower: a close shot would rise into the ring from below and a longer one would come
+// down too flat).
+void PlaceBallInShootingHand(t_Player *p, t_Ball *ball) {
+  const HumanModel *model = p->m_model;
+  if (!ball || !model || !ball->m_ai.IsHolder(p)) return;
+  const int clip = p->m_action.m_animation;
+  const Vec3 root = model->GetKinematics()->m_location;
+  const Vec3 hand = t_AnimPhysic::GetReleaseBallTrans(p, clip, p->m_action.m_hand, p->m_playerPhysic.m_facing);
+  Vec3 at = root + hand;
+  // A shooter under the basket would put the ball into the glass: it leaves from the board's face.
+  if (std::fabs(at.x) > t_BallPhysic::m_boardMin.x) at.x = std::copysign(t_BallPhysic::m_boardMin.x, at.x);
+  ball->m_physic.m_position = at;
+  if (host::traceEnabled()) {
+    const Vec3 d = ball->m_physic.m_position - t_Basket::GetPosition(p);
+    host::trace("jump release player %d clip %d ball %.1f %.1f %.1f from rim", p->m_index, clip, d.x, d.y, d.z);
+  }
+}
+
 void Release(t_Player *p, t_Ball *ball) {
+  PlaceBallInShootingHand(p, ball);
   if (p->m_ballSkill) p->m_ballSkill->CalculateShot(ball, kShotField, false);
   ShootingManager.Reset();
 }
@@ -93,6 +116,13 @@ void fe_JumpShotLastJumpFrame(t_Player *p) {
   p->m_playerPhysic.GetModelOrientation();
   p->m_events.m_frameEvent = nullptr;
   soundFX.TriggerSoundFX(SfxLanding);
+}
+
+// A person's let-go of the shot button and the meter's grade of it (the control handler does not run
+// while this task does).
+void TraceRelease(const t_Player *p, const char *when) {
+  if (host::traceEnabled())
+    host::trace("human %d pad %d: shot release %s, meter %d", p->m_index, p->m_pad, when, p->m_playerRecord.m_meterResult);
 }
 
 // The shooter walks for holding the ball through the landing.
@@ -249,11 +279,13 @@ void TaskJumpShot(t_Player *p) {
       if (releasedNow && T > skill->m_fakeLimit) {
         rec.m_meterResult = ResultRunUp;
         setMiddleTimer();
+        TraceRelease(p, "late in the run-up (fake)");
         end = true;
       } else {
         if (releasedNow && rec.m_meterResult != ResultRunUp) {
           rec.m_meterResult = ResultRunUp;
           setMiddleTimer();
+          TraceRelease(p, "in the run-up");
         }
         if (T > skill->m_releasePoseTime) action.SetJumpShotUpperBodyTime(skill->m_releasePoseTime);
       }
@@ -271,6 +303,7 @@ void TaskJumpShot(t_Player *p) {
                               : T > skill->m_earlyLimit  ? ResultOnTime
                               : T > skill->m_veryEarlyLimit ? ResultEarly
                                                             : ResultFarEarly;
+          TraceRelease(p, "in the air");
           SoundAI::ShotAttempt(p, 1, -1);
         }
         // Once the arms reach the release pose they go on, and the ball leaves them.

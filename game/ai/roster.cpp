@@ -309,6 +309,10 @@ bool t_Substitute::ExecuteAnytimeSubstitution(int side) {
   }
   for (int pos = 0; pos < kRosterSize; ++pos)
     if (mask & 1 << pos) TeamInfo[side].m_lineup[pos] = GameGlobals::g_iSubstituteRoster[side][pos];
+  if (host::traceEnabled()) {
+    const int16_t *l = TeamInfo[side].m_lineup;
+    host::trace("menu substitution team %d mask 0x%x: court roster %d %d %d %d %d", side, mask, l[0], l[1], l[2], l[3], l[4]);
+  }
   SubstitutePlayers(side, mask);
   m_manualPending[side] = 0;
   return true;

@@ -4,18 +4,21 @@
 
 #include "game/viewer/overlay/OSD_Manager.h"
 
+#include "game/ai/ball.h"
 #include "game/ai/cammgr.h"
 #include "game/ai/defensejob.h"
 #include "game/ai/freethrow.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/padmgr.h"
+#include "game/ai/playcoach.h"
 #include "game/ai/player.h"
 #include "game/ai/replayaction.h"
 #include "game/ai/roster.h"
 #include "game/ai/soundai.h"
 #include "game/sound/Comment.h"
 #include "game/viewer/mash/MenuSystem.h"
+#include "game/viewer/overlay/OSD.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
 #include "platform/host/trace.h"
@@ -28,11 +31,23 @@ constexpr unsigned short bitmasks[16] = {0x8000, 0x2000, 0x1000, 0x4000, 0x0080,
 unsigned short lastDown[8];
 int delay[8];
 int cont[8];
+// A playbook pop-up's lifetime, and the choice it was last started for (-1 none).
+t_Timer s_playbookTimer = [] {
+  t_Timer t;
+  t.Clear();
+  return t;
+}();
+int s_iSaveSelectedSet = -1;
+
+constexpr int kPlaybookFrames = 90;
+
+// The pad that paused the game, else the pulled one.
+int pausingPad() { return Controller.m_startPressedPort != -1 ? Controller.m_startPressedPort : Controller.m_lostPad; }
 
 // The paused game's open screen gets every controller's keys; the owner is the pad that paused it.
 void operateMenus() {
   g_menuSystem.Update();
-  g_menuSystem.m_ownerPad = Controller.m_startPressedPort != -1 ? Controller.m_startPressedPort : Controller.m_lostPad;
+  g_menuSystem.m_ownerPad = pausingPad();
   for (int pad = 0; pad < 8; ++pad) {
     const ulPad &p = ulpadMgr.m_pad[pad];
     OperateMenuSystem(pad, p.m_newPress, p.m_held, overlay->m_controllerTeam[pad]);
@@ -88,13 +103,54 @@ void copyShotClock() {
   GameGlobals::g_nShotClockSeconds = int16_t(GameState.m_shotClock.m_seconds);
 }
 
-// The shot clock as shown, and whether the ball is live; the playbook pop-ups come with the menus.
+// The offensive and defensive play-calling pop-ups on the right stick; one shown goes 90 frames
+// after the last change of the chosen play.
+void updatePlaybooks() {
+  const short buttons = short(Controller.GetRightAnalogButtons());
+  const int choice = PlayCoach.m_chosenPlay;
+  const bool holder = t_Ball::g_gameBall.m_ai.m_holder != nullptr;
+  const int offence = GameState.m_offenseTeam, defence = GameState.m_defenseTeam;
+  int32_t &showO = GameGlobals::g_bShowOffensePlaybook, &showD = GameGlobals::g_bShowDefensePlaybook;
+  bool shown = true;
+  if (showO && !showD && holder) {
+    OSD_Manager::EnableOPlaybook(1, buttons, choice, offence, 0);
+  } else if (GameGlobals::g_bHoldOPlaybook && !showD && holder) {
+    OSD_Manager::EnableOPlaybook(1, buttons, choice, offence, 1);
+    Controller.ResetRightAnalogPad();
+    GameGlobals::g_bHoldOPlaybook = 0;
+  } else if (showD && !showO) {
+    OSD_Manager::EnableDPlaybook(1, buttons, defence, 0);
+  } else if (GameGlobals::g_bHoldDPlaybook && !showO) {
+    OSD_Manager::EnableDPlaybook(1, buttons, defence, 1);
+    Controller.ResetRightAnalogPad();
+    GameGlobals::g_bHoldDPlaybook = 0;
+  } else {
+    shown = false;
+  }
+  if (!shown) {
+    if (!s_playbookTimer.IsExpired()) s_playbookTimer.Clear();
+    return;
+  }
+  if (s_playbookTimer.IsTriggered()) {
+    showO = showD = 0;
+    Controller.ResetRightAnalogPad();
+    s_iSaveSelectedSet = -1;
+  } else if (s_playbookTimer.IsExpired() || choice != s_iSaveSelectedSet) {
+    s_playbookTimer.Set(kPlaybookFrames, false);
+    s_iSaveSelectedSet = choice;
+  } else {
+    s_playbookTimer.Decrement();
+  }
+}
+
+// The shot clock as shown, and whether the ball is live, with the playbook pop-ups in play.
 void updateShotClockAndPlay() {
   const bool paused = GameState.IsGamePaused();
   if (inState(t_GameState::InPlay)) {
     if (paused) return;
     copyShotClock();
     GameGlobals::g_bBallInPlay = 1;
+    updatePlaybooks();
     return;
   }
   if (!paused) {
@@ -134,12 +190,100 @@ void updateScoreDisplays() {
     OSD_Manager::EnableShotClock(GameState.m_shotClock.GetTime() < 300 ? 1 : 0);
 }
 
+// The side whose people owe the match a substitution (team 0 first), -1 none.
+int manualSubstitutionSide() {
+  for (int side = 0; side < 2; ++side)
+    if (Substitute.IsManualTeamSubstitutionPending(side)) return side;
+  return -1;
+}
+
+// The controller of the side's player whose substitution it is; -1 none.
+int substitutionController(int side) {
+  const int slot = Substitute.m_count[side] > 0 ? Substitute.m_outgoingSlot[side][0] : 0;
+  return Controller.GetPlayerController(&Player[side * 5 + (slot >= 0 && slot < 5 ? slot : 0)]);
+}
+
+bool substitutionScreenUp() {
+  const char *top = g_menuSystem.TopTitle();
+  return top && std::strcmp(top, "substitution") == 0;
+}
+
+// The substitution screen opened for the side's controller; false when it has none.
+bool openSubstitution(int side) {
+  const int pad = substitutionController(side);
+  if (pad < 0) return false;
+  g_menuSystem.m_ownerPad = pad;
+  g_menuSystem.PushScreen("substitution");
+  if (host::traceEnabled()) host::trace("substitution screen team %d pad %d", side, pad);
+  return true;
+}
+
+// Every controller's keys to the open screens, the owner kept.
+void operateAllControllers() {
+  g_menuSystem.Update();
+  for (int pad = 0; pad < 8; ++pad) {
+    const ulPad &p = ulpadMgr.m_pad[pad];
+    OperateMenuSystem(pad, p.m_newPress, p.m_held, overlay->m_controllerTeam[pad]);
+  }
+}
+
+// A layer of the on-screen display is operated by the pausing pad; triangle counts on its release
+// (on any controller), so that the press that opened a layer does not close it at once.
+void operateDisplayLayer() {
+  const int pad = pausingPad();
+  CameraMgr.m_enabled = 1;
+  bool triangleReleased = false;
+  for (const ulPad &p : ulpadMgr.m_pad) triangleReleased = triangleReleased || (p.m_released & PAD_TRIANGLE);
+  const ulPad *p = pad >= 0 && pad < 8 ? &ulpadMgr.m_pad[pad] : nullptr;
+  unsigned newPresses = p ? p->m_newPress & ~unsigned(PAD_TRIANGLE) : 0;
+  if (triangleReleased) newPresses |= PAD_TRIANGLE;
+  const int side = pad >= 0 && pad < 8 ? overlay->m_controllerTeam[pad] : -1;
+  handleAction(OSD::OperateMenu(unsigned(pad), newPresses, p ? p->m_held : 0, side));
+}
+
+// Paused (not for a replay): a substitution the people owe, a display layer, the open screens, or
+// play resumes.
+void operatePaused() {
+  const int side = manualSubstitutionSide();
+  if (side >= 0) {
+    if (substitutionScreenUp())
+      operateAllControllers();
+    else
+      openSubstitution(side);
+  } else if (OSD::g_iStack > 0) {
+    operateDisplayLayer();
+  } else if (!g_menuSystem.Empty()) {
+    operateMenus();
+  } else {
+    GameState.SetGamePause(false);
+  }
+}
+
+// START in a playable match carries out a queued substitution at once (at a throw-in once its
+// wait is over, at the line before the first free throw). True when START was pressed.
+bool startSubstitutes() {
+  if (overlay->m_gameType == GameTypeAttract || soPadMgr::CheckForPadDepress(PAD_START) < 0) return false;
+  if (!Substitute.IsSubstitutionPending()) return true;
+  if (inState(t_GameState::Inbound)) {
+    if (GameState.m_stateTimer.IsExpired() || GameState.m_stateTimer.GetCount() == 0) {
+      Substitute.ForcePlayersToBench();
+      Substitute.ExecuteSubstitution();
+      CameraMgr.PostEvent(CamEvSubstitutionDone);
+    }
+  } else if (inState(t_GameState::FreeThrow)) {
+    if (FreeThrowManager.InFirstShot()) {
+      Substitute.ForcePlayersToBench();
+      CameraMgr.PostEvent(CamEvFreeThrow);
+    }
+    Substitute.ExecuteSubstitution();
+  }
+  return true;
+}
+
 void updateAutoReplay() { OSD_Manager::EnableAutoReplay(GameState.IsGamePaused() && GameState.m_replayPause ? 1 : 0); }
 
 }  // namespace
 
-// The overlays and menu screens themselves are not in the game yet; this runs what of the glue
-// reads and writes the match.
 void UpdateOSD() {
   OSD_Manager::SetPreGame(inState(t_GameState::PreGame) ? 1 : 0);
   copyMatchValues();
@@ -161,13 +305,17 @@ void UpdateOSD() {
   }
 
   if (GameState.IsGamePaused() && !GameState.m_replayPause && !ReplayAction::active) {
-    // Paused with nothing open (the start-up pause in attract mode): play resumes.
-    if (g_menuSystem.Empty())
-      GameState.SetGamePause(false);
-    else
-      operateMenus();
+    operatePaused();
     updateAutoReplay();
     return;
+  }
+
+  if (overlay->m_gameType != GameTypeAttract) {
+    if (startSubstitutes()) return;
+    // A substitution the people owe pauses the match on its own screen.
+    const int side = manualSubstitutionSide();
+    if (side >= 0 && !GameState.IsGamePaused() && g_menuSystem.Empty() && openSubstitution(side))
+      GameState.SetGamePause(true);
   }
 
   Substitute.UpdateDisplay();

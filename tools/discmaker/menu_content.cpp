@@ -25,6 +25,7 @@ struct ScreenFile {
   const char *file;
   const char *title;
   std::vector<std::string> names;
+  std::vector<std::string> events = {};  // callback events its screen reacts to
 };
 
 const std::vector<ScreenFile> &screenFiles() {
@@ -47,8 +48,18 @@ const std::vector<ScreenFile> &screenFiles() {
          "game stats",
          {"colorfield0", "colorfield1", "helpdiv", "titletext", "fadetext", "midhelptext", "lefthelptext",
           "righthelptext", "score0", "score1", "midhelpbut", "lefthelpbut", "righthelpbut", "homelogo", "awaylogo"}},
+        {"substitution.txt",
+         "substitution",
+         {"colorswitch", "logoswitch", "homelogo", "awaylogo", "teamname", "teamside", "menubaranim", "points",
+          "rebounds", "assists", "steals", "blocks", "fouls", "fgtotal", "fgpercent", "fttotal", "ftpercent",
+          "3pttotal", "3ptpercent"},
+         {"move_left", "move_right", "next_player", "prev_player", "team"}},
     };
     for (int p = 0; p < 8; ++p) out[1].names.push_back("ctrl" + std::to_string(p + 1) + "anim");
+    ScreenFile &subs = out[8];
+    for (int slot = 0; slot < 5; ++slot)
+      for (const char *field : {"photo", "playername", "pos", "jerseynum", "position", "status"})
+        subs.names.push_back(field + std::to_string(slot));
     ScreenFile &stats = out[7];
     for (const char *side : {"lt", "rt"}) {
       for (int row = 0; row < 10; ++row) stats.names.push_back(std::string(side) + "stat" + std::to_string(row));
@@ -88,20 +99,35 @@ GstImage controllerDiagram() {
   });
 }
 
-// The button pictures of the statistics screen's help: a round button with its symbol.
-GstImage buttonImage(bool cross) {
+// The button pictures of the screens' help lines: a round button with its symbol.
+enum class ButtonSymbol { Cross, Square, Triangle };
+
+GstImage buttonImage(ButtonSymbol symbol) {
   constexpr int kSize = 32;
-  const std::vector<Rgba> colours = {Rgba{0, 0, 0, 0}, Rgba{24, 24, 32, 255}, Rgba{232, 232, 240, 255},
-                                     cross ? Rgba{96, 150, 255, 255} : Rgba{255, 128, 208, 255}};
+  const Rgba ink = symbol == ButtonSymbol::Cross    ? Rgba{96, 150, 255, 255}
+                   : symbol == ButtonSymbol::Square ? Rgba{255, 128, 208, 255}
+                                                    : Rgba{64, 224, 160, 255};
+  const std::vector<Rgba> colours = {Rgba{0, 0, 0, 0}, Rgba{24, 24, 32, 255}, Rgba{232, 232, 240, 255}, ink};
   return indexedGst(kSize, kSize, kPsmT4, 0, 2, colours, [&](int x, int stored) {
     const float px = float(x) + 0.5f - 16.0f, py = float(kSize - 1 - stored) + 0.5f - 16.0f;
     const float r2 = px * px + py * py;
     if (r2 > 15.5f * 15.5f) return 0;
     if (r2 > 13.5f * 13.5f) return 2;  // the rim
     const float ax = std::abs(px), ay = std::abs(py);
-    const bool symbol = cross ? std::abs(ax - ay) < 1.6f && ax < 8.0f
-                              : (ax <= 7.5f && ay <= 7.5f) && (ax >= 5.5f || ay >= 5.5f);
-    return symbol ? 3 : 1;
+    bool mark = false;
+    switch (symbol) {
+      case ButtonSymbol::Cross: mark = std::abs(ax - ay) < 1.6f && ax < 8.0f; break;
+      case ButtonSymbol::Square: mark = (ax <= 7.5f && ay <= 7.5f) && (ax >= 5.5f || ay >= 5.5f); break;
+      case ButtonSymbol::Triangle: {
+        // An outline pointing up (y grows downwards): apex at -8, base at +6.
+        const float half = (py + 8.0f) * 0.58f;
+        const bool inside = py >= -8.0f && py <= 6.0f && ax <= half;
+        const bool inner = py >= -4.5f && py <= 4.0f && ax <= half - 2.2f;
+        mark = inside && !inner;
+        break;
+      }
+    }
+    return mark ? 3 : 1;
   });
 }
 
@@ -152,6 +178,15 @@ std::vector<std::string> checkScreen(const ScreenFile &f, const Bytes &bytes) {
       found = nameAfter(text, at) == name;
     if (!found) problems.push_back(std::string("MENUS.TEX ") + f.file + ": nothing is named \"" + name + "\"");
   }
+  for (const std::string &event : f.events) {
+    const std::string wanted = "action=callback target=" + event;
+    bool found = false;
+    for (size_t at = text.find(wanted); at != std::string::npos && !found; at = text.find(wanted, at + 1)) {
+      const size_t end = at + wanted.size();
+      found = end >= text.size() || std::isspace(static_cast<unsigned char>(text[end])) || text[end] == '>';
+    }
+    if (!found) problems.push_back(std::string("MENUS.TEX ") + f.file + ": no callback event \"" + event + "\"");
+  }
   return problems;
 }
 
@@ -169,8 +204,9 @@ std::vector<PackageItem> menuPackageItems() {
     items.push_back({font.file, encodeGst(font.image)});
   }
   items.push_back({kDiagramImage, encodeGst(controllerDiagram())});
-  items.push_back({"xbut.gst", encodeGst(buttonImage(true))});
-  items.push_back({"squarebut.gst", encodeGst(buttonImage(false))});
+  items.push_back({"xbut.gst", encodeGst(buttonImage(ButtonSymbol::Cross))});
+  items.push_back({"squarebut.gst", encodeGst(buttonImage(ButtonSymbol::Square))});
+  items.push_back({"tribut.gst", encodeGst(buttonImage(ButtonSymbol::Triangle))});
   for (const ScreenFile &f : screenFiles()) {
     Bytes bytes;
     if (!readScreen(f.file, bytes)) {

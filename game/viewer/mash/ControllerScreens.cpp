@@ -334,6 +334,8 @@ int PauseMenu::handleKeyPress(int button, int pad) {
         ShowConfirm(true);
         return MenuNoAction;
       }
+      // The substitution screen opens only while substitutions may be made.
+      if (link && std::strcmp(link, "substitution") == 0 && !m_substitution) return MenuNoAction;
       return LinkMenu::handleKeyPress(button, pad);
     case ButtonUp:
     case ButtonDown:

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/viewer/mash/ControllerScreens.h"
+#include "game/viewer/mash/LibraryScreens.h"
 #include "game/sound/SoundFX.h"
 #include "game/viewer/mash/MashAnimation.h"
 #include "game/viewer/mash/PeriodScreens.h"
@@ -92,7 +93,7 @@ const struct {
 } kScreenFiles[] = {
     {"pause.txt", "pause menu"},     {"controllers.txt", "controllers"}, {"playercontrols.txt", "player controls"},
     {"advancedcontrols.txt", "advanced controls"}, {"postgame.txt", "post game"}, {"period.txt", "scoreboard"},
-    {"gamestats.txt", "period over"}, {"disconnect.txt", "disconnect"},
+    {"gamestats.txt", "period over"}, {"disconnect.txt", "disconnect"}, {"substitution.txt", "substitution"},
 };
 
 }  // namespace
@@ -141,6 +142,7 @@ MenuScreen *MenuSystem::GetScreen(const char *title) {
       {"post game", &g_postGameMenu},
       {"scoreboard", &g_scoreboardMenu},
       {"period over", &g_periodOverMenu},
+      {"substitution", &g_substitutionMenu},
   };
   for (const auto &row : kScreens)
     if (std::strcmp(row.title, title) == 0) return row.screen;

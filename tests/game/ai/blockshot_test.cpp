@@ -180,6 +180,20 @@ TEST_F(BlockShotTest, ContactWindowByDifficulty) {
   }
 }
 
+// A shot that beats the block is never touched, even with the ball right at the blocker's hand (his
+// step toward the miss point can fall short of it).
+TEST_F(BlockShotTest, ABeatenBlockNeverTouchesTheBall) {
+  t_Player &b = Player[6];
+  ASSERT_TRUE(b.m_action.SetActionBlockShot(7, SequenceInfo::Right, PersonPhysic::PhysStand));
+  Run(8);
+  for (const bool beaten : {true, false}) {
+    GameState.m_state = t_GameState::InPlay;
+    b.m_defenseSkill->m_blockFlags = t_BlockShotSkill::BlockFront | (beaten ? t_BlockShotSkill::BlockBeaten : 0);
+    BallAtHand(b, Vec3(), Vec3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(t_BlockShotSkill::CalculateBlockShot(&b, &t_Ball::g_gameBall), !beaten) << beaten;
+  }
+}
+
 TEST_F(BlockShotTest, NoTouchOnADunkOrABallOffTheRim) {
   t_Player &b = Player[6];
   ASSERT_TRUE(b.m_action.SetActionBlockShot(7, SequenceInfo::Right, PersonPhysic::PhysStand));

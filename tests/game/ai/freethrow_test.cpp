@@ -62,6 +62,8 @@ TEST_F(FreeThrowTest, WhichViolationsGoToTheLine) {
       {t_Violation::DefensiveFoul, 0, true, false, true},   // on a shot
       {t_Violation::OffensiveFoul, 9, true, false, false},
       {t_Violation::TechnicalFoul, 0, false, true, true},
+      {t_Violation::DefensiveInKey, 0, false, true, true},  // defensive three seconds: one shot
+      {t_Violation::OffensiveInKey, 9, false, false, false},
   };
   for (const Case &c : cases) {
     Violation.Init();

@@ -10,8 +10,11 @@
 #include "game/ai/freethrow.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/player.h"
+#include "game/ai/physic.h"
 #include "game/ai/rules.h"
+#include "game/ai/skill.h"
 #include "libraries/stats/lowmem.h"
+#include "libraries/utilities/timer.h"
 #include "tests/game/main/shell_fixture.h"
 
 namespace {
@@ -78,6 +81,65 @@ TEST_F(FreeThrowTrip, ATechnicalIsShotFromAnEmptyLaneAndPlayResumesWithAThrowIn)
   ASSERT_LT(ft + 1, long(states.size())) << "the trip ended";
   EXPECT_EQ(states[ft + 1], t_GameState::Inbound);
   EXPECT_EQ(TeamGameStat[fouledSide].add(StatFreeThrowAttempts, 0), 1);
+}
+
+// A defender who shoves a shooter in the act: the contact itself calls the shooting foul, play
+// stops, the shooter goes to the line for two, the field-goal attempt is taken back and play
+// resumes from the last attempt.
+TEST_F(FreeThrowTrip, AShooterShovedInTheActGoesToTheLineForTwo) {
+  withoutPictures();
+  launch(/*attract=*/true);
+  std::vector<int> states;
+  t_Player *shooter = nullptr, *fouler = nullptr;
+  int twoPointAttempts = -1, attemptsAtTheLine = -1, freeThrows = -1;
+  for (uint64_t f = 1; f < 4000; ++f)
+    at(f, [&] {
+      if (states.empty() || states.back() != GameState.m_state) {
+        // What the trip counted, read as it begins and as it ends: play goes on after it.
+        if (shooter && GameState.IsState(t_GameState::FreeThrow, 0) && attemptsAtTheLine < 0)
+          attemptsAtTheLine = shooter->m_gameStats->add(StatTwoAttempts, 0);
+        if (shooter && states.back() == t_GameState::FreeThrow && freeThrows < 0)
+          freeThrows = shooter->m_gameStats->add(StatFreeThrowAttempts, 0);
+        states.push_back(GameState.m_state);
+      }
+      t_Ball &ball = t_Ball::g_gameBall;
+      if (shooter || !GameState.IsState(t_GameState::InPlay, 0) || !ball.m_ai.m_holder) return;
+      t_Player *h = ball.m_ai.m_holder;
+      if (h->m_action.IsActionCritical()) return;
+      twoPointAttempts = h->m_gameStats->add(StatTwoAttempts, 0);
+      shooter = h;
+      fouler = &Player[(h->m_team ^ 1) * 5 + h->m_position];
+      // He goes up for two; his man, 28 in ahead of him and facing him, shoves. A shove is judged
+      // when a person's player is in the contact: the man is a person's for that moment.
+      h->m_playerPhysic.m_turbo = 0;
+      h->m_ballSkill->SetShotAttempt(false);
+      h->m_action.SetActionFlag(t_Action::ActionShot);
+      h->m_action.m_type = t_Action::ActionShot;
+      const Vec3 at = h->m_playerPhysic.m_position;
+      const float facing = h->m_playerPhysic.m_facing;
+      fouler->m_playerPhysic.m_position = at + t_Physic::UnitVector(facing) * 28.0f;
+      fouler->m_playerPhysic.m_facing = t_Physic::CalcDirection(fouler->m_playerPhysic.m_position, at);
+      fouler->m_action.ClearAction();
+      ASSERT_EQ(fouler->m_defenseSkill->IntentionalFoul(), 1);
+      // A shove on the move: a defender set for a charge would make it the shooter's foul.
+      fouler->m_action.m_lastStandingTick = uint32_t(MasterTimer.GetCount()) - 100u;
+      const int aiType = fouler->m_aiType;
+      fouler->m_aiType = t_Player::AIHuman;
+      ASSERT_EQ(h->m_currentSkill->HardCollision(fouler, 28.0f, 30.0f), 1);
+      fouler->m_aiType = aiType;
+    });
+  host::TraceCapture trace;
+  run(4000);
+  ASSERT_NE(shooter, nullptr);
+  ASSERT_FALSE(trace.linesStartingWith("foul shooting").empty());
+  auto index = [&states](int s) { return std::find(states.begin(), states.end(), s) - states.begin(); };
+  const long ft = index(t_GameState::FreeThrow);
+  ASSERT_LT(ft + 1, long(states.size())) << "the trip ended";
+  EXPECT_EQ(states[ft + 1], t_GameState::InPlay);  // the last attempt is live
+  EXPECT_EQ(freeThrows, 2);
+  EXPECT_EQ(attemptsAtTheLine, twoPointAttempts);
+  EXPECT_EQ(fouler->m_gameStats->add(StatPersonalFouls, 0), 1);
+  EXPECT_EQ(TeamGameStat[fouler->m_team].add(StatPersonalFouls, 0), 1);
 }
 
 }  // namespace

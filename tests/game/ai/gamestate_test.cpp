@@ -269,7 +269,12 @@ TEST_F(MatchFlow, LaterQuartersOpenWithAThrowInByTheTipLoserThenTheWinner) {
     CameraMgr.SnapTo(CamMgr::CamPeriod);
     CameraMgr.Update();
     EXPECT_TRUE(CameraMgr.IsGameCam());
-    GameState.Update();
+    // Each throw-in of the attract game steps the camera preset on: the game camera may travel
+    // to its new place before the throw-in follows.
+    for (int k = 0; k < 300 && !GameState.IsState(GS::Inbound, 0); ++k) {
+      GameState.Update();
+      CameraMgr.Update();
+    }
     EXPECT_TRUE(GameState.IsState(GS::Inbound, 0));
   }
   expectLegalTransitions(cap);

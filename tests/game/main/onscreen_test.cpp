@@ -5,12 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "game/ai/ball.h"
 #include "game/ai/cammgr.h"
+#include "game/ai/gameglobals.h"
+#include "game/ai/playcoach.h"
+#include "game/ai/player.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/padmgr.h"
 #include "game/sound/Comment.h"
 #include "game/viewer/mash/MenuSystem.h"
+#include "game/viewer/overlay/OSD.h"
+#include "game/viewer/overlay/OSD_Manager.h"
+#include "libraries/utilities/ul_pad.h"
 #include "libraries/stats/lowmem.h"
 #include "tests/game/viewer/mash/menu_package_fixture.h"
 #include "tests/libraries/graphics/render_gs_fixture.h"
@@ -130,6 +138,62 @@ TEST_F(DisplayGlue, EachActionCodeDoesItsOneThing) {
   CameraMgr.m_enabled = enabled;
   CameraMgr.m_saved = saved;
   GameState.m_quit = GameState.m_restart = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A display layer that keeps the buttons it was operated with.
+class RecordingLayer : public OSD {
+ public:
+  void VirtualDraw() override {}
+  int VirtualOperate() override {
+    seen.push_back(int(OSD::g_iButtons));
+    return MenuNoAction;
+  }
+  std::vector<int> seen;
+};
+
+TEST_F(DisplayGlue, ADisplayLayerGetsTriangleOnItsRelease) {
+  RecordingLayer layer;
+  OSD::Push(&layer, 0);
+  GameState.SetGamePause(true);
+  ulPad &pad = ulpadMgr.m_pad[0];
+  const ulPad saved = pad;
+  const struct {
+    unsigned short newPress, held, released;
+  } frames[] = {{PAD_TRIANGLE, PAD_TRIANGLE, 0}, {0, PAD_TRIANGLE, 0}, {0, 0, PAD_TRIANGLE}, {PAD_CROSS, PAD_CROSS, 0}};
+  for (const auto &f : frames) {
+    pad.m_newPress = f.newPress, pad.m_held = f.held, pad.m_released = f.released;
+    Controller.m_startPressedPort = 0;
+    UpdateOSD();
+  }
+  pad = saved;
+  Controller.m_startPressedPort = -1;
+  OSD::g_iStack = 0;
+  EXPECT_EQ(layer.seen, (std::vector<int>{0, 0, PAD_TRIANGLE, PAD_CROSS}));
+}
+
+TEST_F(DisplayGlue, APlaybookPopUpGoesNinetyFramesAfterTheLastChangeOfChoice) {
+  const t_GameState::State state = GameState.m_state;
+  GameState.m_state = t_GameState::InPlay;
+  t_Player *holder = t_Ball::g_gameBall.m_ai.m_holder;
+  t_Ball::g_gameBall.m_ai.m_holder = &Player[0];
+  const int chosen = PlayCoach.m_chosenPlay;
+  PlayCoach.m_chosenPlay = 0;
+  GameGlobals::g_bShowOffensePlaybook = 1;
+  int gone = -1;
+  for (int f = 0; f < 300 && gone < 0; ++f) {
+    if (f == 40) PlayCoach.m_chosenPlay = 2;  // a play chosen: the pop-up's time starts again
+    UpdateOSD();
+    if (!GameGlobals::g_bShowOffensePlaybook) gone = f;
+  }
+  EXPECT_EQ(gone, 40 + 91);
+  t_Ball::g_gameBall.m_ai.m_holder = holder;
+  PlayCoach.m_chosenPlay = chosen;
+  GameState.m_state = state;
+  OSD_Manager::ClearPopUps();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/ai/padmgr.h"
 #include "game/viewer/Replay.h"
 #include "game/viewer/mash/ControllerScreens.h"
+#include "game/viewer/mash/LibraryScreens.h"
 #include "game/viewer/mash/MashAnimation.h"
 #include "game/viewer/mash/MashShapes.h"
 #include "game/viewer/mash/MashText.h"
@@ -33,6 +34,11 @@
 #include "libraries/utilities/ul_pad.h"
 #include "tests/game/viewer/mash/menu_package_fixture.h"
 #include "tests/game/viewer/mash/mtml_mutator.h"
+#include "tests/game/viewer/overlay/osd_fixture.h"
+#include "tools/discmaker/photo_content.h"
+#include "tools/discmaker/stats_writer.h"
+#include "game/ai/fouls.h"
+#include "game/viewer/overlay/PhotoManager.h"
 #include "tests/libraries/graphics/render_gs_fixture.h"
 #include "tests/support/golden_png.h"
 #include "tools/discmaker/menu_content.h"
@@ -102,7 +108,8 @@ TEST_F(MenuScreens, EachScreenFileGoesToTheScreenOfItsTitle) {
               {"advanced controls", &g_advancedControls},
               {"post game", &g_postGameMenu},
               {"scoreboard", &g_scoreboardMenu},
-              {"game stats", &g_periodOverMenu}};  // the statistics screen answers "period over"
+              {"game stats", &g_periodOverMenu},  // the statistics screen answers "period over"
+              {"substitution", &g_substitutionMenu}};
   for (const auto &r : rows) {
     SCOPED_TRACE(r.title);
     ASSERT_NE(r.screen->group(), nullptr);
@@ -415,13 +422,71 @@ TEST_F(MenuScreens, LogosComeFromTheDisplay) {
   OSD::g_pBitmap[OSD::kHomeLogo] = OSD::g_pBitmap[OSD::kAwayLogo] = nullptr;
 }
 
+TEST_F(MenuScreens, TheSubstitutionScreenMatchesItsGolden) {
+  // The stand-in clubs' first two with their photographs; the home side's centre fouled out and a
+  // bench player brought in for its second slot, with some statistics.
+  std::vector<uint8_t> block(reinterpret_cast<uint8_t *>(overlay), reinterpret_cast<uint8_t *>(overlay) + sizeof *overlay);
+  int16_t roster[2][12];
+  std::memcpy(roster, GameGlobals::g_iSubstituteRoster, sizeof roster);
+  const t_Fouls fouls = Fouls;
+  const t_GameState::State state = GameState.m_state;
+  GameState.m_state = t_GameState::InPlay;
+  dm::ClubTable table;
+  std::string why;
+  ASSERT_TRUE(dm::loadClubTable(table, why)) << why;
+  for (int side = 0; side < 2; ++side) {
+    const dm::ClubRow &club = table.clubs[size_t(side)];
+    TeamRecord &t = TeamInfo[side];
+    std::memset(t.m_city, 0, sizeof t.m_city);
+    std::memset(t.m_name, 0, sizeof t.m_name);
+    std::memcpy(t.m_city, club.city.data(), std::min(club.city.size(), sizeof t.m_city));
+    std::memcpy(t.m_name, club.name.data(), std::min(club.name.size(), sizeof t.m_name));
+    t.m_rosterCount = int16_t(std::min<size_t>(club.roster.size(), 12));
+    for (int k = 0; k < t.m_rosterCount; ++k) {
+      t.m_lineup[k] = int16_t(k);
+      GameGlobals::g_iSubstituteRoster[side][k] = int16_t(k);
+      const dm::PlayerRow &row = table.players[size_t(club.roster[size_t(k)])];
+      GamePlayerData &p = PlayerInfo[side][k];
+      p.m_playerId = uint16_t(row.id);
+      std::memset(p.m_nameText, 0, sizeof p.m_nameText);
+      std::memcpy(p.m_nameText, row.last.data(), std::min(row.last.size(), sizeof p.m_nameText - 1));
+      p.m_position = uint8_t(row.position);
+      p.m_shirtNumber = int8_t(row.shirt);
+      PlayerGameStat[side][k].reset();
+    }
+  }
+  std::swap(GameGlobals::g_iSubstituteRoster[0][1], GameGlobals::g_iSubstituteRoster[0][6]);
+  Fouls = t_Fouls();
+  Fouls.m_fouledOutOrder[0][2] = 1;
+  const uint8_t limit = Rules->m_rule[LowmemRules::FoulOutLimit];
+  Rules->m_rule[LowmemRules::FoulOutLimit] = 6;
+  PlayerGameStat[0][0].add(StatTwoMade, 4);
+  PlayerGameStat[0][0].add(StatTwoAttempts, 7);
+  PlayerGameStat[0][0].add(StatAssists, 3);
+  const osd_test::LoadedPackage photos(dm::photoFiles(table));
+  g_photoMgr.init(photos.get());
+  menus.PushScreen("substitution");
+  for (int f = 0; f < 4; ++f) menus.Update();
+  const gs::Picture p = draw();
+  EXPECT_TRUE(golden::matchesGolden("menu_substitution", p.rgba, p.width, p.height));
+  menus.PopScreen();
+  g_photoMgr.release();
+  Rules->m_rule[LowmemRules::FoulOutLimit] = limit;
+  Fouls = fouls;
+  GameState.m_state = state;
+  std::memcpy(GameGlobals::g_iSubstituteRoster, roster, sizeof roster);
+  std::memcpy(overlay, block.data(), block.size());
+}
+
 TEST_F(MenuScreens, DamagedScreenFilesLoadAndRunCleanly) {
   // One of the stand-in screen files damaged at a time, loaded through the menu system, then every
   // screen opened, given keys from two controllers, advanced, drawn and closed.
   const char *const files[] = {"pause.txt",   "controllers.txt", "playercontrols.txt", "advancedcontrols.txt",
-                               "postgame.txt", "period.txt",     "gamestats.txt",      "disconnect.txt"};
+                               "postgame.txt", "period.txt",     "gamestats.txt",      "disconnect.txt",
+                               "substitution.txt"};
   const char *const titles[] = {"pause menu", "controllers", "player controls", "advanced controls",
-                                "post game",  "scoreboard",  "period over",     "disconnect"};
+                                "post game",  "scoreboard",  "period over",     "disconnect",
+                                "substitution"};
   const std::vector<dm::PackageItem> good = dm::menuPackageItems();
   while (!g_menuSystem.Empty()) g_menuSystem.PopScreen();
   std::mt19937 rng(69);
