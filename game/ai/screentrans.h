@@ -1,4 +1,5 @@
-// The wipe that leads from live play into an instant replay.
+// The wipe that leads from live play into an instant replay: a wait, the replay swoosh and the logo
+// flying across the screen, and a moment later the replay itself, unless CROSS or START skips it.
 #pragma once
 #include <cstdint>
 
@@ -14,7 +15,7 @@ class ScreenTransition {
   // Ends the transition; without keep, a running one's swoosh and logo wipe stop too.
   void Stop(bool keepEffects);
   // Once per frame.
-  void Update() {}
+  void Update();
 
   int16_t m_active = 0;
   int16_t m_replay = 0;

@@ -116,7 +116,7 @@ void UpdateViewerFlags() {
   const Replay &replay = Replay::g_replay;
   setFlag(BaseViewer::StateShotChart, g_gameViewer.ShotChartOn());
   setFlag(BaseViewer::StateReplay, replay.m_playing != 0);
-  setFlag(BaseViewer::StateUserReplay, replay.m_playing && replay.m_userStarted);
+  setFlag(BaseViewer::StateUserReplay, replay.m_playing && replay.m_userReplay);
   setFlag(BaseViewer::StateManFreeThrow, GameGlobals::g_bInManFreeThrow != 0);
   setFlag(BaseViewer::StateEndPeriod, GameGlobals::g_eendperiod != 0);
   setFlag(BaseViewer::StatePreGame, GameState.m_state == t_GameState::PreGame);
@@ -208,7 +208,7 @@ void AdvanceModels(float dt) {
     t_Ball &ball = t_Ball::GetBall(i);
     if (!ball.m_active) continue;
     BallModel &model = BallModel::s_ballmodel[i < BallModel::kBalls ? i : 0];
-    model.m_state.m_holderModel = ball.GetBallAnchor();
+    model.m_holderModel = ball.GetBallAnchor();
     model.SetSpin(ball.m_physic.m_spinAngle, ball.m_physic.m_spinAxis);
     model.Update(dt);
   }
@@ -237,7 +237,7 @@ void UpdateModels() {
 void ReplayRecord() { Replay::g_replay.RecordFrame(); }
 
 void LoadWarmups() {
-  Replay::g_replay.m_warmup = 1;
+  Replay::g_replay.m_warmups = 1;
   Uniform::s_scratch = Replay::g_replay.m_buffer;
   Uniform::s_scratchSize = size_t(Replay::g_replay.m_capacity) * Replay::kBytesPerFrame;
   g_gameViewer.PlayerWarmups(true);
@@ -247,5 +247,5 @@ void LoadWarmups() {
 void RemoveWarmups() {
   g_gameViewer.PlayerWarmups(false);
   paintWarmups(false);
-  Replay::g_replay.m_warmup = 0;
+  Replay::g_replay.m_warmups = 0;
 }

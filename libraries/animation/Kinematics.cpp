@@ -550,7 +550,7 @@ void Kinematics::CaptureState(KinematicsState *state) const {
         if (m_motion[i])
             m_motion[i]->CaptureState(state->m_motion[i]);
         else
-            state->m_motion[i] = MotionState{nullptr, nullptr, 0.0f, 0.0f};
+            state->m_motion[i] = MotionState{0, 0, 0.0f, 0.0f};
     }
 }
 
@@ -562,7 +562,7 @@ void Kinematics::RestoreState(KinematicsState *state) {
     Motion *const pending = m_pendingMotion;
     for (Sequence slot : {Current, Incoming}) {
         if (state->m_action[slot] != m_action[slot]) {
-            m_pendingMotion = state->m_motion[slot].motion;
+            m_pendingMotion = Motion::FromHandle(state->m_motion[slot].motion);
             SetAnimation(state->m_action[slot], slot);
             m_pendingMotion = pending;
             if (slot == Incoming) incomingChanged = true;
@@ -570,7 +570,7 @@ void Kinematics::RestoreState(KinematicsState *state) {
         m_action[slot].SetTime(state->m_action[slot].m_time);
     }
     for (int i = 0; i < 2; i++) {
-        m_motion[i] = state->m_motion[i].motion;
+        m_motion[i] = Motion::FromHandle(state->m_motion[i].motion);
         if (m_motion[i]) m_motion[i]->RestoreState(state->m_motion[i]);
     }
     if (m_replay)

@@ -1,6 +1,7 @@
 #include "libraries/animation/Motion.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "libraries/animation/AnimClip.h"
 #include "libraries/animation/AnimSemantics.h"
@@ -31,6 +32,31 @@ inline float Approach(float current, float target, float rate) {
 }  // namespace
 
 // ---- styles -------------------------------------------------------------------------------------
+
+namespace replayhandle {
+namespace {
+// Kept for the program's life (never destroyed), so that objects destroyed at exit still find it.
+std::unordered_map<uint32_t, void *> &Table() {
+    static auto *table = new std::unordered_map<uint32_t, void *>;
+    return *table;
+}
+uint32_t s_next = 0;
+}  // namespace
+
+uint32_t Register(const void *object) {
+    if (++s_next == 0) ++s_next;
+    Table()[s_next] = const_cast<void *>(object);
+    return s_next;
+}
+
+void Unregister(uint32_t handle) { Table().erase(handle); }
+
+void *Find(uint32_t handle) {
+    if (handle == 0) return nullptr;
+    auto it = Table().find(handle);
+    return it == Table().end() ? nullptr : it->second;
+}
+}  // namespace replayhandle
 
 AnimClip *MotionStyle::GetAnimClip(short id) const { return m_database ? m_database->GetClip(id) : nullptr; }
 
@@ -175,12 +201,12 @@ void LocoMotion::Finish(Kinematics *kinematics) {
 }
 
 int LocoMotion::CaptureState(MotionState &state) {
-    state = MotionState{this, m_style, m_currentSpeed, 0.0f};
+    state = MotionState{GetHandle(), m_style ? m_style->GetHandle() : 0u, m_currentSpeed, 0.0f};
     return 1;
 }
 
 void LocoMotion::RestoreState(MotionState &state) {
-    SetStyle(static_cast<LocoMotionStyle *>(state.style));
+    SetStyle(static_cast<LocoMotionStyle *>(MotionStyle::FromHandle(state.style)));
     SetSpeed(state.parameter1);
 }
 
@@ -366,7 +392,7 @@ void RadialMotion::Update(Kinematics *kinematics) {
 }
 
 int RadialMotion::CaptureState(MotionState &state) {
-    state = MotionState{this, m_style, m_currentAngle, m_currentSpeed};
+    state = MotionState{GetHandle(), m_style ? m_style->GetHandle() : 0u, m_currentAngle, m_currentSpeed};
     return 2;
 }
 
@@ -374,7 +400,7 @@ int RadialMotion::CaptureState(MotionState &state) {
 // plays mirrored; the angle is restored as where the motion stands, not as a crossing into it.
 void RadialMotion::RestoreState(MotionState &state) {
     AnimMirror *const slotMirror = m_slotMirror;
-    SetStyle(static_cast<RadialMotionStyle *>(state.style));
+    SetStyle(static_cast<RadialMotionStyle *>(MotionStyle::FromHandle(state.style)));
     m_slotMirror = slotMirror;
     m_currentAngle = state.parameter1;
     SetupMixer(state.parameter1);
@@ -440,12 +466,12 @@ void SplitTimeMotion::Update(Kinematics *) {
 void SplitTimeMotion::Finish(Kinematics *) { m_lowerTime = m_upperTime = -1.0f; }
 
 int SplitTimeMotion::CaptureState(MotionState &state) {
-    state = MotionState{this, m_style, m_lowerTime, m_upperTime};
+    state = MotionState{GetHandle(), m_style ? m_style->GetHandle() : 0u, m_lowerTime, m_upperTime};
     return 1;
 }
 
 void SplitTimeMotion::RestoreState(MotionState &state) {
-    SetStyle(static_cast<SplitTimeMotionStyle *>(state.style));
+    SetStyle(static_cast<SplitTimeMotionStyle *>(MotionStyle::FromHandle(state.style)));
     m_lowerTime = state.parameter1;
     m_upperTime = state.parameter2;
     if (!m_composite) return;

@@ -20,18 +20,28 @@ class MotionStyle;
 struct AnimSemantics;
 struct ModelDatabase;
 
-// Replay record of a playing motion.
+// Replay records name motions and styles by 32-bit handles, not pointers, so that a record has
+// the same size and layout on every machine. 0 is none. A handle is never given out twice, so a
+// record that outlives its motion or style finds none.
+namespace replayhandle {
+uint32_t Register(const void *object);
+void Unregister(uint32_t handle);
+void *Find(uint32_t handle);
+}  // namespace replayhandle
+
+// Replay record of a playing motion (16 bytes).
 struct MotionState {
-    Motion *motion;
-    MotionStyle *style;
+    uint32_t motion;  // handle of the Motion
+    uint32_t style;   // handle of its MotionStyle
     float parameter1;
     float parameter2;
 };
+static_assert(sizeof(MotionState) == 16, "the replay frame holds 16-byte motion records");
 
 class Motion {
 public:
-    Motion() = default;
-    virtual ~Motion() = default;
+    Motion() : m_handle(replayhandle::Register(this)) {}
+    virtual ~Motion() { replayhandle::Unregister(m_handle); }
     Motion(const Motion &) = delete;
     Motion &operator=(const Motion &) = delete;
 
@@ -44,6 +54,9 @@ public:
     virtual int CaptureState(MotionState &) { return 0; }
     virtual void RestoreState(MotionState &) {}
 
+    uint32_t GetHandle() const { return m_handle; }
+    static Motion *FromHandle(uint32_t handle) { return static_cast<Motion *>(replayhandle::Find(handle)); }
+
     AnimOperand *GetRootOperand() const { return m_root; }
     short GetAnimationId() const { return m_animId; }
     float GetDuration() const { return m_duration; }
@@ -53,12 +66,24 @@ public:
     int16_t m_animId = -1;
     float m_duration = 0.0f;  // seconds
     int32_t m_loop = 0;
+
+private:
+    uint32_t m_handle;
 };
 
 // The clips and records of one model set that a motion plays.
 class MotionStyle {
 public:
-    explicit MotionStyle(ModelDatabase *database) : m_database(database) {}
+    explicit MotionStyle(ModelDatabase *database) : m_database(database), m_handle(replayhandle::Register(this)) {}
+    MotionStyle(const MotionStyle &o) : m_database(o.m_database), m_handle(replayhandle::Register(this)) {}
+    MotionStyle &operator=(const MotionStyle &o) {
+        m_database = o.m_database;
+        return *this;
+    }
+    ~MotionStyle() { replayhandle::Unregister(m_handle); }
+
+    uint32_t GetHandle() const { return m_handle; }
+    static MotionStyle *FromHandle(uint32_t handle) { return static_cast<MotionStyle *>(replayhandle::Find(handle)); }
 
     AnimClip *GetAnimClip(short id) const;
     AnimSemantics *GetAnimSemantics(short id) const;
@@ -66,6 +91,9 @@ public:
     int GetNumBones() const;
 
     ModelDatabase *m_database;
+
+private:
+    uint32_t m_handle;
 };
 
 class LocoMotionStyle : public MotionStyle {

@@ -117,6 +117,8 @@ std::vector<PackageItem> freeThrowTextures() {
     return 0.35f + 0.6f * rim + 0.5f * glint;
   }));
   items.push_back(texture("ftRing.gst", [](float u, float v) { return band(radius(u, v) - 0.8f, 0.1f); }));
+  // The beam's and the ribbon's gradient: bright along the middle of u, fading to the sides.
+  items.push_back(texture("cgrad.gst", [](float u, float) { return 1.0f - std::fabs(u); }));
   return items;
 }
 

@@ -13,7 +13,8 @@ namespace dm {
 // "OffStar.gst", "DefStar.gst" (the controlled player's star, filled and outlined), "Spinner.gst"
 // (a broken ring), "Replay.gst" and "ReplayOuter.gst" (the replay cursor's cross and ring).
 std::vector<PackageItem> iconTextures();
-// "ftBall.gst" (a soft bubble) and "ftRing.gst" (the perfect-spot ring).
+// "ftBall.gst" (a soft bubble), "ftRing.gst" (the perfect-spot ring) and "cgrad.gst" (the beam's
+// and the ribbon's gradient).
 std::vector<PackageItem> freeThrowTextures();
 
 // Adds COURTS/COMMON/ICONS.TEX and FREETHRW.TEX below the data folder `data`.

@@ -17,7 +17,7 @@ BallModel::BallModel() { m_enabled = 0; }
 
 void BallModel::Update(float) {
   m_state.m_inHand = 0;
-  m_holder = m_state.m_holderModel;
+  m_holder = m_holderModel;
   if (m_holder != nullptr) {
     const AnimAction &action = m_holder->GetKinematics()->GetAction();
     int f = action.GetFrameFix12();
@@ -60,7 +60,7 @@ void BallAnimState::InterpolateTo(float f, const BallAnimState &other) {
 
 void BallModel::SetState(const BallAnimState &in) {
   m_state = in;
-  m_holder = nullptr;
+  m_holderModel = m_holder = nullptr;
   m_skipUpdate = 1;
   m_kinematics->m_location = m_state.m_location;
 }

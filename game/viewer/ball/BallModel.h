@@ -14,7 +14,9 @@ class SplitTimeMotion;
 
 // What a replay keeps of the game ball.
 struct BallAnimState {
-  HumanModel *m_holderModel = nullptr;
+  // 1 when a person model carried the ball when the record was taken. The carrier itself is the
+  // ball model's m_holderModel: a record keeps no pointer, so it has one size on every machine.
+  int32_t m_held = 0;
   Vec3 m_location;
   Quat m_spin;
   int8_t m_inHand = 0;
@@ -38,7 +40,10 @@ class BallModel : public KinematicsModel {
   // viewer calls it as it draws the ball, and the warm-up for its balls.
   void UpdateLocation();
   // The replay's record of the ball; a state set in keeps its location at the next placement.
-  void GetState(BallAnimState &out) const { out = m_state; }
+  void GetState(BallAnimState &out) const {
+    out = m_state;
+    out.m_held = m_holderModel != nullptr;
+  }
   void SetState(const BallAnimState &in);
   Vec3 GetLocationInFeet() const { return m_state.m_location * (1.0f / 12.0f); }
   // Angle in degrees; ignored while the ball is in a hand or its animation is paused.
@@ -49,6 +54,7 @@ class BallModel : public KinematicsModel {
   const Vec3 &GetPhysicsLocation() const;
 
   BallAnimState m_state;
+  HumanModel *m_holderModel = nullptr;  // the person model carrying the ball, set every live frame
   HumanModel *m_holder = nullptr;
   SplitTimeMotion *m_jumpShot = nullptr;
   int32_t m_rimBasket = -1;  // the basket whose rim a dunked ball rides, -1 none

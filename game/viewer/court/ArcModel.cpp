@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "libraries/graphics/PolyGroup.h"
 #include "libraries/graphics/QuadMesh.h"
 #include "libraries/graphics/RenderVU.h"
 #include "libraries/graphics/Shader.h"
+#include "libraries/graphics/Skeleton.h"
+#include "libraries/graphics/Skin.h"
 #include "libraries/graphics/Texture.h"
+#include "libraries/math/Vec2.h"
 #include "libraries/math/mathlib.h"
 
 namespace {
@@ -57,6 +62,13 @@ void square(Vec3 corners[4], float h) {
 ArcModel::ArcModel(ArcType type, int, float) : m_type(type) {
   setHeights(6.0f, 14.0f, 10.0f);
   makeSprites();
+  if (type == ArcBeam) {
+    makeTrack();
+    bindTrack();
+    makeBeam(0.1f);
+  } else if (type == ArcRibbon) {
+    makeRibbon();
+  }
 }
 
 ArcModel::~ArcModel() {
@@ -66,7 +78,16 @@ ArcModel::~ArcModel() {
     while (sprite->slotCount() > 0) delete sprite->detachChildAt(0);
     delete sprite;
   }
-  for (IeShader *s : {m_ballShader, m_ringShader}) {
+  if (m_skinnedTrack) {
+    detachChild(m_skinnedTrack);
+    delete m_skinnedTrack;
+  }
+  delete m_trackSkin;
+  if (m_track) {
+    for (int j = m_track->tableSize() - 1; j >= 0; --j) delete m_track->jointAt(j);
+    delete m_track;
+  }
+  for (IeShader *s : {m_ballShader, m_ringShader, m_ribbonShader}) {
     if (!s) continue;
     if (IeTexture *tx = s->texture()) tx->decRefCount();
     s->decRefCount();
@@ -89,6 +110,132 @@ void ArcModel::makeSprites() {
   m_ringSprite = new IeTransform();
   m_ringSprite->attachChild(m_ringQuad);
   attachChild(m_ringSprite);
+}
+
+void ArcModel::makeTrack() {
+  m_track = new IeSkeleton();
+  auto *root = new IeJoint(0);
+  root->setName("track_root");
+  m_track->addRootJoint(root);
+  IeJoint *parent = root;
+  for (int j = 1; j < kPathPoints; ++j) {
+    auto *joint = new IeJoint(j);
+    joint->setName(std::string("track") + char(48 + j));
+    parent->attachChild(joint);
+    m_track->addJoint(joint);
+    parent = joint;
+  }
+}
+
+void ArcModel::bindTrack() {
+  // A straight line of length 1 along z, the root at the start.
+  for (int j = 1; j < kPathPoints; ++j) m_track->jointAt(j)->setTranslation(Vec3(0.0f, 0.0f, 1.0f / 29.0f));
+  m_track->update();
+}
+
+void ArcModel::buildTrack() {
+  float previous = 0.0f;
+  for (int j = 0; j < kPathPoints; ++j) {
+    IeJoint *joint = m_track->jointAt(j);
+    if (!joint) return;
+    // The slope angle of the segment this joint starts (the last keeps the one before).
+    const Vec3 d = j + 1 < kPathPoints ? m_path[j + 1] - m_path[j] : m_path[j] - m_path[j - 1];
+    const float angle = std::atan2(d.y, d.z);
+    if (j == 0) {
+      joint->setTranslation(m_path[0]);
+    } else {
+      const Vec3 s = m_path[j] - m_path[j - 1];
+      joint->setTranslation(Vec3(0.0f, 0.0f, std::sqrt(s.y * s.y + s.z * s.z)));
+    }
+    // A climb turns +z toward +y: a negative turn about x.
+    joint->rotate(-(angle - previous), Vec3(1.0f, 0.0f, 0.0f));
+    previous = angle;
+  }
+  m_track->update();
+}
+
+void ArcModel::ribStrip(int count, Vec3 *positions, Vec3 *normals, Vec2 *uvs, IeSkinVertexWeight *weights,
+                        const Vec3 &direction, float halfWidth, float offset) {
+  // Across the direction within the x-y plane.
+  const Vec3 across(direction.y, -direction.x, 0.0f);
+  float t = 0.0f;
+  for (int k = 0; 2 * k + 1 < count; ++k) {
+    const Vec3 centre = direction * offset + Vec3(0.0f, 0.0f, float(k) / 29.0f);
+    const float u = t <= 1.0f ? std::min(0.6f, 1.0f - t) : t - 1.0f;
+    for (int side = 0; side < 2; ++side) {
+      const int v = 2 * k + side;
+      positions[v] = centre + across * (side ? -halfWidth : halfWidth);
+      normals[v] = direction;
+      uvs[v] = Vec2(u, 0.0f);
+      weights[v] = IeSkinVertexWeight{{int8_t(k), -1, -1, -1}, {1.0f, 0.0f, 0.0f, 0.0f}};
+    }
+    t += 10.0f / 29.0f;
+  }
+}
+
+void ArcModel::makeRibShader() {
+  auto *tx = new IeTexture(std::string("cgrad.gst"));
+  tx->incRefCount();
+  tx->setMinFilter(IeTexture::LinearMipmapNearest);
+  tx->setMagFilter(IeTexture::Linear);
+  tx->setTextureFunction(IeTexture::Modulate);
+  tx->setWrapU(IeTexture::Clamp);
+  tx->setWrapV(IeTexture::Clamp);
+  m_ribbonShader = new IeShader(IeShader::ShaderType(2));
+  m_ribbonShader->incRefCount();
+  m_ribbonShader->setShadeSource(IeShader::ShadeDynamicLit);
+  m_ribbonShader->enableAlphaBlending(true);
+  m_ribbonShader->setConstantAlpha(0.3f);
+  m_ribbonShader->setAlphaBlendFunction(IeShader::BlendSource, IeShader::BlendZero, IeShader::AlphaFixed,
+                                        IeShader::BlendDest);
+  m_ribbonShader->setAmbientColor(ColorRGB(0.2f, 0.2f, 0.2f));
+  m_ribbonShader->setTexture(tx);
+}
+
+void ArcModel::skinTrack(int strips, int perStrip, const Vec3 *positions, const Vec3 *normals, const Vec2 *uvs,
+                         const IeSkinVertexWeight *weights) {
+  const int vertices = strips * perStrip;
+  std::vector<int> index(static_cast<size_t>(vertices));
+  for (int i = 0; i < vertices; ++i) index[size_t(i)] = i;
+  m_trackSkin = new IeSkin(vertices, VertexPosition | VertexNormal | VertexUV, vertices, 1, positions, normals, uvs,
+                           nullptr, index.data());
+  m_trackSkin->setName("trackShape");
+  auto *group = new IePolyGroup(m_ribbonShader, strips * (perStrip - 2), strips);
+  for (int s = 0; s < strips; ++s) group->addPrimitive(TriangleStrip, s * perStrip, perStrip, 1);
+  m_trackSkin->addPolyGroup(group);
+  m_trackSkin->buildVertexBuffer();
+  m_trackSkin->setVertexWeights(vertices, weights);
+  m_skinnedTrack = new IeSkinnedSkeleton();
+  m_skinnedTrack->setSkeleton(m_track);
+  m_skinnedTrack->attachSkin(m_trackSkin);
+  m_track->setBindPose();
+  attachChild(m_skinnedTrack);
+}
+
+void ArcModel::makeBeam(float halfWidth) {
+  makeRibShader();
+  constexpr int kStrip = 60;
+  Vec3 positions[4 * kStrip], normals[4 * kStrip];
+  Vec2 uvs[4 * kStrip];
+  IeSkinVertexWeight weights[4 * kStrip];
+  const Vec3 directions[4] = {Vec3(0, 1, 0), Vec3(0, -1, 0), Vec3(1, 0, 0), Vec3(-1, 0, 0)};
+  for (int s = 0; s < 4; ++s)
+    ribStrip(kStrip, positions + s * kStrip, normals + s * kStrip, uvs + s * kStrip, weights + s * kStrip,
+             directions[s], halfWidth, halfWidth);
+  skinTrack(4, kStrip, positions, normals, uvs, weights);
+}
+
+void ArcModel::makeRibbon() {
+  // A flat band 0.8 ft across on its own track, facing up.
+  makeTrack();
+  bindTrack();
+  makeRibShader();
+  constexpr int kStrip = 60;
+  Vec3 positions[kStrip], normals[kStrip];
+  Vec2 uvs[kStrip];
+  IeSkinVertexWeight weights[kStrip];
+  ribStrip(kStrip, positions, normals, uvs, weights, Vec3(0, 1, 0), 0.4f, 0.0f);
+  skinTrack(1, kStrip, positions, normals, uvs, weights);
 }
 
 void ArcModel::setHeights(float release, float apex, float end) {
@@ -329,7 +476,12 @@ void ArcModel::draw(IeRenderVU *r) {
     drawFeedback(r, false);
     if (m_counter >= kResultFrames) setDrawMode(DrawHidden, -1);
   } else {
-    if (m_type == ArcBubbles) drawBubbles(r);
+    if (m_type == ArcBubbles) {
+      drawBubbles(r);
+    } else if (m_skinnedTrack) {
+      m_skinnedTrack->update();
+      m_skinnedTrack->draw(r);
+    }
     drawFeedback(r, false);
     drawFeedback(r, true);
   }

@@ -11,7 +11,13 @@
 
 class IeRenderVU;
 class IeShader;
+class IeSkeleton;
+class IeSkin;
+class IeSkinnedSkeleton;
+class IeTexture;
 class QuadMesh;
+struct IeSkinVertexWeight;
+struct Vec2;
 
 class ArcModel : public IeTransform {
  public:
@@ -22,8 +28,9 @@ class ArcModel : public IeTransform {
   static constexpr int kResultFrames = 21;    // the markers fade for this many drawn frames
   static constexpr float kGravity = 32.125f;  // feet per second squared
 
-  // The sprites take "ftBall.gst" and "ftRing.gst" from the texture source in force. Only the
-  // bubbles (type 0) are drawn; the other types keep the path and the launch.
+  // The sprites take "ftBall.gst" and "ftRing.gst" from the texture source in force, the beam
+  // (type 1) and the ribbon (type 2) "cgrad.gst": a tube or a flat band skinned to a chain of 30
+  // joints that follows the path.
   ArcModel(ArcType type, int, float);
   ~ArcModel() override;
   ArcModel(const ArcModel &) = delete;
@@ -58,8 +65,12 @@ class ArcModel : public IeTransform {
   void setTrajectory();
   void buildArc() {
     calcPath();
+    if (m_track) buildTrack();
     m_dirty = 0;
   }
+  // Poses the joint chain along the path: joint 0 at point 0, each next joint one segment further
+  // along its parent's z axis and turned about x by the change of the path's slope.
+  void buildTrack();
   // 0 at the release end, 1 at the basket end, for row true (marker 1) or false (marker 2).
   float getBallPos(bool row) const;
   int getBallIndex(float p) const;
@@ -72,6 +83,10 @@ class ArcModel : public IeTransform {
   QuadMesh *m_ballQuad = nullptr, *m_ringQuad = nullptr;
   IeTransform *m_ballSprite = nullptr, *m_ringSprite = nullptr;
   IeShader *m_ballShader = nullptr, *m_ringShader = nullptr;
+  IeShader *m_ribbonShader = nullptr;
+  IeSkeleton *m_track = nullptr;
+  IeSkinnedSkeleton *m_skinnedTrack = nullptr;
+  IeSkin *m_trackSkin = nullptr;
   DrawMode m_drawMode = DrawCycle;
   Vec3 m_path[kPathPoints];
   Vec3 m_start, m_end;
@@ -91,6 +106,16 @@ class ArcModel : public IeTransform {
 
  private:
   void makeSprites();
+  void makeTrack();
+  void bindTrack();
+  void makeBeam(float halfWidth);
+  void makeRibbon();
+  void makeRibShader();
+  // A skin on the track from strips of ribStrip, its poly group one triangle strip a strip.
+  void skinTrack(int strips, int perStrip, const Vec3 *positions, const Vec3 *normals, const Vec2 *uvs,
+                 const IeSkinVertexWeight *weights);
+  static void ribStrip(int count, Vec3 *positions, Vec3 *normals, Vec2 *uvs, IeSkinVertexWeight *weights,
+                       const Vec3 &direction, float halfWidth, float offset);
   void drawBubbles(IeRenderVU *r);
   void drawFeedback(IeRenderVU *r, bool row);
   void drawSprite(IeRenderVU *r, IeTransform *sprite, int i, bool row, float scale);

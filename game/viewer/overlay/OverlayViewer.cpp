@@ -55,7 +55,10 @@ void OverlayViewer::LoadModels() {
     TexturePackage overlayTextures(pathOverlayTex, "DATAGAME\\OVERLAY.TEX");
     if (!m_replayBar) m_replayBar = new ReplayOvly("", 0.0f, false);
     if (!m_ftBar) m_ftBar = new ReplayOvly("", 0.0f, true);
-    if (!m_screenTrans) m_screenTrans = new ScreenTrans();
+    if (!m_screenTrans) {
+      m_screenTrans = new ScreenTrans();
+      m_screenTrans->LoadModel(pathLogoModel, 0);
+    }
     if (!m_nameTags) {
       m_nameTags = new NameTag[kTags];
       for (int i = 0; i < kTags; ++i) m_nameTags[i].Init("", 0, i % 5);

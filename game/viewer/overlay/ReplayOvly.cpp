@@ -146,35 +146,16 @@ int32_t OSD_Replay::g_ovlyState = 1;
 
 namespace {
 
-// The replay buffer's own playback: positions in sixteenths of a frame between the oldest and
-// the newest frame held.
+// The replay buffer's own playback.
 class BufferTransport : public ReplayTransport {
  public:
-  void Begin(bool user) override {
-    Replay &r = Replay::g_replay;
-    r.m_playing = 1;
-    r.m_userStarted = user;
-    r.m_position = r.m_oldestFrame * 16;
-  }
-  void End() override {
-    Replay &r = Replay::g_replay;
-    r.m_playing = 0;
-    r.m_position = (r.m_frameCount - 1) * 16;
-    if (r.m_frameCount > 0) r.PlayFrame(-1.0f);
-  }
-  bool AtEnd() const override { return (Replay::g_replay.m_position >> 4) == Replay::g_replay.m_frameCount - 1; }
-  bool AtBeginning() const override { return (Replay::g_replay.m_position >> 4) == Replay::g_replay.m_oldestFrame; }
+  void Begin(bool user) override { Replay::g_replay.BeginReplay(user); }
+  void End() override { Replay::g_replay.EndReplay(); }
+  bool AtEnd() const override { return Replay::g_replay.IsAtEnd(); }
+  bool AtBeginning() const override { return Replay::g_replay.IsAtBeginning(); }
   void Nudge(int sixteenths) override { Replay::g_replay.m_position += sixteenths; }
-  void Increment(int speed) override {
-    Replay &r = Replay::g_replay;
-    r.m_position = std::clamp(r.m_position + speed, r.m_oldestFrame * 16, std::max(r.m_frameCount - 1, 0) * 16);
-    if (r.m_frameCount > 0) r.PlayFrame(-1.0f);
-  }
-  int Percent() const override {
-    const Replay &r = Replay::g_replay;
-    const int span = (r.m_frameCount - 1) * 16 - r.m_oldestFrame * 16;
-    return span > 0 ? (r.m_position - r.m_oldestFrame * 16) * 100 / span : 0;
-  }
+  void Increment(int speed) override { Replay::g_replay.IncrementFrame(speed); }
+  int Percent() const override { return Replay::g_replay.GetPercentReplayFrame(); }
 };
 
 BufferTransport g_bufferTransport;

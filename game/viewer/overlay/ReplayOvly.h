@@ -54,8 +54,7 @@ class ReplayOvly {
   void drawText(float tx, float ty, const char *text);
 };
 
-// What the replay control drives: the replay buffer's playback. The buffer's own control is the
-// default; a test gives its own.
+// What the replay control drives: the replay buffer's playback (the default), or a test's own.
 class ReplayTransport {
  public:
   virtual ~ReplayTransport() = default;
@@ -65,7 +64,7 @@ class ReplayTransport {
   virtual bool AtBeginning() const = 0;
   // Moves the position by a sixteenth of a frame (+1 or -1) without showing it.
   virtual void Nudge(int sixteenths) = 0;
-  // Moves by speed sixteenths, held to the recording, and shows the frame.
+  // Moves by speed sixteenths, held to the recording.
   virtual void Increment(int speed) = 0;
   // The position from 0 at the oldest frame to 100 at the newest; 0 with fewer than two frames.
   virtual int Percent() const = 0;

@@ -28,8 +28,7 @@ IeShader *darkeningShader(const char *name) {
   auto *shader = new IeShader(IeShader::ShaderType(2));
   shader->incRefCount();
   shader->setShadeSource(IeShader::ShadePreLit);
-  shader->setTexture(texture);
-  texture->decRefCount();
+  shader->setTexture(texture);  // the shader keeps the texture's reference
   shader->enableAlphaBlending(true);
   shader->setAlphaBlendFunction(IeShader::BlendZero, IeShader::BlendSource, IeShader::AlphaSrc, IeShader::BlendDest);
   return shader;
@@ -41,7 +40,10 @@ QuadMesh *screenQuad(IeShader *shader, const ColorRGBA &colour) {
 }
 
 void release(IeShader *&shader) {
-  if (shader) shader->decRefCount();
+  if (!shader) return;
+  IeTexture *texture = shader->texture();
+  shader->decRefCount();
+  if (texture) texture->decRefCount();
   shader = nullptr;
 }
 

@@ -1,11 +1,11 @@
 // Full-screen 2-D effects drawn with the vector-unit renderer over the finished picture: the
 // vignette that darkens automatic replays, and a wipe that slides lettered chips across the screen.
-// The logo screen transition's least form lives here too.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "game/viewer/overlay/ScreenTrans.h"
 #include "libraries/math/Vec3.h"
 
 class IeRenderVU;
@@ -75,8 +75,3 @@ class ScreenWipeKyv : public ScreenWipe {
   void drawChip(IeRenderVU *renderer, int i);
 };
 
-class ScreenTrans {
- public:
-  void draw() { ++m_draws; }
-  int m_draws = 0;
-};

@@ -486,7 +486,7 @@ TEST_F(BallPhysicTest, DrawnBall) {
   EXPECT_NEAR(model.m_state.m_spin.w, std::cos(0.25f * 3.14159265f), 1e-5f);
 
   // Without a holder the ball is where the physics put it, or rides a rim.
-  model.m_state.m_holderModel = nullptr;
+  model.m_holderModel = nullptr;
   model.GetKinematics()->m_location = Vec3(1.0f, 2.0f, 3.0f);
   model.Update(1.0f / 30.0f);
   model.UpdateLocation();  // as the ball viewer places it

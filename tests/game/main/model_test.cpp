@@ -139,7 +139,7 @@ TEST_F(ModelGlue, PauseHoldsThePeopleOnCourtAndTheBallNotTheBench) {
 
 TEST_F(ModelGlue, ASubstitutionEmptiesTheReplay) {
   Replay &replay = Replay::g_replay;
-  replay.m_warmup = 0;
+  replay.m_warmups = 0;
   replay.m_recordEnabled = 1;
   for (int i = 0; i < 5; ++i) ReplayRecord();
   ASSERT_EQ(replay.m_frameCount, 4);
@@ -166,9 +166,9 @@ TEST_F(ModelGlue, TheReplayRingKeepsTheNewestFrames) {
   }
   EXPECT_EQ(replay.m_frameCount, 6);
   EXPECT_EQ(replay.m_oldestFrame, 2);
-  replay.m_warmup = 1;
+  replay.m_warmups = 1;
   replay.RecordFrame();
-  replay.m_warmup = 0;
+  replay.m_warmups = 0;
   replay.m_playing = 1;
   replay.RecordFrame();
   EXPECT_EQ(replay.m_frameCount, 6);

@@ -270,7 +270,7 @@ TEST_F(KinematicsTest, CaptureAndRestoreReproduceAHalfFinishedSegue) {
     EXPECT_TRUE(state.m_action[0].m_flags & AnimAction::FlagReplaySegue);
     EXPECT_TRUE(state.m_action[1].m_flags & AnimAction::FlagReplaySegue);
     EXPECT_NEAR(state.m_segueHeading, 0.8f * 24 / 30, 2e-3f);
-    EXPECT_EQ(state.m_motion[0].motion, nullptr);
+    EXPECT_EQ(state.m_motion[0].motion, 0u);
 
     Kinematics fresh(22);
     fresh.SetBoneMirrorPairs(8, kPlayerPairs);

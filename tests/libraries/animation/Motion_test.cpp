@@ -165,8 +165,8 @@ TEST_F(MotionTest, AGaitResumesAtTheBodysTravelSpeedAndRestoresFromItsRecord) {
 
     MotionState state;
     EXPECT_EQ(loco.CaptureState(state), 1);
-    EXPECT_EQ(state.motion, &loco);
-    EXPECT_EQ(state.style, &gaits);
+    EXPECT_EQ(Motion::FromHandle(state.motion), &loco);
+    EXPECT_EQ(MotionStyle::FromHandle(state.style), &gaits);
     AnimOperand *root = loco.GetRootOperand();
     loco.SetSpeed(0);
     loco.RestoreState(state);
@@ -278,14 +278,14 @@ TEST_F(MotionTest, AStrafeRestoresItsAngleAndKeepsItsSlotMirror) {
     radial.SetStyle(&strafes);
     AnimMirror slot(nullptr);
     radial.Start(nullptr, &slot);
-    MotionState left{&radial, &strafes, -5.0f, 120.0f};
+    MotionState left{radial.GetHandle(), strafes.GetHandle(), -5.0f, 120.0f};
     radial.SetAngle(20);
     radial.RestoreState(left);
     EXPECT_FLOAT_EQ(radial.GetAngle(), -5.0f);
     EXPECT_EQ(radial.GetTransitionLeft(), 0.0f);
     EXPECT_EQ(radial.GetPrimitive(1)->GetClip(), Clip(kShuffle30));
     EXPECT_FLOAT_EQ(radial.GetSpeed(), 120.0f);
-    MotionState right{&radial, &strafes, 60.0f, 120.0f};
+    MotionState right{radial.GetHandle(), strafes.GetHandle(), 60.0f, 120.0f};
     radial.RestoreState(right);
     EXPECT_TRUE(slot.IsEnabled());
     MotionState captured;

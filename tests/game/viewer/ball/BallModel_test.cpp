@@ -35,7 +35,7 @@ class BallModelTest : public modeltest::DiscModelTest {
   // The holder's clip at a frame and a fraction of the next; the ball's frame step.
   void At(float frame) {
     holder.SetAnimTime(frame / 30.0f);
-    ball.m_state.m_holderModel = &holder;
+    ball.m_holderModel = &holder;
     ball.Update(1.0f / 30.0f);
   }
 
@@ -107,7 +107,7 @@ TEST_F(BallModelTest, LoopingDribblesKeepTheBallInHand) {
     const float frames = float(gait->GetFrameCount());
     for (float frame : {0.0f, frames * 0.5f, frames - 1.0f, frames + 3.0f, 2.0f * frames + 7.0f}) {
       holder.SetAnimTime(frame / 30.0f);
-      ball.m_state.m_holderModel = &holder;
+      ball.m_holderModel = &holder;
       ball.Update(1.0f / 30.0f);
       EXPECT_EQ(ball.m_holder, &holder) << clip << " at " << frame;
       EXPECT_EQ(ball.m_state.m_inHand, 1) << clip << " at " << frame;

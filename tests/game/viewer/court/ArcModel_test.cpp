@@ -10,6 +10,8 @@
 #include "game/viewer/FreethrowGfx.h"
 #include "game/viewer/court/ArcModel.h"
 #include "libraries/graphics/RenderVU.h"
+#include "libraries/graphics/Skeleton.h"
+#include "libraries/graphics/Skin.h"
 
 namespace {
 
@@ -178,6 +180,30 @@ TEST(ArcModel, FacingTheCameraTurnsTheSprites) {
   EXPECT_NEAR(arc.m_yaw, -270.0f * 3.1415927f / 180.0f, 1e-5f);
   arc.reOrient(Vec3(1, 0, 1));
   EXPECT_NEAR(arc.m_yaw, 3.0f * 3.1415927f / 4.0f, 1e-5f);
+}
+
+TEST(ArcModel, TheBeamAndTheRibbonFollowThePathOnTheirJointChain) {
+  for (ArcModel::ArcType type : {ArcModel::ArcBeam, ArcModel::ArcRibbon}) {
+    SCOPED_TRACE(int(type));
+    ArcModel arc(type, 20, 2.0f);
+    ASSERT_NE(arc.m_track, nullptr);
+    ASSERT_NE(arc.m_trackSkin, nullptr);
+    EXPECT_EQ(arc.m_track->tableSize(), 30);
+    EXPECT_EQ(arc.m_track->jointAt(0)->name(), "track_root");
+    EXPECT_EQ(arc.m_track->jointAt(9)->name(), "track9");
+    EXPECT_EQ(arc.m_trackSkin->vertexCount(), type == ArcModel::ArcBeam ? 240 : 60);
+    arc.setDistance(13.75f);
+    arc.setHeights(7.0f, 12.5f, 10.5f);
+    arc.setDrawMode(ArcModel::DrawCycle, 0);
+    arc.update();
+    IeRenderVU r;
+    arc.draw(&r);  // rebuilds the path and poses the chain
+    for (int j : {0, 8, 17, 29}) {
+      const Mat4 &w = arc.m_track->jointAt(j)->worldMatrix();
+      EXPECT_NEAR(w(3, 1), arc.m_path[j].y, 1e-3f) << j;
+      EXPECT_NEAR(w(3, 2), arc.m_path[j].z, 1e-3f) << j;
+    }
+  }
 }
 
 class FreethrowDisplay : public ::testing::Test {

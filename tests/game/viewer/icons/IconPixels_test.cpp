@@ -121,4 +121,23 @@ TEST_F(IconPixels, TheFreeThrowArcInItsPowerPhase) {
   EXPECT_TRUE(golden::matchesGolden("freethrow_arc", p.rgba, p.width, p.height));
 }
 
+TEST_F(IconPixels, TheBeamFollowsTheSamePath) {
+  FileBuf pack(pathFreeThrowTex);
+  ASSERT_TRUE(pack.Opened());
+  IeGstFile::setGstPack(reinterpret_cast<Package *>(pack.m_data));
+  ArcModel beam(ArcModel::ArcBeam, 20, 2.0f);
+  IeGstFile::setGstPack(nullptr);
+  beam.setDistance(13.4f);
+  beam.setHeights(7.0f, 12.5f, 10.5f);
+  beam.setCutoff(1.0f);
+  beam.setDrawMode(ArcModel::DrawPower, 0);
+  beam.setPower(1.0f, 1.0f, 1.0f);
+  // Side on: the path runs left to right across the picture.
+  const gs::Picture p = frame({"", {-14, 9, 6.7f}, {0, 9, 6.7f}, 70}, [&](IeRenderVU &r) {
+    beam.update();
+    beam.draw(&r);
+  });
+  EXPECT_TRUE(golden::matchesGolden("freethrow_beam", p.rgba, p.width, p.height));
+}
+
 }  // namespace
