@@ -229,12 +229,15 @@ GstImage demoImage() {
   });
 }
 
-// The panels whose own layouts come later: a plain panel filling the sheet.
-GstImage plainPanel(int w, int h) {
-  return upwardImage(w, h, h - 1, [w, h](int x, int y) { return panelPixel(x, y, w, h, h / 6); });
+// The automatic replay's indicator, 128 x 32 on screen like the banner: "REPLAY" on the body colour.
+GstImage replayImage() {
+  const Lettering word = letter("REPLAY", "DejaVuSans-Bold.ttf", 20, 19, 26);
+  return upwardImage(128, 32, 31, [&word](int x, int y) {
+    Rgba c = panelPixel(x, y, 128, 32, 8);
+    if (c.a == 0 || c.r == kEdge.r) return c;
+    return mix(c, {255, 255, 255, 255}, float(word.at(x - (128 - word.width) / 2, y - 4)) / 255.0f);
+  });
 }
-
-constexpr const char *kPlainPanels[] = {"replay.gst"};
 
 // A cut-up piece: its texel rectangle (v0 the low row, shown at the bottom), what it shows and
 // which ends carry the panel's edge. Pieces that a pop-up stretches lie inside the piece they
@@ -412,7 +415,7 @@ void addOsdFiles(std::vector<DiscItem> &items, const std::string &data) {
                                     {"playerstatuscutup.gst", encodeGst(playerStatusImage())},
                                     {"practicepopupcutup.gst", encodeGst(practiceImage())},
                                     {"freethrowpopup.gst", encodeGst(freeThrowCardImage())}};
-  for (const char *name : kPlainPanels) files.push_back({name, encodeGst(plainPanel(256, 128))});
+  files.push_back({"replay.gst", encodeGst(replayImage())});
   files.push_back({"smlogopal.dat", logoPalette()});
   files.push_back({"smLogos.dat", logoFile(largestTeamId() + 1)});
   std::vector<PackageItem> fonts = osdFontFiles();
