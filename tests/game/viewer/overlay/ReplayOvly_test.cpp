@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,10 +169,20 @@ TEST(ReplayBars, BarLengthsAndLabels) {
   EXPECT_FLOAT_EQ(bar.m_height, 160.0f);
 }
 
-using BarPixels = overlay_test::OverlayRig;
+// The bars outlive the display: their images are let go after its surface cache (under the
+// sanitizers, images deleted while the cache lived were still found in it when it went).
+class BarPixels : public overlay_test::OverlayRig {
+ protected:
+  void TearDown() override {
+    OverlayRig::TearDown();
+    m_bars.clear();
+  }
+  ReplayOvly &bar(bool freeThrow) { return *m_bars.emplace_back(std::make_unique<ReplayOvly>("", 0.0f, freeThrow)); }
+  std::vector<std::unique_ptr<ReplayOvly>> m_bars;
+};
 
 TEST_F(BarPixels, TheBarsMatchTheirGoldens) {
-  ReplayOvly replay("", 0.0f, false), ft("", 0.0f, true);
+  ReplayOvly &replay = bar(false), &ft = bar(true);
   replay.setLabel("Ball cam");
   replay.setFramePct(40);
   ft.setLabel("1 of 2\n");
