@@ -9,6 +9,7 @@
 #include "game/ai/fouls.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/padinput.h"
 #include "game/ai/padmgr.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/physic.h"
@@ -19,6 +20,7 @@
 #include "game/ai/rules.h"
 #include "game/ai/skill.h"
 #include "game/viewer/FreethrowGfx.h"
+#include "game/viewer/camera/SetPieceCam.h"
 #include "game/viewer/overlay/OverlayViewer.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
@@ -114,6 +116,41 @@ void CFreeThrowManager::SetShooter(t_Player *shooter) {
   m_rating = shooter && shooter->m_ratings ? float(shooter->m_ratings[9]) / 100.0f : 0.0f;
   m_human = shooter && shooter->IsHumanPlayer();
   if (!m_human) GameGlobals::g_bInManFreeThrow = 0;
+  DisableLeftDpad();
+}
+
+void CFreeThrowManager::DisableLeftDpad() {
+  if (!m_shooter || !m_shooter->HasController()) return;
+  ulpadMgr.m_pad[m_shooter->m_pad].m_leftAlwaysAnalog = m_human ? 1 : 0;
+}
+
+void CFreeThrowManager::SetHuman(bool human) {
+  const int32_t h = human ? 1 : 0;
+  if (m_human && h != m_human) {
+    m_human = h;
+    SetDisplay(false);
+    if (freethrowCam *cam = CameraMgr.m_freethrowCam) {
+      cam->Select(0);
+      cam->ComputeDelta(true);
+    }
+  }
+  if (m_begun) {
+    m_human = h;
+    GameGlobals::g_bInManFreeThrow = h;
+  }
+  DisableLeftDpad();
+}
+
+void CFreeThrowManager::Stop() {
+  m_begun = m_atLine = m_human = 0;
+  // The d-pad drives the stick again once the trip is over.
+  DisableLeftDpad();
+}
+
+void CFreeThrowManager::IncrementShot() {
+  ++m_shotsTaken;
+  m_ballAtShooter = 0;
+  OverlayViewer::SetFreeThrowCount(m_shotsTaken, m_shotsAwarded);
 }
 
 void CFreeThrowManager::ReleaseShooter() {
@@ -123,12 +160,6 @@ void CFreeThrowManager::ReleaseShooter() {
 void CFreeThrowManager::SetNumberShots(int n) {
   m_shotsAwarded = n;
   OverlayViewer::SetFreeThrowCount(m_shotsTaken, n);
-}
-
-void CFreeThrowManager::IncrementShot() {
-  ++m_shotsTaken;
-  m_ballAtShooter = 0;
-  OverlayViewer::SetFreeThrowCount(m_shotsTaken, m_shotsAwarded);
 }
 
 bool CFreeThrowManager::IsFreeThrowViolation() const {
@@ -361,6 +392,7 @@ void CFreeThrowManager::Reset() {
   } else {
     GameGlobals::g_bInManFreeThrow = 0;
   }
+  DisableLeftDpad();
 }
 
 void CFreeThrowManager::SnapPlayersToPosition(bool includeShooter) {
@@ -654,6 +686,11 @@ void TaskWaitForFreeThrow(t_Player *p) {
   if (t_Physic::CalcDistance(p->m_playerPhysic.GetPosition(), ft.GetPlayerPosition(p)) > kDrifted) {
     p->m_tasks.SetAllSequence(TaskGotoFreeThrowPosition);
     return;
+  }
+  // A person waiting in the lane may move his pad to a team-mate by icon.
+  if (p->HasController()) {
+    PadRead in(p->m_pad);
+    if (in.Held(PAD_L2)) IconSwitch(p, p->m_pad, in);
   }
   ft.IsPlayerAtTarget(p, kDrifted);
 }

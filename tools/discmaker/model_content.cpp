@@ -60,7 +60,8 @@ std::vector<IesRecord> courtRecords() {
   floor.mesh.format = kIesPosition | kIesColor | kIesUV;
   const int g = floor.group("floorMat");
   const int cols = 6, rows = 10;
-  const float halfX = 42, halfZ = 60;  // room behind the baselines for the photographers
+  // Room behind the baselines for the photographers and bystanders.
+  const float halfX = kArenaHalfWidth, halfZ = kArenaHalfLength;
   for (int r = 0; r <= rows; ++r)
     for (int c = 0; c <= cols; ++c) {
       const float x = -halfX + 2 * halfX * float(c) / cols, z = -halfZ + 2 * halfZ * float(r) / rows;
@@ -111,8 +112,14 @@ std::vector<IesRecord> courtRecords() {
     const float z = -14.0f + 4.0f * float(i);
     chairs.box(cg, {-36.0f, 0, z}, {-36.0f, 1.6f, z}, 0.8f, 0.8f);
   }
+  // The scorer's table in front of the middle chairs (the announcers' seats), facing the court.
+  MeshBuilder table;
+  table.mesh.format = kIesPosition | kIesNormal | kIesUV;
+  const int tg = table.group("tableMat");
+  table.box(tg, {-34.4f, 1.3f, -7.0f}, {-34.4f, 1.3f, 7.0f}, 1.3f, 0.7f);  // 2.6 ft high, 1.4 ft deep
   stands.finish();
   chairs.finish();
+  table.finish();
   // The advertising boards, 3 ft high, facing the court: along the far side-line (3 ft out) and
   // across both ends beside the stanchions; v spans one of the texture's four stacked panels.
   MeshBuilder boards;
@@ -145,6 +152,8 @@ std::vector<IesRecord> courtRecords() {
           iesTransform("STANDS", "root", {}),
           iesMesh("standsShape", "STANDS", stands.mesh),
           iesMesh("CHAIRSShape", "root", chairs.mesh),
+          iesMaterial("tableMat", material({0.2f, 0.25f, 0.5f})),
+          iesMesh("TABLEShape", "root", table.mesh),
           iesTransform("ADBRDS", "root", {}),
           iesMesh("adbrdShape", "ADBRDS", boards.mesh)};
   for (IesRecord &r : crowdSectionRecords()) records.push_back(std::move(r));

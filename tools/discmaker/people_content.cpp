@@ -259,7 +259,8 @@ std::vector<IesRecord> announcerRecords(const char *face, float width) {
   r.push_back(iesTexture("faceTex", face, 3));
   r.push_back(iesTexture("jacketTex", "Jacket.gst", 3));
   r.push_back(iesTexture("trousersTex", "Trousers.gst", 3));
-  r.push_back(iesMaterial("lambert5", material({0.5f, 0.5f, 0.5f}, "jacketTex")));
+  // The jacket's colour is its first (ambient) colour, set by the game: the lit share stays dim.
+  r.push_back(iesMaterial("lambert5", material({0.3f, 0.3f, 0.3f}, "jacketTex")));
   r.push_back(iesMaterial("annSkin", material({1, 1, 1}, "faceTex")));
   r.push_back(iesMaterial("annTrousers", material({1, 1, 1}, "trousersTex")));
   V3 at[9];

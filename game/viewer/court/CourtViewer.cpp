@@ -7,12 +7,16 @@
 #include "game/viewer/court/BenchSeats.h"
 #include "game/viewer/court/CourtLines.h"
 #include "game/viewer/court/FloorModel.h"
+#include "game/viewer/extras/BystanderViewer.h"
+#include "game/viewer/extras/PhotogModel.h"
 #include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/GstFile.h"
+#include "libraries/graphics/MeshGroup.h"
 #include "libraries/graphics/Palette.h"
 #include "libraries/graphics/RenderVU.h"
 #include "libraries/graphics/Texture.h"
 #include "libraries/graphics/Transform.h"
+#include "libraries/stats/lowmem.h"
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/package.h"
 #include "platform/ee/kernel.h"
@@ -45,6 +49,7 @@ CourtViewer::~CourtViewer() {
   delete m_floorShadow;
   delete m_ballShadow;
   delete m_seatShadow;
+  delete m_peopleShadow;
   s_shadowCasters.clear();
   if (s_cv == this) s_cv = nullptr;
 }
@@ -148,6 +153,7 @@ void CourtViewer::SetupShadows() {
   if (!ownShadows) m_floorShadow = new FloorShadow(arena ? arena->m_basketType : 0);
   m_ballShadow = new BallShadow(1.0f, 0.75f);
   if (!ownShadows || (arena && arena->m_bFloorFirst)) m_seatShadow = new BallShadow(2.0f, 0.75f);
+  if (gameHasPhotogs() || gameHasBystanders()) m_peopleShadow = new BallShadow(1.3f, 0.75f);
   IeGstFile::setGstPack(nullptr);
 }
 
@@ -164,6 +170,7 @@ void CourtViewer::DrawShadows() {
       m_seatShadow->setPos(p);
       m_seatShadow->draw(&r);
     }
+  if (m_peopleShadow) DrawPeopleShadows(*m_peopleShadow, r, gameHasPhotogs(), gameHasBystanders());
   if (s_stateFlags & StateShotChart) {
     r.enableDepthWrites(true);
     return;
@@ -178,6 +185,24 @@ void CourtViewer::DrawShadows() {
   r.enableDepthWrites(!(ArenaViewer::s_av && ArenaViewer::s_av->m_bFloorFirst));
   for (KinematicsViewer *caster : s_shadowCasters) caster->DrawShadow();
   r.enableDepthWrites(true);
+}
+
+void CourtViewer::DrawPeopleShadows(BallShadow &shadow, IeRenderVU &r, bool photogs, bool bystanders) {
+  for (int i = 0; photogs && i < PhotogModel::s_numPhotogs && i < 8; ++i) {
+    Vec3 p;
+    PhotogModel::s_photogModel[i].GetLocation(p);
+    shadow.setPos(p);
+    shadow.draw(&r);
+  }
+  for (int m = 0; bystanders && m < BystanderViewer::s_numModels && m < BystanderViewer::kGroups; ++m) {
+    const IeMeshGroup *group = BystanderViewer::s_bystanderModel[m];
+    for (int j = 0; group && j < group->instanceCount(); ++j) {
+      Vec3 p;
+      group->getLocation(p, j);
+      shadow.setPos(p);
+      shadow.draw(&r);
+    }
+  }
 }
 
 void CourtViewer::SetupFloor() {

@@ -43,12 +43,15 @@ class CourtViewer : public BaseViewer {
 
   // Slots 0-11, 13 and 14 from the first 13 stored palette words, as they lie in memory.
   static void ColorsFromPalette(const IePalette *palette, ColorRGB colors[kCourtColors]);
+  // One shadow under each photographer and under each bystander copy (of those the game has).
+  static void DrawPeopleShadows(BallShadow &shadow, IeRenderVU &r, bool photogs, bool bystanders);
 
   FloorModel *m_floorModel = nullptr;
   CourtLines *m_courtLines = nullptr;
   FloorShadow *m_floorShadow = nullptr;  // the stanchions'; null when the arena has its own shadows
   BallShadow *m_ballShadow = nullptr;
   BallShadow *m_seatShadow = nullptr;
+  BallShadow *m_peopleShadow = nullptr;  // under each photographer and bystander
   int32_t m_shadowsOn = 0;  // the shadow pass runs only while set
   Icon *m_replayIcon = nullptr;
   Icon *m_icons[10] = {};

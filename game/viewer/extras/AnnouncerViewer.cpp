@@ -23,6 +23,7 @@ const ColorRGB AnnouncerViewer::s_jacketColors[kJackets] = {
 const float AnnouncerViewer::s_seatHeight[kBodies] = {6.0f, 7.2f};
 IeSkinnedSkeleton *AnnouncerViewer::s_masterBody[kBodies] = {};
 int32_t AnnouncerViewer::s_jacket[kBodies] = {};
+IeShader *AnnouncerViewer::s_jacketShader[kBodies] = {};
 
 namespace {
 
@@ -46,6 +47,12 @@ void AnnouncerViewer::PickJackets(int &a, int &b) {
   while (b == a);
 }
 
+void AnnouncerViewer::DressJackets() {
+  PickJackets(s_jacket[0], s_jacket[1]);
+  for (int i = 0; i < kBodies; ++i)
+    if (s_jacketShader[i]) s_jacketShader[i]->setAmbientColor(s_jacketColors[s_jacket[i]]);
+}
+
 bool AnnouncerViewer::LoadModels() {
   if (s_masterBody[0]) return true;
   FileBuf textures(pathAnnTextures), models(pathAnnModels);
@@ -55,10 +62,7 @@ bool AnnouncerViewer::LoadModels() {
   }
   if (textures.Opened()) IeGstFile::setGstPack(reinterpret_cast<Package *>(textures.m_data));
   Package *package = reinterpret_cast<Package *>(models.m_data);
-  int jacket[kBodies];
   for (int i = 0; i < kBodies; ++i) {
-    // The second jacket is drawn once the first body is in.
-    if (i == 0) PickJackets(jacket[0], jacket[1]);
     auto *body = new IeSkinnedSkeleton;
     IeModel loader(FilePath(package, kBodyFiles[i]));
     if (!loader.load(body, false) || !body->skeleton()) {
@@ -66,11 +70,12 @@ bool AnnouncerViewer::LoadModels() {
       delete body;
       continue;
     }
-    s_jacket[i] = jacket[i];
-    if (IeShader *s = loader.findShader("lambert5")) s->setAmbientColor(s_jacketColors[jacket[i]]);
+    s_jacketShader[i] = loader.findShader("lambert5");
     loader.close();
     s_masterBody[i] = body;
   }
+  // Nothing else draws from the generator in between: the jackets are drawn once both are in.
+  DressJackets();
   IeGstFile::setGstPack(nullptr);
   return s_masterBody[0] != nullptr;
 }

@@ -10,6 +10,7 @@
 
 class AnnouncerModel;
 class IeJoint;
+class IeShader;
 class IeSkinnedSkeleton;
 
 class AnnouncerViewer : public HumanViewer {
@@ -28,6 +29,8 @@ class AnnouncerViewer : public HumanViewer {
   static bool LoadModels();
   // Two different jacket places from the shared generator.
   static void PickJackets(int &a, int &b);
+  // Both loaded bodies in two new jackets.
+  static void DressJackets();
 
   AnnouncerModel *m_model;
   IeSkinnedSkeleton *m_body = nullptr;
@@ -39,4 +42,5 @@ class AnnouncerViewer : public HumanViewer {
   static const float s_seatHeight[kBodies];  // inches
   static IeSkinnedSkeleton *s_masterBody[kBodies];
   static int32_t s_jacket[kBodies];  // each body's jacket place
+  static IeShader *s_jacketShader[kBodies];
 };
