@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench/attract_run.h"
 #include "game/main/gameinit.h"
 #include "game/viewer/GameViewer.h"
 #include "platform/gs/gs.h"
@@ -21,20 +22,7 @@ namespace {
 constexpr uint64_t kSceneFrame = 1200;  // tip-off done, ten players on the court in play
 
 // The match played to the scene, once a process.
-void startMatch() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  host::Settings &s = host::mutableSettings();
-  s.headless = true;
-  s.realTime = false;
-  s.playMode = 1;  // attract
-  s.seed = 7;
-  static char prog[] = "hoopdemo";
-  char *argv[] = {prog, nullptr};
-  StartGame(1, argv);
-  RunFrameLoop(kSceneFrame);
-}
+void startMatch() { StartSeededAttract(kSceneFrame); }
 
 void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
   startMatch();

@@ -90,7 +90,7 @@ void BM_HalfCourtGotoBehaviours(benchmark::State &state) {
   t_Player &holder = Player[0];
   holder.m_personRecord.m_ball = &t_Ball::g_gameBall;
   holder.m_personRecord.m_mayDribble = 1;
-  holder.m_ballSkill->m_holdTicks = 30;
+  holder.m_ballSkill->m_nonCriticalTicks = 30;
   t_Ball::g_gameBall.m_ai.m_holder = &holder;
   for (int i = 0; i < kPlayers; ++i) {
     t_PlayerPhysic &ph = Player[i].m_playerPhysic;

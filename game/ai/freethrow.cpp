@@ -9,6 +9,7 @@
 #include "game/ai/fouls.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/padinput.h"
 #include "game/ai/padmgr.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/physic.h"
@@ -19,6 +20,8 @@
 #include "game/ai/rules.h"
 #include "game/ai/skill.h"
 #include "game/viewer/FreethrowGfx.h"
+#include "game/viewer/camera/SetPieceCam.h"
+#include "game/viewer/overlay/OverlayViewer.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
 #include "libraries/utilities/ul_rand.h"
@@ -113,13 +116,54 @@ void CFreeThrowManager::SetShooter(t_Player *shooter) {
   m_rating = shooter && shooter->m_ratings ? float(shooter->m_ratings[9]) / 100.0f : 0.0f;
   m_human = shooter && shooter->IsHumanPlayer();
   if (!m_human) GameGlobals::g_bInManFreeThrow = 0;
+  DisableLeftDpad();
+}
+
+void CFreeThrowManager::DisableLeftDpad() {
+  if (!m_shooter || !m_shooter->HasController()) return;
+  ulpadMgr.m_pad[m_shooter->m_pad].m_leftAlwaysAnalog = m_human ? 1 : 0;
+}
+
+void CFreeThrowManager::SetHuman(bool human) {
+  const int32_t h = human ? 1 : 0;
+  if (m_human && h != m_human) {
+    m_human = h;
+    SetDisplay(false);
+    if (freethrowCam *cam = CameraMgr.m_freethrowCam) {
+      cam->Select(0);
+      cam->ComputeDelta(true);
+    }
+  }
+  if (m_begun) {
+    m_human = h;
+    GameGlobals::g_bInManFreeThrow = h;
+  }
+  DisableLeftDpad();
+}
+
+void CFreeThrowManager::Stop() {
+  m_begun = m_atLine = m_human = 0;
+  // The d-pad drives the stick again once the trip is over.
+  DisableLeftDpad();
+}
+
+void CFreeThrowManager::IncrementShot() {
+  ++m_shotsTaken;
+  m_ballAtShooter = 0;
+  if (OverlayViewer *ov = OverlayViewer::s_ov) ov->m_ftShot = m_shotsTaken;
 }
 
 void CFreeThrowManager::ReleaseShooter() {
   if (m_shooter) m_shooter->m_tasks.ClearAllSequence();
 }
 
-void CFreeThrowManager::SetNumberShots(int n) { m_shotsAwarded = n; }
+void CFreeThrowManager::SetNumberShots(int n) {
+  m_shotsAwarded = n;
+  if (OverlayViewer *ov = OverlayViewer::s_ov) {
+    ov->m_ftTotal = n;
+    ov->m_ftShot = m_shotsTaken;
+  }
+}
 
 bool CFreeThrowManager::IsFreeThrowViolation() const {
   if (technical()) return true;
@@ -351,6 +395,7 @@ void CFreeThrowManager::Reset() {
   } else {
     GameGlobals::g_bInManFreeThrow = 0;
   }
+  DisableLeftDpad();
 }
 
 void CFreeThrowManager::SnapPlayersToPosition(bool includeShooter) {
@@ -643,6 +688,11 @@ void TaskWaitForFreeThrow(t_Player *p) {
   if (t_Physic::CalcDistance(p->m_playerPhysic.GetPosition(), ft.GetPlayerPosition(p)) > kDrifted) {
     p->m_tasks.SetAllSequence(TaskGotoFreeThrowPosition);
     return;
+  }
+  // A person waiting in the lane may move his pad to a team-mate by icon.
+  if (p->HasController()) {
+    PadRead in(p->m_pad);
+    if (in.Held(PAD_L2)) IconSwitch(p, p->m_pad, in);
   }
   ft.IsPlayerAtTarget(p, kDrifted);
 }

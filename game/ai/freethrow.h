@@ -51,15 +51,16 @@ class CFreeThrowManager {
 
   // The trip begins: false while the camera settles, true at the line.
   void Begin(bool atLine);
-  void Stop() { m_begun = m_atLine = m_human = 0; }
-  void SetHuman(bool human) { m_human = human ? 1 : 0; }
+  // The trip is over: the flags cleared, the shooter's d-pad his left stick again.
+  void Stop();
+  // A person takes or leaves the shot: the display and the camera follow.
+  void SetHuman(bool human);
+  // While a person shoots, his d-pad does not drive his left stick: only the sticks aim.
+  void DisableLeftDpad();
   // The current shot is prepared again from its start.
   void Reset();
   // The next attempt; the ball is on its way back.
-  void IncrementShot() {
-    ++m_shotsTaken;
-    m_ballAtShooter = 0;
-  }
+  void IncrementShot();
   void SnapBallToRef();
   void SnapEveryoneToPosition();
   void SnapPlayersToPosition(bool includeShooter);

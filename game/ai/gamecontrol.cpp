@@ -127,7 +127,7 @@ int IconPressed(const PadRead &in) {
 
 // L2 held without the ball: the icons show, and a button newly pressed switches to that icon's
 // player (not while the pad's right-stick pop-up is up).
-static void IconSwitch(t_Player *p, int pad, PadRead &in) {
+void IconSwitch(t_Player *p, int pad, PadRead &in) {
   if (Controller.m_padInfo[pad].m_active) return;
   t_IconManager::UpdateIconSwitch(p);
   const int icon = IconPressed(in);

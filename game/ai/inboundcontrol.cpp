@@ -89,13 +89,7 @@ bool InboundControlHandler::InboundRDPlayerWithOutBall(t_Player *p, int pad) {
   if (transition.m_active) return false;
   PadRead in(pad);
   if (in.Held(PAD_L2) && !in.Held(PAD_L1)) {
-    if (Controller.m_padInfo[pad].m_active) return true;
-    t_IconManager::UpdateIconSwitch(p);
-    const int icon = IconPressed(in);
-    if (icon >= 0) {
-      p->m_defenseSkill->ChangeToIconPlayer(icon);
-      in.Consume();
-    }
+    IconSwitch(p, pad, in);
     return true;
   }
   if (in.Pressed(PAD_TRIANGLE)) {

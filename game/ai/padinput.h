@@ -30,3 +30,7 @@ struct PadRead {
 // The icon a button newly pressed with L2 held chooses, tested triangle 4, square 3, circle 1,
 // cross 0, R2 2; -1 none.
 int IconPressed(const PadRead &in);
+
+// L2 held by a person's player: the switch icons show (unless the pad's pop-up is up), and a button
+// newly pressed moves the pad to that icon's team-mate; the press is then used up.
+void IconSwitch(t_Player *p, int pad, PadRead &in);

@@ -439,7 +439,7 @@ void t_Player::CommonAIDataUpdate() {
   }
 
   if (HoldsBall()) {
-    m_standingWithBall = !m_playerPhysic.IsMoving() && m_ballSkill->m_holdTicks >= 16;
+    m_standingWithBall = !m_playerPhysic.IsMoving() && m_ballSkill->m_nonCriticalTicks >= 16;
     m_clearPath = 0;
     return;
   }

@@ -279,7 +279,6 @@ class BallPlayerSkill : public PlayerSkill {
   int32_t m_moveTimer[2] = {};
   int32_t m_moveWord[2] = {};
   int32_t m_freshControl = 0;  // a controller just took the ball handler over
-  int32_t m_holdTicks = 0;     // ticks he has held the ball
   int32_t m_stillTicks = 0;
   int32_t m_fakeDribbleKind = -1;
   int32_t m_specialDribbleKind = -1;

@@ -14,6 +14,7 @@
 #include "game/viewer/extras/AnnouncerModel.h"
 #include "game/viewer/extras/RefereeModel.h"
 #include "game/viewer/player/BenchPlayerModel.h"
+#include "game/viewer/player/PlayerHead.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/animation/Kinematics.h"
 #include "libraries/stats/lowmem.h"
@@ -52,6 +53,7 @@ constexpr int kClockTag = 2480, kClocks = 2484, kBoardTime = 2492;
 constexpr int kCrowdTag = 2496, kCrowd = 2500;
 static_assert(kPlayerRecord + kPlayers * kPlayerBytes == kRefereeRecord);
 static_assert(kPlayerBytes == 8 + int(sizeof(KinematicsState)) + kHeadBytes);
+static_assert(std::is_trivially_copyable_v<PlayerHead::ReplayState> && sizeof(PlayerHead::ReplayState) == kHeadBytes);
 static_assert(kRefereeRecord + kReferees * kRefereeBytes == kAnnouncerRecord);
 static_assert(kAnnouncerRecord + 8 + int(sizeof(KinematicsState)) == kBallTag);
 static_assert(kBall + int(sizeof(BallAnimState)) == kHolder && kBallHoldMode == 1797);
@@ -94,6 +96,12 @@ void restoreBetween(KinematicsModel &model, const unsigned char *a, const unsign
   KinematicsState later = get<KinematicsState>(b, offset);
   Lerp(u, state, later);
   model.GetKinematics()->RestoreState(&state);
+}
+
+// The head of player record i, as recorded.
+void restoreHead(int i, const unsigned char *frame) {
+  if (PlayerHead *head = PlayerModel::s_aplayermodel[i].m_playerHead)
+    head->SetReplayState(get<PlayerHead::ReplayState>(frame, kPlayerRecord + i * kPlayerBytes + 8 + int(sizeof(KinematicsState))));
 }
 
 // Announcer, ball, baskets aside: what comes from one frame, exactly as recorded.
@@ -172,6 +180,11 @@ void Replay::RecordFrame() {
     put<uint32_t>(frame, offset, hasBall ? 1 : 0);
     put<uint32_t>(frame, offset + 4, uint32_t(i));
     capture(model, frame, offset + 8);
+    if (model.m_playerHead) {
+      PlayerHead::ReplayState head;
+      model.m_playerHead->GetReplayState(head);
+      put(frame, offset + 8 + int(sizeof(KinematicsState)), head);
+    }
     if (hasBall) holder = int16_t(i);
   }
   for (int k = 0; k < referees(); ++k) {
@@ -244,7 +257,10 @@ void Replay::EndReplay() {
 
 void Replay::RestoreFrame() {
   const unsigned char *frame = Slot(m_position >> 4);
-  for (int i = 0; i < players(); ++i) restore(PlayerModel::s_aplayermodel[i], frame, kPlayerRecord + i * kPlayerBytes + 8);
+  for (int i = 0; i < players(); ++i) {
+    restore(PlayerModel::s_aplayermodel[i], frame, kPlayerRecord + i * kPlayerBytes + 8);
+    restoreHead(i, frame);
+  }
   for (int k = 0; k < referees(); ++k) restore(RefereeModel::s_refereeModel[k], frame, kRefereeRecord + k * kRefereeBytes + 4);
   restoreAnnouncer(frame);
   BallModel::s_ballmodel[0].SetState(get<BallAnimState>(frame, kBall));
@@ -265,8 +281,10 @@ void Replay::InterpolateBetweenFrames(float frameTime) {
   const float u = frameTime - float(f);
   const unsigned char *a = Slot(f);
   const unsigned char *b = IsAtEnd() ? a : Slot(f + 1);
-  for (int i = 0; i < players(); ++i)
+  for (int i = 0; i < players(); ++i) {
     restoreBetween(PlayerModel::s_aplayermodel[i], a, b, kPlayerRecord + i * kPlayerBytes + 8, u);
+    restoreHead(i, a);
+  }
   BallAnimState ball = get<BallAnimState>(a, kBall);
   ball.InterpolateTo(u, get<BallAnimState>(b, kBall));
   BallModel::s_ballmodel[0].SetState(ball);

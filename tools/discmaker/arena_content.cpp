@@ -188,7 +188,7 @@ std::vector<IesRecord> crowdSectionRecords() {
   // The stands rise from 4 ft at the floor's edge to 34 ft 40 ft out (0.75 up for each foot out):
   // a row of seats every 3 ft out. Cards stand on their seat, 2.2 ft apart; the sections' frame is
   // halved, as a card is raised 8 units.
-  constexpr float halfX = 42, halfZ = 52;
+  constexpr float halfX = kArenaHalfWidth, halfZ = kArenaHalfLength;
   struct Side {
     const char *name;
     V3 start, along, out;  // first seat of the first row, the row's direction, outward

@@ -18,6 +18,10 @@ std::vector<PackageItem> shadowTextures();
 // a quarter of the height.
 Bytes boardTexture();
 
+// The arena floor's half width (across the court) and half length (along it), feet, in the model's
+// frame: the stands and their crowd sections rise from its edges.
+constexpr float kArenaHalfWidth = 42, kArenaHalfLength = 60;
+
 // The crowd sections of the arena model: card sets of seated people up the stands on the four
 // sides, the two ends named for the balloon weights ("N_CROWD", "S_CROWD"). Model frame: the long
 // axis on z.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tools/discmaker/mesh_builder.h"
 #include "tools/discmaker/package_writer.h"
 #include "tools/discmaker/stats_writer.h"
 
@@ -67,6 +68,45 @@ Rgba clubColour(const ClubTable &t, int index, Rgba fallback) {
 
 }  // namespace
 
+std::vector<IesRecord> logoRecords(Rgba home, Rgba away) {
+  using namespace mesh;
+  const auto colour = [](Rgba c) { return V3{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f}; };
+  std::vector<IesRecord> r;
+  // The transition recolours each shape's first group; the emissive share keeps the clubs' colours.
+  const V3 emissive[4] = {colour(home), {0.3f, 0.3f, 0.3f}, colour(away), {0.3f, 0.3f, 0.3f}};
+  for (int k = 0; k < 4; ++k) {
+    IesMaterial m = material({0.8f, 0.8f, 0.8f});
+    m.emissive = {emissive[k].x * 0.6f, emissive[k].y * 0.6f, emissive[k].z * 0.6f};
+    r.push_back(iesMaterial("logoMat" + std::to_string(4 + k), m));
+  }
+  // A fictional emblem facing +z, about 0.3 across: a ring (4), a bar across it (5), a ball at its
+  // centre (6) and a plate behind (7).
+  const auto shape = [&](int k, auto &&build) {
+    MeshBuilder b;
+    b.mesh.format = kIesPosition | kIesNormal;
+    const int g = b.group("logoMat" + std::to_string(4 + k));
+    build(b, g);
+    r.push_back(iesMesh("invigShape" + std::to_string(4 + k), "root", b.finish()));
+  };
+  constexpr int kSegments = 16;
+  const auto ring = [&](MeshBuilder &b, int g, float inner, float outer, float z) {
+    for (int i = 0; i < kSegments; ++i) {
+      const float a0 = 2 * kPi * float(i) / kSegments, a1 = 2 * kPi * float(i + 1) / kSegments;
+      const V3 n{0, 0, 1};
+      const int v0 = b.vertex({inner * std::cos(a0), inner * std::sin(a0), z}, n, {});
+      const int v1 = b.vertex({outer * std::cos(a0), outer * std::sin(a0), z}, n, {});
+      const int v2 = b.vertex({outer * std::cos(a1), outer * std::sin(a1), z}, n, {});
+      const int v3 = b.vertex({inner * std::cos(a1), inner * std::sin(a1), z}, n, {});
+      b.quad(g, v0, v1, v2, v3);
+    }
+  };
+  shape(0, [&](MeshBuilder &b, int g) { ring(b, g, 0.11f, 0.15f, 0.02f); });
+  shape(1, [&](MeshBuilder &b, int g) { b.box(g, {-0.2f, 0, 0.03f}, {0.2f, 0, 0.03f}, 0.025f, 0.01f); });
+  shape(2, [&](MeshBuilder &b, int g) { ring(b, g, 0.0f, 0.07f, 0.04f); });
+  shape(3, [&](MeshBuilder &b, int g) { b.box(g, {0, -0.17f, 0}, {0, 0.17f, 0}, 0.17f, 0.01f); });
+  return r;
+}
+
 GstImage loadScreenImage(Rgba home, Rgba away) {
   return directGst(kWidth, kHeight, kPsmCT16, 0, 0, [=](int x, int y) { return texel(x, y, home, away); });
 }
@@ -87,6 +127,7 @@ void addFrontEnd(std::vector<DiscItem> &items, const std::string &data) {
   writePackage({{"loadscreen.gst", encodeGst(loadScreenImage(home, away))}, {"ldbar.gst", encodeGst(loadBarImage())}},
                pack);
   items.push_back({data + "DATAFE/LOADGM.TEX", pack});
+  items.push_back({data + "DATAFE/LOGO.IES", encodeIes(logoRecords(home, away))});
 }
 
 }  // namespace dm

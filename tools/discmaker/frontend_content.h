@@ -5,6 +5,7 @@
 
 #include "tools/discmaker/disc_content.h"
 #include "tools/discmaker/gst_writer.h"
+#include "tools/discmaker/ies_writer.h"
 
 namespace dm {
 
@@ -15,7 +16,10 @@ GstImage loadScreenImage(Rgba home, Rgba away);
 // One column of the loading bar: 1 x 8, 16-bit.
 GstImage loadBarImage();
 
-// Adds DATAFE/LOADGM.TEX ("loadscreen.gst", "ldbar.gst") below the data folder `data`.
+// The replay wipe's logo: the meshes "invigShape4" to "invigShape7", each with one poly group.
+std::vector<IesRecord> logoRecords(Rgba home, Rgba away);
+
+// Adds DATAFE/LOADGM.TEX ("loadscreen.gst", "ldbar.gst") and DATAFE/LOGO.IES below the data folder `data`.
 void addFrontEnd(std::vector<DiscItem> &items, const std::string &data);
 
 }  // namespace dm

@@ -59,7 +59,8 @@ std::vector<IesRecord> courtRecords() {
   floor.mesh.format = kIesPosition | kIesColor | kIesUV;
   const int g = floor.group("floorMat");
   const int cols = 6, rows = 10;
-  const float halfX = 42, halfZ = 60;  // room behind the baselines for the photographers
+  // Room behind the baselines for the photographers and bystanders.
+  const float halfX = kArenaHalfWidth, halfZ = kArenaHalfLength;
   for (int r = 0; r <= rows; ++r)
     for (int c = 0; c <= cols; ++c) {
       const float x = -halfX + 2 * halfX * float(c) / cols, z = -halfZ + 2 * halfZ * float(r) / rows;

@@ -3,6 +3,7 @@
 // that no jump shot passes.
 #include <gtest/gtest.h>
 
+#include "game/ai/ballhandlergoals.h"
 #include "game/ai/ballhandlerjob.h"
 #include "game/ai/basket.h"
 #include "game/ai/playcoach.h"
@@ -107,6 +108,47 @@ TEST_F(BallHandlerShotTest, IsShotPossibleOnlyForACloseShot) {
   // A shot percentage of 20 is never worth it.
   Player[1].m_shotPercentage = 20;
   EXPECT_FALSE(job->IsShotPossible());
+}
+
+// The computer fakes a close shot that would go up now, with an opponent in his face, about one
+// time in ten; never once he has faked, with nobody in his face, once a close flag is on, or from
+// 300 in out. The fake starts the pump-fake action.
+TEST_F(BallHandlerShotTest, PumpFakeShotFakesACloseShotInTheDefendersFace) {
+  const MoveTablesFixture tables;
+  t_Player &p = Player[1];
+  overlay->m_playerInfo[p.m_team][p.m_rosterSlot].m_personality[0] = 0xDF;
+  const struct {
+    bool faked, inFace, closeFlag;
+    float d;
+    bool fires;
+  } cases[] = {{false, true, false, 30.0f, true},  {true, true, false, 30.0f, false}, {false, false, false, 30.0f, false},
+               {false, true, true, 30.0f, false},  {false, true, false, 300.0f, false}};
+  for (const auto &c : cases) {
+    int fired = 0;
+    for (int i = 0; i < 200; ++i) {
+      BallHandlerJob *job = Ready(1, c.d);
+      p.m_shotPercentage = 100;
+      p.m_record->m_rating[8] = 99;
+      p.m_faceOpponent = c.inFace ? &Player[5] : nullptr;
+      p.m_dunkPossible = c.closeFlag;
+      p.m_layupPossible = 0;
+      job->m_pumpFaked = c.faked;
+      fired += GoalPumpFakeShot.GetPriority(job) != 0;
+    }
+    if (c.fires) {
+      EXPECT_GT(fired, 5) << c.d;
+      EXPECT_LT(fired, 45) << c.d;
+    } else {
+      EXPECT_EQ(fired, 0) << c.faked << c.inFace << c.closeFlag << " " << c.d;
+    }
+  }
+  BallHandlerJob *job = Ready(1, 30.0f);
+  p.m_faceOpponent = nullptr;
+  p.m_dunkPossible = 0;
+  job->m_pumpFaked = 0;
+  GoalPumpFakeShot.Update(job);
+  EXPECT_TRUE(job->m_pumpFaked);
+  EXPECT_EQ(p.m_action.m_type, t_Action::ActionPumpFake);
 }
 
 // A change of possession rolls the side's set-play percentage: sure at 100, never at 0, and only

@@ -528,3 +528,30 @@ TEST_F(FreeThrowAimTest, APersonShootsWithBothSticks) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a person shoots, his d-pad leaves his left stick alone; a computer shooter, or the end of
+// the trip, gives the d-pad the stick back.
+TEST_F(FreeThrowAimTest, APersonsDpadStopsDrivingHisLeftStickAtTheLine) {
+  ConnectPad(2, 1, 6);
+  ASSERT_EQ(Player[6].m_pad, 2);
+  const int aiType = Player[6].m_aiType;
+  Player[6].m_aiType = t_Player::AIHuman;
+  ulPad &pad = ulpadMgr.m_pad[2];
+  CFreeThrowManager &ft = FreeThrowManager;
+  ft.SetShooter(&Player[6]);
+  EXPECT_EQ(pad.m_leftAlwaysAnalog, 1);
+  ft.Begin(true);
+  ft.SetHuman(false);  // the computer takes the shot over
+  EXPECT_EQ(ft.m_human, 0);
+  EXPECT_EQ(pad.m_leftAlwaysAnalog, 0);
+  ft.SetHuman(true);
+  EXPECT_EQ(pad.m_leftAlwaysAnalog, 1);
+  EXPECT_EQ(GameGlobals::g_bInManFreeThrow, 1);
+  ft.Stop();
+  EXPECT_EQ(pad.m_leftAlwaysAnalog, 0) << "after the trip the d-pad moves him again";
+  Player[6].m_aiType = aiType;
+}
+
+}  // namespace

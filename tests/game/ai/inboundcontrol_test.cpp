@@ -9,9 +9,13 @@
 #include "game/ai/ball.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/inbound.h"
+#include "game/ai/inboundcontrol.h"
+#include "game/ai/screentrans.h"
 #include "game/ai/player.h"
 #include "platform/host/settings.h"
 #include "platform/host/trace.h"
+#include "libraries/utilities/ul_pad.h"
+#include "tests/game/ai/players_fixture.h"
 #include "tests/game/main/shell_fixture.h"
 
 namespace {
@@ -67,6 +71,68 @@ TEST_F(InboundControl, APersonsInbounderPassesInWithCross) {
     EXPECT_TRUE(restarted) << lines[i];
   }
   EXPECT_GT(passes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class InboundButtons : public PlayersTest {
+ protected:
+  void TearDown() override {
+    for (ulPad &pad : ulpadMgr.m_pad) {
+      pad.m_newPress = pad.m_held = pad.m_released = 0;
+      pad.m_leftMag = 0.0f;
+    }
+    transition.m_active = 0;
+    GameState.m_state = t_GameState::PreGame;
+    PlayersTest::TearDown();
+  }
+};
+
+// The inbounder on his spot: which presses pass, and to whom. With L2 and L1 both held the icons
+// are off and CROSS passes to the nearest; nothing passes during the wipe.
+TEST_F(InboundButtons, TheInboundersPressesAndTheirReceivers) {
+  const struct {
+    const char *name;
+    unsigned held, pressed;
+    bool wipe;
+    int receiver;  // -1 no pass
+  } cases[] = {
+      {"cross, stick centred", 0, PAD_CROSS, false, 3},
+      {"L2 and L1 held, cross", PAD_L2 | PAD_L1, PAD_CROSS, false, 3},
+      {"no press", 0, 0, false, -1},
+      {"circle alone", 0, PAD_CIRCLE, false, -1},
+      {"cross during the wipe", 0, PAD_CROSS, true, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectPad(0, 0, 1);
+    GameState.m_state = t_GameState::Inbound;
+    t_Player &p = Player[1];
+    std::vector<Vec3> where(kPlayers);
+    for (int i = 0; i < kPlayers; ++i) where[i] = Vec3(-400.0f + 80.0f * float(i), 0.0f, i < 5 ? 150.0f : -150.0f);
+    where[1] = Vec3(0.0f, 0.0f, -370.0f);  // out over the sideline
+    where[3] = Vec3(60.0f, 0.0f, -250.0f);  // his nearest team-mate
+    Place(where);
+    GiveBall(p);
+    p.m_action.ClearAction();  // the pass of the case before
+    p.ChangeAISelected(t_Player::AIHuman);
+    transition.m_active = c.wipe ? 1 : 0;
+    ulPad &pad = ulpadMgr.m_pad[0];
+    pad.m_held = uint16_t(c.held | c.pressed);
+    pad.m_newPress = uint16_t(c.pressed);
+    pad.m_leftMag = 0.0f;
+    host::TraceCapture trace;
+    g_inboundControlHandler.InboundRDPlayerWithBall(&p, 0);
+    const auto passes = trace.linesStartingWith("human 1 pad 0: inbound pass to");
+    if (c.receiver < 0) {
+      EXPECT_TRUE(passes.empty());
+    } else {
+      ASSERT_EQ(passes.size(), 1u);
+      EXPECT_EQ(passes[0], "human 1 pad 0: inbound pass to " + std::to_string(c.receiver));
+    }
+  }
 }
 
 }  // namespace

@@ -289,6 +289,22 @@ TEST_F(PlayersTest, DunkAndLayupFlagsNeedFourTicksInARow) {
   EXPECT_EQ(tick(50.0f), std::make_pair(1, 1));
 }
 
+// A person's ball holder stands with the ball once he has held it 16 ticks out of critical actions
+// and is not moving.
+TEST_F(PlayersTest, APadHolderStandsWithTheBallAfterSixteenTicks) {
+  t_Player &p = Player[2];
+  GiveBall(p);
+  p.ChangeAISelected(t_Player::AIHuman);
+  p.m_playerPhysic.m_currentPhysAction = PersonPhysic::PhysStand;
+  for (const int ticks : {15, 16}) {
+    p.m_ballSkill->m_nonCriticalTicks = ticks;
+    p.CommonAIDataUpdate();
+    EXPECT_EQ(p.m_standingWithBall, ticks >= 16) << ticks;
+  }
+  p.m_ballSkill->m_nonCriticalTicks = 0;
+  p.ChangeAISelected(t_Player::AIComputer);
+}
+
 TEST_F(PlayersTest, FewPlayersOnCourtLeaveTheClearPathTestAlone) {
   t_Player &p = Player[2];
   GiveBall(p);

@@ -32,7 +32,7 @@ class PlayerGotoTest : public PlayersTest {
       p.m_personRecord.m_locked = 0;
       p.m_personRecord.m_contact = 0;
       p.m_personRecord.m_dampingTimer.Clear();
-      p.m_ballSkill->m_holdTicks = 0;
+      p.m_ballSkill->m_nonCriticalTicks = 0;
     }
     DefenseJob::m_pHelpDefender = nullptr;
     PlayersTest::TearDown();
@@ -210,7 +210,7 @@ TEST_F(PlayerGotoTest, ProtectedDribbleFallsBackBeyondTheProtectCone) {
   const float a = Attack();
   GiveBall(p);
   p.m_personRecord.m_mayDribble = 1;
-  p.m_ballSkill->m_holdTicks = p.m_ballSkill->m_nonCriticalTicks = 20;
+  p.m_ballSkill->m_nonCriticalTicks = 20;
   Put(p, Vec3(0.0f, 0.0f, 0.0f), 90.0f * a);
   Put(blocker, Vec3(a * 60.0f, 0.0f, 0.0f));
   ASSERT_EQ(p.m_offenseSkill->IsPlayerInBallPath(), 2);

@@ -20,12 +20,14 @@ class Transition : public ShellTest {
     launch(/*attract=*/true);
     transition.Stop(false);
     ReplayAction::active = ReplayAction::setCamera = 0;
+    m_savedInstance = ScreenTrans::g_st;
     m_logo = new ScreenTrans();
   }
   void TearDown() override {
     if (ReplayAction::active) ReplayAction::Stop();
     transition.Stop(false);
     delete m_logo;
+    ScreenTrans::g_st = m_savedInstance;  // the overlay viewer's, which the test's own replaced
     for (auto &pad : ulpadMgr.m_pad) pad.m_newPress = 0;
     ShellTest::TearDown();
   }
@@ -39,6 +41,7 @@ class Transition : public ShellTest {
     return 0;
   }
   ScreenTrans *m_logo = nullptr;
+  ScreenTrans *m_savedInstance = nullptr;
 };
 
 TEST_F(Transition, TheSwooshComesOnThe30thUpdateAndTheReplayOnThe49th) {

@@ -13,6 +13,7 @@
 #include "game/main/demo.h"
 #include "game/main/gameinit.h"
 #include "game/viewer/mash/MenuSystem.h"
+#include "game/viewer/extras/RefereeModel.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/utilities/kyvsnd.h"
 #include "platform/demo/libdemo.h"
@@ -55,6 +56,9 @@ class ShellTest : public ::testing::Test {
       m.m_iconOffense = m.m_iconHasBall = 0;
     }
     PlayerModel::s_numHumans = 0;
+    // A clip or blend the match left playing must not be read from another test's libraries.
+    for (PlayerModel &m : PlayerModel::s_aplayermodel) m.StopAnimation();
+    for (RefereeModel &m : RefereeModel::s_refereeModel) m.StopAnimation();
   }
 
   // The controllers' input for the run, in the script format; set before the launch, so that the

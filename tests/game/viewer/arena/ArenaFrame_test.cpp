@@ -1,0 +1,145 @@
+// The arena and the court floor as the game viewer draws them, from set cameras, against golden
+// pictures: high over the centre line, behind a baseline, low along a side-line (the players, the
+// ball and the referees hidden); the same bytes on 1 and 16 rasteriser threads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "game/ai/lowmemdemo.h"
+#include "game/ai/roster.h"
+#include "game/viewer/GameViewer.h"
+#include "game/viewer/arena/ArenaViewer.h"
+#include "game/viewer/arena/Crowds.h"
+#include "game/viewer/ball/BallModel.h"
+#include "game/viewer/court/baskets.h"
+#include "game/viewer/extras/AnnouncerModel.h"
+#include "game/viewer/extras/AnnouncerViewer.h"
+#include "game/viewer/extras/BystanderViewer.h"
+#include "game/viewer/extras/PhotogModel.h"
+#include "game/viewer/extras/RefereeModel.h"
+#include "libraries/graphics/Camera.h"
+#include "libraries/graphics/Display.h"
+#include "libraries/graphics/RenderVU.h"
+#include "libraries/stats/lowmem.h"
+#include "libraries/utilities/filebuf.h"
+#include "libraries/utilities/ul_rand.h"
+#include "platform/gs/display.h"
+#include "platform/gs/gs.h"
+#include "tests/game/viewer/disc_scene.h"
+#include "tests/support/golden_png.h"
+#include "tests/support/temp_disc.h"
+
+namespace {
+
+using discscene::View;
+
+const View kViews[] = {
+    {"arena_over_centre", {0, 70, -30}, {0, 0, 0}, 75},
+    {"arena_behind_baseline", {-62, 14, 0}, {0, 2, 0}, 70},
+    {"arena_low_sideline", {10, 4, -27}, {-30, 2, -5}, 70},
+};
+
+class ArenaFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FileBuf::SetupGameFileSectors();
+    BuildLowMemKXDemo();
+    RosterSelect.Init();
+    m_savedType = overlay->m_gameType;
+    m_savedFlags = BaseViewer::s_stateFlags;
+    m_counts[0] = RefereeModel::s_numReferees, m_counts[1] = AnnouncerModel::s_numAnnouncers;
+    m_counts[2] = PhotogModel::s_numPhotogs;
+    overlay->m_gameType = 1;
+    RefereeModel::s_numReferees = 3;
+    AnnouncerModel::s_numAnnouncers = 2;
+    PhotogModel::s_numPhotogs = 7;
+    BaseViewer::s_stateFlags = 0;
+    gs::setRasterThreads(1);
+    // Whatever ran before in this process: the crowd's, the people's and the jackets' draws fixed.
+    std::srand(3);
+    m_savedRandom = Random.GetState();
+    Random.SetState(11);
+    gv.InitDisplay(true);
+    gv.Init();
+    gv.SetArena(overlay->m_teamId[0], 0, 0, 100);
+    BystanderViewer::ResetFaces();
+    gv.LoadModels();
+    gv.InitDone();
+    Random.SetState(11);
+    AnnouncerViewer::DressJackets();
+    gv.ShowPlayersAndBall(false);
+    gv.ShowReferees(false);
+    // The crowd from its first state and in a calm mood, the baskets at rest, no ball (its shadow
+    // neither) and the photographers looking at mid-court, whatever ran before in this process.
+    ArenaViewer::SetCrowdMood(0);
+    Crowds::Reset();
+    for (auto &b : g_baskets.m_basket) b.Reset();
+    for (int i = 0; i < BallModel::kBalls; ++i) {
+      m_ballEnabled[i] = BallModel::s_ballmodel[i].m_enabled;
+      BallModel::s_ballmodel[i].m_enabled = 0;
+    }
+    m_ballAt = BallModel::s_ballmodel[0].m_state.m_location;
+    BallModel::s_ballmodel[0].m_state.m_location = Vec3(0, 60, 0);
+    std::srand(3);
+    for (int i = 0; i < 90; ++i) gv.Update();
+  }
+  void TearDown() override {
+    BaseViewer::s_rendVU.flushQueue(true);
+    gs::setRasterThreads(0);
+    Random.SetState(m_savedRandom);
+    for (int i = 0; i < BallModel::kBalls; ++i) BallModel::s_ballmodel[i].m_enabled = m_ballEnabled[i];
+    BallModel::s_ballmodel[0].m_state.m_location = m_ballAt;
+    overlay->m_gameType = m_savedType;
+    BaseViewer::s_stateFlags = m_savedFlags;
+    RefereeModel::s_numReferees = m_counts[0], AnnouncerModel::s_numAnnouncers = m_counts[1];
+    PhotogModel::s_numPhotogs = m_counts[2];
+  }
+  // One frame of the game viewer under the camera, the crowd's draws from a fixed seed.
+  gs::Picture frame(const View &v) {
+    discscene::aim(BaseViewer::s_camera, v);
+    std::srand(3);
+    IeDisplay &d = BaseViewer::s_display;
+    d.vsync();
+    d.flip();
+    gv.DrawStatic();
+    gv.Update();
+    gv.Draw();
+    IeRenderVU::vifQueue().wait();
+    gs::finish();
+    d.vsync();
+    d.flip();
+    gs::finish();
+    gs::Picture p;
+    gs::scanOut(p, 0);
+    return p;
+  }
+
+  testdisc::DiscInUse use{HOOP_TEST_DISC};
+  GameViewer gv;
+  uint32_t m_savedType = 0;
+  uint64_t m_savedFlags = 0;
+  uint32_t m_savedRandom = 0;
+  int32_t m_ballEnabled[BallModel::kBalls] = {};
+  Vec3 m_ballAt;
+  int m_counts[3] = {};
+};
+
+TEST_F(ArenaFrame, FromThreeSetCameras) {
+  for (const View &v : kViews) {
+    SCOPED_TRACE(v.name);
+    frame(v);  // the board's live picture and the crowd's pictures settle
+    const gs::Picture p = frame(v);
+    EXPECT_TRUE(golden::matchesGolden(v.name, p.rgba, p.width, p.height));
+  }
+  // Paused, the crowd and the boards stand still: two frames of one view are the same scene.
+  BaseViewer::s_stateFlags |= BaseViewer::StatePaused;
+  frame(kViews[1]);
+  const gs::Picture one = frame(kViews[1]);
+  gs::setRasterThreads(16);
+  const gs::Picture sixteen = frame(kViews[1]);
+  gs::setRasterThreads(1);
+  EXPECT_EQ(one.rgba, sixteen.rgba);
+}
+
+}  // namespace
