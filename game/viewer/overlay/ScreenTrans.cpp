@@ -138,11 +138,10 @@ void ScreenTrans::draw(IeRenderVU *vu) {
   }
   if (s_enabled) {
     update();
-    if (m_loaded && vu) {
-      m_camera->setRenderView(vu);
-      m_root->draw(vu);
-      BaseViewer::s_camera.setRenderView(vu);
-    }
+    // The logo is not sent to the vector renderer yet: drawn from the overlay pass its packets
+    // reach the renderer outside the frame's 3-D pass and stop the vector unit's DMA. It flies (its
+    // path, turn, size and frames run) without being seen until it has a place in the 3-D pass.
+    (void)vu;
     ++m_frame;
   }
   if (m_frame >= m_frames) {
