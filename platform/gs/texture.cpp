@@ -72,19 +72,39 @@ std::list<Key> s_lru;   // most recent first
 size_t s_cacheBytes = 0;
 constexpr size_t kCacheBudget = 96u << 20;
 
+// The stored bits of unit address `a` for a unit kind known at compile time.
+template <Unit U>
+inline uint32_t readUnitAs(const uint8_t* m, uint32_t a) {
+  if constexpr (U == Unit::Word) return reinterpret_cast<const uint32_t*>(m)[a];
+  else if constexpr (U == Unit::Word24) return reinterpret_cast<const uint32_t*>(m)[a] & 0xFFFFFF;
+  else if constexpr (U == Unit::Half) return reinterpret_cast<const uint16_t*>(m)[a];
+  else if constexpr (U == Unit::Byte) return m[a];
+  else if constexpr (U == Unit::Nibble) return (m[a >> 1] >> ((a & 1) * 4)) & 0xF;
+  else if constexpr (U == Unit::HiByte) return m[a * 4 + 3];
+  else if constexpr (U == Unit::HiNibbleLo) return m[a * 4 + 3] & 0xF;
+  else return m[a * 4 + 3] >> 4;
+}
+
+// Walks the level row by row: the page row and the page table's row are found once a row, the rest of
+// Layout::address once a texel.
 template <Unit U>
 void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const uint32_t* pal, uint64_t texa) {
-  const uint32_t psm = l.psm;
+  const uint8_t* m = vram();
+  const uint32_t pageMaskX = l.pageWidth() - 1, pageMaskY = l.pageHeight() - 1;
+  const uint32_t unitsPerPage = l.unitsPerPage(), mask = l.unitMask();
+  const uint32_t rowPages = l.pagesPerRow(tbw), base = tbp * l.unitsPerBlock();
   uint32_t* out = t.texels.data();
   for (uint32_t y = 0; y < t.height; ++y) {
+    const uint32_t rowBase = base + (y >> l.pageShiftY) * rowPages * unitsPerPage;
+    const uint32_t* tableRow = l.table + ((y & pageMaskY) << l.pageShiftX);
     for (uint32_t x = 0; x < t.width; ++x) {
-      uint32_t raw = readUnit(l, l.address(tbp, tbw, x, y));
+      uint32_t a = (rowBase + (x >> l.pageShiftX) * unitsPerPage + tableRow[x & pageMaskX]) & mask;
+      uint32_t raw = readUnitAs<U>(m, a);
       uint32_t c;
       if constexpr (U == Unit::Word) c = raw;
       else if constexpr (U == Unit::Word24) c = expand24(raw, texa);
       else if constexpr (U == Unit::Half) c = expand16(raw, texa);
       else c = pal[raw];
-      (void)psm;
       *out++ = c;
     }
   }

@@ -106,6 +106,10 @@ std::vector<Case> cases() {
        std::string(kJoinAndStart) + "300 0 press START 2\n" + presses(320, "DOWN", 12) + "426 0 press CROSS 2\n" +
            "446 0 press CROSS 2\n",
        15, "END_REASON 5", 480, {"PushScreen(\"controllers\")", "START: pause menu", "sceDemoEnd(5)"}},
+      // Pulled out mid-match: the disconnect screen; plugged in again, the run goes on to the frame cap.
+      {"playable, the controller pulled out and plugged in again", "--mode playable --frames 500",
+       std::string(kJoinAndStart) + "300 0 disconnect\n340 0 connect digital\n360 0 press CROSS 2\n", 14,
+       "END_REASON 4", 500, {"pad 0 lost: disconnect"}},
   };
 }
 
