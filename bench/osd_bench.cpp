@@ -11,6 +11,7 @@
 #include "game/ai/gameglobals.h"
 #include "game/viewer/BaseViewer.h"
 #include "game/viewer/overlay/OSD.h"
+#include "game/viewer/overlay/NameTag.h"
 #include "game/viewer/overlay/OSD_Manager.h"
 #include "game/viewer/overlay/PhotoManager.h"
 #include "libraries/graphics/Display.h"
@@ -19,7 +20,10 @@
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/filebuf.h"
 #include "platform/gs/gs.h"
+#include "libraries/graphics/GstFile.h"
+#include "libraries/math/Vec2.h"
 #include "tools/discmaker/osd_content.h"
+#include "tools/discmaker/overlay_content.h"
 #include "tools/discmaker/photo_content.h"
 
 namespace {
@@ -139,5 +143,35 @@ void BM_PhotoUnpack(benchmark::State &state) {
   manager.release();
 }
 BENCHMARK(BM_PhotoUnpack)->Unit(benchmark::kMicrosecond);
+
+// Ten pinned name tags and ten pass arrows with the disc's overlay images, as in a busy frame.
+void BM_TagsAndArrowsCommands(benchmark::State &state) {
+  DisplayRig rig;
+  dm::Bytes pack;
+  dm::writePackage(dm::overlayTextures(), pack);
+  FileBuf declared(reinterpret_cast<char *>(pack.data()), unsigned(pack.size()));
+  IeGstFile::setGstPack(reinterpret_cast<const Package *>(pack.data()));
+  {
+    NameTag tags[10];
+    Arrow arrows[10];
+    for (int i = 0; i < 10; ++i) {
+      tags[i].Init("Playername", 10 + i, i % 5);
+      arrows[i].m_slot = i % 5;
+    }
+    for (auto _ : state) {
+      for (int i = 0; i < 10; ++i) {
+        tags[i].update(true, 0.1f * float(i), 0.5f, 0.5f, 0.8f, 0.4f);
+        tags[i].draw(&BaseViewer::s_rendGS);
+        arrows[i].update(Vec2{0.02f, 0.1f * float(i)}, 1.0f, 0x40FF40, false);
+        arrows[i].draw(&BaseViewer::s_rendGS);
+      }
+      DisplayRig::drawOutsideTiming(state);
+    }
+  }
+  IeGstFile::setGstPack(nullptr);
+  NameTag::ReleaseImages();
+  Arrow::ReleaseImages();
+}
+BENCHMARK(BM_TagsAndArrowsCommands)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

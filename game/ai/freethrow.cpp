@@ -150,7 +150,7 @@ void CFreeThrowManager::Stop() {
 void CFreeThrowManager::IncrementShot() {
   ++m_shotsTaken;
   m_ballAtShooter = 0;
-  if (OverlayViewer *ov = OverlayViewer::s_ov) ov->m_ftShot = m_shotsTaken;
+  OverlayViewer::SetFreeThrowCount(m_shotsTaken, m_shotsAwarded);
 }
 
 void CFreeThrowManager::ReleaseShooter() {
@@ -159,10 +159,7 @@ void CFreeThrowManager::ReleaseShooter() {
 
 void CFreeThrowManager::SetNumberShots(int n) {
   m_shotsAwarded = n;
-  if (OverlayViewer *ov = OverlayViewer::s_ov) {
-    ov->m_ftTotal = n;
-    ov->m_ftShot = m_shotsTaken;
-  }
+  OverlayViewer::SetFreeThrowCount(m_shotsTaken, n);
 }
 
 bool CFreeThrowManager::IsFreeThrowViolation() const {
@@ -621,6 +618,7 @@ void CFreeThrowManager::TrajectoryControl(t_Player *, int pad) {
   unsigned short &pressed = ulpadMgr.m_pad[pad].m_newPress;
   if (!(pressed & PAD_SELECT)) return;
   m_trajectoryView ^= 1;
+  OverlayViewer::ToggleFreeThrowBar();
   pressed = 0;
 }
 

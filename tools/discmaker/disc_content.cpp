@@ -15,6 +15,7 @@
 #include "tools/discmaker/menu_content.h"
 #include "tools/discmaker/model_content.h"
 #include "tools/discmaker/osd_content.h"
+#include "tools/discmaker/overlay_content.h"
 #include "tools/discmaker/package_writer.h"
 #include "tools/discmaker/photo_content.h"
 #include "tools/discmaker/playbook_writer.h"
@@ -81,6 +82,7 @@ std::vector<DiscItem> discContent() {
   addPlaybookFile(items, kData);
   addFrontEnd(items, kData);
   addOsdFiles(items, kData);
+  addOverlayFiles(items, kData);
   addPhotoFiles(items, kData);
   addMenus(items, kData);
   return items;

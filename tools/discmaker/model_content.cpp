@@ -1,4 +1,5 @@
 #include "tools/discmaker/model_content.h"
+#include "tools/discmaker/overlay_content.h"
 
 #include <cctype>
 #include <cmath>
@@ -403,7 +404,7 @@ std::vector<PackageItem> effectsTextures() {
     if (y < 20 && (x % 16) < 3 && (y % 10) < 3) hall = {255, 250, 230, 255};  // the lights
     return hall;
   }));
-  return {{"reflect.gst", reflect}};
+  return {{"reflect.gst", reflect}, vignetteTexture()};
 }
 
 Bytes package(const std::vector<PackageItem> &items) {

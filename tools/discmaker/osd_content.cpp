@@ -229,13 +229,15 @@ GstImage demoImage() {
   });
 }
 
-// The panels whose own layouts come later: a plain panel filling the sheet.
-GstImage plainPanel(int w, int h) {
-  return upwardImage(w, h, h - 1, [w, h](int x, int y) { return panelPixel(x, y, w, h, h / 6); });
+// The automatic replay's indicator, 128 x 32 on screen like the banner: "REPLAY" on the body colour.
+GstImage replayImage() {
+  const Lettering word = letter("REPLAY", "DejaVuSans-Bold.ttf", 20, 19, 26);
+  return upwardImage(128, 32, 31, [&word](int x, int y) {
+    Rgba c = panelPixel(x, y, 128, 32, 8);
+    if (c.a == 0 || c.r == kEdge.r) return c;
+    return mix(c, {255, 255, 255, 255}, float(word.at(x - (128 - word.width) / 2, y - 4)) / 255.0f);
+  });
 }
-
-constexpr const char *kPlainPanels[] = {"replay.gst", "playerstatuscutup.gst", "practicepopupcutup.gst",
-                                        "freethrowpopup.gst"};
 
 // A cut-up piece: its texel rectangle (v0 the low row, shown at the bottom), what it shows and
 // which ends carry the panel's edge. Pieces that a pop-up stretches lie inside the piece they
@@ -297,6 +299,35 @@ GstImage teamInfoImage() {
                                {0, 0, 9, 67, LookTint, true, false},
                                {9, 0, 89, 67, LookTint, false, false},
                                {90, 0, 119, 67, LookTint, false, true}});
+}
+
+// The player status board: a team-coloured header (v 95..128) over the body, whose stretched
+// middle column (v 37..93) lies inside it.
+GstImage playerStatusImage() {
+  return cutUpImage(128, 128, {{0, 95, 104, 128, LookTint, true, true}, {0, 16, 104, 94, LookBody, true, true}});
+}
+
+// The practice message's strip: caps at u 0..18 and 51..81, the middle stretched from u 19..50.
+GstImage practiceImage() { return cutUpImage(128, 128, {{0, 41, 81, 126, LookBody, true, true}}); }
+
+// The free-throw card, drawn whole at (25, 25): a title and the headings over the three numbers
+// the pop-up prints at screen x 46, 87 and 127, y 112.
+GstImage freeThrowCardImage() {
+  const Lettering title = letter("FREE THROWS", "DejaVuSans-Bold.ttf", 13, 11, 15);
+  const Lettering heads[3] = {letter("MADE", "DejaVuSans-Bold.ttf", 9, 8, 11), letter("ATT", "DejaVuSans-Bold.ttf", 9, 8, 11),
+                              letter("PCT", "DejaVuSans-Bold.ttf", 9, 8, 11)};
+  const int centres[3] = {46 - 25, 87 - 25, 127 - 25};
+  return upwardImage(128, 128, 127, [=](int x, int y) {
+    Rgba c = panelPixel(x, y - 40, 128, 88, 16);
+    if (c.a == 0) return kClear;
+    if (y >= 44 && y < 59) c = mix(c, kEdge, float(title.at(x - (128 - title.width) / 2, y - 44)) / 255.0f);
+    for (int k = 0; k < 3; ++k)
+      if (y >= 64 && y < 75) c = mix(c, kGold, float(heads[k].at(x - (centres[k] - heads[k].width / 2), y - 64)) / 255.0f);
+    if (y >= 78 && y < 97)
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(x - centres[k]) < 17) c = mix(c, Rgba{6, 10, 30, 255}, 0.6f);
+    return c;
+  });
 }
 
 // The play-calling wheel, 64 x 64: a dark disc with a ring and a cross of lighter spokes.
@@ -380,8 +411,11 @@ void addOsdFiles(std::vector<DiscItem> &items, const std::string &data) {
                                     {"2teamcutup.gst", encodeGst(teamStatImage())},
                                     {"1teamcutup.gst", encodeGst(teamInfoImage())},
                                     {"playcalling.gst", encodeGst(wheelImage())},
-                                    {"playcallingarrow.gst", encodeGst(arrowImage())}};
-  for (const char *name : kPlainPanels) files.push_back({name, encodeGst(plainPanel(256, 128))});
+                                    {"playcallingarrow.gst", encodeGst(arrowImage())},
+                                    {"playerstatuscutup.gst", encodeGst(playerStatusImage())},
+                                    {"practicepopupcutup.gst", encodeGst(practiceImage())},
+                                    {"freethrowpopup.gst", encodeGst(freeThrowCardImage())}};
+  files.push_back({"replay.gst", encodeGst(replayImage())});
   files.push_back({"smlogopal.dat", logoPalette()});
   files.push_back({"smLogos.dat", logoFile(largestTeamId() + 1)});
   std::vector<PackageItem> fonts = osdFontFiles();

@@ -2,6 +2,7 @@
 
 #include "game/ai/gameglobals.h"
 #include "game/viewer/Replay.h"
+#include "game/viewer/overlay/ReplayOvly.h"
 #include "libraries/graphics/RenderGS.h"
 #include "libraries/stats/lowmem.h"
 #include "platform/gs/libgraph.h"

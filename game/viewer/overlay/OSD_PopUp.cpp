@@ -43,7 +43,6 @@ int32_t OSD_OPlaybook::m_holdSetSelection = 0, OSD_OPlaybook::m_holdPlaySelectio
 OSD_DPlaybook OSD_DPlaybook::g_osddplaybook;
 DefensivePlays OSD_DPlaybook::g_defensiveplays;
 int32_t OSD_DPlaybook::g_iRowSelected = -1;
-OSD_AutoReplay OSD_AutoReplay::g_osdautoreplay;
 
 const char *const OSD_PopUp::g_apszLineupShort[5] = {"PG", "SF", "C", "SG", "PF"};
 
@@ -744,4 +743,190 @@ void OSD_DPlaybook::VirtualDraw() {
     }
   }
   t.m_vAlign = vAlign;
+}
+
+// The status, foul-trouble, free-throw and practice panels.
+
+OSD_PlayerStatus OSD_PlayerStatus::g_osdplayerstatus;
+OSD_FoulStats OSD_FoulStats::g_osdfoulstats;
+int16_t OSD_FoulStats::m_players[2][OSD_FoulStats::kFoulCounts][OSD_FoulStats::kListLength] = {};
+int16_t OSD_FoulStats::m_teamFouls[2] = {};
+OSD_FreeThrowStats OSD_FreeThrowStats::g_osdfreethrow;
+int16_t OSD_FreeThrowStats::g_iPosition = 0, OSD_FreeThrowStats::g_iHomeAway = 0;
+OSD_PracticePopUp OSD_PracticePopUp::g_osdpractice;
+char OSD_PracticePopUp::g_messageBuf[OSD_PracticePopUp::kMessageChars] = {};
+
+namespace {
+
+constexpr int kStatusImage = 10, kTwoTeamImage = 3, kPracticeImage = 13, kFreeThrowImage = 14;
+
+// A roster player's last name, bounded by its field.
+const char *lastName(int side, int roster, char *out, size_t size) {
+  if (side < 0 || side >= kTeams || roster < 0 || roster >= kRosterSize) return "";
+  const GamePlayerData &p = PlayerInfo[side][roster];
+  std::snprintf(out, size, "%.*s", int(sizeof p.m_lastName), p.m_lastName);
+  return out;
+}
+
+}  // namespace
+
+int OSD_PlayerStatus::EnergyWidth(int fatiguePercent) { return std::max(0, int(float(100 - fatiguePercent) * 0.84f)); }
+
+const char *OSD_PlayerStatus::Streak(int side, int roster) {
+  if (side < 0 || side >= kTeams || roster < 0 || roster >= kRosterSize) return "-";
+  if (GameGlobals::g_aabyPlayerHot[side][roster]) return "Hot";
+  if (GameGlobals::g_aabyPlayerCold[side][roster]) return "Cold";
+  return "-";
+}
+
+void OSD_PlayerStatus::VirtualDraw() {
+  if (GameGlobals::g_bInManFreeThrow) return;
+  static const uint16_t kTop[4][2] = {{39, 128}, {49, 128}, {39, 80}, {49, 80}};
+  static const uint16_t kLeft[4][2] = {{0, 80}, {39, 80}, {0, 79}, {39, 79}};
+  static const uint16_t kMiddle[4][2] = {{45, 93}, {46, 93}, {45, 37}, {46, 37}};
+  static const uint16_t kRight[4][2] = {{50, 80}, {104, 80}, {50, 79}, {104, 79}};
+  static const uint16_t kBottom[4][2] = {{39, 80}, {49, 80}, {39, 16}, {49, 16}};
+  g_ppolybank->m_color = kWhite;
+  Sprite(kStatusImage, 108, 268, 0, 128, 39, 80);
+  Quad(kStatusImage, 148, 268, 494, 317, kTop);
+  Sprite(kStatusImage, 494, 268, 50, 128, 104, 80);
+  Quad(kStatusImage, 108, 317, 148, 374, kLeft);
+  Quad(kStatusImage, 148, 317, 494, 374, kMiddle);
+  Quad(kStatusImage, 494, 317, 549, 374, kRight);
+  Sprite(kStatusImage, 108, 374, 0, 80, 39, 16);
+  Quad(kStatusImage, 148, 374, 494, 439, kBottom);
+  Sprite(kStatusImage, 494, 374, 50, 80, 104, 16);
+
+  const int side = m_iTeam == 1 ? 1 : 0;
+  const int vAlign = g_ptext->m_vAlign;
+  char *name = g_aszBuf;
+  std::snprintf(name, 48, "%.*s", int(sizeof TeamInfo[side].m_nickname), TeamInfo[side].m_nickname);
+  printIn(name, 215, 285, 0, 0, kWhite, 1);
+  printIn("Streak", 321, 285, 0, 0, kWhite, 1);
+  printIn("Fouls", 391, 285, 0, 0, kWhite, 1);
+  printIn("Energy", 474, 285, 0, 0, kWhite, 1);
+  static const int kRowY[5] = {313, 336, 359, 382, 405};
+  for (int slot = 0; slot < 5; ++slot) {
+    const int y = kRowY[slot];
+    const int roster = GetPlayerIndex(slot, side);
+    printIn(g_apszLineupShort[slot], 135, y, 0, 0, kWhite, 1);
+    printIn(lastName(side, roster, g_aszBuf + 48, 48), 215, y, 0, 0, kWhite, 1);
+    printIn(Streak(side, roster), 321, y, 0, 0, kWhite, 1);
+    PlayerStats *stats = roster >= 0 && roster < kRosterSize ? &PlayerGameStat[side][roster] : nullptr;
+    std::snprintf(g_aszBuf + 96, 48, "%d", stats ? stats->add(StatPersonalFouls, 0) : 0);
+    printIn(g_aszBuf + 96, 391, y, 0, 0, kWhite, 1);
+    const int fatigue = roster >= 0 && roster < kRosterSize ? GameGlobals::g_aabyFatiguePercent[side][roster] : 0;
+    g_ppolybank->m_color = {85, 25, 27, 128};
+    FlatQuad(432, y - 5, 516, y + 5);
+    g_ppolybank->m_color = {10, 120, 10, 128};
+    FlatQuad(432, y - 5, 432 + EnergyWidth(fatigue), y + 5);
+    g_ppolybank->m_color = kWhite;
+  }
+  g_ptext->m_vAlign = vAlign;
+}
+
+int OSD_FoulStats::Rows(int side, Row out[kRows]) {
+  int rows = 0;
+  if (side < 0 || side > 1) return 0;
+  for (int fouls = kFoulCounts; fouls >= 1 && rows < kRows; --fouls) {
+    const int16_t *list = m_players[side][fouls - 1];
+    for (int k = 0; k < kListLength && list[k] != -1 && rows < kRows; ++k) out[rows++] = {fouls, list[k]};
+  }
+  return rows;
+}
+
+void OSD_FoulStats::VirtualDraw() {
+  struct Flat {
+    int xa, ya, xb, yb;
+    UniColor c;
+  };
+  static const Flat kBackground[] = {
+      {290, 277, 350, 414, {0, 0, 0, 128}},      {142, 277, 290, 414, {0, 0, 0, 80}},
+      {350, 277, 498, 414, {0, 0, 0, 80}},       {53, 277, 142, 414, {64, 64, 64, 128}},
+      {498, 277, 587, 414, {64, 64, 64, 128}},   {319, 277, 321, 414, {128, 128, 128, 128}},
+      {289, 277, 291, 414, {128, 128, 128, 128}}, {349, 277, 351, 414, {128, 128, 128, 128}},
+      {522, 347, 562, 387, {0, 0, 0, 128}},      {78, 347, 118, 387, {0, 0, 0, 128}},
+  };
+  for (const Flat &f : kBackground) {
+    g_ppolybank->m_color = f.c;
+    FlatQuad(f.xa, f.ya, f.xb, f.yb);
+  }
+  g_ppolybank->m_color = kWhite;
+  DrawFlatFrame(RECT{522, 347, 40, 40}, 2);
+  DrawFlatFrame(RECT{78, 347, 40, 40}, 2);
+  g_ppolybank->m_color = kBlack;
+  FlatQuad(53, 414, 587, 421);
+  FlatQuad(53, 277, 587, 280);
+  g_ppolybank->m_color = {133, 133, 133, 128};
+  g_ppolybank->DrawF2(LineCoords{{{53, 414}, {587, 414}}});
+  g_ppolybank->m_color = {64, 64, 64, 128};
+  g_ppolybank->DrawF2(LineCoords{{{53, 415}, {587, 415}}});
+
+  static const uint16_t kMiddle[4][2] = {{0, 63}, {3, 63}, {0, 23}, {3, 23}};
+  static const uint16_t kInner[4][2] = {{3, 63}, {17, 63}, {3, 23}, {17, 23}};
+  static const uint16_t kOuter[4][2] = {{17, 63}, {48, 63}, {17, 23}, {48, 23}};
+  static const uint16_t kEnd[4][2] = {{48, 63}, {127, 63}, {48, 23}, {127, 23}};
+  g_ppolybank->m_color = kWhite;
+  Quad(kTwoTeamImage, 270, 236, 370, 277, kMiddle);
+  Quad(kTwoTeamImage, 370, 236, 385, 277, kInner);
+  Quad(kTwoTeamImage, 270, 236, 255, 277, kInner);
+  Quad(kTwoTeamImage, 385, 236, 468, 277, kOuter);
+  Quad(kTwoTeamImage, 255, 236, 172, 277, kOuter);
+  Quad(kTwoTeamImage, 468, 236, 547, 277, kEnd);
+  Quad(kTwoTeamImage, 172, 236, 93, 277, kEnd);
+  Logo(0, 497, 199);
+  Logo(1, 18, 199);
+
+  const int hAlign = g_ptext->m_hAlign, vAlign = g_ptext->m_vAlign;
+  static const int kRowY[kRows] = {300, 323, 346, 369, 392};
+  for (int side = 0; side < 2; ++side) {
+    Row rows[kRows];
+    const int n = Rows(side, rows);
+    for (int r = 0; r < n; ++r) {
+      std::snprintf(g_aszBuf, 48, "%d", rows[r].fouls);
+      printIn(g_aszBuf, side == 0 ? 336 : 304, kRowY[r], 0, 0, kWhite, 1);
+      printIn(lastName(side, rows[r].roster, g_aszBuf + 48, 48), side == 0 ? 488 : 152, kRowY[r], side == 0 ? 2 : 1, 0,
+              kWhite, 1);
+    }
+    std::snprintf(g_aszBuf, 48, "%d", m_teamFouls[side]);
+    printIn(g_aszBuf, side == 0 ? 542 : 98, 367, 0, 0, kWhite, 1);
+  }
+  printIn("Foul Trouble", 320, 245, 0, 0, kWhite, 1);
+  printIn("TEAM", 542, 335, 0, 0, kWhite, 1);
+  printIn("TEAM", 98, 335, 0, 0, kWhite, 1);
+  printIn("PERSONAL", 320, 266, 0, 0, kWhite, 1);
+  g_ptext->m_hAlign = hAlign;
+  g_ptext->m_vAlign = vAlign;
+}
+
+void OSD_FreeThrowStats::VirtualDraw() {
+  g_ppolybank->m_color = kWhite;
+  Sprite(kFreeThrowImage, 25, 25, 0, 127, 127, 0);
+  const int hAlign = g_ptext->m_hAlign, vAlign = g_ptext->m_vAlign;
+  const int side = g_iHomeAway == 1 ? 1 : 0;
+  PlayerStats *stats = statsAt(side, g_iPosition);
+  const int made = stats ? stats->add(StatFreeThrowsMade, 0) : 0;
+  const int attempts = stats ? stats->add(StatFreeThrowAttempts, 0) : 0;
+  const int values[3] = {made, attempts, attempts > 0 ? int(GetPercent(unsigned(made), unsigned(attempts))) : 0};
+  const int x[3] = {46, 87, 127};
+  for (int k = 0; k < 3; ++k) {
+    std::snprintf(g_aszBuf + 48 * k, 48, "%d", values[k]);
+    printIn(g_aszBuf + 48 * k, x[k], 112, 0, 0, UniColor{235, 164, 87, 100}, 0);
+  }
+  g_ptext->m_hAlign = hAlign;
+  g_ptext->m_vAlign = vAlign;
+}
+
+void OSD_PracticePopUp::VirtualDraw() {
+  static const uint16_t kMiddle[4][2] = {{19, 126}, {50, 126}, {19, 41}, {50, 41}};
+  g_ppolybank->m_color = kWhite;
+  Sprite(kPracticeImage, 92, 30, 0, 126, 18, 41);
+  Quad(kPracticeImage, 111, 30, 533, 116, kMiddle);
+  Sprite(kPracticeImage, 533, 30, 51, 126, 81, 41);
+  const int hAlign = g_ptext->m_hAlign, vAlign = g_ptext->m_vAlign;
+  char message[kMessageChars + 1];
+  std::snprintf(message, sizeof message, "%.*s", kMessageChars, g_messageBuf);
+  printIn(message, 305, 66, 0, 0, kWhite, 0);
+  g_ptext->m_hAlign = hAlign;
+  g_ptext->m_vAlign = vAlign;
 }

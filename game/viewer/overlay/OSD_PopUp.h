@@ -188,8 +188,49 @@ class OSD_DPlaybook : public OSD_PopUp {
   static int32_t g_iRowSelected;
 };
 
-// The automatic replay's indicator.
-class OSD_AutoReplay : public OSD_QuietPopUp {
+
+// One side's five players on court: position, name, hot or cold streak, fouls and an energy bar.
+// Hidden during a human free throw. The side is the pop-up's m_iTeam.
+class OSD_PlayerStatus : public OSD_PopUp {
  public:
-  static OSD_AutoReplay g_osdautoreplay;
+  void VirtualDraw() override;
+  // The green energy bar's width for a fatigue percentage: 84 pixels rested, none exhausted.
+  static int EnergyWidth(int fatiguePercent);
+  // "Hot", "Cold" or "-"; hot wins.
+  static const char *Streak(int side, int roster);
+  static OSD_PlayerStatus g_osdplayerstatus;
+};
+
+// Both sides' players in foul trouble, most fouls first, at most five a side, with the team fouls.
+class OSD_FoulStats : public OSD_PopUp {
+ public:
+  static constexpr int kFoulCounts = 8, kListLength = 15, kRows = 5;
+  void VirtualDraw() override;
+  // The rows a side shows: (foul count, roster index), most fouls first, within a count in list
+  // order, at most five.
+  struct Row {
+    int fouls, roster;
+  };
+  static int Rows(int side, Row out[kRows]);
+  static OSD_FoulStats g_osdfoulstats;
+  // [side][fouls - 1]: roster indexes of the side's players with that many fouls, ended by -1.
+  static int16_t m_players[2][kFoulCounts][kListLength];
+  static int16_t m_teamFouls[2];
+};
+
+// One player's free throws made, attempted and the percentage.
+class OSD_FreeThrowStats : public OSD_PopUp {
+ public:
+  void VirtualDraw() override;
+  static OSD_FreeThrowStats g_osdfreethrow;
+  static int16_t g_iPosition, g_iHomeAway;
+};
+
+// A one-line practice message.
+class OSD_PracticePopUp : public OSD_PopUp {
+ public:
+  static constexpr int kMessageChars = 40;
+  void VirtualDraw() override;
+  static OSD_PracticePopUp g_osdpractice;
+  static char g_messageBuf[kMessageChars];
 };

@@ -10,14 +10,26 @@
 #include "game/viewer/overlay/OSD.h"
 #include "game/viewer/overlay/OSD_Manager.h"
 #include "game/viewer/overlay/PhotoManager.h"
+#include "libraries/graphics/GstFile.h"
 #include "libraries/graphics/RenderGS.h"
+#include "libraries/graphics/RenderVU.h"
 #include "libraries/math/Vec2.h"
 #include "libraries/utilities/filebuf.h"
 #include "platform/host/trace.h"
 
 namespace {
-// The replay control's overlay state: 0 the bar shown, 1 hidden (SELECT in the replay control).
-int replayOverlayState() { return 0; }
+// A texture package opened as the images' source for the life of the object.
+class TexturePackage {
+ public:
+  explicit TexturePackage(const FilePath &path, const char *name) : m_file(path) {
+    if (!m_file.Opened()) std::fprintf(stderr, "hoopdemo: %s cannot be read; what it holds is left out\n", name);
+    IeGstFile::setGstPack(m_file.Opened() ? reinterpret_cast<const Package *>(m_file.m_data) : nullptr);
+  }
+  ~TexturePackage() { IeGstFile::setGstPack(nullptr); }
+
+ private:
+  FileBuf m_file;
+};
 }  // namespace
 
 OverlayViewer::OverlayViewer() { s_ov = this; }
@@ -39,21 +51,27 @@ bool OverlayViewer::Init() {
 }
 
 void OverlayViewer::LoadModels() {
-  if (!m_replayBar) m_replayBar = new ReplayOvly(ReplayOvly::KindReplay, "");
-  if (!m_ftBar) m_ftBar = new ReplayOvly(ReplayOvly::KindFreeThrow, "");
-  if (!m_screenTrans) {
-    m_screenTrans = new ScreenTrans();
-    m_screenTrans->LoadModel(pathLogoModel, 0);
+  {
+    TexturePackage overlayTextures(pathOverlayTex, "DATAGAME\\OVERLAY.TEX");
+    if (!m_replayBar) m_replayBar = new ReplayOvly("", 0.0f, false);
+    if (!m_ftBar) m_ftBar = new ReplayOvly("", 0.0f, true);
+    if (!m_screenTrans) {
+      m_screenTrans = new ScreenTrans();
+      m_screenTrans->LoadModel(pathLogoModel, 0);
+    }
+    if (!m_nameTags) {
+      m_nameTags = new NameTag[kTags];
+      for (int i = 0; i < kTags; ++i) m_nameTags[i].Init("", 0, i % 5);
+    }
+    if (!m_arrows) {
+      m_arrows = new Arrow[kTags];
+      for (int i = 0; i < kTags; ++i) m_arrows[i].m_slot = i % 5;
+    }
   }
-  if (!m_nameTags) {
-    m_nameTags = new NameTag[kTags];
-    for (int i = 0; i < kTags; ++i) m_nameTags[i].slot = i % 5;
+  if (!m_vignette) {
+    TexturePackage effects(pathSpecialFXTex, "COURTS\\COMMON\\EFFECTS.TEX");
+    m_vignette = new Vignette();
   }
-  if (!m_arrows) {
-    m_arrows = new Arrow[kTags];
-    for (int i = 0; i < kTags; ++i) m_arrows[i].slot = i % 5;
-  }
-  if (!m_vignette) m_vignette = new Vignette();
   SetupOSD();
 }
 
@@ -64,8 +82,8 @@ void OverlayViewer::UpdateFreethrowOvly() {
     std::snprintf(label, sizeof label, "%d of %d\n", m_ftShot + 1, m_ftTotal);
     m_ftBar->setLabel(label);
     if (m_ftBarState == 0 || m_ftBarState == 1) {
-      m_ftBar->minimise(m_ftBarState == 1);
-      m_ftBar->enable();
+      m_ftBar->m_minimised = m_ftBarState == 1;
+      m_ftBar->m_disabled = 0;
     }
     s_ftFirstDraw = 1;
     return;
@@ -76,13 +94,18 @@ void OverlayViewer::UpdateFreethrowOvly() {
 
 void OverlayViewer::UpdateReplayOvly() {
   if (!m_replayBar) return;
-  if ((s_stateFlags & (StatePaused | StateUserReplay)) != (StatePaused | StateUserReplay) || replayOverlayState() != 0) {
+  if ((s_stateFlags & (StatePaused | StateUserReplay)) != (StatePaused | StateUserReplay)) {
     m_replayBar->disable();
     return;
   }
-  m_replayBar->minimise(false);
-  m_replayBar->enable();
+  if (OSD_Replay::g_ovlyState == 0) {
+    m_replayBar->m_minimised = 0;
+    m_replayBar->m_disabled = 0;
+  } else if (OSD_Replay::g_ovlyState == 1) {
+    m_replayBar->disable();
+  }
   m_replayBar->setLabel(m_replayLabel);
+  m_replayBar->setFramePct(OSD_Replay::Transport().Percent());
 }
 
 void OverlayViewer::Update() {
@@ -118,14 +141,18 @@ void OverlayViewer::Draw() {
     for (int i = 0; i < kTags; ++i) m_nameTags[i].draw(&s_rendGS);
   if (ArrowsShown(s_stateFlags) && m_arrows)
     for (int i = 0; i < kTags; ++i) m_arrows[i].draw(&s_rendGS);
-  if (m_replayBar) m_replayBar->draw(&s_rendGS, kScreenWidth, kScreenHeight);
-  if (m_ftBar) m_ftBar->draw(&s_rendGS, kScreenWidth, kScreenHeight);
+  if (m_replayBar) m_replayBar->draw(&s_rendGS, float(kScreenWidth), float(kScreenHeight));
+  if (m_ftBar) m_ftBar->draw(&s_rendGS, float(kScreenWidth), float(kScreenHeight));
   s_rendGS.finished();
   OSD_Manager::Draw();
 }
 
 void OverlayViewer::DrawLast() {
-  if (m_vignette) m_vignette->draw();
+  if (!m_vignette) return;
+  s_rendVU.start();
+  m_vignette->draw(&s_rendVU);
+  s_rendVU.flushQueue(false);
+  s_rendVU.finished();
 }
 
 bool OverlayViewer::ShotChartOn() {
@@ -135,7 +162,7 @@ bool OverlayViewer::ShotChartOn() {
 
 void OverlayViewer::UpdateNametag(bool pinned, int i, const Vec2 &screen, float heat, float meter1, float meter2) {
   if (!s_ov || !s_ov->m_nameTags || i < 0 || i >= kTags) return;
-  s_ov->m_nameTags[i].update(pinned, screen, heat, meter1, meter2);
+  s_ov->m_nameTags[i].update(pinned, screen.x, screen.y, heat, meter1, meter2);
 }
 
 void OverlayViewer::SubNametag(int i, const char *name, int number) {
@@ -155,7 +182,17 @@ void OverlayViewer::UpdatePassArrow(int i, const Vec2 &screen, const Vec2 &dir, 
 
 void OverlayViewer::DisablePassArrow(int i) {
   if (!s_ov || !s_ov->m_arrows || i < 0 || i >= kTags) return;
-  s_ov->m_arrows[i].on = false;
+  s_ov->m_arrows[i].m_on = 0;
+}
+
+void OverlayViewer::SetFreeThrowCount(int shot, int total) {
+  if (!s_ov) return;
+  s_ov->m_ftShot = shot;
+  s_ov->m_ftTotal = total;
+}
+
+void OverlayViewer::ToggleFreeThrowBar() {
+  if (s_ov) s_ov->m_ftBarState = s_ov->m_ftBarState == 0 ? 1 : 0;
 }
 
 const NameTag *OverlayViewer::Nametag(int i) {

@@ -44,6 +44,10 @@ class OverlayViewer : public BaseViewer {
   static void DisableNametag(int i);
   static void UpdatePassArrow(int i, const Vec2 &screen, const Vec2 &dir, unsigned colour, bool button);
   static void DisablePassArrow(int i);
+  // The free-throw manager's counter: the current shot (from 0) and the shots awarded.
+  static void SetFreeThrowCount(int shot, int total);
+  // SELECT during a human free throw: the bar between full help and minimised.
+  static void ToggleFreeThrowBar();
   // Tag i, or null.
   static const NameTag *Nametag(int i);
   // Whether tags, and arrows, are shown under the current viewer state.

@@ -245,13 +245,15 @@ TEST_F(GameViewerOrder, TheFloorGoesFirstOnArenasOfTypeThree) {
 
 TEST_F(GameViewerOrder, ASubstitutionRelabelsTheNameTagsOfItsPositions) {
   build(4);
-  const auto tagName = [](int i) { return OverlayViewer::Nametag(i) ? OverlayViewer::Nametag(i)->name : std::string("?"); };
+  const auto tagName = [](int i) { return OverlayViewer::Nametag(i) ? std::string(OverlayViewer::Nametag(i)->m_name) : std::string("?"); };
   for (int i = 0; i < 10; ++i) ASSERT_EQ(tagName(i), "") << i;
   gv.SubstitutePlayers(1, 17);
   for (int p : {0, 4}) {
     const GamePlayerData &rec = overlay->m_playerInfo[1][overlay->m_teamInfo[1].m_lineup[p]];
-    EXPECT_EQ(tagName(5 + p), std::string(rec.m_nameText, strnlen(rec.m_nameText, sizeof rec.m_nameText))) << p;
-    EXPECT_EQ(OverlayViewer::Nametag(5 + p)->number, rec.m_shirtNumber) << p;
+    // The tag holds what fits its field.
+    const size_t shown = std::min(strnlen(rec.m_nameText, sizeof rec.m_nameText), size_t(NameTag::kNameChars - 1));
+    EXPECT_EQ(tagName(5 + p), std::string(rec.m_nameText, shown)) << p;
+    EXPECT_EQ(OverlayViewer::Nametag(5 + p)->m_number, rec.m_shirtNumber) << p;
     EXPECT_NE(tagName(5 + p), "");
   }
   for (int i : {0, 1, 2, 3, 4, 6, 7, 8}) EXPECT_EQ(tagName(i), "") << i;

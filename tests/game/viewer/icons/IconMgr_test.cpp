@@ -173,17 +173,17 @@ TEST_F(Icons, APlayerOutOfViewGetsAnArrowAtTheEdgeInsteadOfAnIcon) {
   EXPECT_GT(dir.x, std::fabs(dir.y));
   IconMgr::Update();
   EXPECT_EQ(m_court.m_icons[2]->m_enabled, 0);
-  EXPECT_TRUE(m_overlay.m_arrows[2].on);
-  EXPECT_EQ(m_overlay.m_arrows[2].colour, g_iconMgr.m_colors[0]);
+  EXPECT_TRUE(m_overlay.m_arrows[2].m_on);
+  EXPECT_EQ(m_overlay.m_arrows[2].m_color, g_iconMgr.m_colors[0] | 0x40000000u);  // the arrow keeps its alpha bit set
   EXPECT_EQ(m_court.m_icons[0]->m_enabled, 0);
-  EXPECT_FALSE(m_overlay.m_arrows[0].on);
+  EXPECT_FALSE(m_overlay.m_arrows[0].m_on);
   // Back in view: the disc under him at his feet, no arrow.
   place(2, Vec3(5, 0, 10));
   IconMgr::Update();
   EXPECT_EQ(m_court.m_icons[2]->m_enabled, 1);
   EXPECT_EQ(m_court.m_icons[2]->translation(), Vec3(5, 0, 10));
   EXPECT_EQ(m_court.m_icons[2]->m_type, Icon::IconOffense);
-  EXPECT_FALSE(m_overlay.m_arrows[2].on);
+  EXPECT_FALSE(m_overlay.m_arrows[2].m_on);
 }
 
 TEST_F(Icons, APlayerAtOrBehindTheCameraIsOffScreenWithADirection) {
@@ -231,14 +231,14 @@ TEST_F(Icons, NameTagsShowForHumansAndTheHolderAndInAReplayForTheFocusOnly) {
   model(2).m_iconController = 0;
   model(6).m_iconHasBall = 1;
   IconMgr::Update();
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(m_overlay.m_nameTags[i].visible, i == 2 || i == 6) << i;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(m_overlay.m_nameTags[i].m_visible != 0, i == 2 || i == 6) << i;
   BaseViewer::s_stateFlags = BaseViewer::StateReplay;
   g_iconMgr.m_replayFocus = 8;
   IconMgr::Update();
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(m_overlay.m_nameTags[i].visible, i == 8) << i;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(m_overlay.m_nameTags[i].m_visible != 0, i == 8) << i;
   Options->m_option[LowmemGameOptions::IconsAndTags] = 0;
   IconMgr::Update();
-  for (int i = 0; i < 10; ++i) EXPECT_FALSE(m_overlay.m_nameTags[i].visible) << i;
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(m_overlay.m_nameTags[i].m_visible) << i;
   Options->m_option[LowmemGameOptions::IconsAndTags] = option;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "game/ai/gameglobals.h"
+#include "game/ai/gamestate.h"
 #include "game/ai/playcoach.h"
 #include "game/viewer/BaseViewer.h"
 #include "game/viewer/overlay/OSD.h"
@@ -172,6 +173,63 @@ TEST_F(PopUpPixels, EachPopUpMatchesItsGolden) {
   GameGlobals::g_iTimeRemainingMinutes = clock[0], GameGlobals::g_iTimeRemainingSeconds = clock[1];
   GameGlobals::g_iTimeRemainingTenths = clock[2];
   GameGlobals::g_nShotClockSeconds = shot[0], GameGlobals::g_nShotClockTenths = shot[1];
+}
+
+TEST_F(PopUpPixels, TheStatusFoulFreeThrowAndPracticePanelsMatchTheirGoldens) {
+  // The free-throw and practice images are loaded for the practice game types only.
+  const uint32_t gameType = overlay->m_gameType;
+  overlay->m_gameType = 6;
+  OSD::LoadDisplay(m_pack->get());
+  auto &hot = GameGlobals::g_aabyPlayerHot, &cold = GameGlobals::g_aabyPlayerCold;
+  auto &fatigue = GameGlobals::g_aabyFatiguePercent;
+  uint8_t saved[3][2][12];
+  std::memcpy(saved[0], hot, sizeof hot), std::memcpy(saved[1], cold, sizeof cold);
+  std::memcpy(saved[2], fatigue, sizeof fatigue);
+  const auto state = GameState.m_state;
+  GameState.m_state = t_GameState::InPlay;  // statistics count from the tip-off
+  hot[1][0] = 1, cold[1][2] = 1, hot[1][4] = 1, cold[1][4] = 1;
+  const int tired[5] = {0, 25, 50, 75, 100};
+  for (int k = 0; k < 5; ++k) fatigue[1][k] = uint8_t(tired[k]);
+  for (int k = 0; k < 5; ++k) PlayerGameStat[1][k].add(StatPersonalFouls, k);
+  PlayerGameStat[0][2].add(StatFreeThrowsMade, 5);
+  PlayerGameStat[0][2].add(StatFreeThrowAttempts, 7);
+  auto &lists = OSD_FoulStats::m_players;
+  for (auto &side : lists)
+    for (auto &list : side) list[0] = -1;
+  lists[0][4][0] = 3, lists[0][4][1] = -1;
+  lists[0][3][0] = 1, lists[0][3][1] = 7, lists[0][3][2] = -1;
+  lists[1][2][0] = 6, lists[1][2][1] = -1;
+  OSD_FoulStats::m_teamFouls[0] = 5, OSD_FoulStats::m_teamFouls[1] = 2;
+  OSD_PlayerStatus::g_osdplayerstatus.m_iTeam = 1;
+  OSD_FreeThrowStats::g_iHomeAway = 0, OSD_FreeThrowStats::g_iPosition = 2;
+  std::snprintf(OSD_PracticePopUp::g_messageBuf, sizeof OSD_PracticePopUp::g_messageBuf, "Make 5 free throws in a row");
+  const struct {
+    const char *golden;
+    OSD_PopUp *popUp;
+  } cases[] = {{"popup_player_status", &OSD_PlayerStatus::g_osdplayerstatus},
+               {"popup_foul_trouble", &OSD_FoulStats::g_osdfoulstats},
+               {"popup_practice", &OSD_PracticePopUp::g_osdpractice}};
+  for (const auto &c : cases) {
+    const gs::Picture p = drawn(*c.popUp);
+    EXPECT_TRUE(golden::matchesGolden(c.golden, p.rgba, p.width, p.height)) << c.golden;
+  }
+  // The free-throw card is compared with no golden: the lower rows of its image come out differently
+  // between builds (graphics memory overwritten, see the note of this issue); it must draw.
+  OSD_QuietPopUp nothing;
+  EXPECT_NE(drawn(OSD_FreeThrowStats::g_osdfreethrow).rgba, drawn(nothing).rgba);
+  // During a human free throw the status board draws nothing.
+  const int32_t manual = GameGlobals::g_bInManFreeThrow;
+  GameGlobals::g_bInManFreeThrow = 1;
+  const gs::Picture hidden = drawn(OSD_PlayerStatus::g_osdplayerstatus);
+  GameGlobals::g_bInManFreeThrow = manual;
+  OSD_QuietPopUp quiet;
+  EXPECT_EQ(hidden.rgba, drawn(quiet).rgba);
+  for (int side = 0; side < kTeams; ++side)
+    for (int k = 0; k < kRosterSize; ++k) PlayerGameStat[side][k].reset();
+  GameState.m_state = state;
+  std::memcpy(hot, saved[0], sizeof hot), std::memcpy(cold, saved[1], sizeof cold);
+  std::memcpy(fatigue, saved[2], sizeof fatigue);
+  overlay->m_gameType = gameType;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -316,6 +317,53 @@ TEST_F(PopUps, ShotClockBeepsOncePerSecondAndRemembersItsLastBeep) {
   EXPECT_EQ(run(139, 0), (std::vector<int>{36, 36, 36, 36, 38}));
   GameGlobals::g_nShotClockSeconds = saved[0], GameGlobals::g_nShotClockTenths = saved[1];
   soundFX = SoundFX();
+}
+
+TEST_F(PopUps, TheStatusBoardsEnergyBarAndStreak) {
+  struct Case {
+    int fatigue, width;
+  } cases[] = {{0, 84}, {50, 42}, {100, 0}, {120, 0}};
+  for (const Case &c : cases) EXPECT_EQ(OSD_PlayerStatus::EnergyWidth(c.fatigue), c.width) << c.fatigue;
+  auto &hot = GameGlobals::g_aabyPlayerHot, &cold = GameGlobals::g_aabyPlayerCold;
+  const uint8_t savedHot = hot[1][3], savedCold = cold[1][3];
+  hot[1][3] = 1, cold[1][3] = 1;
+  EXPECT_STREQ(OSD_PlayerStatus::Streak(1, 3), "Hot");
+  hot[1][3] = 0;
+  EXPECT_STREQ(OSD_PlayerStatus::Streak(1, 3), "Cold");
+  cold[1][3] = 0;
+  EXPECT_STREQ(OSD_PlayerStatus::Streak(1, 3), "-");
+  EXPECT_STREQ(OSD_PlayerStatus::Streak(1, -1), "-");  // a slot outside the line-up
+  hot[1][3] = savedHot, cold[1][3] = savedCold;
+}
+
+TEST_F(PopUps, TheFoulBoardListsMostFoulsFirstAndAtMostFiveASide) {
+  auto &lists = OSD_FoulStats::m_players;
+  const auto saved = std::to_array(reinterpret_cast<int16_t(&)[2 * 8 * 15]>(lists));
+  for (auto &side : lists)
+    for (auto &list : side) list[0] = -1;
+  const auto fill = [&](int side, int fouls, std::initializer_list<int16_t> roster) {
+    int k = 0;
+    for (int16_t r : roster) lists[side][fouls - 1][k++] = r;
+    lists[side][fouls - 1][k] = -1;
+  };
+  fill(0, 5, {3});
+  fill(0, 4, {1, 7});
+  fill(0, 2, {0, 2, 4, 9});
+  fill(1, 3, {6});
+  OSD_FoulStats::Row rows[OSD_FoulStats::kRows];
+  ASSERT_EQ(OSD_FoulStats::Rows(0, rows), 5);
+  const int want[5][2] = {{5, 3}, {4, 1}, {4, 7}, {2, 0}, {2, 2}};
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_EQ(rows[r].fouls, want[r][0]) << r;
+    EXPECT_EQ(rows[r].roster, want[r][1]) << r;
+  }
+  ASSERT_EQ(OSD_FoulStats::Rows(1, rows), 1);
+  EXPECT_EQ(rows[0].roster, 6);
+  // A full list without its end stops at its fifteenth entry.
+  for (int k = 0; k < 15; ++k) lists[1][7][k] = int16_t(k % 12);
+  EXPECT_EQ(OSD_FoulStats::Rows(1, rows), 5);
+  EXPECT_EQ(OSD_FoulStats::Rows(2, rows), 0);
+  std::memcpy(lists, saved.data(), sizeof lists);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "libraries/math/Vec2.h"
-#include "tests/game/viewer/overlay/osd_fixture.h"
+#include "tests/game/viewer/overlay/overlay_fixture.h"
 
 namespace {
 
-using Overlay = osd_test::OsdState;
+using Overlay = overlay_test::OverlayRig;
 using F = BaseViewer::StateFlag;
 
 TEST_F(Overlay, TagsAndArrowsFollowTheViewerState) {
@@ -32,13 +32,15 @@ TEST_F(Overlay, TagsAndArrowsFollowTheViewerState) {
   OverlayViewer *saved = OverlayViewer::s_ov;
   OverlayViewer ov;
   ov.m_nameTags = new NameTag[OverlayViewer::kTags];
-  ov.m_arrows = new Arrow[OverlayViewer::kTags];
   for (const Case &c : cases) {
+    EXPECT_EQ(OverlayViewer::TagsShown(c.flags), c.tags) << c.flags;
+    EXPECT_EQ(OverlayViewer::ArrowsShown(c.flags), c.arrows) << c.flags;
+    // Draw follows the same rule: a shown tag ages a frame.
     BaseViewer::s_stateFlags = c.flags;
-    const int tags = ov.m_nameTags[3].draws, arrows = ov.m_arrows[7].draws;
+    ov.m_nameTags[3].update(true, 0.5f, 0.5f, 0.5f, 0, 0);
+    const int age = ov.m_nameTags[3].m_age;
     ov.Draw();
-    EXPECT_EQ(ov.m_nameTags[3].draws - tags, c.tags ? 1 : 0) << c.flags;
-    EXPECT_EQ(ov.m_arrows[7].draws - arrows, c.arrows ? 1 : 0) << c.flags;
+    EXPECT_EQ(ov.m_nameTags[3].m_age != age, c.tags) << c.flags;
   }
   OverlayViewer::s_ov = saved;
 }
@@ -48,16 +50,16 @@ TEST_F(Overlay, TheFreeThrowBarStartsMinimisedAfterTheFirst) {
   const int firstDraw = OverlayViewer::s_ftFirstDraw;
   OverlayViewer::s_ftFirstDraw = 0;
   OverlayViewer ov;
-  ov.m_ftBar = new ReplayOvly(ReplayOvly::KindFreeThrow, "");
+  ov.m_ftBar = new ReplayOvly("", 0.0f, true);
   ov.m_ftShot = 1, ov.m_ftTotal = 2;
   BaseViewer::s_stateFlags = F::StateManFreeThrow;
   ov.Update();
-  EXPECT_TRUE(ov.m_ftBar->m_enabled);
+  EXPECT_FALSE(ov.m_ftBar->m_disabled);
   EXPECT_FALSE(ov.m_ftBar->m_minimised);
-  EXPECT_EQ(ov.m_ftBar->m_label, "2 of 2\n");
+  EXPECT_STREQ(ov.m_ftBar->m_label, "2 of 2\n");
   BaseViewer::s_stateFlags = 0;
   ov.Update();
-  EXPECT_FALSE(ov.m_ftBar->m_enabled);
+  EXPECT_TRUE(ov.m_ftBar->m_disabled);
   EXPECT_EQ(ov.m_ftBarState, 1);
   BaseViewer::s_stateFlags = F::StateManFreeThrow;
   ov.Update();
@@ -69,9 +71,11 @@ TEST_F(Overlay, TheFreeThrowBarStartsMinimisedAfterTheFirst) {
 TEST_F(Overlay, TheReplayBarShowsOnlyInAPausedUserReplay) {
   OverlayViewer *saved = OverlayViewer::s_ov;
   OverlayViewer ov;
-  ov.m_replayBar = new ReplayOvly(ReplayOvly::KindReplay, "");
+  ov.m_replayBar = new ReplayOvly("", 0.0f, false);
   ov.m_vignette = new Vignette();
-  ov.m_replayLabel = "BALL CAM";
+  ov.m_replayLabel = "Ball cam";
+  const int state = OSD_Replay::g_ovlyState;
+  OSD_Replay::g_ovlyState = 0;
   struct Case {
     uint64_t flags;
     bool bar, vignette;
@@ -81,13 +85,18 @@ TEST_F(Overlay, TheReplayBarShowsOnlyInAPausedUserReplay) {
   for (const Case &c : cases) {
     BaseViewer::s_stateFlags = c.flags;
     ov.ReplayUpdate();
-    EXPECT_EQ(ov.m_replayBar->m_enabled, c.bar) << c.flags;
-    EXPECT_EQ(ov.m_vignette->m_enabled, c.vignette) << c.flags;
+    EXPECT_EQ(!ov.m_replayBar->m_disabled, c.bar) << c.flags;
+    EXPECT_EQ(ov.m_vignette->m_enabled != 0, c.vignette) << c.flags;
   }
-  EXPECT_EQ(ov.m_replayBar->m_label, "BALL CAM");
+  EXPECT_STREQ(ov.m_replayBar->m_label, "BALL CAM");
+  // SELECT in the replay control hides it.
+  OSD_Replay::g_ovlyState = 1;
+  ov.ReplayUpdate();
+  EXPECT_TRUE(ov.m_replayBar->m_disabled);
+  OSD_Replay::g_ovlyState = state;
   ov.Update();
   EXPECT_FALSE(ov.m_vignette->m_enabled);
-  EXPECT_FALSE(ov.m_replayBar->m_enabled);
+  EXPECT_TRUE(ov.m_replayBar->m_disabled);
   OverlayViewer::s_ov = saved;
 }
 
@@ -108,16 +117,18 @@ TEST_F(Overlay, EntryPointsAreSafeBeforeTheViewerOrItsTagsExist) {
   OverlayViewer ov;
   ov.m_nameTags = new NameTag[OverlayViewer::kTags];
   ov.m_arrows = new Arrow[OverlayViewer::kTags];
-  OverlayViewer::UpdatePassArrow(9, at, dir, 0xFF, true);
-  EXPECT_TRUE(ov.m_arrows[9].on);
-  EXPECT_FLOAT_EQ(ov.m_arrows[9].angle, 0.0f);
+  OverlayViewer::UpdatePassArrow(9, at, dir, 0xFF, false);
+  EXPECT_TRUE(ov.m_arrows[9].m_on);
+  EXPECT_FLOAT_EQ(ov.m_arrows[9].m_angle, 0.0f);
+  OverlayViewer::DisablePassArrow(9);
+  EXPECT_FALSE(ov.m_arrows[9].m_on);
   OverlayViewer::UpdatePassArrow(10, at, dir, 0xFF, true);  // past the last: nothing
   OverlayViewer::SubNametag(2, "Name", 4);
-  EXPECT_EQ(OverlayViewer::Nametag(2)->name, "Name");
+  EXPECT_STREQ(OverlayViewer::Nametag(2)->m_name, "Name");
   OverlayViewer::UpdateNametag(false, 2, at, 0.5f, 0, 0);
-  EXPECT_TRUE(ov.m_nameTags[2].visible);
+  EXPECT_TRUE(ov.m_nameTags[2].m_visible);
   OverlayViewer::DisableNametag(2);
-  EXPECT_FALSE(ov.m_nameTags[2].visible);
+  EXPECT_FALSE(ov.m_nameTags[2].m_visible);
   OverlayViewer::s_ov = saved;
 }
 
