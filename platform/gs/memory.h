@@ -46,12 +46,20 @@ struct Layout {
     uint32_t n = pageShiftX == 7 ? bw >> 1 : bw;
     return n ? n : 1;
   }
-  // Unit address of pixel (x, y) of the buffer at block `bp` with width `bw` (64-pixel units).
-  uint32_t address(uint32_t bp, uint32_t bw, uint32_t x, uint32_t y) const {
-    uint32_t page = (x >> pageShiftX) + (y >> pageShiftY) * pagesPerRow(bw);
-    uint32_t off = table[((y & (pageHeight() - 1)) << pageShiftX) | (x & (pageWidth() - 1))];
-    return (bp * unitsPerBlock() + page * unitsPerPage() + off) & unitMask();
+  // The address split for walks along a row: the row's part found once, then each pixel's part.
+  struct Row {
+    uint32_t base;            // unit address of the row's first page, before the mask
+    const uint32_t* table;    // the page table's row
+  };
+  Row row(uint32_t bp, uint32_t bw, uint32_t y) const {
+    return {bp * unitsPerBlock() + (y >> pageShiftY) * pagesPerRow(bw) * unitsPerPage(),
+            table + ((y & (pageHeight() - 1)) << pageShiftX)};
   }
+  uint32_t address(const Row& r, uint32_t x) const {
+    return (r.base + (x >> pageShiftX) * unitsPerPage() + r.table[x & (pageWidth() - 1)]) & unitMask();
+  }
+  // Unit address of pixel (x, y) of the buffer at block `bp` with width `bw` (64-pixel units).
+  uint32_t address(uint32_t bp, uint32_t bw, uint32_t x, uint32_t y) const { return address(row(bp, bw, y), x); }
   // Memory page holding unit address `a`.
   uint32_t pageOf(uint32_t a) const { return (a >> (11 + unitShift)) & (kPages - 1); }
 };

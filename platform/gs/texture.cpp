@@ -85,20 +85,15 @@ inline uint32_t readUnitAs(const uint8_t* m, uint32_t a) {
   else return m[a * 4 + 3] >> 4;
 }
 
-// Walks the level row by row: the page row and the page table's row are found once a row, the rest of
-// Layout::address once a texel.
+// Walks the level row by row: the row's part of the address is found once a row.
 template <Unit U>
 void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const uint32_t* pal, uint64_t texa) {
   const uint8_t* m = vram();
-  const uint32_t pageMaskX = l.pageWidth() - 1, pageMaskY = l.pageHeight() - 1;
-  const uint32_t unitsPerPage = l.unitsPerPage(), mask = l.unitMask();
-  const uint32_t rowPages = l.pagesPerRow(tbw), base = tbp * l.unitsPerBlock();
   uint32_t* out = t.texels.data();
   for (uint32_t y = 0; y < t.height; ++y) {
-    const uint32_t rowBase = base + (y >> l.pageShiftY) * rowPages * unitsPerPage;
-    const uint32_t* tableRow = l.table + ((y & pageMaskY) << l.pageShiftX);
+    const Layout::Row row = l.row(tbp, tbw, y);
     for (uint32_t x = 0; x < t.width; ++x) {
-      uint32_t a = (rowBase + (x >> l.pageShiftX) * unitsPerPage + tableRow[x & pageMaskX]) & mask;
+      uint32_t a = l.address(row, x);
       uint32_t raw = readUnitAs<U>(m, a);
       uint32_t c;
       if constexpr (U == Unit::Word) c = raw;

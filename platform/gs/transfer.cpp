@@ -126,11 +126,14 @@ void transferWrite(const uint8_t* data, size_t bytes) {
   const Layout& l = *t.r.layout;
   const uint32_t bits = t.bits;
   const uint64_t mask = (uint64_t(1) << bits) - 1;
+  uint32_t rowOf = ~0u;
+  Layout::Row row{};
   for (size_t i = 0; i < bytes && !t.done(); ++i) {
     t.acc |= uint64_t(data[i]) << t.accBits;
     t.accBits += 8;
     while (t.accBits >= bits && !t.done()) {
-      writeUnit(l, t.address(), uint32_t(t.acc & mask));
+      if (t.cy != rowOf) rowOf = t.cy, row = l.row(t.r.bp, t.r.bw, (t.r.y + t.cy) & 2047);
+      writeUnit(l, l.address(row, (t.r.x + t.cx) & 2047), uint32_t(t.acc & mask));
       t.acc >>= bits;
       t.accBits -= bits;
       t.advance();
