@@ -1,5 +1,6 @@
 #include "game/viewer/player/HeadLoader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -615,7 +616,11 @@ IeMesh *HeadLoader::ReadMeshRecord(FileBuf *file, int, IeShader *material) {
         for (int g = 0; g < groups; ++g) {
             uint8_t gh[44];
             file->Read(gh, 44);
-            mesh->addPolyGroup(new IePolyGroup(material, ulGetS32(gh + 32), ulGetS32(gh + 40)));
+            // A group holds part of the record's primitives: a larger count is damage, not a size to
+            // reserve.
+            const int groupFaces = std::max(0, int(ulGetS32(gh + 32)));
+            const int groupPrimitives = std::clamp(int(ulGetS32(gh + 40)), 0, primitives);
+            mesh->addPolyGroup(new IePolyGroup(material, groupFaces, groupPrimitives));
         }
     }
     std::vector<uint8_t> prims(size_t(primitives) * 8);
