@@ -605,7 +605,11 @@ IeMesh *HeadLoader::ReadMeshRecord(FileBuf *file, int, IeShader *material) {
     long need = long(groups > 0 ? groups : 0) * 44 + long(primitives) * 8 + long(indices) * 4;
     const long v = vertices;
     need += (format & 1 ? v * 12 : 0) + (format & 2 ? v * 12 : 0) + (format & 0x10 ? v * 8 : 0) + (format & 4 ? v * 16 : 0);
-    if (groups > 64 || primitives < 0 || vertices < 0 || indices < 0 || faces < 0 || need > left) return nullptr;
+    // A head has a few thousand faces at most: a count past kMaxFaces is damage (and 64 groups of at most
+    // that many still sum within an int).
+    constexpr int kMaxFaces = 1 << 24;
+    if (groups > 64 || primitives < 0 || vertices < 0 || indices < 0 || faces < 0 || faces > kMaxFaces || need > left)
+        return nullptr;
     char name[33] = {};
     std::memcpy(name, record + 8, 32);
     auto *mesh = new IeMesh(vertices, format, indices, groups < 1 ? 1 : groups);
@@ -616,9 +620,9 @@ IeMesh *HeadLoader::ReadMeshRecord(FileBuf *file, int, IeShader *material) {
         for (int g = 0; g < groups; ++g) {
             uint8_t gh[44];
             file->Read(gh, 44);
-            // A group holds part of the record's primitives: a larger count is damage, not a size to
-            // reserve.
-            const int groupFaces = std::max(0, int(ulGetS32(gh + 32)));
+            // A group holds part of the record's faces and primitives: a larger count is damage, not a
+            // size to reserve or to add up.
+            const int groupFaces = std::clamp(int(ulGetS32(gh + 32)), 0, faces);
             const int groupPrimitives = std::clamp(int(ulGetS32(gh + 40)), 0, primitives);
             mesh->addPolyGroup(new IePolyGroup(material, groupFaces, groupPrimitives));
         }
