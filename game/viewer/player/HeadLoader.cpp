@@ -608,7 +608,8 @@ IeMesh *HeadLoader::ReadMeshRecord(FileBuf *file, int, IeShader *material) {
     // A head has a few thousand faces at most: a count past kMaxFaces is damage (and 64 groups of at most
     // that many still sum within an int).
     constexpr int kMaxFaces = 1 << 24;
-    if (groups > 64 || primitives < 0 || vertices < 0 || indices < 0 || faces < 0 || faces > kMaxFaces || need > left)
+    if (groups > 64 || primitives < 0 || vertices < 0 || indices < 0 || faces < 0 || faces > kMaxFaces ||
+        (indices > 0 && vertices == 0) || need > left)
         return nullptr;
     char name[33] = {};
     std::memcpy(name, record + 8, 32);
@@ -667,7 +668,9 @@ void HeadLoader::LoadHair(int slot, const HeadData *head, IeShader *material) {
     HeadGfx &g = m_heads[slot];
     if (head->m_hairGameSize > 0) {
         if (IeMesh *m = readAt(offset)) AttachAccessoryLOD(g.game, m, kHairTag);
-        offset += head->m_hairGameSize;
+        // The high model follows the game one; an end past the file's range reads nothing.
+        const long long next = static_cast<long long>(offset) + head->m_hairGameSize;
+        offset = next > INT32_MAX ? -1 : static_cast<int>(next);
     }
     if (head->m_hairHiSize > 0) {
         if (IeMesh *m = readAt(offset)) {
