@@ -34,6 +34,7 @@
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/package.h"
 #include "platform/gs/regs.h"
+#include "tests/support/scene_lights.h"
 
 namespace discscene {
 
@@ -155,17 +156,7 @@ class Scene {
       t->update();
       t->updateBounds();
     }
-    // The frame viewer's four scene lights.
-    static const struct {
-      float level;
-      Vec3 dir;
-    } kLights[4] = {{1.2f, {0, -1, 0}}, {0.8f, {-0.7f, -0.2f, -1}}, {0.6f, {0.7f, 0.2f, 1}}, {0.3f, {0, -1, 0}}};
-    for (int i = 0; i < 4; ++i) {
-      m_lights[i].setColor(kLights[i].level, kLights[i].level, kLights[i].level);
-      m_lights[i].setDirection(kLights[i].dir);
-      m_lights[i].setSwitch(1);
-      m_lights[i].update();
-    }
+    testsupport::setSceneLights(m_lights);
     return true;
   }
 

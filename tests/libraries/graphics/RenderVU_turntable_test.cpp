@@ -21,6 +21,7 @@
 #include "tests/libraries/graphics/render_gs_fixture.h"
 #include "tests/libraries/graphics/scene_fixtures.h"
 #include "tests/support/golden_png.h"
+#include "tests/support/scene_lights.h"
 
 namespace {
 
@@ -188,16 +189,7 @@ class Turntable : public model_test::ModelOnDisc, public rendgs_test::RenderRig 
     m_vu = std::make_unique<IeRenderVU>();
     m_vu->setDisplayTarget(m_display.get());
     m_vu->initialize();
-    static const struct {
-      float level;
-      Vec3 dir;
-    } kLights[4] = {{1.2f, {0, -1, 0}}, {0.8f, {-0.7f, -0.2f, -1}}, {0.6f, {0.7f, 0.2f, 1}}, {0.3f, {0, -1, 0}}};
-    for (int i = 0; i < 4; ++i) {
-      m_lights[i].setColor(kLights[i].level, kLights[i].level, kLights[i].level);
-      m_lights[i].setDirection(kLights[i].dir);
-      m_lights[i].setSwitch(1);
-      m_lights[i].update();
-    }
+    testsupport::setSceneLights(m_lights);
     m_cam.setLocation(Vec3(0, 5, 13));
     m_cam.setUpVector(Vec3::UNIT_Y);
     const Vec3 d = Vec3(0, 1, 0) - Vec3(0, 5, 13);

@@ -32,6 +32,7 @@
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/package.h"
 #include "libraries/utilities/ul_rand.h"
+#include "tests/support/scene_lights.h"
 
 namespace courtside {
 
@@ -129,16 +130,7 @@ class Scene {
     BallModel::s_ballmodel[0].m_state.m_location = Vec3(0, 60, 0);
     step(30);
 
-    static const struct {
-      float level;
-      Vec3 dir;
-    } kLights[4] = {{1.2f, {0, -1, 0}}, {0.8f, {-0.7f, -0.2f, -1}}, {0.6f, {0.7f, 0.2f, 1}}, {0.3f, {0, -1, 0}}};
-    for (int i = 0; i < 4; ++i) {
-      m_lights[i].setColor(kLights[i].level, kLights[i].level, kLights[i].level);
-      m_lights[i].setDirection(kLights[i].dir);
-      m_lights[i].setSwitch(1);
-      m_lights[i].update();
-    }
+    testsupport::setSceneLights(m_lights);
     m_loaded = true;
     return true;
   }
