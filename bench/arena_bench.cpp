@@ -1,7 +1,7 @@
 // The arena's per-frame work on the stand-in disc's arena: the crowd's members stepped through
 // their states, the crowd drawn (its pictures refreshed and its cards built into the vector
 // unit's packets; the GS stand-in draws them outside the timing), and the video board's update
-// and draw.
+// and draw; the lens flares' passes (the occlusion measured on the GS, the sprites drawn).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "game/viewer/BaseViewer.h"
 #include "game/viewer/arena/Crowds.h"
 #include "game/viewer/arena/Jumbotron.h"
+#include "game/viewer/arena/LensFlare.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/Display.h"
 #include "libraries/graphics/GstFile.h"
@@ -88,7 +89,35 @@ class ArenaRig {
     gs::finish();
     state.ResumeTiming();
   }
+  // The arena's four series flares and nine glares over the far stands, all in view.
+  void addFlares() {
+    FileBuf effects(std::string("COURTS\\COMMON\\EFFECTS.TEX"));
+    IeGstFile::setGstPack(reinterpret_cast<Package *>(effects.m_data));
+    m_flares.init(11);
+    IeGstFile::setGstPack(nullptr);
+    for (int i = 0; i < 13; ++i) {
+      auto *f = new LensFlare(i, Vec3(-36.0f + 6.0f * float(i), i < 4 ? 30.0f : 33.0f, 42.0f));
+      if (i >= 4) f->m_kind = LensFlare::Glare;
+      f->update(&BaseViewer::s_camera);
+      m_flares.addFlare(f);
+    }
+  }
+  // The flare passes over the crowd and the board.
+  void drawWithFlares() {
+    IeRenderVU &r = *m_vu;
+    r.start();
+    BaseViewer::s_camera.setRenderView(&r);
+    m_board.draw(&r, &BaseViewer::s_camera);
+    Crowds::Draw(&r);
+    m_flares.draw(&r, &BaseViewer::s_camera);
+    r.finished();
+  }
+  int flaresOnScreen() {
+    return m_flares.CalcSampAreas(m_vu->screenTransform(), BaseViewer::s_camera.worldLocation(),
+                                  BaseViewer::s_camera.worldDirection());
+  }
   Jumbotron m_board;
+  FlareMgr m_flares;
 
  private:
   testdisc::DiscInUse m_use{HOOP_TEST_DISC};
@@ -126,5 +155,36 @@ void BM_CrowdAndBoardDraw(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_CrowdAndBoardDraw);
+
+// The flares' passes alone: the crowd and board frame is drawn the same way with and without
+// them, so BM_CrowdBoardAndFlares less BM_CrowdAndBoardDraw is the flares' share. With the GS
+// stand-in's drawing in the timing (real time), it is the whole frame's cost.
+void BM_CrowdBoardAndFlares(benchmark::State &state) {
+  ArenaRig rig;
+  if (!rig.loaded()) {
+    state.SkipWithError("the disc's arena did not load");
+    return;
+  }
+  rig.addFlares();
+  rig.drawWithFlares();
+  if (rig.flaresOnScreen() == 0) {
+    state.SkipWithError("no flare in view");
+    return;
+  }
+  const bool withGs = state.range(0) != 0;
+  for (auto _ : state) {
+    Crowds::Update(Crowd::Mood(1));
+    rig.m_board.update(nullptr);
+    rig.drawWithFlares();
+    if (withGs) {
+      IeRenderVU::vifQueue().wait();
+      gs::finish();
+    } else {
+      ArenaRig::drawOutsideTiming(state);
+    }
+  }
+  state.counters["flares"] = rig.flaresOnScreen();
+}
+BENCHMARK(BM_CrowdBoardAndFlares)->Arg(0)->Arg(1)->UseRealTime();
 
 }  // namespace

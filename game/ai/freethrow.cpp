@@ -20,6 +20,7 @@
 #include "game/ai/rules.h"
 #include "game/ai/skill.h"
 #include "game/viewer/FreethrowGfx.h"
+#include "game/viewer/arena/Crowds.h"
 #include "game/viewer/camera/SetPieceCam.h"
 #include "game/viewer/overlay/OverlayViewer.h"
 #include "libraries/stats/lowmem.h"
@@ -89,6 +90,13 @@ bool taskOver(t_Player *p) {
   return true;
 }
 
+// The away fans' balloons at the basket shot at (every end section waves them alike).
+void waveBalloons(const CFreeThrowManager &ft, bool on) {
+  Crowds::WaveBalloons(ft.m_direction > 0.0f ? Crowds::Section1 : Crowds::Section0, on);
+}
+
+bool awayShooter(const CFreeThrowManager &ft) { return ft.m_shooter && ft.m_shooter->m_team == 1; }
+
 }  // namespace
 
 void CFreeThrowManager::Init() {
@@ -142,6 +150,7 @@ void CFreeThrowManager::SetHuman(bool human) {
 }
 
 void CFreeThrowManager::Stop() {
+  if (awayShooter(*this)) waveBalloons(*this, false);
   m_begun = m_atLine = m_human = 0;
   // The d-pad drives the stick again once the trip is over.
   DisableLeftDpad();
@@ -375,6 +384,8 @@ void CFreeThrowManager::SnapBallToRef() {
 }
 
 void CFreeThrowManager::Begin(bool atLine) {
+  // Behind the basket the away fans wave at the shooter unless the camera looks at him from there.
+  if (awayShooter(*this)) waveBalloons(*this, !freethrowCam::IsFacingShooter());
   m_atLine = atLine ? 1 : 0;
   m_begun = 1;
   m_shotsTaken = 0;
@@ -472,6 +483,7 @@ void CFreeThrowManager::ModifyShot(float p, float d) {
 }
 
 void CFreeThrowManager::ReleaseControl(t_Player *player, float left, float right) {
+  if (freethrowCam::IsFacingShooter()) waveBalloons(*this, false);
   if (!m_shotPending || !m_allowShot) return;
   const float lN = (left - 0.2f) / 0.8f, rN = (right - 0.2f) / 0.8f;
   const float pull = (left + right) / 2.0f;

@@ -29,6 +29,7 @@
 #include "game/sound/Comment.h"
 #include "game/sound/Voices.h"
 #include "game/sound/vlSoundMgr.h"
+#include "game/viewer/arena/Crowds.h"
 #include "game/viewer/GameViewer.h"
 #include "game/viewer/LoadScreen.h"
 #include "game/viewer/Replay.h"
@@ -152,6 +153,7 @@ void ReInitGame(bool firstTime) {
   SHELL_STEP(RankingManager.Sort(0));
   SHELL_STEP(RankingManager.Sort(1));
   SHELL_STEP(FreeThrowManager.Init());
+  Crowds::Reset();  // each match's crowd starts at rest
   SHELL_STEP(GameState.Init());
   SHELL_STEP(GameRules.Init());
   SHELL_STEP(Fouls.Init());

@@ -230,6 +230,74 @@ std::vector<IesRecord> crowdSectionRecords() {
   return records;
 }
 
+std::vector<IesRecord> lightRecords() {
+  using namespace mesh;
+  std::vector<IesRecord> records = {iesMaterial("lampMat", material({1, 1, 0.9f})),
+                                    iesTransform("FLARES", "root", {}), iesTransform("GLARES", "root", {})};
+  auto lamp = [&](const std::string &name, const char *group, V3 at) {
+    MeshBuilder b;
+    b.mesh.format = kIesPosition | kIesNormal | kIesUV;
+    b.box(b.group("lampMat"), {at.x, at.y - 0.5f, at.z}, {at.x, at.y + 0.5f, at.z}, 0.6f, 0.6f);
+    records.push_back(iesMesh(name, group, b.finish()));
+  };
+  // Over the far side (+x in the model) at both ends of the court.
+  const V3 flares[4] = {{26, 30, -34}, {26, 30, 34}, {12, 36, -44}, {12, 36, 44}};
+  for (int i = 0; i < 4; ++i) lamp("flare" + std::to_string(i) + "Shape", "FLARES", flares[i]);
+  int n = 0;
+  for (float z = -36; z <= 36; z += 12) lamp("glare" + std::to_string(n++) + "Shape", "GLARES", {kArenaHalfWidth, 33, z});
+  for (float end : {-1.0f, 1.0f}) lamp("glare" + std::to_string(n++) + "Shape", "GLARES", {0, 34, end * kArenaHalfLength});
+  return records;
+}
+
+Bytes flarePageTexture(bool cool) {
+  constexpr int kSide = 128;
+  const float tint[3] = {1.0f, cool ? 0.95f : 0.9f, cool ? 1.0f : 0.75f};
+  return encodeGst(directGst(kSide, kSide, kPsmCT32, 2, 0, [&](int x, int y) {
+    // Position within the region holding the texel, -1..1 across it.
+    const float fx = (float(x) + 0.5f) / kSide, fy = (float(y) + 0.5f) / kSide;
+    int region;
+    float x0, y0, size;
+    if (fy < 0.5f) {
+      region = fx < 0.5f ? 0 : 1, x0 = fx < 0.5f ? 0 : 0.5f, y0 = 0, size = 0.5f;
+    } else if (fx < 0.5f) {
+      region = 2, x0 = 0, y0 = 0.5f, size = 0.5f;
+    } else {
+      const int cx = fx < 0.75f ? 0 : 1, cy = fy < 0.75f ? 0 : 1;
+      region = 3 + cx + 2 * cy, x0 = 0.5f + 0.25f * float(cx), y0 = 0.5f + 0.25f * float(cy), size = 0.25f;
+    }
+    const float u = (fx - x0) / size * 2 - 1, v = (fy - y0) / size * 2 - 1;
+    const float r = std::sqrt(u * u + v * v);
+    float light = 0;
+    switch (region) {
+      case 0: light = std::max(0.0f, 1 - r) * std::max(0.0f, 1 - r); break;  // soft glow
+      case 1: {  // a star: a bright core and eight rays
+        const float a = std::atan2(v, u), rays = std::pow(std::fabs(std::cos(a * 4)), 24.0f);
+        light = std::max(0.0f, 1 - r * 2.5f) + rays * std::max(0.0f, 1 - r) * 0.8f;
+        break;
+      }
+      case 2: {  // a glow crossed by streaks
+        const float streak = std::max(std::max(0.0f, 1 - std::fabs(v) * 12), std::max(0.0f, 1 - std::fabs(u) * 12));
+        light = std::max(0.0f, 1 - r) * std::max(0.0f, 1 - r) + streak * std::max(0.0f, 1 - r) * 0.7f;
+        break;
+      }
+      case 3: light = std::max(0.0f, 1 - std::fabs(r - 0.75f) * 8) * 0.8f; break;  // ring
+      case 4: {  // a faint hexagon with a brighter edge
+        float h = 0;
+        for (int k = 0; k < 3; ++k) {
+          const float a = float(k) * 1.0471976f;
+          h = std::max(h, std::fabs(u * std::cos(a) + v * std::sin(a)));
+        }
+        light = h < 0.8f ? 0.35f + (h > 0.7f ? 0.4f : 0.0f) : 0.0f;
+        break;
+      }
+      case 5: light = std::max(0.0f, 1 - r * r); break;  // small disc
+      default: light = std::max(0.0f, 1 - std::fabs(r - 0.85f) * 10) * 0.6f; break;  // halo
+    }
+    light = std::min(1.0f, light);
+    return Rgba{uint8_t(255 * light * tint[0]), uint8_t(255 * light * tint[1]), uint8_t(255 * light * tint[2]), 255};
+  }));
+}
+
 Bytes boardTexture() {
   // Background, lettering and mark colours of each panel.
   struct Panel {

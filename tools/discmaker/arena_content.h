@@ -41,6 +41,14 @@ Bytes crowdFile(int set);
 // One 24-frame sign record for each arena number 0 to `arenas` - 1.
 Bytes crowdSignFile(int arenas);
 
+// The arena's lights: "FLARES" (four lamps high over the far corners of the court, each a series
+// flare) and "GLARES" (a row of lamps over the far stands and one over each end), small boxes whose
+// centres are the lights. Model frame.
+std::vector<IesRecord> lightRecords();
+// A flare page: the seven regions the flares draw from (glows, a star, rings, a hexagon, a disc),
+// white on black, warm or cool.
+Bytes flarePageTexture(bool cool);
+
 // Adds the arena files below the data folder `data` ("HOOPDEMO/GAMEDATA/").
 void addArena(std::vector<DiscItem> &items, const std::string &data);
 

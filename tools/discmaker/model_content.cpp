@@ -158,6 +158,7 @@ std::vector<IesRecord> courtRecords() {
           iesMesh("adbrdShape", "ADBRDS", boards.mesh)};
   for (IesRecord &r : crowdSectionRecords()) records.push_back(std::move(r));
   for (IesRecord &r : jumboRecords()) records.push_back(std::move(r));
+  for (IesRecord &r : lightRecords()) records.push_back(std::move(r));
   return records;
 }
 
@@ -404,7 +405,10 @@ std::vector<PackageItem> effectsTextures() {
     if (y < 20 && (x % 16) < 3 && (y % 10) < 3) hall = {255, 250, 230, 255};  // the lights
     return hall;
   }));
-  return {{"reflect.gst", reflect}, vignetteTexture()};
+  return {{"reflect.gst", reflect},
+          vignetteTexture(),
+          {"FlarePage.gst", flarePageTexture(false)},
+          {"FLPage2.gst", flarePageTexture(true)}};
 }
 
 Bytes package(const std::vector<PackageItem> &items) {

@@ -7,6 +7,7 @@
 #include "game/viewer/arena/Crowds.h"
 #include "game/viewer/arena/JumboViewer.h"
 #include "game/viewer/arena/Jumbotron.h"
+#include "game/viewer/arena/LensFlare.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/court/BenchSeats.h"
 #include "game/viewer/court/baskets.h"
@@ -65,7 +66,9 @@ IeNode *detachGroup(IeTransform *root, const char *name, bool keepParent) {
 
 }  // namespace
 
-ArenaViewer::ArenaViewer() : m_jumboViewer(new JumboViewer()) { s_av = this; }
+ArenaViewer::ArenaViewer() : m_flareMgr(std::make_unique<FlareMgr>()), m_jumboViewer(new JumboViewer()) {
+  s_av = this;
+}
 
 ArenaViewer::~ArenaViewer() {
   // The baskets outlive the arena: they stop following its root.
@@ -73,6 +76,7 @@ ArenaViewer::~ArenaViewer() {
     if (b.m_root && m_root && b.m_root->parent() == m_root) b.m_root->detachParent(m_root);
   delete m_jumboViewer;
   delete m_jumbotron;
+  delete m_transFlare;
   if (s_av == this) s_av = nullptr;
 }
 
@@ -160,9 +164,36 @@ void ArenaViewer::SetupEffects() {
     return;
   }
   IeGstFile::setGstPack(reinterpret_cast<Package *>(pack.m_data));
+  m_numFlares = 0;
+  m_flareMgr->init(m_arena);
+  MakeFlares("FLARES", kMaxFlares, false);
+  MakeFlares("GLARES", kMaxGlares, true);
+  for (int i = 0; i < m_numFlares; ++i) m_flareMgr->addFlare(m_flares[i]);
+  // Placed by its user before it is drawn.
+  delete m_transFlare;
+  m_transFlare = new LensFlare(m_numFlares + 1, m_numFlares ? m_flares[m_numFlares - 1]->m_position : Vec3());
+  m_transFlare->m_kind = LensFlare::Glare;
+  m_transFlare->update(&s_camera);
   m_reflectTx = new IeTexture(std::string("reflect.gst"));
   m_reflectTx->incRefCount();
   IeGstFile::setGstPack(nullptr);
+}
+
+void ArenaViewer::MakeFlares(const char *name, int limit, bool glares) {
+  if (!m_root) return;
+  auto *group = dynamic_cast<IeNodeSet *>(m_root->findNode(name));
+  if (!group) return;
+  for (int i = 0; i < limit && m_numFlares < kMaxFlares + kMaxGlares; ++i) {
+    IeNode *light = group->detachChildAt(i);
+    if (!light) break;
+    light->updateBounds();
+    // The model's frame turned into the arena's.
+    const Vec3 c = light->worldSphere().centre;
+    auto *flare = new LensFlare(m_numFlares, Vec3(-c.z, c.y, c.x));
+    if (glares) flare->m_kind = LensFlare::Glare;
+    flare->update(&s_camera);
+    m_flares[m_numFlares++] = flare;
+  }
 }
 
 void ArenaViewer::LoadBaskets() {
@@ -343,4 +374,5 @@ void ArenaViewer::DrawAlpha() {
   }
   g_baskets.DrawReflection();
   if (g_baskets.m_alphaSorter) g_baskets.m_alphaSorter->draw(&s_rendVU, &s_camera);
+  m_flareMgr->draw(&s_rendVU, &s_camera);
 }

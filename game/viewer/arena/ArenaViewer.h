@@ -1,8 +1,7 @@
 // The building around the court: the arena model chosen by arena number and type, split into named
 // groups that are drawn at different moments of the frame (dome, distant buildings, the root with
 // walls and stands, overheads, roof parts, translucent parts), the baskets at both ends with their
-// glass, the crowd in the stands, the courtside boards and the video board. The flares are not
-// hooked up yet.
+// glass, the crowd in the stands, the courtside boards, the video board and the lights' flares.
 #pragma once
 
 #include <memory>
@@ -11,8 +10,10 @@
 #include "libraries/math/Vec3.h"
 
 class AddBoards;
+class FlareMgr;
 class JumboViewer;
 class Jumbotron;
+class LensFlare;
 class IeCamera;
 class IeModel;
 class IeNode;
@@ -86,6 +87,12 @@ class ArenaViewer : public BaseViewer {
   JumboViewer *m_jumboViewer = nullptr;
   Jumbotron *m_jumbotron = nullptr;  // the video board
   std::unique_ptr<AddBoards> m_boards;  // the courtside advertisements
+  static constexpr int kMaxFlares = 4, kMaxGlares = 20;
+  int32_t m_numFlares = 0;  // flares and glares made
+  std::unique_ptr<FlareMgr> m_flareMgr;
+  LensFlare *m_flares[kMaxFlares + kMaxGlares] = {};  // the flares first, then the glares (the manager's)
+  // One more glare, not managed: the screen transition takes it as its flare.
+  LensFlare *m_transFlare = nullptr;
 
   static inline uint8_t s_byCrowd = 1;  // the crowd is updated and drawn while set
   static inline int s_crowdNum = 0;
@@ -100,6 +107,8 @@ class ArenaViewer : public BaseViewer {
   void SetLightDir();
   bool LoadStadium();
   void SetupEffects();
+  // The lights of "FLARES" (series flares) or "GLARES" (glares), up to `limit`.
+  void MakeFlares(const char *group, int limit, bool glares);
   void LoadBaskets();
   void SetupChairs();
   void LoadCrowd();

@@ -9,8 +9,10 @@
 #include "game/ai/lowmemdemo.h"
 #include "game/ai/roster.h"
 #include "game/viewer/GameViewer.h"
+#include "game/viewer/arena/AddBoards.h"
 #include "game/viewer/arena/ArenaViewer.h"
 #include "game/viewer/arena/Crowds.h"
+#include "game/viewer/arena/LensFlare.h"
 #include "game/viewer/ball/BallModel.h"
 #include "game/viewer/court/baskets.h"
 #include "game/viewer/extras/AnnouncerModel.h"
@@ -40,6 +42,13 @@ const View kViews[] = {
     {"arena_low_sideline", {10, 4, -27}, {-30, 2, -5}, 70},
 };
 
+// Looking up from the centre circle straight at a far-corner light (its flare at full strength),
+// and at the light over an end with the basket's clock across its lower half (a dim glare).
+const View kFlareViews[] = {
+    {"arena_flare_full", {0, 4, 0}, {34, 30, 26}, 70},
+    {"arena_flare_basket", {32, 1.5, 0}, {60, 34, 0}, 70},
+};
+
 class ArenaFrame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,6 +64,9 @@ class ArenaFrame : public ::testing::Test {
     AnnouncerModel::s_numAnnouncers = 2;
     PhotogModel::s_numPhotogs = 7;
     BaseViewer::s_stateFlags = 0;
+    // The boards' scroll from its start, however long earlier tests played.
+    m_boardTime = AddBoards::m_time;
+    AddBoards::m_time = 0.0f;
     gs::setRasterThreads(1);
     // Whatever ran before in this process: the crowd's, the people's and the jackets' draws fixed.
     std::srand(3);
@@ -92,6 +104,7 @@ class ArenaFrame : public ::testing::Test {
     BallModel::s_ballmodel[0].m_state.m_location = m_ballAt;
     overlay->m_gameType = m_savedType;
     BaseViewer::s_stateFlags = m_savedFlags;
+    AddBoards::m_time = m_boardTime;
     RefereeModel::s_numReferees = m_counts[0], AnnouncerModel::s_numAnnouncers = m_counts[1];
     PhotogModel::s_numPhotogs = m_counts[2];
   }
@@ -120,6 +133,7 @@ class ArenaFrame : public ::testing::Test {
   uint32_t m_savedType = 0;
   uint64_t m_savedFlags = 0;
   uint32_t m_savedRandom = 0;
+  float m_boardTime = 0.0f;
   int32_t m_ballEnabled[BallModel::kBalls] = {};
   Vec3 m_ballAt;
   int m_counts[3] = {};
@@ -132,6 +146,12 @@ TEST_F(ArenaFrame, FromThreeSetCameras) {
     const gs::Picture p = frame(v);
     EXPECT_TRUE(golden::matchesGolden(v.name, p.rgba, p.width, p.height));
   }
+  for (const View &v : kFlareViews) {
+    SCOPED_TRACE(v.name);
+    frame(v);
+    const gs::Picture p = frame(v);
+    EXPECT_TRUE(golden::matchesGolden(v.name, p.rgba, p.width, p.height));
+  }
   // Paused, the crowd and the boards stand still: two frames of one view are the same scene.
   BaseViewer::s_stateFlags |= BaseViewer::StatePaused;
   frame(kViews[1]);
@@ -140,6 +160,30 @@ TEST_F(ArenaFrame, FromThreeSetCameras) {
   const gs::Picture sixteen = frame(kViews[1]);
   gs::setRasterThreads(1);
   EXPECT_EQ(one.rgba, sixteen.rgba);
+}
+
+// The disc's arena hangs four lamps in "FLARES" and nine in "GLARES": series flares first, then
+// glares, numbered on, at the lamps' centres turned into the court's frame; one more glare for the
+// screen transition, and all but that one handed to the manager.
+TEST_F(ArenaFrame, TheLampsBecomeFlaresThenGlares) {
+  const ArenaViewer &av = *ArenaViewer::s_av;
+  ASSERT_EQ(av.m_numFlares, 13);
+  ASSERT_EQ(av.m_flareMgr->m_count, 13);
+  for (int i = 0; i < av.m_numFlares; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(av.m_flares[i]->m_number, i);
+    EXPECT_EQ(av.m_flares[i]->m_kind, i < 4 ? LensFlare::Series : LensFlare::Glare);
+    EXPECT_EQ(av.m_flareMgr->m_flare[i], av.m_flares[i]);
+  }
+  // Model (26, 30, -34) and (0, 34, -60).
+  EXPECT_NEAR(av.m_flares[0]->m_position.x, 34.0f, 0.5f);
+  EXPECT_NEAR(av.m_flares[0]->m_position.y, 30.0f, 0.5f);
+  EXPECT_NEAR(av.m_flares[0]->m_position.z, 26.0f, 0.5f);
+  EXPECT_NEAR(av.m_flares[11]->m_position.x, 60.0f, 0.5f);
+  EXPECT_NEAR(av.m_flares[11]->m_position.z, 0.0f, 0.5f);
+  ASSERT_NE(av.m_transFlare, nullptr);
+  EXPECT_EQ(av.m_transFlare->m_kind, LensFlare::Glare);
+  EXPECT_EQ(av.m_transFlare->m_number, 14);
 }
 
 }  // namespace
