@@ -230,6 +230,54 @@ std::vector<IesRecord> crowdSectionRecords() {
   return records;
 }
 
+std::vector<IesRecord> logoRecords() {
+  using namespace mesh;
+  std::vector<IesRecord> records = {iesTexture("logoUndTex", "logound.gst", 3), iesTexture("logoTex", "logo.gst", 3),
+                                    iesMaterial("logoUndMat", material({1, 1, 1}, "logoUndTex")),
+                                    iesMaterial("logoMat", material({1, 1, 1}, "logoTex")),
+                                    iesTransform("LogosUnd", "root", {}), iesTransform("Logos", "root", {})};
+  auto flat = [&](const std::string &name, const char *group, const char *mat, float half) {
+    MeshBuilder b;
+    b.mesh.format = kIesPosition | kIesUV;
+    const int g = b.group(mat);
+    const int v0 = b.vertex({-half, 0, -half}, {0, 1, 0}, {0, 0});
+    const int v1 = b.vertex({half, 0, -half}, {0, 1, 0}, {1, 0});
+    const int v2 = b.vertex({half, 0, half}, {0, 1, 0}, {1, 1});
+    const int v3 = b.vertex({-half, 0, half}, {0, 1, 0}, {0, 1});
+    b.quad(g, v0, v3, v2, v1);  // facing up
+    records.push_back(iesMesh(name, group, b.finish()));
+  };
+  flat("logoUndShape", "LogosUnd", "logoUndMat", 6.0f);  // inside the centre circle
+  flat("logoShape", "Logos", "logoMat", 4.5f);
+  return records;
+}
+
+// The home club's colours (the court-lines palette's paint words).
+constexpr Rgba kHomeBlue{40, 60, 160, 255}, kHomeRed{200, 40, 40, 255};
+
+Bytes logoUnderTexture() {
+  return encodeGst(directGst(64, 64, kPsmCT32, 2, 0, [](int x, int y) {
+    const float u = (float(x) + 0.5f) / 32 - 1, v = (float(y) + 0.5f) / 32 - 1;
+    Rgba c = kHomeBlue;
+    c.a = u * u + v * v < 0.97f ? 255 : 0;
+    return c;
+  }));
+}
+
+Bytes logoTexture() {
+  // A ball in a red ring: white seams over the blue, the ring broken by four notches.
+  return encodeGst(directGst(64, 64, kPsmCT32, 2, 0, [](int x, int y) {
+    const float u = (float(x) + 0.5f) / 32 - 1, v = (float(y) + 0.5f) / 32 - 1;
+    const float r = std::sqrt(u * u + v * v);
+    Rgba clear{0, 0, 0, 0};
+    if (r > 0.78f && r < 0.95f) return (std::fabs(u) < 0.08f || std::fabs(v) < 0.08f) ? clear : kHomeRed;
+    if (r > 0.6f) return clear;
+    const bool seam = std::fabs(u) < 0.05f || std::fabs(v) < 0.05f || std::fabs(std::sqrt((u - 0.75f) * (u - 0.75f) + v * v) - 0.55f) < 0.05f ||
+                      std::fabs(std::sqrt((u + 0.75f) * (u + 0.75f) + v * v) - 0.55f) < 0.05f;
+    return seam ? Rgba{245, 245, 240, 255} : Rgba{215, 110, 40, 255};
+  }));
+}
+
 std::vector<IesRecord> lightRecords() {
   using namespace mesh;
   std::vector<IesRecord> records = {iesMaterial("lampMat", material({1, 1, 0.9f})),

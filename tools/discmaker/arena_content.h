@@ -41,6 +41,13 @@ Bytes crowdFile(int set);
 // One 24-frame sign record for each arena number 0 to `arenas` - 1.
 Bytes crowdSignFile(int arenas);
 
+// The home club's centre-court logo: "LogosUnd" (a disc of the home colour under the lines) and
+// "Logos" (the club's emblem over them), flat quads on the floor whose clear texels are cut away
+// by the alpha test. Model frame; their textures "logound.gst" and "logo.gst".
+std::vector<IesRecord> logoRecords();
+Bytes logoUnderTexture();
+Bytes logoTexture();
+
 // The arena's lights: "FLARES" (four lamps high over the far corners of the court, each a series
 // flare) and "GLARES" (a row of lamps over the far stands and one over each end), small boxes whose
 // centres are the lights. Model frame.

@@ -78,9 +78,8 @@ std::vector<IesRecord> courtRecords() {
     m.primitives.push_back({2, int16_t(g), first, int16_t(2 * (cols + 1))});
   }
   m.groups[size_t(g)] = {"floorMat", 2 * cols * rows, rows};
-  // The polished floor lets a quarter of what is mirrored beneath it show through.
+  // Opaque: the court viewer stamps the mirrored people into the polished floor.
   IesMaterial polished = material({1, 1, 1}, "floorTex");
-  polished.transparency = 0.25f;
   // Stands rising from the floor's edge on all four sides, and the bench chairs beside one
   // side-line, 36 feet out (the arena viewer finds the bench row by the chairs' box). Pre-lit,
   // tinted wood.
@@ -159,6 +158,7 @@ std::vector<IesRecord> courtRecords() {
   for (IesRecord &r : crowdSectionRecords()) records.push_back(std::move(r));
   for (IesRecord &r : jumboRecords()) records.push_back(std::move(r));
   for (IesRecord &r : lightRecords()) records.push_back(std::move(r));
+  for (IesRecord &r : logoRecords()) records.push_back(std::move(r));
   return records;
 }
 
@@ -181,7 +181,9 @@ std::vector<PackageItem> courtTextures() {
           {"courtlines.gst", courtlines},
           {"adboards.gst", boardTexture()},
           {"jumbo.gst", jumboScreenTexture()},
-          {"jumboface.gst", jumboFaceTexture()}};
+          {"jumboface.gst", jumboFaceTexture()},
+          {"logound.gst", logoUnderTexture()},
+          {"logo.gst", logoTexture()}};
 }
 
 // ---- The basket ----

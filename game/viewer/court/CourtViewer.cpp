@@ -1,5 +1,8 @@
 #include "game/viewer/court/CourtViewer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/viewer/arena/ArenaViewer.h"
 #include "game/viewer/ball/BallModel.h"
 #include "game/viewer/ball/BallShadow.h"
@@ -9,13 +12,19 @@
 #include "game/viewer/court/FloorModel.h"
 #include "game/viewer/extras/BystanderViewer.h"
 #include "game/viewer/extras/PhotogModel.h"
+#include "game/viewer/FrameViewer.h"
 #include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/Camera.h"
+#include "libraries/graphics/Display.h"
 #include "libraries/graphics/GstFile.h"
 #include "libraries/graphics/MeshGroup.h"
 #include "libraries/graphics/Palette.h"
+#include "libraries/graphics/QuadMesh.h"
 #include "libraries/graphics/RenderVU.h"
+#include "libraries/graphics/Shader.h"
 #include "libraries/graphics/Texture.h"
 #include "libraries/graphics/Transform.h"
+#include "libraries/math/Vec4.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/package.h"
@@ -25,8 +34,10 @@ namespace {
 
 // The share of the frame buffer (the reflections) added under the floor.
 float s_reflStrength = 0.15f;
-// Until the floor is stamped, the lines drawn straight over it sit this far (feet) above it.
-constexpr float kLineLift = 0.05f;
+constexpr float kStampUvNudge = 1.0f / 1024.0f;
+constexpr float kSteeplyDown = -0.707f;  // looking down more steeply than 45 degrees
+constexpr float kHorizon = 500.0f;       // where a ray that misses the floor is put (feet)
+constexpr float kPi = 3.1415927f;
 
 // Takes a group out of the arena root; null when the model lacks it.
 IeTransform *takeGroup(IeTransform *root, const char *name) {
@@ -50,6 +61,9 @@ CourtViewer::~CourtViewer() {
   delete m_ballShadow;
   delete m_seatShadow;
   delete m_peopleShadow;
+  delete m_stampMesh;
+  delete m_stampShader;
+  delete m_stampTx;
   s_shadowCasters.clear();
   if (s_cv == this) s_cv = nullptr;
 }
@@ -221,44 +235,144 @@ void CourtViewer::SetupFloor() {
   takeGroup(root, "FLOORMAR");  // never drawn
   CourtLines::CourtColorData colors;
   for (int i = 0; i < kCourtColors; ++i) colors.color[i] = m_courtColors[i];
-  m_courtLines = new CourtLines(m_court, m_arenaType, &colors);
-  if (!arena->m_bFloorFirst) {
-    m_courtLines->root()->setTranslation(Vec3(0.0f, kLineLift, 0.0f));
-    m_courtLines->root()->update();
+  ConstrSurf::Init(0);
+  m_stampBitmap = ConstrSurf::s_bitmap[0];
+  if (m_stampBitmap) {
+    m_stampWidth = float(m_stampBitmap->width());
+    m_stampHeight = float(m_stampBitmap->height());
   }
+  buildStampMesh();
+  m_courtLines = new CourtLines(m_court, m_arenaType, &colors);
+}
+
+void CourtViewer::buildStampMesh() {
+  if (!m_stampBitmap) return;
+  m_stampTx = new IeTexture(m_stampBitmap);
+  m_stampTx->setMinFilter(IeTexture::Linear);
+  m_stampTx->setMagFilter(IeTexture::Linear);
+  m_stampTx->setTextureFunction(IeTexture::Decal);
+  m_stampTx->setWrapU(IeTexture::Clamp);
+  m_stampTx->setWrapV(IeTexture::Clamp);
+  m_stampTx->enablePerspectiveCorrection(false);
+  // Destination x the reflection strength + the stamped floor.
+  m_stampShader = new IeShader(IeShader::ShaderType(2));
+  m_stampShader->setShadeMode(IeShader::Flat);
+  m_stampShader->setShadeSource(IeShader::ShadeFlat);
+  m_stampShader->enableAlphaBlending(true);
+  m_stampShader->setAlphaBlendFunction(IeShader::BlendDest, IeShader::BlendZero, IeShader::AlphaFixed,
+                                       IeShader::BlendSource);
+  m_stampShader->setAlphaSource(IeShader::AlphaConstant);
+  m_stampShader->setConstantAlpha(s_reflStrength);
+  m_stampShader->setTexture(m_stampTx);
+  // The first update places every vertex.
+  const Vec3 corners[4] = {{1, 0, 1}, {0, 0, 1}, {1, 0, 0}, {0, 0, 0}};
+  m_stampMesh = new QuadMesh(corners, kStampColumns, 2, 1.0f, 1.0f, m_stampShader, ColorRGBA::WHITE, true, false);
+  for (Vec2 &uv : m_stampMesh->uvs()) uv = uv + Vec2(kStampUvNudge, kStampUvNudge);
+  m_stampMesh->buildVertexBuffer();
+}
+
+void CourtViewer::SetupConstruction() {
+  const IeDisplay &d = s_display;
+  const float w = d.width() > 0 ? float(d.width()) : 640.0f, h = d.height() > 0 ? float(d.height()) : 448.0f;
+  const Mat4 s = s_rendVU.screenTransform();
+  Vec3 points[4];
+  for (int i = 0; i < 4; ++i) {
+    const Vec4 p = Vec4(m_floorModel->m_bounds.corner(2 * i + 1)) * s;
+    // A corner behind the camera counts as the middle of the bottom edge.
+    points[i] = p.w > 0.0f ? Vec3(p.x / p.w + w / 2, p.y / p.w + h / 2, 0.0f) : Vec3(w / 2, h, 0.0f);
+  }
+  m_floorRect.compute(4, points);
+  m_floorRect.min.x = std::max(m_floorRect.min.x, 0.0f);
+  m_floorRect.min.y = std::max(m_floorRect.min.y, 0.0f);
+  m_floorRect.max.x = std::min(m_floorRect.max.x, w);
+  m_floorRect.max.y = std::min(m_floorRect.max.y, h);
+}
+
+void CourtViewer::StampScreen(IeCamera *camera) {
+  IeRenderVU &r = s_rendVU;
+  const float displayH = s_display.height() > 0 ? float(s_display.height()) : 448.0f;
+  m_minX = 0.0f;
+  m_minY = std::max(m_floorRect.min.y, 0.0f);
+  if (camera->worldDirection().normalizedOrZero().y < kSteeplyDown)
+    m_minY = 0.0f;
+  else
+    m_minY = m_minY * m_stampHeight / displayH;
+  const Mat4 prim = r.primTransform(), clip = r.clipTransform();
+  m_shadowsOn = m_minY < m_stampHeight ? 1 : 0;
+  for (float b = 0.0f; b < 512.0f; b += m_stampHeight) {
+    if (!(m_minY < b + m_stampHeight)) continue;
+    DrawIntoStamp(camera);
+    r.setClipTransform(clip);
+    r.setPrimTransform(prim);
+    r.updateView();
+    DrawStamp(camera);
+    camera->setRenderView(&r);
+  }
+}
+
+void CourtViewer::DrawIntoStamp(IeCamera *camera) {
+  IeRenderVU &r = s_rendVU;
+  r.setRenderSurface(m_stampBitmap, 0);
+  r.clearColor(0xFF000000u);
+  camera->setRenderView(&r);
+  DrawComposite(false);
+  r.restoreRenderSurface();
+}
+
+void CourtViewer::DrawStamp(IeCamera *camera) {
+  IeRenderVU &r = s_rendVU;
+  updateStampMesh(camera);
+  camera->setRenderView(&r);
+  r.setDepthTest(IeRenderVU::DepthGEqual);
+  r.enableDepthWrites(false);
+  if (m_stampMesh) m_stampMesh->draw(&r);
+  r.enableAlphaTest(false);
+  r.enableDepthWrites(true);
+}
+
+void CourtViewer::updateStampMesh(IeCamera *camera) {
+  if (!m_stampMesh) return;
+  const Vec3 e = camera->worldLocation();
+  const Vec3 f = camera->worldDirection().normalizedOrZero();
+  const Vec3 right = f.cross(camera->worldUp()).normalizedOrZero();
+  const Vec3 up = right.cross(f);
+  const float tanH = std::tan(camera->horizontalFov() * kPi / 180.0f / 2.0f);
+  const float tanV = std::tan(camera->verticalFov() * kPi / 180.0f / 2.0f);
+  std::vector<Vec3> &positions = m_stampMesh->positions();
+  std::vector<Vec2> &uvs = m_stampMesh->uvs();
+  const float rows[2] = {m_minY, m_stampHeight};
+  for (int j = 0; j < 2; ++j) {
+    const Vec3 dRow = f + up * ((2.0f * rows[j] / m_stampHeight - 1.0f) * -tanV);
+    for (int c = 0; c < kStampColumns; ++c) {
+      const size_t v = size_t(j * kStampColumns + c);
+      if (j == 0) uvs[v].y = m_minY / m_stampHeight + kStampUvNudge;
+      if (!(e.y > 0.0f)) continue;  // under the floor the mesh stays where it was
+      const float x = m_minX + float(c) / float(kStampColumns - 1) * m_stampWidth;
+      const Vec3 d = (dRow + right * ((2.0f * x / m_stampWidth - 1.0f) * tanH)).normalizedOrZero();
+      positions[v] = d.y < 0.0f ? Vec3(e.x - d.x * e.y / d.y, 0.0f, e.z - d.z * e.y / d.y)
+                                : Vec3(e.x + kHorizon * d.x, 0.0f, e.z + kHorizon * d.z);
+    }
+  }
+  m_stampMesh->buildVertexBuffer();
 }
 
 void CourtViewer::Draw() {
   DrawFloor();
+  // The stamp's surface leaves graphics memory until the next floor.
+  ConstrSurf::Flush(0);
   DrawShadows();
 }
 
 void CourtViewer::DrawFloor() {
   if (!m_floorModel) return;
   IeRenderVU &r = s_rendVU;
-  m_shadowsOn = 1;
   if (ArenaViewer::s_av && ArenaViewer::s_av->m_bFloorFirst) {
+    m_shadowsOn = 1;
     DrawComposite(true);
     return;
   }
-  // Until the screen stamp is built the floor is drawn straight onto the screen over its mirror
-  // images, under the ordinary depth test so that the people drawn before stay in front.
-  r.setDepthTest(IeRenderVU::DepthGEqual);
-  m_floorModel->draw(&r, &s_camera);
-  if (m_logosUnder) m_logosUnder->draw(&r);
-  if (m_courtLines) {
-    // Drawn over the floor under the same test, so that the people stay in front; lifted a hair so
-    // that they do not fight the floor's depth.
-    r.enableDepthWrites(false);
-    m_courtLines->draw(&r, &s_camera);
-    r.setFrameBufferMask(0);
-    r.enableDepthWrites(true);
-  }
-  if (m_logos) m_logos->draw(&r);
-  r.enableDepthWrites(false);
-  DrawIcons();
-  r.enableDepthWrites(true);
-  r.enableAlphaTest(false);
+  SetupConstruction();
+  StampScreen(&s_camera);
   r.flushQueue(false);
 }
 

@@ -1,11 +1,14 @@
 // The court floor and what lies on it: the arena's floor group, the logos over and under the lines,
-// and the shadow casters; the court colours read from the arena's court-lines palette.
+// and the shadow casters; the court colours read from the arena's court-lines palette. A polished
+// floor is rendered into the construction surface with the scene's camera and stamped onto the
+// screen over the people's mirror images drawn before: floor colour plus 0.15 of what is there.
 #pragma once
 
 #include <vector>
 
 #include "game/viewer/BaseViewer.h"
 #include "game/viewer/icons/Icon.h"
+#include "libraries/graphics/Bounds.h"
 #include "libraries/math/Color.h"
 #include "libraries/math/Vec3.h"
 
@@ -13,7 +16,12 @@ class BallShadow;
 class CourtLines;
 class FloorShadow;
 class FloorModel;
+class IeBitmap;
+class IeCamera;
 class IePalette;
+class IeShader;
+class IeTexture;
+class QuadMesh;
 class Logo;
 
 class CourtViewer : public BaseViewer {
@@ -61,6 +69,21 @@ class CourtViewer : public BaseViewer {
   int32_t m_court = 0;
   int32_t m_arenaType = 0;
 
+  // The screen stamp: its render target, the floor's screen rectangle this frame, the stamp rows
+  // from min y down, and the 11 x 2 mesh that carries the stamp onto the floor plane.
+  static constexpr int kStampColumns = 11;
+  IeBitmap *m_stampBitmap = nullptr;
+  float m_stampWidth = 512.0f, m_stampHeight = 512.0f;
+  IeTexture *m_stampTx = nullptr;
+  IeShader *m_stampShader = nullptr;
+  QuadMesh *m_stampMesh = nullptr;
+  IeBoundingBox m_floorRect;
+  float m_minX = 0.0f, m_minY = 0.0f;
+  // The floor's rectangle on the screen from the floor model's bounds, clamped to the display.
+  void SetupConstruction();
+  // Every stamp vertex where the camera's ray through its stamp pixel meets the floor plane.
+  void updateStampMesh(IeCamera *camera);
+
   static inline Vec3 s_lightDir{0.0f, -1.0f, 0.0f};
   static inline std::vector<KinematicsViewer *> s_shadowCasters;
   static inline CourtViewer *s_cv = nullptr;
@@ -73,4 +96,8 @@ class CourtViewer : public BaseViewer {
   void DrawShadows();
   void DrawFloor();
   void DrawComposite(bool keepDepthWrites);
+  void buildStampMesh();
+  void StampScreen(IeCamera *camera);
+  void DrawIntoStamp(IeCamera *camera);
+  void DrawStamp(IeCamera *camera);
 };

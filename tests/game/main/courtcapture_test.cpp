@@ -42,7 +42,9 @@ TEST_F(CourtCapture, TheFloorFillsTheMiddleOfThePicture) {
       const auto [r, g, b] = patchMean(cx, cy);
       // Maple boards: warm, brighter in red than green, green than blue (the far boards, lit at a
       // glancing angle, come out near 105 in red).
-      if (r > 100 && r > g && g > b) ++maple;
+      // The centre-court logo's blue disc, where the tip-off stands, is floor as well.
+      const bool logoPaint = b > 100 && b > r + 40 && b > g + 40;
+      if ((r > 100 && r > g && g > b) || logoPaint) ++maple;
       seen += " (" + std::to_string(cx) + "," + std::to_string(cy) + ")=" + std::to_string(r) + "/" +
               std::to_string(g) + "/" + std::to_string(b);
     }
