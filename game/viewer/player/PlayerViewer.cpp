@@ -273,7 +273,7 @@ void PlayerViewer::Draw() {
       if (depthOf(Vec3(0.0f, 0.833f, 0.0f) * world) < 2.1f) m_viewDepth = 0.0f;
     }
   }
-  if (m_viewDepth > kNearCull && m_bodyRoot) {
+  if (m_viewDepth > kNearCull && m_bodyRoot && host::settings().pictures) {
     const bool noMirror = reflections && !(s_cullreflect >> m_playerSlot & 1);
     if (noMirror) s_rendVU.m_reflectionsAllowed = 0;
     if (!(s_optimizeDecal && m_onBench && m_viewDepth > 30.0f))
