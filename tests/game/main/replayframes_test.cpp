@@ -25,10 +25,9 @@
 namespace {
 
 constexpr int kSeed = 3;
-constexpr int kWipe = 5239;           // the frame the wipe (swoosh and logo) starts
-constexpr int kReplayStart = kWipe + 19;  // the sequencer's 49th update: its timer already counted the 30th
-constexpr int kSwooshSound = 45;      // in the general bank
-constexpr int kFrameSamples = 1602;   // a frame of the 48 kHz mix, rounded up
+constexpr int kLatestWipe = 8000;   // beyond this the seed is no longer a good one for these tests
+constexpr int kSwooshSound = 45;    // in the general bank
+constexpr int kFrameSamples = 1602;  // a frame of the 48 kHz mix, rounded up
 
 std::string tempPath(const std::string &name) { return golden::outputPath(name + "-" + std::to_string(getpid())); }
 
@@ -105,24 +104,47 @@ double likeness(const std::vector<double> &mix, size_t at, const std::vector<dou
   return mm > 0 && tt > 0 ? dot / std::sqrt(mm * tt) : 0;
 }
 
-// The pictureless run: the replay's trace lines, and the swoosh in the WAV where the wipe's frame
-// puts it (within two frames after it), and nowhere near that strong a few seconds before.
-TEST(ReplayRun, TheTraceHasTheReplayAndTheWavTheSwooshAtTheWipe) {
-  const std::string trace = tempPath("replay_run.trace"), wav = tempPath("replay_run.wav");
-  ASSERT_EQ(std::system(program("--frames " + std::to_string(kReplayStart + 200) + " --trace '" + trace +
-                                "' --audio-out '" + wav + "'")
-                            .c_str()),
-            0);
+// The pictureless run up to its first replay's end, traced, with its WAV: what both tests read.
+struct ReplayTrace {
   std::vector<std::string> lines;
-  {
-    std::ifstream in(trace);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  Line wipe, start, end, audio;
+  std::string wav;  // removed with the process
+  ~ReplayTrace() {
+    if (!wav.empty()) std::remove(wav.c_str());
   }
-  std::remove(trace.c_str());
-  const Line wipe = find(lines, "replay wipe: swoosh and logo"), start = find(lines, "replay start style ");
-  const Line audio = find(lines, "audio out from sample ");
-  EXPECT_EQ(wipe.frame, kWipe);
-  EXPECT_EQ(start.frame, kReplayStart) << start.text;
+};
+const ReplayTrace &pictureless() {
+  static ReplayTrace run = [] {
+    ReplayTrace r;
+    const std::string trace = tempPath("replay_run.trace");
+    r.wav = tempPath("replay_run.wav");
+    EXPECT_EQ(std::system(program("--frames " + std::to_string(kLatestWipe + 600) + " --trace '" + trace +
+                                  "' --audio-out '" + r.wav + "'")
+                              .c_str()),
+              0);
+    std::ifstream in(trace);
+    for (std::string l; std::getline(in, l);) r.lines.push_back(l);
+    std::remove(trace.c_str());
+    r.wipe = find(r.lines, "replay wipe: swoosh and logo");
+    r.start = find(r.lines, "replay start style ");
+    r.end = find(r.lines, "replay end at frame ");
+    r.audio = find(r.lines, "audio out from sample ");
+    return r;
+  }();
+  return run;
+}
+
+// The replay's trace lines: the swoosh and the logo, the replay on the sequencer's 49th update (its
+// timer already counted the 30th), its end; and the swoosh in the WAV where the wipe's frame puts it
+// (within two frames after it), and nowhere near that strong five seconds before.
+TEST(ReplayRun, TheTraceHasTheReplayAndTheWavTheSwooshAtTheWipe) {
+  const ReplayTrace &run = pictureless();
+  const Line &wipe = run.wipe, &start = run.start, &audio = run.audio;
+  const std::string &wav = run.wav;
+  ASSERT_GT(wipe.frame, 0) << "seed " << kSeed << " has no replay before frame " << kLatestWipe << ": choose another";
+  ASSERT_LE(wipe.frame, kLatestWipe);
+  EXPECT_EQ(start.frame, wipe.frame + 19) << start.text;
+  EXPECT_GT(run.end.frame, start.frame);
   ASSERT_GE(audio.frame, 0);
   const uint64_t first = std::stoull(audio.text.substr(std::string("audio out from sample ").size()));
 
@@ -131,7 +153,6 @@ TEST(ReplayRun, TheTraceHasTheReplayAndTheWavTheSwooshAtTheWipe) {
   // From five seconds before the wipe to past the swoosh's end.
   const uint64_t expected = iop::mixSamplesAt(wipe.field) - first, from = expected - 5 * iop::kMixRate;
   const std::vector<double> mix = wavSum(wav, from, size_t(expected - from) + tpl.size() + 3 * kFrameSamples);
-  std::remove(wav.c_str());
   ASSERT_EQ(mix.size(), size_t(expected - from) + tpl.size() + 3 * kFrameSamples);
   const size_t wipeAt = size_t(expected - from);
   double best = 0;
@@ -142,6 +163,45 @@ TEST(ReplayRun, TheTraceHasTheReplayAndTheWavTheSwooshAtTheWipe) {
   EXPECT_LE(bestAt - wipeAt, size_t(2 * kFrameSamples));
   // Elsewhere the noise of the swoosh is not in the mix.
   for (size_t at = 0; at < kFrameSamples; at += 97) EXPECT_LT(likeness(mix, at, tpl), 0.1) << at;
+}
+
+// The run with pictures, captured at frames of the pictureless run's replay (the match is the same
+// with pictures or without): the wipe's logo over the match; the logo over the replay's first frames
+// with the indicator, and grown over the whole picture (the first flight only grows and drifts); the
+// replay camera with the vignette and the indicator; the dissolve back and the match after it.
+// Frames after the wipe's start, the replay's start or its end.
+struct Capture {
+  enum From { Wipe, Start, End } from;
+  int after;
+  const char *golden;
+};
+constexpr Capture kCaptures[] = {{Capture::Wipe, 11, "replay_wipe_logo"},  {Capture::Start, 4, "replay_start_logo"},
+                                 {Capture::Start, 42, "replay_logo_covers"}, {Capture::Start, 92, "replay_camera"},
+                                 {Capture::End, 4, "replay_return"},        {Capture::End, 29, "replay_after"}};
+
+TEST(ReplayFrames, EachCaptureMatchesItsGolden) {
+  const ReplayTrace &run = pictureless();
+  ASSERT_GT(run.wipe.frame, 0);
+  ASSERT_GT(run.end.frame, run.start.frame);
+  const auto frameOf = [&](const Capture &c) {
+    return (c.from == Capture::Wipe ? run.wipe.frame : c.from == Capture::Start ? run.start.frame : run.end.frame) + c.after;
+  };
+  const std::string dir = tempPath("replay_frames");
+  std::filesystem::remove_all(dir);
+  std::string at;
+  for (const Capture &c : kCaptures) at += (at.empty() ? "" : ",") + std::to_string(frameOf(c));
+  const int last = frameOf(kCaptures[std::size(kCaptures) - 1]);
+  ASSERT_EQ(std::system(program("--audio none --frames " + std::to_string(last + 1) + " --capture '" + dir +
+                                "' --capture-at " + at)
+                            .c_str()),
+            0);
+  for (const Capture &c : kCaptures) {
+    std::vector<uint32_t> rgba;
+    uint32_t w = 0, h = 0;
+    ASSERT_EQ(host::readPng(gs::captureFileName(dir, uint64_t(frameOf(c))), rgba, w, h), "") << c.golden;
+    EXPECT_TRUE(golden::matchesGolden(c.golden, rgba, w, h)) << c.golden << " at frame " << frameOf(c);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
