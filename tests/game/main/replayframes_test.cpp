@@ -180,6 +180,9 @@ constexpr Capture kCaptures[] = {{Capture::Wipe, 11, "replay_wipe_logo"},  {Capt
                                  {Capture::End, 4, "replay_return"},        {Capture::End, 29, "replay_after"}};
 
 TEST(ReplayFrames, EachCaptureMatchesItsGolden) {
+#if HOOP_SANITIZE
+  GTEST_SKIP() << "a long run of the instrumented program with pictures; the logo's pictures are LogoPixels'";
+#endif
   const ReplayTrace &run = pictureless();
   ASSERT_GT(run.wipe.frame, 0);
   ASSERT_GT(run.end.frame, run.start.frame);
