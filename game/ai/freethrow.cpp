@@ -317,11 +317,25 @@ void CFreeThrowManager::SetFreeThrowFluffType(t_Player *p) {
   if (type >= 0) p->m_action.SetActionFreeThrowFluff(type);
 }
 
+// The shooter's task at the line. A person's shooter has it in his computer slot only: a task in
+// his own slot would keep his pad's free-throw control from running, and the computer's countdown
+// would shoot for him.
+namespace {
+void SetShooterTask(t_Player *p) {
+  if (p->IsHumanPlayer()) {
+    p->m_tasks.ClearAllSequence();
+    p->m_tasks.SetCPUSequence(TaskFreeThrowShoot);
+  } else {
+    p->m_tasks.SetAllSequence(TaskFreeThrowShoot);
+  }
+}
+}  // namespace
+
 void CFreeThrowManager::SetPlayerTask(t_Player *p) {
   if (!p) return;
   if (p == m_shooter && m_shotsAwarded >= 2 && m_shotsTaken >= 1) {
     p->m_playerPhysic.SetTargetPosition(GetPlayerPosition(p), true);
-    p->m_tasks.SetAllSequence(TaskFreeThrowShoot);
+    SetShooterTask(p);
     return;
   }
   if (p == Fouls.m_fouler) {
@@ -732,7 +746,7 @@ void TaskGotoFreeThrowLine(t_Player *p) {
     p->m_personRecord.m_dribbling = 0;
     p->m_playerPhysic.SetHandTarget(p->Record().m_hand);
     p->m_playerPhysic.SetDestDirection(t_Physic::CalcDirection(p->m_playerPhysic.GetPosition(), t_Basket::GetPosition(p)));
-    if (p->HoldsBall()) p->m_tasks.SetAllSequence(TaskFreeThrowShoot);
+    if (p->HoldsBall()) SetShooterTask(p);
   }
   FreeThrowManager.IsPlayerAtTarget(p, kArrived);
 }
