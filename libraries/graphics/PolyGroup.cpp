@@ -84,6 +84,13 @@ void IePolyGroup::addPrimitive(PrimitiveType kind, int first, int count, int siz
 
 bool IePolyGroup::validate(const IeMesh *mesh) const {
   const int f = mesh->vertexFormat() & 0x17;
+  // The packets hold positions alone, or with UVs, with normals and UVs, or with colours and UVs:
+  // any other format would leave them with primitives but no vertices.
+  if (f != 0x15 && f != 0x13 && f != 0x11 && f != 0x01) {
+    scePrintf("mesh \"%s\": vertex format 0x%x is not one the renderer draws; its packets are not built\n",
+              mesh->name().c_str(), f);
+    return false;
+  }
   // The arrays this format reads per vertex.
   size_t vertices = size_t(mesh->vertexCount() > 0 ? mesh->vertexCount() : 0);
   vertices = std::min(vertices, mesh->positions().size());

@@ -33,6 +33,7 @@ class PlayerHead;
 struct HeadGfx;
 class Shadow;
 class Uniform;
+struct CreatedPlayerPhysical;
 struct GamePlayerData;
 class SkinStamp;
 
@@ -124,6 +125,8 @@ class PlayerViewer : public HumanViewer {
   // to its skin stamp and into his slot of the tattoo switches.
   void SetTattoos(const GamePlayerData *g);
   void SetTattoos(short left, short right);
+  // A created player's two tattoos, built from the parts his physical record names.
+  void SetCPTattoos(const CreatedPlayerPhysical *p);
 
   // ---- Frame ----
   void AssignPosition(HumanModel *model, int position);
