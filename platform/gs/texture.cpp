@@ -72,19 +72,6 @@ std::list<Key> s_lru;   // most recent first
 size_t s_cacheBytes = 0;
 constexpr size_t kCacheBudget = 96u << 20;
 
-// The stored bits of unit address `a` for a unit kind known at compile time.
-template <Unit U>
-inline uint32_t readUnitAs(const uint8_t* m, uint32_t a) {
-  if constexpr (U == Unit::Word) return reinterpret_cast<const uint32_t*>(m)[a];
-  else if constexpr (U == Unit::Word24) return reinterpret_cast<const uint32_t*>(m)[a] & 0xFFFFFF;
-  else if constexpr (U == Unit::Half) return reinterpret_cast<const uint16_t*>(m)[a];
-  else if constexpr (U == Unit::Byte) return m[a];
-  else if constexpr (U == Unit::Nibble) return (m[a >> 1] >> ((a & 1) * 4)) & 0xF;
-  else if constexpr (U == Unit::HiByte) return m[a * 4 + 3];
-  else if constexpr (U == Unit::HiNibbleLo) return m[a * 4 + 3] & 0xF;
-  else return m[a * 4 + 3] >> 4;
-}
-
 // Walks the level row by row: the row's part of the address is found once a row.
 template <Unit U>
 void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const uint32_t* pal, uint64_t texa) {
@@ -111,16 +98,7 @@ void decode(TexLevel& t, uint32_t tbp, uint32_t tbw, uint32_t psm, const uint32_
     std::fill(t.texels.begin(), t.texels.end(), 0u);
     return;
   }
-  switch (l->unit) {
-    case Unit::Word: decodeRows<Unit::Word>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::Word24: decodeRows<Unit::Word24>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::Half: decodeRows<Unit::Half>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::Byte: decodeRows<Unit::Byte>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::Nibble: decodeRows<Unit::Nibble>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::HiByte: decodeRows<Unit::HiByte>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::HiNibbleLo: decodeRows<Unit::HiNibbleLo>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::HiNibbleHi: decodeRows<Unit::HiNibbleHi>(t, *l, tbp, tbw, pal, texa); break;
-  }
+  withUnit(l->unit, [&](auto u) { decodeRows<decltype(u)::value>(t, *l, tbp, tbw, pal, texa); });
 }
 
 void evict() {
