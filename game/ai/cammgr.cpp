@@ -11,6 +11,7 @@
 #include "game/viewer/arena/Jumbotron.h"
 #include "game/viewer/camera/Disolve.h"
 #include "game/viewer/camera/GameCam.h"
+#include "game/viewer/camera/ManReplayCam.h"
 #include "game/viewer/camera/PlayerCam.h"
 #include "game/viewer/camera/ReplayCam.h"
 #include "game/viewer/camera/ScriptCam.h"

@@ -81,11 +81,12 @@ class IeDecalStamp : public IeObject {
   static float st[4][2];
 
  protected:
+  // The source mapping of a rectangle into st.
+  static void mapSource(const DecalRect &src, const IeBitmap *source);
+
   IeTextureDecal *m_target = nullptr;  // not referenced
 
  private:
   // Target level size of the base level, as floats.
   void targetSize(float &w, float &h) const;
-  // The source mapping of a rectangle into st.
-  static void mapSource(const DecalRect &src, const IeBitmap *source);
 };

@@ -44,9 +44,13 @@ class IePalette : public IeObject {
   uint32_t flags() const { return m_state; }
   void markDirty() { m_state |= kDirty; }
 
+  // Index bits 3 and 4 swapped: where logical index i of a 256-entry table is stored, and (the swap
+  // being its own inverse) which logical index stored position i holds.
+  static constexpr int csm1(int i) { return (i & ~0x18) | (i & 0x8) << 1 | (i & 0x10) >> 1; }
+
  private:
   // Where logical index i is stored.
-  int position(int i) const { return m_entryCount == 256 ? (i & ~0x18) | (i & 0x8) << 1 | (i & 0x10) >> 1 : i; }
+  int position(int i) const { return m_entryCount == 256 ? csm1(i) : i; }
   int entryBytes() const { return m_layout == Layout16 ? 2 : 4; }
 
   int32_t m_entryCount = 0;

@@ -156,6 +156,13 @@ static_assert(__builtin_offsetof(GamePlayerData, m_profile) == 147);
 struct CreatedPlayerPhysical {
   uint8_t m_data[92];
 };
+// Where the player viewers find his looks in it: the arm-band, elbow-pad and knee-pad colours, his
+// left and right tattoo parts (three bytes each), his facial-hair style, hair colour and nose strip,
+// seven f32 bone scales and, in the last 48 bytes, twelve f32 face sliders.
+enum CreatedPhysicalBytes : int {
+  kCpArmBandColour = 0, kCpElbowPadColour = 1, kCpKneePadColour = 2, kCpLeftTattoo = 3, kCpRightTattoo = 6,
+  kCpFacialHairStyle = 9, kCpHairColour = 10, kCpNoseStrip = 11, kCpBoneScales = 12, kCpFaceSliders = 44,
+};
 
 // A user-made player: his physical record, then the rest of his created data.
 struct CreatedPlayerRecord {

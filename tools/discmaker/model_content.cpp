@@ -23,22 +23,40 @@ using namespace mesh;
 
 Bytes texture(const GstImage &image) { return encodeGst(image); }
 
+// Where the seams of artwork `artwork` run at (u, v), -0.5..0.5 across the panel: the distance
+// from the nearest, in 64ths of the panel.
+float seamDistance(int artwork, float u, float v) {
+  switch (artwork) {
+    case 0: return std::fabs(u) * 64;                                   // side: one seam down the middle
+    case 1: return std::fabs(std::sqrt(u * u + v * v) - 0.3f) * 64;     // logo: a ring
+    case 2: return std::fabs(v) * 64;                                   // league panel: across
+    case 3: return std::min(std::fabs(u), std::fabs(v)) * 64;           // top: a cross
+    default: return std::fabs(std::fabs(u) - std::fabs(v)) * 64;        // second logo: a diagonal cross
+  }
+}
+
 // The ball's five panel artworks, in colour and in grey: a leather tone crossed by dark seams,
-// the artwork number deciding where the seams run.
-Bytes ballPanel(int artwork, bool grey) {
+// the artwork number deciding where the seams run. The colour set for bump shading is the
+// leather alone, its seams left to the bump image.
+Bytes ballPanel(int artwork, bool grey, bool seams = true) {
   return texture(directGst(64, 64, kPsmCT24, 2, 0, [=](int x, int y) {
     const float u = (float(x) + 0.5f) / 64 - 0.5f, v = (float(y) + 0.5f) / 64 - 0.5f;
-    float seam = 1;
-    switch (artwork) {
-      case 0: seam = std::fabs(u) * 64; break;                                    // side: one seam down the middle
-      case 1: seam = std::fabs(std::sqrt(u * u + v * v) - 0.3f) * 64; break;      // logo: a ring
-      case 2: seam = std::fabs(v) * 64; break;                                    // league panel: across
-      case 3: seam = std::min(std::fabs(u), std::fabs(v)) * 64; break;            // top: a cross
-      default: seam = std::fabs(std::fabs(u) - std::fabs(v)) * 64; break;         // second logo: a diagonal cross
-    }
     Rgba leather = grey ? Rgba{170, 170, 170, 255} : Rgba{205, 95, 35, 255};
     if ((x / 4 + y / 4) % 2) leather = mix(leather, {0, 0, 0, 255}, 0.06f);  // pebble grain
-    return seam < 1.2f ? Rgba{25, 20, 20, 255} : leather;
+    return seams && seamDistance(artwork, u, v) < 1.2f ? Rgba{25, 20, 20, 255} : leather;
+  }));
+}
+
+// The bump image of an artwork, as wide as the panel texture the bump shading renders (256): a
+// height in grey, the seams sunk in grooves and the pebbles raised.
+Bytes ballBump(int artwork) {
+  std::vector<Rgba> greys;
+  for (int i = 0; i < 256; ++i) greys.push_back({uint8_t(i), uint8_t(i), uint8_t(i), 255});
+  return texture(indexedGst(256, 256, kPsmT8, 0, 0, greys, [=](int x, int y) {
+    const float u = (float(x) + 0.5f) / 256 - 0.5f, v = (float(y) + 0.5f) / 256 - 0.5f;
+    const float d = seamDistance(artwork, u, v);
+    const int pebble = ((x / 8 + y / 8) % 2) ? 12 : 0;
+    return d < 3.0f ? int(40 + d * 30) : 150 + pebble;
   }));
 }
 
@@ -47,6 +65,8 @@ std::vector<PackageItem> ballTextures() {
   std::vector<PackageItem> items;
   for (int a = 0; a < 5; ++a) items.push_back({std::string("Ball") + names[a] + ".gst", ballPanel(a, false)});
   for (int a = 0; a < 5; ++a) items.push_back({std::string(names[a]) + "Gray.gst", ballPanel(a, true)});
+  for (int a = 0; a < 5; ++a) items.push_back({std::string(names[a]) + "Bmp.gst", ballBump(a)});
+  for (int a = 0; a < 5; ++a) items.push_back({std::string(names[a]) + "Clr.gst", ballPanel(a, false, false)});
   return items;
 }
 

@@ -1,10 +1,13 @@
 #include "game/viewer/ball/BallMesh.h"
 
+#include "game/viewer/ball/BumpShader.h"
+
 #include <cmath>
 #include <string>
 
 #include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/PolyGroup.h"
+#include "libraries/graphics/RenderVU.h"
 #include "libraries/graphics/Shader.h"
 #include "libraries/graphics/Texture.h"
 
@@ -12,6 +15,7 @@ namespace {
 
 constexpr float kQuarterPi = 0.78539816f;
 constexpr int kFormat = VertexPosition | VertexNormal | VertexUV;
+constexpr float kBumpStrength = 0.35f;
 
 // The texture file of each artwork (side, logo, league logo, top, second league's logo) by variant.
 const char *const kArtworkFile[4][5] = {
@@ -53,9 +57,23 @@ BallMesh::BallMesh(int segments, float radius, BallType type, bool reflective)
          nullptr);
   const ColorRGB c1 = ColorRGB(1, 1, 1) * 0.3f, c2 = ColorRGB(1, 1, 1) * 0.5f;
   if (type == BumpBall) {
-    // The panels' artwork in the colour set made for bump shading, one group a panel.
-    static const int kPanelArtwork[kPanels] = {Top, Logo, Side, Top, LeagueLogo, SecondLogo};
-    for (int p = 0; p < kPanels; ++p) m_panelShaders[p] = panelShader(makeTexture(kPanelArtwork[p], 2), c1, c2);
+    // Each panel embossed from its artwork's colour set for bump shading and its bump texture.
+    static const struct {
+      int artwork;
+      Vec3 axis;
+      Vec2 scale;
+      bool flip, swap;
+    } kBumpPanels[kPanels] = {
+        {Top, {0, 1, 0}, {1, 1}, true, false},          {Logo, {1, 0, 0}, {1, -1}, false, false},
+        {Side, {0, 0, 1}, {1, 1}, false, true},         {Top, {0, -1, 0}, {1, 1}, true, false},
+        {LeagueLogo, {-1, 0, 0}, {1, 1}, true, false},  {SecondLogo, {0, 0, -1}, {1, -1}, true, true},
+    };
+    for (int p = 0; p < kPanels; ++p) {
+      const auto &b = kBumpPanels[p];
+      m_bumpShaders[p] = new BumpShader(makeTexture(b.artwork, 2), makeTexture(b.artwork, 1), b.axis, kBumpStrength,
+                                        b.scale, b.flip, b.swap);
+      m_bumpShaders[p]->incRefCount();
+    }
     setReflective(false);
   } else {
     const int variant = type == DisplayBall ? 3 : 0;
@@ -65,7 +83,7 @@ BallMesh::BallMesh(int segments, float radius, BallType type, bool reflective)
   }
   for (int p = 0; p < kPanels; ++p) spherePatch(p);
   if (type == BumpBall) {
-    for (int p = 0; p < kPanels; ++p) sphereGroup(p, 1, m_panelShaders[p]);
+    for (int p = 0; p < kPanels; ++p) sphereGroup(p, 1, m_bumpShaders[p]);
   } else {
     sphereGroup(0, 1, m_qvtShader);
     sphereGroup(1, 1, m_sideShader);
@@ -138,4 +156,22 @@ void BallMesh::sphereGroup(int firstPanel, int panelCount, IeShader *shader) {
   const int first = firstPanel * (m_indexCount / kPanels);
   for (int k = 0; k < panelCount * (n - 1); ++k) group->addPrimitive(TriangleStrip, first + 2 * n * k, 2 * n, 2);
   addPolyGroup(group);
+}
+
+void BallMesh::drawInstance(IeRenderVU *renderer) {
+  if (m_type != BumpBall) {
+    IeMesh::drawInstance(renderer);
+    return;
+  }
+  // Bump panels share graphics memory: each one's texture is rendered, the panel drawn, and the
+  // texture let go before the next.
+  static const int kOrder[kPanels] = {0, 3, 1, 2, 4, 5};
+  for (int p : kOrder) {
+    IePolyGroup *group = polyGroup(p);
+    if (!m_bumpShaders[p] || !group) continue;
+    m_bumpShaders[p]->updateTx(renderer, m_light, m_camera, this);
+    group->draw(renderer);
+    renderer->flushQueue(true);
+    m_bumpShaders[p]->finish();
+  }
 }

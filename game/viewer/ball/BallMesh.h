@@ -1,14 +1,17 @@
 // A basketball as a sphere of six panels, each a grid projected from one face of a cube with equal
 // angles along the panel, textured with the ball's panel artwork. Type 0 is the game ball, in
 // colour; type 2 the on-screen display's small ball, grey and tinted by setColor; type 1 a ball
-// with a panel a group in the bump artwork's colour set (its embossed shading is not built: no
-// caller asks for the type). Feet.
+// whose panels are embossed every frame from the bump artwork, lit by the light it is given (it
+// needs a light and a camera before it is drawn). Feet.
 #pragma once
 #include <cstdint>
 
 #include "libraries/graphics/Mesh.h"
 #include "libraries/math/Color.h"
 
+class BumpShader;
+class IeCamera;
+class IeLight;
 class IeShader;
 class IeTexture;
 
@@ -31,6 +34,12 @@ class BallMesh : public IeMesh {
   // The outward normal of the panel at face point (u, v), each -1 to 1.
   Vec3 sphereNorm(int panel, float u, float v) const;
 
+  // Type 1 renders each panel's texture before drawing the panel; the others draw as any mesh.
+  void drawInstance(IeRenderVU *renderer) override;
+  // What the bump panels are lit by and seen from.
+  void setBumpLighting(IeLight *light, IeCamera *camera) { m_light = light, m_camera = camera; }
+  BumpShader *bumpShader(int panel) const { return panel >= 0 && panel < kPanels ? m_bumpShaders[panel] : nullptr; }
+
   int segments() const { return m_segments; }
   int indexCount() const { return m_indexCount; }
   BallType type() const { return m_type; }
@@ -45,5 +54,7 @@ class BallMesh : public IeMesh {
   BallType m_type;
   IeShader *m_sideShader = nullptr, *m_zrlShader = nullptr, *m_logoShader = nullptr, *m_topShader = nullptr,
            *m_qvtShader = nullptr;
-  IeShader *m_panelShaders[kPanels] = {};  // type 1: one a panel
+  BumpShader *m_bumpShaders[kPanels] = {};  // type 1: one a panel
+  IeLight *m_light = nullptr;
+  IeCamera *m_camera = nullptr;
 };

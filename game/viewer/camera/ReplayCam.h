@@ -1,7 +1,6 @@
-// The two replay cameras the director holds: the automatic instant replay's, which stands on a
-// replay preset mirrored to the scorer's basket and aims from the recorded ball (at the scorer
-// while he holds it, at the ball in flight, at the basket once the ball went above it), and the
-// one a user steers through a replay (so far a plain view on its placement).
+// The automatic instant replay's camera: it stands on a replay preset mirrored to the scorer's
+// basket and aims from the recorded ball (at the scorer while he holds it, at the ball in flight,
+// at the basket once the ball went above it).
 #pragma once
 
 #include "game/viewer/camera/CameraView.h"
@@ -39,13 +38,4 @@ class autoReplayCam : public playerCam {
  private:
   // The rim the target's team attacks.
   Vec3 Basket() const;
-};
-
-class manReplayCam : public CameraView {
- public:
-  // Its own placement, not one of the table's.
-  static const t_CamDef manDef;
-
-  manReplayCam();
-  ~manReplayCam() override = default;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/viewer/player/CreateFace.h"
 #include "game/viewer/player/PlayerViewer.h"
 #include "libraries/graphics/Animation.h"
 #include "libraries/graphics/AnimFile.h"
@@ -38,11 +39,15 @@ constexpr size_t kRecordBytes = sizeof(HeadData);
 constexpr unsigned kFaceSlotBytes = 88096;
 constexpr int kMaxRoster = 12;
 constexpr size_t kPivotSetBytes = 2964;  // 19 base pivots, then 12 blocks of 19 deltas
-// Where a created player's twelve face sliders (f32) lie in his physical record: its last 48 bytes.
-constexpr int kFaceSliders = 44;
 
 // The bytes of the player record after the look that the heads read.
 enum HeadBytes { HeadBandByte = 24, GogglesByte = 25, HairStyleByte = 26, SkinToneByte = 21 };
+
+// Either club an all-star team: the faces are read one level down.
+bool allStarGame() {
+    return overlay && (overlay->m_teamId[0] == 29 || overlay->m_teamId[0] == 30 || overlay->m_teamId[1] == 29 ||
+                       overlay->m_teamId[1] == 30);
+}
 
 const char *prefixOf(const GamePlayerData *player) { return player && player->m_height < 78 ? "PG" : "PF"; }
 
@@ -185,9 +190,7 @@ void HeadLoader::LoadTeamHeads(const FilePath &records, const FilePath &faces, c
         LoadQVTMTeamHeads(createdFaces);
         return;
     }
-    const bool allStarGame = overlay->m_teamId[0] == 29 || overlay->m_teamId[0] == 30 || overlay->m_teamId[1] == 29 ||
-                             overlay->m_teamId[1] == 30;
-    const bool reduced = !s_frontend && allStarGame;
+    const bool reduced = !s_frontend && allStarGame();
 
     // The club's block of records and faces, one range read each; an all-star team starts empty.
     int slots = 15, first = 0;
@@ -272,8 +275,9 @@ void HeadLoader::LoadTeamHeads(const FilePath &records, const FilePath &faces, c
         HeadData head;
         std::memcpy(&head, &recordBuf[size_t(s) * kRecordBytes], kRecordBytes);
         IeBitmap *face = nullptr;
-        if (!IsCreatedPlayer(p->m_playerId)) {
-            // The face painter of created players is not part of this build: they keep no face.
+        if (IsCreatedPlayer(p->m_playerId)) {
+            face = PaintCPFace(r, p, createdFaces);
+        } else {
             face = new IeBitmap;
             FileBuf image(&faceBuf[size_t(s) * kFaceSlotBytes], kFaceSlotBytes);
             if (!(reduced ? IeGstFile::loadBitmapReduced(&image, face, 1) : IeGstFile::loadBitmap(&image, face))) {
@@ -748,9 +752,17 @@ void HeadLoader::LoadCPHeadData(const FilePath &hairImages, const FilePath &faci
     s_cpHeadsDataFile = openWhole(records);
     s_cpHairModelsFile = openWhole(hairModels);
     s_cpPivotsFile = openWhole(pivots);
+    // Created faces come out at half size when the heads' own faces are read reduced.
+    if (s_createFace) s_createFace->decRefCount();
+    s_createFace = new CreateFace(!s_frontend && allStarGame());
+    s_createFace->Init();
 }
 
 void HeadLoader::UnloadCPHeadData() {
+    if (s_createFace) {
+        s_createFace->Release();
+        s_createFace->decRefCount();
+    }
     s_createFace = nullptr;
     closeFile(s_cpPivotsFile);
     closeFile(s_cpHairModelsFile);
@@ -772,7 +784,22 @@ void HeadLoader::BuildCPHeadData(int slot, const GamePlayerData *player, HeadDat
     const CreatedPlayerPhysical *physical = GetCreatedPhysical(slot, m_side);
     GetCPHeadData(player->m_appearance[SkinToneByte], player->m_height < 78 ? 1 : 0, out);
     if (!physical) return;
-    for (int k = 0; k < 12; ++k) out->m_weights[s_cpHighWeightIndices[k]] = ulGetF32(physical->m_data + kFaceSliders + 4 * k);
+    for (int k = 0; k < 12; ++k) out->m_weights[s_cpHighWeightIndices[k]] = ulGetF32(physical->m_data + kCpFaceSliders + 4 * k);
+}
+
+IeBitmap *HeadLoader::PaintCPFace(int slot, const GamePlayerData *player, const FilePath &skinImages) {
+    if (!s_createFace || !player) return nullptr;
+    // A created player without a physical record wears no facial hair or strip, in the first colour.
+    const CreatedPlayerPhysical *physical = GetCreatedPhysical(slot, m_side);
+    const int fhair = physical ? physical->m_data[kCpFacialHairStyle] : 0;
+    const int colour = physical ? physical->m_data[kCpHairColour] : 0;
+    const bool strip = physical && physical->m_data[kCpNoseStrip] != 0;
+    s_createFace->SetSkinTone(player->m_appearance[SkinToneByte], skinImages);
+    s_createFace->SetFacialHair(fhair, colour, packageOf(s_cpFacialHairFile));
+    s_createFace->SetNoseStrip(strip, packageOf(s_cpFacialHairFile));
+    s_createFace->SetHair(player->m_appearance[HairStyleByte], colour, packageOf(s_cpHairFile));
+    s_createFace->PaintFace();
+    return s_createFace->makeIndexTx(false);
 }
 
 void HeadLoader::BlendPivots(const Vec3 *, int set, const float *weights, Vec3 *out) {
@@ -824,7 +851,7 @@ void HeadLoader::LoadCPHair(int slot, const GamePlayerData *player, const Create
     AttachAccessory(slot, kHairTag, mesh);
 }
 
-void HeadLoader::LoadQVTMTeamHeads(const FilePath &) {
+void HeadLoader::LoadQVTMTeamHeads(const FilePath &skinImages) {
     if (!HeadDataLoaded() || !overlay) return;
     const TeamRecord &info = overlay->m_teamInfo[m_side];
     const int count = info.m_rosterCount >= kMaxRoster ? kMaxRoster : (info.m_rosterCount > 0 ? info.m_rosterCount : 0);
@@ -834,7 +861,9 @@ void HeadLoader::LoadQVTMTeamHeads(const FilePath &) {
         const GamePlayerData *p = &overlay->m_playerInfo[m_side][r];
         HeadData head{};
         BuildCPHeadData(r, p, &head);
-        IeShader *material = LoadHead(r, p, &head, nullptr);
+        IeBitmap *face = PaintCPFace(r, p, skinImages);
+        if (face) face->incRefCount();
+        IeShader *material = LoadHead(r, p, &head, face);
         LoadCPHair(r, p, GetCreatedPhysical(r, m_side), &head, material);
         LoadGoggles(r, p, &head);
         LoadHeadBand(r, p, &head);

@@ -113,6 +113,9 @@ public:
     static bool CPHeadDataLoaded() { return s_cpHeadsDataFile != nullptr; }
     void GetCPHeadData(int skinTone, int guard, HeadData *out);
     void BuildCPHeadData(int slot, const GamePlayerData *player, HeadData *out);
+    // A created player's face through the face painter, from the skin images of that file; null
+    // without the painter or a readable skin tone.
+    IeBitmap *PaintCPFace(int slot, const GamePlayerData *player, const FilePath &skinImages);
     void BlendPivots(const Vec3 *pivots, int set, const float *weights, Vec3 *out);
     void LoadCPHair(int slot, const GamePlayerData *player, const CreatedPlayerPhysical *physical,
                     const HeadData *head, IeShader *material);

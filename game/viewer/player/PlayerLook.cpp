@@ -3,6 +3,7 @@
 // player, selected just before he is drawn; the rest is which skins show and four material colours.
 #include <cstdio>
 
+#include "game/viewer/player/CreateTattoo.h"
 #include "game/viewer/player/PlayerViewer.h"
 #include "game/viewer/player/SkinStamp.h"
 #include "game/viewer/player/TeamViewer.h"
@@ -10,6 +11,7 @@
 #include "libraries/graphics/Bitmap.h"
 #include "libraries/graphics/CacheUnit.h"
 #include "libraries/graphics/GstFile.h"
+#include "libraries/graphics/Palette.h"
 #include "libraries/graphics/Shader.h"
 #include "libraries/graphics/Skin.h"
 #include "libraries/graphics/Texture.h"
@@ -74,9 +76,9 @@ void PlayerViewer::Init(int side, int rosterIndex, int height, int weight, bool 
   const GamePlayerData *g = rosterRecord(side, rosterIndex);
   if (g && IsCreatedPlayer(g->m_playerId)) {
     if (const CreatedPlayerPhysical *p = GetCreatedPhysical(rosterIndex, side)) {
-      SetArmBandColor(BandColor(p->m_data[0]));
-      SetElbowPadColor(PadColor(p->m_data[1]));
-      SetKneePadColor(PadColor(p->m_data[2]));
+      SetArmBandColor(BandColor(p->m_data[kCpArmBandColour]));
+      SetElbowPadColor(PadColor(p->m_data[kCpElbowPadColour]));
+      SetKneePadColor(PadColor(p->m_data[kCpKneePadColour]));
     }
   } else if (g) {
     bool bands = false;
@@ -143,6 +145,10 @@ bool PlayerViewer::TattooTexturesLoaded() { return SkinStamp::TattoosLoaded(); }
 
 void PlayerViewer::SetTattoos(const GamePlayerData *g) {
   if (!g) return;
+  if (IsCreatedPlayer(g->m_playerId)) {
+    SetCPTattoos(GetCreatedPhysical(m_rosterIndex, m_side));
+    return;
+  }
   short left = -1, right = -1;
   SkinStamp::FindTattoo(g->m_playerId, left, right);
   SetTattoos(left, right);
@@ -156,6 +162,26 @@ void PlayerViewer::SetTattoos(short left, short right) {
     IeTextureSwitch *sw = skinSwitch(k == 0 ? TexTattooLeft : TexTattooRight);
     IeBitmap *t = m_skinStamp[k]->tattooKind() ? m_skinStamp[k]->tattoo() : nullptr;
     if (sw && t && sw->slot(m_playerSlot) != t) sw->attachBitmapAt(t, m_playerSlot);
+  }
+}
+
+void PlayerViewer::SetCPTattoos(const CreatedPlayerPhysical *p) {
+  // A created player without a physical record has no tattoo parts to build from.
+  if (!p) return;
+  for (int k = 0; k < 2; ++k) {
+    SkinStamp *stamp = m_skinStamp[k];
+    if (!stamp) continue;
+    const bool left = k == 0;
+    if (!stamp->tattoo()) {
+      auto *bitmap = new IeBitmap(64, 64, gs::PSMT8, IeBitmap::HasAlpha, 0);
+      bitmap->attachPalette(new IePalette(256, IePalette::Layout32));
+      stamp->SetTattoo(bitmap, left);
+      if (IeTextureSwitch *sw = skinSwitch(left ? TexTattooLeft : TexTattooRight)) sw->attachBitmapAt(bitmap, m_playerSlot);
+    }
+    // The three part bytes go last first: (left part, band, right part) = (third, second, first).
+    const uint8_t *parts = p->m_data + (left ? kCpLeftTattoo : kCpRightTattoo);
+    CreateTattoo::BuildTattoo(stamp->tattoo(), parts[2], parts[1], parts[0], !left);
+    stamp->SetTattoo(stamp->tattoo(), left);
   }
 }
 

@@ -33,6 +33,7 @@ class PlayerHead;
 struct HeadGfx;
 class Shadow;
 class Uniform;
+struct CreatedPlayerPhysical;
 struct GamePlayerData;
 class SkinStamp;
 
@@ -124,6 +125,8 @@ class PlayerViewer : public HumanViewer {
   // to its skin stamp and into his slot of the tattoo switches.
   void SetTattoos(const GamePlayerData *g);
   void SetTattoos(short left, short right);
+  // A created player's two tattoos, built from the parts his physical record names.
+  void SetCPTattoos(const CreatedPlayerPhysical *p);
 
   // ---- Frame ----
   void AssignPosition(HumanModel *model, int position);
@@ -200,6 +203,10 @@ class PlayerViewer : public HumanViewer {
   // animator turns the posed head), then the body's place.
   void PoseJoints();
   void PlaceBody();
+  // Without pictures nothing of the body is read but its head: the body's place, its level (which
+  // the head's level follows) and the joints down to the head are brought up to date, and no other
+  // node. False (nothing done) for a body without a head on its skeleton.
+  bool PlaceHead();
   // The skeleton's joint of each of the model's bones, by name; false when one is missing.
   bool BindBones();
   // The three nodes as the body root's children and bound to the viewer's skeleton.

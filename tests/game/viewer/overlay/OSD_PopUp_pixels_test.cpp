@@ -213,10 +213,10 @@ TEST_F(PopUpPixels, TheStatusFoulFreeThrowAndPracticePanelsMatchTheirGoldens) {
     const gs::Picture p = drawn(*c.popUp);
     EXPECT_TRUE(golden::matchesGolden(c.golden, p.rgba, p.width, p.height)) << c.golden;
   }
-  // The free-throw card is compared with no golden: the lower rows of its image come out differently
-  // between builds (graphics memory overwritten, see the note of this issue); it must draw.
-  OSD_QuietPopUp nothing;
-  EXPECT_NE(drawn(OSD_FreeThrowStats::g_osdfreethrow).rgba, drawn(nothing).rgba);
+  {
+    const gs::Picture p = drawn(OSD_FreeThrowStats::g_osdfreethrow);
+    EXPECT_TRUE(golden::matchesGolden("popup_freethrow", p.rgba, p.width, p.height)) << "popup_freethrow";
+  }
   // During a human free throw the status board draws nothing.
   const int32_t manual = GameGlobals::g_bInManFreeThrow;
   GameGlobals::g_bInManFreeThrow = 1;

@@ -7,13 +7,21 @@
 #include <string>
 
 #include "game/ai/lowmemdemo.h"
+#include "game/viewer/player/CreateTattoo.h"
 #include "game/viewer/player/PlayerViewer.h"
+#include "game/viewer/player/SkinStamp.h"
 #include "game/viewer/player/TeamViewer.h"
 #include "libraries/graphics/Skin.h"
 #include "libraries/graphics/Texture.h"
 #include "libraries/math/mathlib.h"
 #include "libraries/stats/lowmem.h"
+#include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/Palette.h"
+#include "libraries/utilities/filebuf.h"
+#include "libraries/utilities/filepath.h"
 #include "tests/game/viewer/player/model_fixture.h"
+#include "tools/discmaker/created_content.h"
+#include "tools/discmaker/package_writer.h"
 
 namespace {
 
@@ -181,6 +189,43 @@ TEST_F(PlayerLook, BandColourTable) {
   EXPECT_EQ(v.GetBandColor(PlayerViewer::BandRed), Vec3(0.6f * 0.55f, 0.1f * 0.55f, 0.1f * 0.55f));
   v.SetKneePadColor(PlayerViewer::PadColor(200));  // a raw byte past the table: white
   EXPECT_EQ(v.m_kneePadColor, d);
+}
+
+// A created player's tattoos from the disc tool's tattoo parts: each side's three bytes go last
+// first (left part, band, right part); the right arm's tattoo is mirrored. Left part i carries a
+// dot at (8 + i, 16), on clear texels (index 0).
+TEST_F(PlayerLook, ACreatedPlayersTattoosAreBuiltFromHisParts) {
+  dm::Bytes outer;
+  ASSERT_TRUE(dm::writePackage({{"TATTOO", dm::createdTattooParts()}}, outer));
+  std::vector<char> mem(outer.begin(), outer.end());
+  FileBuf block(mem.data(), unsigned(mem.size()));  // a loaded block that locators may name
+  ASSERT_TRUE(CreateTattoo::LoadTattooData(FilePath(reinterpret_cast<Package *>(mem.data()), 0)));
+  CreatedPlayerPhysical p{};
+  const uint8_t left[3] = {2, 1, 12}, right[3] = {5, 0, 3};
+  std::memcpy(p.m_data + kCpLeftTattoo, left, 3);
+  std::memcpy(p.m_data + kCpRightTattoo, right, 3);
+  v.SetCPTattoos(&p);
+  IeBitmap *l = v.m_skinStamp[0]->tattoo(), *r = v.m_skinStamp[1]->tattoo();
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(r, nullptr);
+  for (IeBitmap *b : {l, r}) {
+    EXPECT_EQ(b->width(), 64);
+    EXPECT_EQ(b->psm(), gs::PSMT8);
+    EXPECT_TRUE(b->flags() & IeBitmap::HasAlpha);
+    EXPECT_EQ(b->mipCount(), 0);
+  }
+  EXPECT_NE(l->getPixel(8 + 12, 32 + 16), 0u) << "left part 12, the third byte";
+  EXPECT_EQ(l->getPixel(8 + 2, 32 + 16), 0u);
+  EXPECT_NE(r->getPixel(31 - (8 + 3), 32 + 16), 0u) << "left part 3, mirrored";
+  EXPECT_EQ(r->getPixel(8 + 3, 32 + 16), 0u);
+  EXPECT_EQ(v.m_skinStamp[0]->tattooKind(), 1);
+  // Again: the same bitmaps are drawn over.
+  v.SetCPTattoos(&p);
+  EXPECT_EQ(v.m_skinStamp[0]->tattoo(), l);
+  EXPECT_EQ(v.m_skinStamp[1]->tattoo(), r);
+  auto *sw = dynamic_cast<IeTextureSwitch *>(PlayerViewer::s_playerSkins[PlayerViewer::TexTattooLeft]);
+  if (sw) EXPECT_EQ(sw->slot(0 * 12 + 2), l);
+  CreateTattoo::UnloadTattooData();
 }
 
 }  // namespace
