@@ -451,10 +451,8 @@ unsigned effectiveThreads() {
   return std::clamp(n, 1u, 16u);
 }
 
-// Batches smaller than this, and with fewer primitives than kParallelPrims to set up, are drawn on the
-// calling thread (same tiles, same result).
+// Batches smaller than this are drawn on the calling thread (same tiles, same result).
 uint64_t s_parallelArea = 32 * 1024;
-constexpr size_t kParallelPrims = 128;
 
 void waitInFlight() {
   if (!s_inFlight) return;
@@ -473,15 +471,10 @@ void submit() {
     return;
   }
   host::StageScope stage(host::Stage::GsFill);
-  const unsigned threads = effectiveThreads();
-  const bool parallel = threads > 1 && (b.area >= s_parallelArea || b.recorded.size() >= kParallelPrims) &&
-                        !b.framePages.intersects(b.depthPages);
+  waitInFlight();
+  ++s_stats.batches;
   PageSet written = b.framePages;
   written.merge(b.depthPages);
-  // A batch drawn here may go on beside the one in flight when neither touches the other's pages (all
-  // a batch reads and writes of memory are its frame and depth pages: its textures are decoded).
-  if (parallel || (s_inFlight && inFlight().writes(written))) waitInFlight();
-  ++s_stats.batches;
   notePagesWritten(written);
   if (b.framePages.intersects(b.depthPages)) {
     // Frame and depth buffer share memory: tiles could see each other's writes, so draw every
@@ -493,7 +486,8 @@ void submit() {
     b.clear();
     return;
   }
-  if (!parallel) {
+  const unsigned threads = effectiveThreads();
+  if (threads <= 1 || b.area < s_parallelArea) {
     static Work w;
     b.setUp(0, uint32_t(b.recorded.size()));
     b.bin();
