@@ -207,21 +207,25 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
       break;
     default: return;
   }
-  bool c16 = clut16(cpsm);
-  const Layout* l = layoutFor(c16 ? cpsm : uint32_t(PSMCT32));
-  uint32_t count = is8Bit(psm) ? 256 : 16;
+  const bool c16 = clut16(cpsm);
+  const Layout& l = *layoutFor(c16 ? cpsm : uint32_t(PSMCT32));
+  const uint32_t count = is8Bit(psm) ? 256 : 16;
+  const uint32_t bw = csm == 0 ? 1 : field(texclut, 0, 6);
+  uint32_t rowOf = ~0u;
+  Layout::Row row{};
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t x, y, bw = 1;
+    uint32_t x, y;
     if (csm == 0) {
       uint32_t p = count == 256 ? csm1Position(i) : i;
       x = count == 256 ? p & 15 : p & 7;
       y = count == 256 ? p >> 4 : p >> 3;
     } else {   // CSM2: one line of entries at (COU * 16, COV)
-      bw = field(texclut, 0, 6);
       x = field(texclut, 6, 6) * 16 + i;
       y = field(texclut, 12, 10);
     }
-    uint32_t v = readUnit(*l, l->address(cbp, bw, x, y));
+    if (y != rowOf) rowOf = y, row = l.row(cbp, bw, y);
+    const uint32_t a = l.address(row, x);
+    const uint32_t v = c16 ? readUnitAs<Unit::Half>(vram(), a) : readUnitAs<Unit::Word>(vram(), a);
     if (c16) {
       s_clut.half[count == 256 ? i : (csa * 16 + i) & 511] = uint16_t(v);
     } else {
