@@ -228,6 +228,37 @@ TEST(Scenario, TheCrowdIsHeardThroughoutAndVolumeZeroIsSilent) {
   EXPECT_EQ(loudSamples, 0u);
 }
 
+// A substitution made from the pause menu at the first dead ball that allows one (a violation's
+// or a foul's inbound): "Substitutions", the next bench player for the first court slot, triangle
+// applies the line-up and triangle again resumes play. When that dead ball comes follows the
+// match's random stream, so a first run finds it.
+TEST(Scenario, ASubstitutionAtAnInboundIsAppliedFromThePauseMenu) {
+#if HOOP_SANITIZE
+  GTEST_SKIP() << "long runs of the instrumented program";
+#endif
+  const Outcome find = launch("sub-find", "--mode playable --inactivity 600 --frames 4000", kJoinAndStart, 7, Wav::None,
+                              {"sound Violation", "sound Foul", " OUT "});
+  std::vector<Stamp> stops = stamps(find.trace, "sound Violation");
+  for (const Stamp &f : stamps(find.trace, "sound Foul"))
+    if (stops.empty() || f.frame < stops[0].frame) stops.insert(stops.begin(), f);
+  ASSERT_FALSE(stops.empty()) << "no violation or foul within 4000 frames";
+  const uint64_t pause = stops[0].frame + 18;
+  std::string script = kJoinAndStart;
+  int at = int(pause);
+  for (const char *button : {"START", "DOWN", "CROSS", "DOWN", "TRIANGLE", "TRIANGLE"})
+    script += std::to_string(at) + " 0 press " + button + " 2\n", at += 20;
+  const Outcome r = launch("sub", "--mode playable --inactivity 600 --frames " + std::to_string(at + 20), script, 7,
+                           Wav::None, {"START: pause menu", "menu ", " OUT "});
+  EXPECT_EQ(r.status, 14) << r.output;
+  std::string missing;
+  EXPECT_TRUE(inOrder(r.trace,
+                      {"START: pause menu", "menu substitution team 0 mask", "court roster 5 1 2 3 4", "menu action 8",
+                       "menu action 0"},
+                      missing))
+      << "no \"" << missing << "\" in the trace, or out of order:\n"
+      << r.trace;
+}
+
 // The sample of a WAV that ends at the run's last traced field where a traced field's sound starts.
 int64_t sampleAt(const Outcome &r, uint64_t field, uint64_t lastField) {
   return int64_t(r.wavSamples) - int64_t(iop::mixSamplesAt(lastField) - iop::mixSamplesAt(field));
