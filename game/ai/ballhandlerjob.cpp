@@ -8,6 +8,7 @@
 #include "game/ai/basket.h"
 #include "game/ai/court.h"
 #include "game/ai/defensejob.h"
+#include "game/ai/lockcollision.h"
 #include "game/ai/playcoach.h"
 #include "game/ai/offense.h"
 #include "game/ai/physic.h"
@@ -233,7 +234,11 @@ bool BallHandlerJob::ExitKey() {
   t_PlayerPhysic &physic = p->m_playerPhysic;
   const int still = p->m_ballSkill ? p->m_ballSkill->m_stillTicks : 0;
   if (std::max(still, p->m_personRecord.m_collisionTicks) >= 61) {
-    // Post-up locks have no unlock position yet: a locked player also heads for his zone spot.
+    if (LockedCollision *lock = p->m_playerRecord.m_lockedCollision; lock && p->m_personRecord.m_locked) {
+      physic.SetTargetPosition(lock->GetUnlockPosition(), true);
+      lock->ClearLockCollision();
+      return true;
+    }
     Vec3 spot = ZoneManager.GetPlayerDefaultOffenseZoneTarget(p);
     if ((spot.z < 0.0f) != (Pos(p).z < 0.0f)) spot.z = -spot.z;
     physic.SetTargetPosition(spot, true);

@@ -7,6 +7,7 @@
 #include "game/ai/basket.h"
 #include "game/ai/cammgr.h"
 #include "game/ai/fouls.h"
+#include "game/ai/frame.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/padinput.h"
@@ -19,15 +20,18 @@
 #include "game/ai/referee.h"
 #include "game/ai/rules.h"
 #include "game/ai/skill.h"
+#include "game/sound/SoundFX.h"
 #include "game/viewer/FreethrowGfx.h"
 #include "game/viewer/camera/SetPieceCam.h"
 #include "game/viewer/overlay/OverlayViewer.h"
+#include "libraries/animation/Kinematics.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
 #include "libraries/utilities/ul_rand.h"
 #include "platform/host/trace.h"
 
 CFreeThrowManager FreeThrowManager;
+float CFreeThrowManager::s_strig = 0.0f;
 
 namespace {
 
@@ -104,6 +108,8 @@ void CFreeThrowManager::Init() {
   m_missRecorded = m_ballReturned = 1;
   m_countdown = 1;
   m_release = Vec3(342.0f, 90.0f, 0.0f);
+  m_clipRecord = nullptr;
+  m_clipLength = 0.0f;
   Reset();
 }
 
@@ -311,11 +317,25 @@ void CFreeThrowManager::SetFreeThrowFluffType(t_Player *p) {
   if (type >= 0) p->m_action.SetActionFreeThrowFluff(type);
 }
 
+// The shooter's task at the line. A person's shooter has it in his computer slot only: a task in
+// his own slot would keep his pad's free-throw control from running, and the computer's countdown
+// would shoot for him.
+namespace {
+void SetShooterTask(t_Player *p) {
+  if (p->IsHumanPlayer()) {
+    p->m_tasks.ClearAllSequence();
+    p->m_tasks.SetCPUSequence(TaskFreeThrowShoot);
+  } else {
+    p->m_tasks.SetAllSequence(TaskFreeThrowShoot);
+  }
+}
+}  // namespace
+
 void CFreeThrowManager::SetPlayerTask(t_Player *p) {
   if (!p) return;
   if (p == m_shooter && m_shotsAwarded >= 2 && m_shotsTaken >= 1) {
     p->m_playerPhysic.SetTargetPosition(GetPlayerPosition(p), true);
-    p->m_tasks.SetAllSequence(TaskFreeThrowShoot);
+    SetShooterTask(p);
     return;
   }
   if (p == Fouls.m_fouler) {
@@ -378,6 +398,7 @@ void CFreeThrowManager::Begin(bool atLine) {
   m_atLine = atLine ? 1 : 0;
   m_begun = 1;
   m_shotsTaken = 0;
+  m_spring.Init(5.0f, 0.0f, 60.0f, 0.0f);
 }
 
 void CFreeThrowManager::Reset() {
@@ -449,8 +470,46 @@ float CFreeThrowManager::AdjustPower(float x, float e) {
   return p >= 0.982f && p <= 1.018f ? 1.0f : p;
 }
 
+namespace {
+
+// The shooter's playing clip: its time and playback rate.
+Kinematics *ShooterBody(t_Player *shooter) {
+  return shooter && shooter->m_model ? shooter->m_model->GetKinematics() : nullptr;
+}
+
+}  // namespace
+
+void CFreeThrowManager::SetClipToEnd() {
+  if (!m_clipRecord) return;
+  if (Kinematics *body = ShooterBody(m_shooter)) {
+    body->SetAnimTime(m_clipLength - 0.01f);
+    body->SetTimeScale(1.0f);
+  }
+}
+
 void CFreeThrowManager::ModifyShot(float p, float d) {
   if (!m_shooter || !m_shooter->HoldsBall()) return;
+  Kinematics *body = ShooterBody(m_shooter);
+  if (!m_clipRecord && body && !body->IsSegueRunning()) {
+    m_clipRecord = m_shooter->m_model->GetSemantics(t_Anim::CurrentAnim(m_shooter));
+    if (m_clipRecord) {
+      m_clipLength = body->GetAction().m_duration;
+      body->SetTimeScale(0.0f);
+    }
+  }
+  if (m_clipRecord && body) {
+    m_spring.SetTarget(std::max(m_h2, 0.0f));
+    body->SetAnimTime(std::min(m_spring.Update() * m_clipLength, m_clipLength - 0.01f));
+  }
+  bool click = false;
+  if (p > s_strig + 0.05f) {
+    s_strig += 0.05f;
+    click = true;
+  } else if (p < s_strig - 0.1f) {
+    s_strig -= 0.1f;
+    click = true;
+  }
+  if (click && m_clipRecord) soundFX.TriggerSoundFX(SfxMenuPushPop);
   if (m_h2 > 0.5f && p - m_h2 < -0.25f) {
     // The easing lets go: the shot flies with the power held two steps before it.
     m_phase = PhaseRelease;
@@ -459,6 +518,8 @@ void CFreeThrowManager::ModifyShot(float p, float d) {
     ClampShotToRim(m_aim, power);
     m_h4 = power;
     FreethrowGfx::SetArcPower(power, power, power, m_aim);
+    soundFX.TriggerSoundFX(SfxSwish);
+    SetClipToEnd();
     return;
   }
   m_h4 = m_h3;
@@ -482,28 +543,38 @@ void CFreeThrowManager::ReleaseControl(t_Player *player, float left, float right
     case PhaseWait:
       GameGlobals::g_nShotClockSeconds = 10;
       GameGlobals::g_nShotClockTenths = 0;
-      if (pull > 0.2f && m_shooter && m_shooter->HoldsBall()) {
+      if (pull > 0.2f) {
+        m_spring.SnapTarget(0.0f);
+        m_spring.SetTarget(0.0f);
+        m_spring.Update();
         m_releaseTimer.Set(kReleaseTicks, false);
-        FreethrowGfx::PowerArc();
-        m_phase = PhaseAim;
-        m_h1 = m_h2 = 0.0f;
-        m_a1 = m_a2 = m_aim;
-        if (player) player->m_action.SetActionFreeThrowSetHuman();
+        if (m_shooter && m_shooter->HoldsBall()) {
+          FreethrowGfx::PowerArc();
+          m_phase = PhaseAim;
+          m_h1 = m_h2 = 0.0f;
+          m_clipRecord = nullptr;
+          m_a1 = m_a2 = m_aim;
+          if (player) player->m_action.SetActionFreeThrowSetHuman();
+        }
       }
       break;
     case PhaseAim:
       if (!m_releaseTimer.IsExpired() && m_releaseTimer.GetCount() > 0) {
-        GameGlobals::g_nShotClockSeconds = int16_t(float(m_releaseTimer.GetCount()) / 30.0f + 0.9f);
+        const int left = m_releaseTimer.GetCount();
+        GameGlobals::g_nShotClockSeconds = int16_t(float(left) / 30.0f + 0.9f);
         GameGlobals::g_nShotClockTenths = 0;
         ModifyShot(power, aim);
         if (player) player->m_playerPhysic.SetTargetDirection(aim);
+        if (left < 151 && left % 30 == 0) soundFX.TriggerSoundFX(SfxFreeThrowRelease);
         m_releaseTimer.Decrement();
       } else {
         // Held too long: it goes with what the arc shows.
         m_aim = m_a2;
         ClampShotToRim(m_aim, m_h4);
         FreethrowGfx::SetArcPower(m_h4, m_h4, m_h4, m_aim);
+        soundFX.TriggerSoundFX(SfxFreeThrowRelease);
         m_phase = PhaseRelease;
+        SetClipToEnd();
       }
       break;
     case PhaseRestart:
@@ -675,7 +746,7 @@ void TaskGotoFreeThrowLine(t_Player *p) {
     p->m_personRecord.m_dribbling = 0;
     p->m_playerPhysic.SetHandTarget(p->Record().m_hand);
     p->m_playerPhysic.SetDestDirection(t_Physic::CalcDirection(p->m_playerPhysic.GetPosition(), t_Basket::GetPosition(p)));
-    if (p->HoldsBall()) p->m_tasks.SetAllSequence(TaskFreeThrowShoot);
+    if (p->HoldsBall()) SetShooterTask(p);
   }
   FreeThrowManager.IsPlayerAtTarget(p, kArrived);
 }

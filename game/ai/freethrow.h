@@ -3,8 +3,11 @@
 #pragma once
 #include <cstdint>
 
+struct AnimSemantics;
+
 #include "game/ai/handler.h"
 #include "libraries/math/Vec3.h"
+#include "libraries/math/springPhys.h"
 #include "libraries/utilities/timer.h"
 
 class t_Player;
@@ -72,6 +75,8 @@ class CFreeThrowManager {
   // SELECT flips the trajectory view.
   void TrajectoryControl(t_Player *player, int pad);
   void ModifyShot(float power, float aim);
+  // The scrubbed set clip at its last moment, playing again.
+  void SetClipToEnd();
   void ReleaseShot();
   // The arc: cleared for a new attempt, shaped for a person, the computer's perfect one.
   void SetDisplay(bool on);
@@ -123,7 +128,13 @@ class CFreeThrowManager {
   float m_apex = 12.5f, m_cutoff = 1.0f;  // a person's arc
   float m_h1 = 0.0f, m_h2 = 0.0f, m_a1 = 90.0f, m_aim = 90.0f, m_h3 = 0.0f, m_h4 = 0.0f, m_a2 = 90.0f;
   t_Timer m_releaseTimer;
+  // The person's set clip, stood still and scrubbed by the pull through the spring.
+  const AnimSemantics *m_clipRecord = nullptr;
+  float m_clipLength = 0.0f;
+  SpringPhys1 m_spring;
   int16_t m_trajectoryView = 0;
+
+  static float s_strig;  // the power level the last click announced
 };
 extern CFreeThrowManager FreeThrowManager;
 

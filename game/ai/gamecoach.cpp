@@ -253,6 +253,9 @@ void CoachFreeThrow() {
 
   if (shooter && ai.m_holder == shooter) {
     if (!ft.m_prepared) {
+      // He has the ball for this attempt: it may be taken (a person's shooter runs no task that
+      // would say so).
+      ft.m_shotPending = 1;
       armShooter();
       ft.Reset();
       if (human) ft.m_display = 1;

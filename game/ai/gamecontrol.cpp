@@ -150,7 +150,9 @@ bool GameControlHandler::PreUpdate(t_Player *p) {
 
 bool GameControlHandler::Update(t_Player *p, int pad) {
   const bool stick = GamePlayLDHandler(p, pad);
-  const bool buttons = GamePlayRDHandler(p, pad);
+  // Until the free-throw handler takes over at the line, a trip's ball is not passed or shot: a
+  // pass nobody is set to catch would hang in the air for the rest of the trip.
+  const bool buttons = GameState.IsState(t_GameState::FreeThrow, 0) || GamePlayRDHandler(p, pad);
   return stick && buttons;
 }
 

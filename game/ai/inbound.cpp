@@ -256,6 +256,7 @@ void t_InboundManager::SetOffensePlayerForInbound(t_Player *p) {
   ZoneManager.SetPlayerInboundZoneTarget(p);
   t_PlayerPhysic &physic = p->m_playerPhysic;
   physic.GetCPUGotoActionType();
+  if (p->m_offenseSkill) p->m_offenseSkill->m_zoneDuration.Clear();
   if (m_periodStart) {
     const Vec3 target = physic.m_target;
     snapPlayer(p, target, physic.CalcDirection(m_spot));

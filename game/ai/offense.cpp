@@ -9,6 +9,7 @@
 #include "game/ai/court.h"
 #include "game/ai/frame.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/lockcollision.h"
 #include "game/ai/physic.h"
 #include "game/ai/player.h"
 #include "game/ai/shotpossible.h"
@@ -364,11 +365,16 @@ void TaskMoveToPostup(t_Player *A) {
   t_Player *H = Holder();
   if (!InPlay() || A->HoldsBall() || !H || H->m_team != A->m_team) return A->m_tasks.ClearAllSequence();
   t_PlayerPhysic &physic = A->m_playerPhysic;
-  // Locked post-ups are not lined up yet: the move always takes the spot near the basket on the
-  // holder's side (the lock's own distance taken as none).
-  constexpr float kLockDistance = 0.0f;
+  LockedCollision *lock = A->m_playerRecord.m_lockedCollision;
+  if (lock && lock->IsOffenseLinedUp() && lock->IsOffensePositionPostup()) {
+    if (physic.GotoStop(kAvoidAll, false) > 0.0f) return;
+    A->m_currentSkill->Postup(t_Basket::GetPlayerDirection(A));
+    A->m_tasks.ClearAllSequence();
+    return;
+  }
+  float m = 0.0f, far = 0.0f;
+  LockedCollision::GetLockedDistances(m, far);
   if (t_Basket::GetPlayerDistance(H) > 108.0f && !H->IsPlayerDrivingToBasket()) {
-    const float m = kLockDistance;
     const Vec3 target = Along(t_Basket::GetPosition(A), t_Physic::CalcDirection(t_Basket::GetPosition(A), Pos(H)),
                               m + 0.75f * (108.0f - m));
     physic.SetTargetPosition(target, true);

@@ -274,9 +274,16 @@ int gUpdateScreen::GetPriority(AIJob *job) { return job->m_pPlayer->m_offenseSki
 void gUpdateScreen::Update(AIJob *job) { job->m_pPlayer->m_offenseSkill->UpdateScreen(job->m_pPlayer, false); }
 void gUpdateScreen::Exit(AIJob *job) { job->m_pPlayer->m_offenseSkill->ClearScreen(job->m_pPlayer, false); }
 
-// Post-up locks have no unlock position yet: the lock check only asks.
 int gCheckLock::GetPriority(AIJob *job) { return !job->m_pPlayer->m_playerPhysic.IsAtTarget(); }
-void gCheckLock::Update(AIJob *) {}
+// A lock that has lasted walks out of it.
+void gCheckLock::Update(AIJob *job) {
+  t_Player *p = job->m_pPlayer;
+  const PersonSkillSharedData &r = p->m_personRecord;
+  LockedCollision *lock = p->m_playerRecord.m_lockedCollision;
+  if (!lock || !r.m_locked || !r.m_contact || r.m_collisionTicks < 121) return;
+  p->m_playerPhysic.SetTargetPosition(lock->GetUnlockPosition(), true);
+  p->m_playerPhysic.SetCPUGotoAction(PersonPhysic::PhysWalk);
+}
 
 int gMoveIn::GetPriority(AIJob *job) { return job->m_pPlayer->m_clearPath != 0; }
 void gMoveIn::Update(AIJob *job) {

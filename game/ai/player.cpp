@@ -7,6 +7,7 @@
 #include "game/ai/fatigue.h"
 #include "game/ai/freethrow.h"
 #include "game/ai/gamestate.h"
+#include "game/ai/lockcollision.h"
 #include "game/ai/padmgr.h"
 #include "game/ai/passcoach.h"
 #include "game/ai/personai.h"
@@ -349,6 +350,21 @@ void t_Player::UpdateEvent() {
 
 void t_Player::UpdatePhysic() {
   for (t_Player *p = anchorPlayer; p; p = p->m_nextPlayer) p->m_playerPhysic.Update();
+}
+
+void t_Player::EnableAllCollisionLocking(bool enable) {
+  for (t_Player *p = anchorPlayer; p; p = p->m_nextPlayer)
+    if (LockedCollision *lock = p->m_playerRecord.m_lockedCollision) {
+      lock->m_enabled = enable;
+      if (!enable) lock->m_pendingExit = 0;
+    }
+}
+
+void t_Player::ClearAllCollisionLocking() {
+  for (t_Player *p = anchorPlayer; p; p = p->m_nextPlayer) {
+    LockedCollision *lock = p->m_playerRecord.m_lockedCollision;
+    if (lock && p->m_personRecord.m_locked && lock->m_offenseSide) lock->ClearLockCollision();
+  }
 }
 
 void t_Player::UpdateCollision(int phase) {

@@ -135,8 +135,8 @@ class t_Player : public Person {
   // Over all players or one side.
   static void SetAllCollisionModes(int mode);
   // Locked post-ups for everybody: allowed or not, and every running one ended.
-  static void EnableAllCollisionLocking(bool enable) {}
-  static void ClearAllCollisionLocking() {}
+  static void EnableAllCollisionLocking(bool enable);
+  static void ClearAllCollisionLocking();
   static void ResetStreaks(int team);
   static void TimeoutHotStreaks(int team);
   static void TimeoutColdStreaks(int team);

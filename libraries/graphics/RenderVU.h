@@ -293,6 +293,7 @@ class IeRenderVU {
   qwordU *writeState(qwordU *p);
   int objectQwc() const;
   void markDirty(uint32_t bits) { m_dirty |= bits; }
+  uint64_t drawnFrameRegister() const;
   std::vector<unsigned int> m_clears;
   std::vector<std::pair<long, long>> m_gsRegs;
   int32_t m_view2D = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tools/discmaker/bank_writer.h"
+#include "tools/discmaker/created_content.h"
 #include "tools/discmaker/speech_writer.h"
 #include "tools/discmaker/disc_content.h"
 #include "tools/discmaker/gst_writer.h"
@@ -59,6 +60,11 @@ bool writeFuzzSeeds(const std::string &dir) {
       for (size_t i = 0; i < inside.size(); ++i) seeds.sort(name + "." + std::to_string(i) + "." + inside[i].name, inside[i].bytes);
     }
   }
+  // The created-player files the tests paint faces and build tattoos from.
+  seeds.put("created", "skintones", createdSkinTones());
+  seeds.put("created", "hair", createdHair());
+  seeds.put("created", "facialhair", createdFacialHair());
+  seeds.put("created", "tattooparts", createdTattooParts());
   // Small textures of every pixel mode the reader takes, with mip levels.
   const auto texel = [](int x, int y) { return Rgba{uint8_t(x * 16), uint8_t(y * 16), 90, uint8_t(x == y ? 128 : 255)}; };
   for (int psm : {kPsmCT32, kPsmCT24, kPsmCT16})

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "game/ai/ball.h"
 #include "game/ai/fouls.h"
@@ -15,6 +16,9 @@
 #include "game/ai/skill.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/timer.h"
+#include "platform/host/settings.h"
+#include "platform/iop/paddevices.h"
+#include "game/sound/SoundFX.h"
 #include "tests/game/main/shell_fixture.h"
 
 namespace {
@@ -140,6 +144,60 @@ TEST_F(FreeThrowTrip, AShooterShovedInTheActGoesToTheLineForTwo) {
   EXPECT_EQ(attemptsAtTheLine, twoPointAttempts);
   EXPECT_EQ(fouler->m_gameStats->add(StatPersonalFouls, 0), 1);
   EXPECT_EQ(TeamGameStat[fouler->m_team].add(StatPersonalFouls, 0), 1);
+}
+
+// A person's trip, end to end in a playable match: controller 0 plays the home side and calls for
+// the ball; his player, once he holds it, is fouled in the penalty and walks to the line. With the
+// ball at the line, the pad's two sticks are pulled back and, 40 frames later, let go: each attempt
+// is aimed and released by the sticks; play goes on after the last.
+TEST_F(FreeThrowTrip, APersonsShooterAimsAndReleasesWithTheSticks) {
+  withoutPictures();
+  host::mutableSettings().seed = 11;
+  constexpr int kFrames = 6000;
+  std::string input = "0 0 connect pressure\n5 0 press RIGHT 2\n20 0 press CROSS 2\n";
+  // CROSS calls for the ball: the computer holder passes to the person's player.
+  for (int f = 1100; f < kFrames; f += 45) input += std::to_string(f) + " 0 press CROSS 2\n";
+  script(input);
+  launch(/*attract=*/false);
+  std::vector<int> states;
+  t_Player *shooter = nullptr;
+  bool scrubbed = false, person = false;
+  int readyFrames = 0;
+  for (uint64_t f = 1; f < uint64_t(kFrames); ++f)
+    at(f, [&] {
+      if (states.empty() || states.back() != GameState.m_state) states.push_back(GameState.m_state);
+      CFreeThrowManager &ft = FreeThrowManager;
+      iop::PadInput &pad = iop::padInput(0);
+      const bool ready = GameState.IsState(t_GameState::FreeThrow, 0) && shooter && ft.m_shooter == shooter &&
+                         shooter->HoldsBall() && ft.m_allowShot && ft.m_shotPending;
+      readyFrames = ready ? readyFrames + 1 : 0;
+      pad.leftY = pad.rightY = uint8_t(readyFrames > 0 && readyFrames <= 40 ? 230 : 128);
+      if (GameState.IsState(t_GameState::FreeThrow, 0) && ft.m_shooter == shooter) {
+        person = person || ft.m_human;
+        scrubbed = scrubbed || ft.m_clipRecord;
+      }
+      t_Ball &ball = t_Ball::g_gameBall;
+      t_Player *h = ball.m_ai.m_holder;
+      if (shooter || !GameState.IsState(t_GameState::InPlay, 0) || !h || !h->IsHumanPlayer()) return;
+      shooter = h;
+      t_Player *fouler = &Player[(h->m_team ^ 1) * 5 + h->m_position];
+      h->m_action.ClearAction();
+      Fouls.m_teamFouls[fouler->m_team] = 5;
+      ASSERT_TRUE(Fouls.DefensiveFoul(fouler, h, t_Fouls::DefOnHolder, false, 0));
+      GameState.InitStopPlay();
+    });
+  host::TraceCapture trace;
+  const uint32_t clicks = soundFX.m_triggered[SfxMenuPushPop];
+  run(kFrames);
+  ASSERT_NE(shooter, nullptr) << "no person's holder";
+  const long ft = std::find(states.begin(), states.end(), int(t_GameState::FreeThrow)) - states.begin();
+  ASSERT_LT(ft + 1, long(states.size())) << "the trip ended";
+  EXPECT_TRUE(states[ft + 1] == t_GameState::InPlay || states[ft + 1] == t_GameState::Inbound);
+  EXPECT_TRUE(person) << "the shooter was a person's";
+  EXPECT_TRUE(scrubbed) << "his set clip was scrubbed";
+  EXPECT_GT(soundFX.m_triggered[SfxMenuPushPop], clicks);
+  EXPECT_EQ(shooter->m_gameStats->add(StatFreeThrowAttempts, 0), 2);
+  EXPECT_EQ(trace.linesStartingWith("free throws: player").size(), 1u);
 }
 
 }  // namespace

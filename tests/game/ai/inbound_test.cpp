@@ -158,6 +158,11 @@ TEST_F(InboundTest, AfterABasketTheInbounderFetchesTheBallForTheEndLineBesideThe
   EXPECT_EQ(Player[0].m_state[2], Person::SetPieceInbound);
   EXPECT_EQ(Player[0].m_tasks.m_cpuSequence, &TaskInboundAfterShotBall);
   EXPECT_EQ(Player[0].m_playerPhysic.m_cpuGotoAction, uint32_t(PersonPhysic::PhysWalk)) << "the ball is near: he walks";
+  // A team-mate holding a zone spot gives it up for his throw-in spot.
+  Player[1].m_offenseSkill->m_zoneDuration.Set(90, false);
+  m.SetOffensePlayerForInbound(&Player[1]);
+  EXPECT_EQ(Player[1].m_state[2], Person::SetPieceInbound);
+  EXPECT_TRUE(Player[1].m_offenseSkill->OffenseDurationRunOut());
 
   // A throw-in already flying is left alone when his role is asked for again.
   Player[0].m_tasks.ClearAllSequence();

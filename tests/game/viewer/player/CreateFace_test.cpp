@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "libraries/utilities/filepath.h"
 #include "libraries/utilities/package.h"
 #include "platform/gs/regs.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/libraries/graphics/render_gs_fixture.h"
 #include "tests/support/golden_png.h"
 #include "tools/discmaker/created_content.h"
@@ -243,6 +246,43 @@ TEST_F(Faces, TheSameHairTwiceIsNotReadAgain) {
   };
   EXPECT_TRUE(near(withHair, black)) << std::hex << withHair;
   EXPECT_FALSE(near(without, black)) << std::hex << without;
+}
+
+// The disc tool's created-player files, whole and damaged (bytes overwritten at random, or cut
+// short), through the created-player fuzz target: each runs clean, here and under the sanitizers.
+TEST(CreatedFiles, DamagedCopiesRunClean) {
+  const fuzz::Target *target = nullptr;
+  for (const fuzz::Target &t : fuzz::targets())
+    if (std::string(t.name) == "created") target = &t;
+  ASSERT_NE(target, nullptr);
+  static std::string s_what;
+  fuzz::setFindingHandler([](const std::string &what) { ADD_FAILURE() << s_what << ": " << what; });
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const struct {
+    const char *name;
+    dm::Bytes bytes;
+  } files[] = {{"skin tones", dm::createdSkinTones()},
+               {"hair", dm::createdHair()},
+               {"facial hair", dm::createdFacialHair()},
+               {"tattoo parts", dm::createdTattooParts()}};
+  for (const auto &f : files) {
+    for (int k = 0; k < 12; ++k) {
+      dm::Bytes b = f.bytes;
+      if (k > 0 && k % 4 == 0) {
+        b.resize(next() % b.size());
+      } else if (k > 0) {
+        for (int n = 0; n < 16; ++n) {
+          // Mostly the headers and tables at the front, where damage matters.
+          const size_t at = (n % 2 ? next() % std::min<size_t>(b.size(), 4096) : next() % b.size());
+          b[at] = uint8_t(next() >> 24);
+        }
+      }
+      s_what = std::string(f.name) + " copy " + std::to_string(k);
+      if (!b.empty()) fuzz::runInput(*target, b.data(), b.size());
+    }
+  }
+  fuzz::setFindingHandler(nullptr);
 }
 
 }  // namespace
