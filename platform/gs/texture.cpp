@@ -62,14 +62,14 @@ static_assert(sizeof(Key) % 8 == 0);
 
 struct Entry {
   std::shared_ptr<const TexLevel> level;
-  std::vector<uint16_t> pages;
-  std::vector<uint64_t> generations;
+  std::vector<uint16_t, host::Allocator<uint16_t>> pages;
+  std::vector<uint64_t, host::Allocator<uint64_t>> generations;
   uint64_t validatedAt = 0;
-  std::list<Key>::iterator lru;
+  std::list<Key, host::Allocator<Key>>::iterator lru;
 };
 
-std::unordered_map<Key, Entry, KeyHash> s_cache;
-std::list<Key> s_lru;   // most recent first
+std::unordered_map<Key, Entry, KeyHash, std::equal_to<Key>, host::Allocator<std::pair<const Key, Entry>>> s_cache;
+std::list<Key, host::Allocator<Key>> s_lru;   // most recent first
 size_t s_cacheBytes = 0;
 constexpr size_t kCacheBudget = 96u << 20;
 
@@ -79,11 +79,12 @@ constexpr size_t kCacheBudget = 96u << 20;
 // is then found by its blocks instead of decoded again.
 struct ContentEntry {
   std::shared_ptr<const TexLevel> level;
-  std::vector<uint8_t> blocks;        // the blocks' bytes, compared on a hit (the hash only finds them)
-  std::list<Key>::iterator lru;
+  std::vector<uint8_t, host::Allocator<uint8_t>> blocks;   // the blocks' bytes, compared on a hit (the hash only finds them)
+  std::list<Key, host::Allocator<Key>>::iterator lru;
 };
-std::unordered_map<Key, ContentEntry, KeyHash> s_content;
-std::list<Key> s_contentLru;   // most recent first
+std::unordered_map<Key, ContentEntry, KeyHash, std::equal_to<Key>, host::Allocator<std::pair<const Key, ContentEntry>>>
+    s_content;
+std::list<Key, host::Allocator<Key>> s_contentLru;   // most recent first
 size_t s_contentBytes = 0;
 constexpr size_t kContentBudget = 64u << 20;
 
@@ -115,7 +116,7 @@ uint64_t hashBlocks(const std::vector<uint32_t>& blocks) {
   return (h[0] * k2) ^ (h[1] * k1) ^ ((h[2] * k2) >> 17) ^ (h[3] + blocks.size());
 }
 
-bool sameBlocks(const std::vector<uint32_t>& blocks, const std::vector<uint8_t>& bytes) {
+bool sameBlocks(const std::vector<uint32_t>& blocks, const std::vector<uint8_t, host::Allocator<uint8_t>>& bytes) {
   if (bytes.size() != blocks.size() * kBlockBytes) return false;
   for (size_t i = 0; i < blocks.size(); ++i)
     if (std::memcmp(vram() + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes))
@@ -241,7 +242,7 @@ namespace {
 // The level `key` names, from the content cache when its blocks were decoded before, else decoded.
 std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
   auto decodeNew = [&] {
-    auto level = std::make_shared<TexLevel>();
+    auto level = std::allocate_shared<TexLevel>(host::Allocator<TexLevel>());
     level->width = key.width;
     level->height = key.height;
     level->texels.resize(size_t(key.width) * key.height + 1);   // one to spare: the sampler reads texel pairs

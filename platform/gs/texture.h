@@ -10,11 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host_alloc.h"
+
 namespace gs {
 
 struct TexLevel {
   uint32_t width = 0, height = 0;     // texels
-  std::vector<uint32_t> texels;       // width * height, row by row, and one more (unused)
+  std::vector<uint32_t, host::Allocator<uint32_t>> texels;   // width * height, row by row, and one more (unused)
 };
 
 // The GS's CLUT buffer: 512 halfwords. A 32-bit entry keeps its low half in the first 256 halfwords
