@@ -13,7 +13,13 @@
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/stats/lowmem.h"
 #include "game/viewer/camera/Disolve.h"
+#include "game/viewer/BaseViewer.h"
+#include "libraries/graphics/Camera.h"
+#include "libraries/graphics/Display.h"
 #include "libraries/graphics/RenderVU.h"
+#include "libraries/graphics/SurfaceCache.h"
+#include "libraries/graphics/VifPacket.h"
+#include "platform/gs/gs.h"
 
 namespace {
 
@@ -66,6 +72,47 @@ void BM_DisolveEchoFrame(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DisolveEchoFrame);
+
+// The same frame on the GS stand-in: a cleared picture (argument 0), and with the echo drawn over
+// it (1): the shrink of the shown picture into the 256 x 128 capture, and the stretch back over the
+// screen. The difference is what mode 1 costs a frame.
+void BM_DisolveEchoOnTheGs(benchmark::State &state) {
+  IeDisplay *const savedDisplay = IeDisplay::s_instance;
+  IeSurfaceCache *const savedCache = IeSurfaceCache::s_instance;
+  {
+    IeDisplay display(IeDisplay::FrameMode2, IeDisplay::NTSC, true, false);
+    if (!display.setDisplayMode(640, 448, 16, 16, true)) {
+      state.SkipWithError("no display");
+      return;
+    }
+    display.reset();
+    display.start();
+    display.setBackgroundColor(ColorRGBA(0.2f, 0.4f, 0.6f, 1.0f));
+    IeRenderVU render;
+    render.setDisplayTarget(&display);
+    render.initialize();
+    Disolve disolve;
+    disolve.Init();
+    disolve.SetMode(Disolve::DisolveEcho);
+    for (auto _ : state) {
+      if (state.range(0) && !disolve.IsActive()) disolve.Start(1.0f, 1.0f, 0.0f);
+      display.vsync();
+      display.flip();
+      render.start();
+      BaseViewer::s_camera.setRenderView(&render);
+      disolve.Update();
+      disolve.Draw(&render);
+      render.finished();
+      IeRenderVU::vifQueue().wait();
+      gs::finish();
+    }
+    state.SetItemsProcessed(state.iterations());
+    render.flushQueue(true);
+  }
+  IeDisplay::s_instance = savedDisplay;
+  IeSurfaceCache::s_instance = savedCache;
+}
+BENCHMARK(BM_DisolveEchoOnTheGs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The director's whole frame in live play: the posted events (a loose ball, dropped in the game
 // camera, and an inbound marked pending) and the game camera's step after a moving ball holder,

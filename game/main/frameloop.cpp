@@ -120,6 +120,7 @@ void RunFrame() {
   SHELL_STEP(g_gameViewer.Draw());
   SHELL_STEP(ReplayRecord());
   SHELL_STEP(transition.Update());
+  if (host::settings().openReplay == s_framesRun + 1) SHELL_STEP(OpenUserReplay());
   SHELL_STEP(UpdateOSD());
   SHELL_STEP(vlsoundMgr.FlushSounds());
   SHELL_STEP(GameState.Update());

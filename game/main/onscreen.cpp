@@ -19,6 +19,7 @@
 #include "game/sound/Comment.h"
 #include "game/viewer/mash/MenuSystem.h"
 #include "game/viewer/overlay/OSD.h"
+#include "game/viewer/overlay/ReplayOvly.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
 #include "platform/host/trace.h"
@@ -355,6 +356,15 @@ void OperateMenuSystem(int pad, unsigned short, unsigned short held, int) {
     }
   }
   lastDown[pad] = held;
+}
+
+void OpenUserReplay() {
+  if (!GameState.IsGamePaused() || OSD::g_iStack > 0) return;
+  const int pad = pausingPad();
+  if (!g_menuSystem.Empty()) g_menuSystem.PopScreen();
+  OSD::Push(&OSD_Replay::g_osdreplay, pad >= 0 && pad < 8 ? overlay->m_controllerTeam[pad] : -1);
+  if (host::traceEnabled()) host::trace("user replay opened by pad %d", pad);
+  handleAction(MenuManualReplay);
 }
 
 void handleAction(int code) {

@@ -8,3 +8,6 @@ void UpdateOSD();
 void OperateMenuSystem(int pad, unsigned short newPresses, unsigned short held, int team);
 // Carries out a screen's action code.
 void handleAction(int code);
+// A paused match leaves its open screen for the user's replay control, as the practice pause
+// screen's replay entry does; nothing when the match is not paused or a display layer is up.
+void OpenUserReplay();

@@ -12,6 +12,7 @@
 #include "libraries/graphics/Texture.h"
 #include "platform/ee/dma.h"
 #include "platform/ee/heap.h"
+#include "platform/host/settings.h"
 
 IeCacheUnit::~IeCacheUnit() {
   if (IeSurface::s_cacheUnit == this) IeSurface::s_cacheUnit = nullptr;
@@ -91,6 +92,8 @@ uint64_t *IeCacheUnit::insertXferTag(uint64_t tag) {
 }
 
 void IeCacheUnit::cache(float distance, int mask) {
+  // Without pictures no texture is shown: nothing is uploaded.
+  if (!host::settings().pictures) return;
   if (m_dual) m_fillOffset = m_fillOffset ? 0 : m_halfSize;
   const int half = m_fillOffset ? 1 : 0;
   IeSurfaceCache *sc = IeSurfaceCache::s_instance;

@@ -11,6 +11,7 @@
 #include "libraries/graphics/VifPacket.h"
 #include "libraries/math/Plane.h"
 #include "platform/ee/kernel.h"
+#include "platform/host/settings.h"
 
 const int s_maxVerticesPerPrimitive[4] = {78, 51, 39, 30};
 int hzcount = 0;
@@ -83,6 +84,13 @@ void IePolyGroup::addPrimitive(PrimitiveType kind, int first, int count, int siz
 
 bool IePolyGroup::validate(const IeMesh *mesh) const {
   const int f = mesh->vertexFormat() & 0x17;
+  // The packets hold positions alone, or with UVs, with normals and UVs, or with colours and UVs:
+  // any other format would leave them with primitives but no vertices.
+  if (f != 0x15 && f != 0x13 && f != 0x11 && f != 0x01) {
+    scePrintf("mesh \"%s\": vertex format 0x%x is not one the renderer draws; its packets are not built\n",
+              mesh->name().c_str(), f);
+    return false;
+  }
   // The arrays this format reads per vertex.
   size_t vertices = size_t(mesh->vertexCount() > 0 ? mesh->vertexCount() : 0);
   vertices = std::min(vertices, mesh->positions().size());
@@ -235,15 +243,17 @@ void IePolyGroup::setHorizontalLODBias(int16_t bias) {
   for (IePolyGroup *g : horizPolyGroups()) g->m_horizBias = bias;
 }
 
+// Without pictures a group's shader (its textures' uploads, the skin stamps' painting) and its packet
+// feed nothing that is shown.
 void IePolyGroup::draw(IeRenderVU *renderer) {
-  if (!m_material || !m_packet) return;
+  if (!m_material || !m_packet || !host::settings().pictures) return;
   if (IeTexture *texture = m_material->texture()) texture->setComputedLODBase(int16_t(m_lodBase + m_horizBias));
   renderer->setShader(m_material);
   renderer->drawPolyGroup(m_packet->cachedAddress());
 }
 
 void IePolyGroup::draw(IeRenderVU *renderer, void *destination) {
-  if (!m_material) return;
+  if (!m_material || !host::settings().pictures) return;
   if (IeTexture *texture = m_material->texture()) texture->setComputedLODBase(m_lodBase);
   renderer->setShader(m_material);
   renderer->drawPolyGroup(nullptr, destination);

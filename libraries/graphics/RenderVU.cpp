@@ -784,15 +784,17 @@ void IeRenderVU::clearZ(unsigned int depth) {
   if (!m_live) return;
   uint64_t a, b;
   spriteCorners(m_display, a, b, depth);
+  // The colour masked in the buffer drawn now, and that buffer's register back after the sprite.
+  const uint64_t frame = drawnFrameRegister() | (m_regs.frame & ~0xFFFFFFFFull);
   qwordU *p = beginRegisters(vifQueue().allocate(11), 9);
   *p++ = gs::makeAd(gs::TEST_1, kTestAlways);
   *p++ = gs::makeAd(gs::PRMODECONT, 1);
-  *p++ = gs::makeAd(gs::FRAME_1, m_regs.frame | uint64_t(0xFFFFFFFFu) << 32);
+  *p++ = gs::makeAd(gs::FRAME_1, frame | uint64_t(0xFFFFFFFFu) << 32);
   *p++ = gs::makeAd(gs::PRIM, kSpritePrim);
   *p++ = gs::makeAd(gs::XYZ2, a);
   *p++ = gs::makeAd(gs::XYZ2, b);
   *p++ = gs::makeAd(gs::TEST_1, m_regs.test);
-  *p++ = gs::makeAd(gs::FRAME_1, m_regs.frame);
+  *p++ = gs::makeAd(gs::FRAME_1, frame);
   *p++ = gs::makeAd(gs::PRMODECONT, m_regs.prmodecont);
 }
 
@@ -871,9 +873,9 @@ void IeRenderVU::enableColorKey(bool on) {
   markDirty(DirtyTest);
 }
 
-void IeRenderVU::setFrameBufferMask(unsigned int mask) {
-  record("setFrameBufferMask");
-  // The display's buffers alternate: the frame register names the one drawn now.
+// The display's buffers alternate: the frame register (without its mask) of the one drawn now, or
+// of the render surface.
+uint64_t IeRenderVU::drawnFrameRegister() const {
   uint64_t frame = m_regs.frame & 0xFFFFFFFFull;
   if (!m_surface && m_display)
     if (IeSurface *drawn = m_display->drawnFrame()) {
@@ -881,7 +883,12 @@ void IeRenderVU::setFrameBufferMask(unsigned int mask) {
       m_display->setDrawContext(&env, drawn, 0, 0, false);
       frame = env.frame.data & 0xFFFFFFFFull;
     }
-  m_regs.frame = frame | uint64_t(mask) << 32;
+  return frame;
+}
+
+void IeRenderVU::setFrameBufferMask(unsigned int mask) {
+  record("setFrameBufferMask");
+  m_regs.frame = drawnFrameRegister() | uint64_t(mask) << 32;
   markDirty(DirtyFrame);
 }
 

@@ -91,6 +91,7 @@ class IeRenderVU {
   // The display whose buffers are drawn; the stored perspective is applied
   // again and the register shadow reset to its defaults.
   void setDisplayTarget(IeDisplay *display);
+  IeDisplay *displayTarget() const { return m_display; }
   // Once, after setDisplayTarget: uploads both units' microprograms and the
   // VIF initialisation, and sets every default.
   void initialize();
@@ -292,6 +293,7 @@ class IeRenderVU {
   qwordU *writeState(qwordU *p);
   int objectQwc() const;
   void markDirty(uint32_t bits) { m_dirty |= bits; }
+  uint64_t drawnFrameRegister() const;
   std::vector<unsigned int> m_clears;
   std::vector<std::pair<long, long>> m_gsRegs;
   int32_t m_view2D = 0;

@@ -186,6 +186,19 @@ void IeSkeleton::update() {
   IeNodeSet::update();
 }
 
+bool IeSkeleton::updatePathTo(IeJoint *joint) {
+  IeJoint *path[kMaxSkinnedJoints];
+  int depth = 0;
+  for (IeNodeSet *n = joint; n != this; n = n->parent()) {
+    auto *j = dynamic_cast<IeJoint *>(n);
+    if (!j || depth == kMaxSkinnedJoints) return false;
+    path[depth++] = j;
+  }
+  if (m_parent) m_worldMatrix = m_parent->worldMatrix();
+  while (depth > 0) path[--depth]->updateWorldData();
+  return true;
+}
+
 void IeSkeleton::draw(IeRenderVU *renderer) {
   if (!m_visible) return;
   if (m_drawNodes.empty()) {

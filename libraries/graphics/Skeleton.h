@@ -123,6 +123,10 @@ class IeSkeleton : public IeNodeSet {
   // Takes the parent's world matrix (the skeleton has no local transform of
   // its own), then updates the joint tree.
   void update() override;
+  // As update does, but only for the skeleton's own matrix and the joints from the root down to
+  // `joint`, for a caller that reads no other joint. False (nothing done) when `joint` is not one
+  // of this skeleton's, reached through joints alone.
+  bool updatePathTo(IeJoint *joint);
   void draw(IeRenderVU *renderer) override;
 
   // Updates and stores every joint's bind pose, then builds the skin-matrix

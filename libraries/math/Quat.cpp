@@ -72,11 +72,6 @@ void Quat::extractMatrix(Mat4 &m) const {
   m.setRotation(r);
 }
 
-Quat Quat::operator*(const Quat &q) const {
-  return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,
-          w * q.z + x * q.y - y * q.x + z * q.w, w * q.w - x * q.x - y * q.y - z * q.z};
-}
-
 Quat Quat::slerp(float t, const Quat &q) const {
   float d = dot(q);
   float c = std::fabs(d);

@@ -33,7 +33,10 @@ struct Quat {
   void extractMatrix(Mat4 &m) const;
 
   // Hamilton product this * q.
-  Quat operator*(const Quat &q) const;
+  constexpr Quat operator*(const Quat &q) const {
+    return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,
+            w * q.z + x * q.y - y * q.x + z * q.w, w * q.w - x * q.x - y * q.y - z * q.z};
+  }
   constexpr Quat operator+(const Quat &q) const { return {x + q.x, y + q.y, z + q.z, w + q.w}; }
   constexpr Quat operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
   constexpr Quat operator-() const { return {-x, -y, -z, -w}; }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "libraries/graphics/RenderGS.h"
+#include "platform/host/settings.h"
 
 namespace {
 // Texel coordinates in the renderer's 12.4 fixed point.
@@ -105,7 +106,8 @@ void PolyBank::DrawFT4(const QuadCoords &quad) {
 void PolyBank::DrawSPRT(const Point &p) { DrawSPRT(float(p.x), float(p.y)); }
 
 void PolyBank::DrawSPRT(float x, float y) {
-  if (!m_gs) return;
+  // Without pictures the sprite (a glyph, most often) is not sent.
+  if (!m_gs || !host::settings().pictures) return;
   const int du = std::abs(int(m_uv[0][0]) - int(m_uv[1][0]));
   const int dv = std::abs(int(m_uv[0][1]) - int(m_uv[1][1]));
   m_gs->setTextureMapping(true);

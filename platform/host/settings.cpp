@@ -131,6 +131,13 @@ const std::vector<Option> &options() {
          }
          return {};
        }},
+      {"open-replay", "F", "testing: at frame F a paused match opens the user replay control",
+       [](Settings &s, const std::string &v) -> std::string {
+         uint64_t n;
+         if (!parseUnsigned(v, UINT64_MAX, n)) return "expects a frame number";
+         s.openReplay = n;
+         return {};
+       }},
       {"raster-threads", "N", "drawing threads (0: one a core, at most 16); the pictures do not depend on it",
        number(&Settings::rasterThreads, 64)},
       {"audio", "device|none", "sound output",

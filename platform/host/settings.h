@@ -36,6 +36,9 @@ struct Settings {
   std::string captureDir;
   uint32_t captureEvery = 0;
   std::vector<uint64_t> captureAt;
+  // Testing: at this frame a paused match opens the user's replay control, which no screen of the
+  // demonstration opens.
+  std::optional<uint64_t> openReplay;
   std::string audio = "device";   // device | none
   std::string audioOut;           // WAV file of everything mixed
   uint32_t scale = 2;

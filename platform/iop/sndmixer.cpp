@@ -7,6 +7,7 @@
 #include "platform/host/clock.h"
 #include "platform/host/poll.h"
 #include "platform/host/settings.h"
+#include "platform/host/trace.h"
 
 namespace iop {
 namespace {
@@ -210,7 +211,11 @@ void SoundMixer::mix(size_t frames) {
   if (!m_outputsOpen) {
     m_outputsOpen = true;
     const host::Settings &s = host::settings();
-    if (!s.audioOut.empty()) m_wav.open(s.audioOut, kMixRate, 2);
+    if (!s.audioOut.empty()) {
+      m_wav.open(s.audioOut, kMixRate, 2);
+      // Where the file's first sample lies on the clock, for matching what is heard with the frames.
+      if (host::traceEnabled()) host::trace("audio out from sample %llu", static_cast<unsigned long long>(m_mixed));
+    }
     if (!s.headless && s.audio == "device") m_device = host::audioDeviceOpen(kMixRate);
   }
   constexpr size_t kBlock = 1024;

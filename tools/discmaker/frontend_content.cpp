@@ -83,7 +83,8 @@ std::vector<IesRecord> logoRecords(Rgba home, Rgba away) {
   // centre (6) and a plate behind (7).
   const auto shape = [&](int k, auto &&build) {
     MeshBuilder b;
-    b.mesh.format = kIesPosition | kIesNormal;
+    // Lit by the scene's lights: positions, normals and (unused, untextured) UVs.
+    b.mesh.format = kIesPosition | kIesNormal | kIesUV;
     const int g = b.group("logoMat" + std::to_string(4 + k));
     build(b, g);
     r.push_back(iesMesh("invigShape" + std::to_string(4 + k), "root", b.finish()));

@@ -76,6 +76,11 @@ std::string checkMesh(const IesRecord &r, Known &known) {
   if (cardSet && (format & (kIesNormal | kIesUV))) return "normals or texture coordinates on a card set";
   if (kind == kIesSkin && format != 0x13) return "a skin whose format is not position, normal and UV";
   if (!cardSet && (format & kIesPosition) == 0) return "a mesh without positions";
+  // A plain mesh's packets lay out positions alone, or with UVs, normals and UVs, or colours and UVs.
+  if (kind == kIesMesh && !cardSet) {
+    const int drawn = format & (kIesPosition | kIesNormal | kIesColor | kIesUV);
+    if (drawn != 0x01 && drawn != 0x11 && drawn != 0x13 && drawn != 0x15) return "a vertex format the renderer has no packet for";
+  }
   size_t at = kIesMeshHeaderBytes;
   for (int g = 0; g < groups; ++g, at += kIesGroupBytes) {
     std::string material;

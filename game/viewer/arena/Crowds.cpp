@@ -18,6 +18,7 @@
 #include "libraries/utilities/filebuf.h"
 #include "platform/ee/heap.h"
 #include "platform/ee/kernel.h"
+#include "platform/host/settings.h"
 
 // clang-format off
 const int8_t Crowds::s_crowdSemantics[2 * kRows][5] = {
@@ -426,7 +427,8 @@ void Crowds::UploadPictures() {
 }
 
 void Crowds::Draw(IeRenderVU *renderer) {
-  if (!renderer || !s_numSections || !s_textureSlot) return;
+  // Without pictures the members' frames are neither uploaded nor their cards drawn.
+  if (!renderer || !s_numSections || !s_textureSlot || !host::settings().pictures) return;
   renderer->flushQueue(false);
   UploadPictures();
   IeCamera &camera = BaseViewer::s_camera;

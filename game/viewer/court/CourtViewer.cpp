@@ -20,6 +20,7 @@
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/package.h"
 #include "platform/ee/kernel.h"
+#include "platform/host/settings.h"
 
 namespace {
 
@@ -158,7 +159,8 @@ void CourtViewer::SetupShadows() {
 }
 
 void CourtViewer::DrawShadows() {
-  if (!m_shadowsOn) return;
+  // Without pictures no shadow image is rendered and none is laid on the floor.
+  if (!m_shadowsOn || !host::settings().pictures) return;
   IeRenderVU &r = s_rendVU;
   r.enableDepthWrites(false);
   if (m_floorShadow) m_floorShadow->draw(&r);

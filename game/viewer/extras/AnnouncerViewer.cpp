@@ -17,6 +17,7 @@
 #include "libraries/utilities/package.h"
 #include "libraries/utilities/ul_rand.h"
 #include "platform/ee/kernel.h"
+#include "platform/host/settings.h"
 
 const ColorRGB AnnouncerViewer::s_jacketColors[kJackets] = {
     {0.45f, 0.39f, 0.46f}, {0.49f, 0.39f, 0.26f}, {0.40f, 0.12f, 0.23f}, {0.24f, 0.24f, 0.43f}};
@@ -106,6 +107,8 @@ void AnnouncerViewer::Draw() {
   if (!visible || !m_body || !m_humanModel) return;
   Kinematics &k = *m_humanModel->GetKinematics();
   k.m_location.y = s_seatHeight[m_bodyIndex & 1];
+  // The seat's height is the model's; the posed body is only drawn.
+  if (!host::settings().pictures) return;
   const Vec3 at = k.GetLocationInFeet();
   const AnimPose &pose = k.GetPose();
   for (int b = 0; b < int(m_boneJoints.size()) && b < pose.m_numBones; ++b) m_boneJoints[size_t(b)]->rotate(pose.Rotation(b));

@@ -25,6 +25,7 @@
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/package.h"
 #include "platform/ee/kernel.h"
+#include "platform/host/settings.h"
 
 IeSkinnedSkeleton *RefereeViewer::s_masterBody = nullptr;
 uint32_t RefereeViewer::s_instanced = 0;
@@ -237,7 +238,8 @@ void RefereeViewer::PoseBody() {
 }
 
 void RefereeViewer::Draw() {
-  if (!visible || !m_body || !m_humanModel) return;
+  // The posed body is only drawn: without pictures it is not posed either.
+  if (!visible || !m_body || !m_humanModel || !host::settings().pictures) return;
   const int32_t reflections = s_rendVU.m_reflectionsAllowed;
   PoseBody();
   const Vec3 at = m_humanModel->GetKinematics()->GetLocationInFeet();

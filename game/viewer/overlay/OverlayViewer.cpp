@@ -135,7 +135,12 @@ bool OverlayViewer::TagsShown(uint64_t flags) {
 bool OverlayViewer::ArrowsShown(uint64_t flags) { return TagsShown(flags) && !(flags & (StatePaused | StateReplay)); }
 
 void OverlayViewer::Draw() {
-  if (m_screenTrans) m_screenTrans->draw();
+  if (m_screenTrans) {
+    s_rendVU.start();
+    m_screenTrans->draw(&s_rendVU);
+    s_rendVU.flushQueue(false);
+    s_rendVU.finished();
+  }
   const bool tags = TagsShown(s_stateFlags);
   if (tags && m_nameTags)
     for (int i = 0; i < kTags; ++i) m_nameTags[i].draw(&s_rendGS);

@@ -138,10 +138,13 @@ void ScreenTrans::draw(IeRenderVU *vu) {
   }
   if (s_enabled) {
     update();
-    // The logo is not sent to the vector renderer yet: drawn from the overlay pass its packets
-    // reach the renderer outside the frame's 3-D pass and stop the vector unit's DMA. It flies (its
-    // path, turn, size and frames run) without being seen until it has a place in the 3-D pass.
-    (void)vu;
+    m_camera->setRenderView(vu);
+    // In front of everything the frame holds: the scene's depths (from another camera's range, or
+    // a dissolve's screen quad) would hide the logo's nearer pixels.
+    vu->clearZ(0);
+    m_root->draw(vu);
+    // The flare draws with the arena's flare pages once the arena viewer lends one.
+    BaseViewer::s_camera.setRenderView(vu);
     ++m_frame;
   }
   if (m_frame >= m_frames) {

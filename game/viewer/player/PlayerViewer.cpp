@@ -30,6 +30,7 @@
 #include "libraries/graphics/TextureDecal.h"
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/package.h"
+#include "platform/host/settings.h"
 
 uint32_t PlayerViewer::s_cullstate = 0, PlayerViewer::s_cullreflect = 0, PlayerViewer::s_forceMipZero = 0;
 int32_t PlayerViewer::s_playersToDraw = 0;
@@ -152,7 +153,22 @@ void PlayerViewer::PlaceBody() {
   const Kinematics &k = *m_humanModel->GetKinematics();
   m_bodyRoot->setTranslation(k.GetLocationInFeet());
   m_bodyRoot->rotate(k.m_orientation);
-  m_bodyRoot->update();
+  if (host::settings().pictures || !PlaceHead()) m_bodyRoot->update();
+}
+
+bool PlayerViewer::PlaceHead() {
+  HeadModel *head = m_head ? m_head->m_headModel : nullptr;
+  if (!head || !head->m_headJoint || !head->m_lodSwitch || !m_skeleton) return false;
+  // What the root's update does before its level's.
+  m_bodyRoot->updateWorldData();
+  m_bodyRoot->selectActiveChild();
+  if (m_bodyRoot->activeChild() < 0) return true;
+  auto *level = dynamic_cast<IeSkinnedSkeleton *>(m_bodyRoot->childAt(m_bodyRoot->activeChild()));
+  if (!level || level->skeleton() != m_skeleton) return false;
+  level->updateWorldData();
+  if (!m_skeleton->updatePathTo(head->m_headJoint)) return false;
+  head->m_lodSwitch->selectActiveChild();
+  return true;
 }
 
 void PlayerViewer::Cull() {
@@ -257,7 +273,7 @@ void PlayerViewer::Draw() {
       if (depthOf(Vec3(0.0f, 0.833f, 0.0f) * world) < 2.1f) m_viewDepth = 0.0f;
     }
   }
-  if (m_viewDepth > kNearCull && m_bodyRoot) {
+  if (m_viewDepth > kNearCull && m_bodyRoot && host::settings().pictures) {
     const bool noMirror = reflections && !(s_cullreflect >> m_playerSlot & 1);
     if (noMirror) s_rendVU.m_reflectionsAllowed = 0;
     if (!(s_optimizeDecal && m_onBench && m_viewDepth > 30.0f))

@@ -203,6 +203,10 @@ class PlayerViewer : public HumanViewer {
   // animator turns the posed head), then the body's place.
   void PoseJoints();
   void PlaceBody();
+  // Without pictures nothing of the body is read but its head: the body's place, its level (which
+  // the head's level follows) and the joints down to the head are brought up to date, and no other
+  // node. False (nothing done) for a body without a head on its skeleton.
+  bool PlaceHead();
   // The skeleton's joint of each of the model's bones, by name; false when one is missing.
   bool BindBones();
   // The three nodes as the body root's children and bound to the viewer's skeleton.

@@ -6,6 +6,7 @@
 #include "game/ai/replayaction.h"
 #include "game/viewer/Replay.h"
 #include "game/viewer/overlay/ScreenTrans.h"
+#include "libraries/graphics/RenderVU.h"
 #include "libraries/utilities/ul_pad.h"
 #include "tests/game/main/shell_fixture.h"
 
@@ -42,6 +43,7 @@ class Transition : public ShellTest {
   }
   ScreenTrans *m_logo = nullptr;
   ScreenTrans *m_savedInstance = nullptr;
+  IeRenderVU m_vu;  // not live: the logo's draws go nowhere
 };
 
 TEST_F(Transition, TheSwooshComesOnThe30thUpdateAndTheReplayOnThe49th) {
@@ -50,7 +52,7 @@ TEST_F(Transition, TheSwooshComesOnThe30thUpdateAndTheReplayOnThe49th) {
   EXPECT_EQ(updatesUntil([] { return ReplayAction::active != 0; }), 19);
   EXPECT_TRUE(transition.m_active);
   // The logo runs its 90 drawn frames; the transition ends at the first update after them.
-  for (int i = 0; i < 90; ++i) m_logo->draw(nullptr);
+  for (int i = 0; i < 90; ++i) m_logo->draw(&m_vu);
   EXPECT_EQ(ScreenTrans::s_enabled, 0);
   transition.Update();
   EXPECT_EQ(transition.m_active, 0);

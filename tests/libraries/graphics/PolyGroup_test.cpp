@@ -290,4 +290,23 @@ TEST(IePolyGroup, MissingArrayForTheFormat) {
   delete mesh;
 }
 
+// Positions with normals but no UVs (or any format the packets have no layout for) is refused: its
+// packet would hold primitives without vertices, which the vector unit's DMA cannot read.
+TEST(IePolyGroup, FormatsWithoutAPacketLayoutAreRefused) {
+  Material m;
+  const std::vector<Vec3> pos(3, Vec3(1, 2, 3)), nrm(3, Vec3(0, 0, 1));
+  for (int format : {0x03, 0x05, 0x07}) {
+    host::TraceCapture cap;
+    IeMesh *mesh = new IeMesh(3, format, 3, 1, pos.data(), nrm.data(), nullptr, nullptr, std::vector<int>{0, 1, 2}.data());
+    mesh->setName("plain");
+    IePolyGroup *g = new IePolyGroup(&m.shader, 1, 1);
+    g->addPrimitive(TriangleList, 0, 3, 1);
+    mesh->addPolyGroup(g);
+    mesh->buildVertexBuffer();
+    EXPECT_EQ(g->packet(), nullptr) << format;
+    EXPECT_EQ(cap.linesStartingWith("OUT mesh \"plain\": vertex format").size(), 1u) << format;
+    delete mesh;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/ee/arena.h"
 #include "tests/libraries/graphics/deform_fixtures.h"
 
@@ -156,6 +158,36 @@ TEST(IeSkeleton, UpdateStartsFromTheParentsWorldMatrix) {
   expectNear(skel->jointAt(0)->worldMatrix().translation(), Vec3(3, 1, 0));
   holder.detachChild(skel);
   destroyTree(skel);
+}
+
+// The path update is what a full update gives the joints from the root down to one joint, to the
+// bit, and leaves every other joint's matrix as it was; a joint of another skeleton is refused.
+TEST(IeSkeleton, PathUpdateMatchesTheFullUpdateDownToItsJoint) {
+  IeTransform holder;
+  holder.setTranslation(Vec3(3, 0, 0));
+  holder.update();
+  IeSkeleton *full = buildSkeleton(12), *path = buildSkeleton(12);
+  for (IeSkeleton *s : {full, path}) holder.attachChild(s);
+  holder.setTranslation(Vec3(-1, 2, 0.5f));
+  holder.updateWorldData();
+  for (IeSkeleton *s : {full, path})
+    for (int j = 0; j < 12; ++j) s->jointAt(j)->rotate(Vec3(0.3f, -0.01f * float(j), 0.2f), 0);
+  std::vector<Mat4> before;
+  for (int j = 0; j < 12; ++j) before.push_back(path->jointAt(j)->worldMatrix());
+  full->update();
+  // Joint 10's parents: 4, 1 and the root.
+  ASSERT_TRUE(path->updatePathTo(path->jointAt(10)));
+  EXPECT_EQ(path->worldMatrix(), full->worldMatrix());
+  for (int j = 0; j < 12; ++j) {
+    const bool onPath = j == 0 || j == 1 || j == 4 || j == 10;
+    EXPECT_EQ(path->jointAt(j)->worldMatrix(), onPath ? full->jointAt(j)->worldMatrix() : before[size_t(j)]) << j;
+  }
+  EXPECT_FALSE(path->updatePathTo(full->jointAt(10)));
+  EXPECT_EQ(path->jointAt(10)->worldMatrix(), full->jointAt(10)->worldMatrix());
+  for (IeSkeleton *s : {full, path}) {
+    holder.detachChild(s);
+    destroyTree(s);
+  }
 }
 
 TEST(IeSkeleton, BodyAndBoneScale) {

@@ -73,6 +73,8 @@ TEST(IesWriter, TheToolReadsBackWhatItWrites) {
 TEST(IesWriter, TheCheckRefusesWhatTheSystemCouldNotUse) {
   dm::IesMesh normalsOnCards = cardSet(1);
   normalsOnCards.format |= dm::kIesNormal;
+  dm::IesMesh normalsWithoutUVs = triangleList(3, "m");
+  normalsWithoutUVs.format = dm::kIesPosition | dm::kIesNormal;
   dm::IesMesh targetsOnPlain = triangleList(3, "m");
   targetsOnPlain.format |= dm::kIesTargetPositions;
   struct Case {
@@ -82,6 +84,7 @@ TEST(IesWriter, TheCheckRefusesWhatTheSystemCouldNotUse) {
       {"a material that is not written", {dm::iesMesh("x", "root", triangleList(3, "m"))}},
       {"a parent that is not written", {dm::iesTransform("x", "nowhere", {})}},
       {"normals on a card set", {dm::iesMesh("x", "root", normalsOnCards)}},
+      {"normals without UVs", {dm::iesMaterial("m", {}), dm::iesMesh("x", "root", normalsWithoutUVs)}},
       {"blend bits on a plain mesh", {dm::iesMaterial("m", {}), dm::iesMesh("x", "root", targetsOnPlain)}},
       {"weights for a mesh that is no skin", {dm::iesSkin("x", weights3())}},
   };

@@ -69,6 +69,17 @@ TEST_F(EditCamTest, ResetStartsFreeWithAnIconForEveryRow) {
   EXPECT_EQ(m_cam.m_instance, -1);
   EXPECT_EQ(g_CamIconMgr.m_numIcons, 30);
   EXPECT_EQ(g_CamIconMgr.m_visible, 1);
+  // Icon i stands at row i's camera and points at what it looks at (feet).
+  for (int row : {0, 5, 8}) {
+    SCOPED_TRACE(row);
+    t_CamDef copy;
+    const CameraView *cam = m_cam.GetSelCam(row, &copy);
+    ASSERT_NE(cam, nullptr);
+    const IeTransform *icon = g_CamIconMgr.Icon(row);
+    const Vec3 at = editCam::CameraPoint(*cam) / 12.0f, aim = (cam->m_target / 12.0f - at).normalized();
+    EXPECT_NEAR((icon->translation() - at).length(), 0.0f, 1e-4f);
+    EXPECT_NEAR((Vec3(0, 1, 0) * icon->rotation() - aim).length(), 0.0f, 1e-4f);
+  }
 }
 
 TEST_F(EditCamTest, CrossStepsTheRowsAndARowWithoutACameraKeepsTheLastOne) {

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/viewer/BaseViewer.h"
+#include "game/viewer/overlay/OverlayViewer.h"
+#include "libraries/graphics/Camera.h"
 #include "libraries/graphics/Mesh.h"
 #include "libraries/graphics/PolyGroup.h"
+#include "libraries/graphics/RenderVU.h"
 #include "libraries/graphics/Shader.h"
 #include "tests/game/main/shell_fixture.h"
 
@@ -24,13 +30,14 @@ class LogoTransition : public ::testing::Test {
   }
   int m_saved = 30;
   ScreenTrans *m_savedInstance = nullptr;
+  IeRenderVU m_vu;  // not live: it keeps its log and sends nothing
 };
 
 // Drawn frames until the transition switches itself off.
-int drawnFrames(ScreenTrans &st) {
+int drawnFrames(ScreenTrans &st, IeRenderVU &vu) {
   int n = 0;
   while (ScreenTrans::s_enabled && n < 1000) {
-    st.draw(nullptr);
+    st.draw(&vu);
     ++n;
   }
   return n;
@@ -41,7 +48,7 @@ TEST_F(LogoTransition, ARestartOf180LastsHalfItsFramesAt30FramesASecond) {
   for (const auto &c : {std::pair{30, 90}, std::pair{25, 180}}) {
     BaseViewer::s_frameRate = c.first;
     st.restart(180);
-    EXPECT_EQ(drawnFrames(st), c.second) << c.first;
+    EXPECT_EQ(drawnFrames(st, m_vu), c.second) << c.first;
     EXPECT_EQ(st.m_frame, 0);
   }
 }
@@ -64,9 +71,9 @@ TEST_F(LogoTransition, RestartsTakeTheFourPathsInTurn) {
   // Row 2 turns from 90 to -90 over the first half and on to -270 by the end.
   while (ScreenTrans::s_mode != 2) st.restart(180);
   st.restart(180);
-  for (int i = 0; i < 45; ++i) st.draw(nullptr);
+  for (int i = 0; i < 45; ++i) st.draw(&m_vu);
   EXPECT_NEAR(st.m_angle, -90.0f, 1e-3f);
-  for (int i = 0; i < 45; ++i) st.draw(nullptr);
+  for (int i = 0; i < 45; ++i) st.draw(&m_vu);
   EXPECT_NEAR(st.m_angle, -270.0f, 1e-3f);
   EXPECT_NEAR(st.m_t, 0.1f + 2.0f * 0.9f, 1e-4f);
 }
@@ -88,4 +95,33 @@ TEST_F(DiscLogo, TheDiscsLogoHasItsFourShapes) {
   }
 }
 
+}  // namespace
+
+namespace {
+// While it runs, the overlay viewer draws the logo in a vector-unit frame of its own, through the
+// transition's camera, and gives the renderer the shared camera back after it.
+TEST_F(DiscLogo, TheOverlayDrawsTheLogoInItsOwnFrameThroughItsCamera) {
+  launch(/*attract=*/true);
+  ScreenTrans *st = ScreenTrans::g_st;
+  OverlayViewer *ov = OverlayViewer::s_ov;
+  ASSERT_NE(st, nullptr);
+  ASSERT_NE(ov, nullptr);
+  IeRenderVU &vu = BaseViewer::s_rendVU;
+  st->restart(180);
+  vu.clearCalls();
+  ov->Draw();
+  ASSERT_FALSE(vu.calls().empty());
+  EXPECT_EQ(vu.calls().front(), "start");
+  size_t groups = 0;
+  for (const IeRenderVU::Draw &d : vu.draws()) groups += d.call.rfind("drawPolyGroup", 0) == 0;
+  EXPECT_GE(groups, size_t(ScreenTrans::kShapes));
+  // The transition's camera first, the shared one again after the logo, then the frame ends.
+  const std::vector<std::string> &calls = vu.calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("updateView")), 2);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], "flushQueue");
+  EXPECT_EQ(calls.back(), "finished");
+  EXPECT_TRUE(vu.viewTransform() == BaseViewer::s_camera.viewMatrix());
+  ScreenTrans::s_enabled = 0;
+}
 }  // namespace
