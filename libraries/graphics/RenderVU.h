@@ -91,6 +91,7 @@ class IeRenderVU {
   // The display whose buffers are drawn; the stored perspective is applied
   // again and the register shadow reset to its defaults.
   void setDisplayTarget(IeDisplay *display);
+  IeDisplay *displayTarget() const { return m_display; }
   // Once, after setDisplayTarget: uploads both units' microprograms and the
   // VIF initialisation, and sets every default.
   void initialize();

@@ -201,8 +201,8 @@ void addRectPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, uint32_t
 }
 
 void notePagesWritten(const PageSet& set) {
-  for (uint32_t p = 0; p < kPages; ++p)
-    if (set.test(p)) ++s_pageGen[p];
+  for (uint32_t i = 0; i < kPages / 64; ++i)
+    for (uint64_t b = set.bits[i]; b; b &= b - 1) ++s_pageGen[i * 64 + uint32_t(__builtin_ctzll(b))];
   s_memGen.fetch_add(1, std::memory_order_relaxed);
 }
 uint64_t pageGeneration(uint32_t page) { return s_pageGen[page % kPages]; }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace gs {
 
@@ -79,41 +80,63 @@ bool isKnownPsm(uint32_t psm);
 // Block number of block (bx, by) inside a page, for a format of that family (32-bit, 16-bit, Z...).
 uint32_t blockInPage(uint32_t psm, uint32_t bx, uint32_t by);
 
-// Raw pixel access at a unit address (the stored bits, without any conversion).
-inline uint32_t readUnit(const Layout& l, uint32_t a) {
-  const uint8_t* m = vram();
-  switch (l.unit) {
-    case Unit::Word: return reinterpret_cast<const uint32_t*>(m)[a];
-    case Unit::Word24: return reinterpret_cast<const uint32_t*>(m)[a] & 0xFFFFFF;
-    case Unit::Half: return reinterpret_cast<const uint16_t*>(m)[a];
-    case Unit::Byte: return m[a];
-    case Unit::Nibble: return (m[a >> 1] >> ((a & 1) * 4)) & 0xF;
-    case Unit::HiByte: return m[a * 4 + 3];
-    case Unit::HiNibbleLo: return m[a * 4 + 3] & 0xF;
-    case Unit::HiNibbleHi: return m[a * 4 + 3] >> 4;
+// Raw pixel access at a unit address (the stored bits, without any conversion), for a unit kind
+// known at compile time.
+template <Unit U>
+inline uint32_t readUnitAs(const uint8_t* m, uint32_t a) {
+  if constexpr (U == Unit::Word) return reinterpret_cast<const uint32_t*>(m)[a];
+  else if constexpr (U == Unit::Word24) return reinterpret_cast<const uint32_t*>(m)[a] & 0xFFFFFF;
+  else if constexpr (U == Unit::Half) return reinterpret_cast<const uint16_t*>(m)[a];
+  else if constexpr (U == Unit::Byte) return m[a];
+  else if constexpr (U == Unit::Nibble) return (m[a >> 1] >> ((a & 1) * 4)) & 0xF;
+  else if constexpr (U == Unit::HiByte) return m[a * 4 + 3];
+  else if constexpr (U == Unit::HiNibbleLo) return m[a * 4 + 3] & 0xF;
+  else return m[a * 4 + 3] >> 4;
+}
+template <Unit U>
+inline void writeUnitAs(uint8_t* m, uint32_t a, uint32_t v) {
+  if constexpr (U == Unit::Word) {
+    reinterpret_cast<uint32_t*>(m)[a] = v;
+  } else if constexpr (U == Unit::Word24) {
+    uint32_t& w = reinterpret_cast<uint32_t*>(m)[a];
+    w = (w & 0xFF000000) | (v & 0xFFFFFF);
+  } else if constexpr (U == Unit::Half) {
+    reinterpret_cast<uint16_t*>(m)[a] = uint16_t(v);
+  } else if constexpr (U == Unit::Byte) {
+    m[a] = uint8_t(v);
+  } else if constexpr (U == Unit::Nibble) {
+    uint8_t& b = m[a >> 1];
+    b = (a & 1) ? uint8_t((b & 0x0F) | (v << 4)) : uint8_t((b & 0xF0) | (v & 0xF));
+  } else if constexpr (U == Unit::HiByte) {
+    m[a * 4 + 3] = uint8_t(v);
+  } else if constexpr (U == Unit::HiNibbleLo) {
+    m[a * 4 + 3] = uint8_t((m[a * 4 + 3] & 0xF0) | (v & 0xF));
+  } else {
+    m[a * 4 + 3] = uint8_t((m[a * 4 + 3] & 0x0F) | (v << 4));
   }
-  return 0;
+}
+
+// Calls f(std::integral_constant<Unit, u>{}), so that a loop over many units is compiled once a kind.
+template <class F>
+inline decltype(auto) withUnit(Unit u, F&& f) {
+  switch (u) {
+    case Unit::Word: return f(std::integral_constant<Unit, Unit::Word>{});
+    case Unit::Word24: return f(std::integral_constant<Unit, Unit::Word24>{});
+    case Unit::Half: return f(std::integral_constant<Unit, Unit::Half>{});
+    case Unit::Byte: return f(std::integral_constant<Unit, Unit::Byte>{});
+    case Unit::Nibble: return f(std::integral_constant<Unit, Unit::Nibble>{});
+    case Unit::HiByte: return f(std::integral_constant<Unit, Unit::HiByte>{});
+    case Unit::HiNibbleLo: return f(std::integral_constant<Unit, Unit::HiNibbleLo>{});
+    case Unit::HiNibbleHi: break;
+  }
+  return f(std::integral_constant<Unit, Unit::HiNibbleHi>{});
+}
+
+inline uint32_t readUnit(const Layout& l, uint32_t a) {
+  return withUnit(l.unit, [&](auto u) { return readUnitAs<decltype(u)::value>(vram(), a); });
 }
 inline void writeUnit(const Layout& l, uint32_t a, uint32_t v) {
-  uint8_t* m = vram();
-  switch (l.unit) {
-    case Unit::Word: reinterpret_cast<uint32_t*>(m)[a] = v; break;
-    case Unit::Word24: {
-      uint32_t& w = reinterpret_cast<uint32_t*>(m)[a];
-      w = (w & 0xFF000000) | (v & 0xFFFFFF);
-      break;
-    }
-    case Unit::Half: reinterpret_cast<uint16_t*>(m)[a] = uint16_t(v); break;
-    case Unit::Byte: m[a] = uint8_t(v); break;
-    case Unit::Nibble: {
-      uint8_t& b = m[a >> 1];
-      b = (a & 1) ? uint8_t((b & 0x0F) | (v << 4)) : uint8_t((b & 0xF0) | (v & 0xF));
-      break;
-    }
-    case Unit::HiByte: m[a * 4 + 3] = uint8_t(v); break;
-    case Unit::HiNibbleLo: m[a * 4 + 3] = uint8_t((m[a * 4 + 3] & 0xF0) | (v & 0xF)); break;
-    case Unit::HiNibbleHi: m[a * 4 + 3] = uint8_t((m[a * 4 + 3] & 0x0F) | (v << 4)); break;
-  }
+  withUnit(l.unit, [&](auto u) { writeUnitAs<decltype(u)::value>(vram(), a, v); });
 }
 
 // Which memory pages a rectangle of a buffer touches.

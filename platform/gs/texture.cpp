@@ -40,8 +40,9 @@ void resolvePalette(uint32_t (&pal)[256], uint32_t psm, uint64_t tex0, uint64_t 
 }
 
 struct Key {
-  uint32_t tbp, tbw, psm, width, height;
+  uint32_t tbp, tbw, psm, width, height, unused;
   uint64_t texa;             // only when the format's alpha depends on it
+  uint64_t content;          // in the content cache (tbp 0): the hash of the blocks the level reads
   uint32_t palette[256];     // only for indexed formats
   bool operator==(const Key& o) const { return std::memcmp(this, &o, sizeof(Key)) == 0; }
 };
@@ -72,17 +73,63 @@ std::list<Key> s_lru;   // most recent first
 size_t s_cacheBytes = 0;
 constexpr size_t kCacheBudget = 96u << 20;
 
-// The stored bits of unit address `a` for a unit kind known at compile time.
-template <Unit U>
-inline uint32_t readUnitAs(const uint8_t* m, uint32_t a) {
-  if constexpr (U == Unit::Word) return reinterpret_cast<const uint32_t*>(m)[a];
-  else if constexpr (U == Unit::Word24) return reinterpret_cast<const uint32_t*>(m)[a] & 0xFFFFFF;
-  else if constexpr (U == Unit::Half) return reinterpret_cast<const uint16_t*>(m)[a];
-  else if constexpr (U == Unit::Byte) return m[a];
-  else if constexpr (U == Unit::Nibble) return (m[a >> 1] >> ((a & 1) * 4)) & 0xF;
-  else if constexpr (U == Unit::HiByte) return m[a * 4 + 3];
-  else if constexpr (U == Unit::HiNibbleLo) return m[a * 4 + 3] & 0xF;
-  else return m[a * 4 + 3] >> 4;
+// Levels by what they were decoded from: the same stored blocks, in the same order, under the same
+// format, size and colour rules decode to the same texels wherever they lie. A texture uploaded again
+// (the renderer's streamed textures come back every frame, often to the other half of a cache unit)
+// is then found by its blocks instead of decoded again.
+struct ContentEntry {
+  std::shared_ptr<const TexLevel> level;
+  std::vector<uint8_t> blocks;        // the blocks' bytes, compared on a hit (the hash only finds them)
+  std::list<Key>::iterator lru;
+};
+std::unordered_map<Key, ContentEntry, KeyHash> s_content;
+std::list<Key> s_contentLru;   // most recent first
+size_t s_contentBytes = 0;
+constexpr size_t kContentBudget = 64u << 20;
+
+// The block numbers a level reads, one for each block of its rectangle, row by row: texel (x, y)
+// lies at the same offset of the block at the same place of this list for any base and buffer width.
+void levelBlocks(std::vector<uint32_t>& out, const Layout& l, uint32_t tbp, uint32_t tbw, uint32_t width,
+                 uint32_t height) {
+  out.clear();
+  const uint32_t bw = 1u << l.blockShiftX, bh = 1u << l.blockShiftY, shift = 6 + l.unitShift;
+  for (uint32_t y = 0; y < height; y += bh) {
+    const Layout::Row row = l.row(tbp, tbw, y);
+    for (uint32_t x = 0; x < width; x += bw) out.push_back(l.address(row, x) >> shift);
+  }
+}
+
+uint64_t hashBlocks(const std::vector<uint32_t>& blocks) {
+  constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
+  uint64_t h[4] = {k1, k2, k1 ^ k2, k1 + k2};
+  for (uint32_t b : blocks) {
+    const uint8_t* p = vram() + size_t(b) * kBlockBytes;
+    for (uint32_t i = 0; i < kBlockBytes; i += 32)
+      for (uint32_t j = 0; j < 4; ++j) {
+        uint64_t w;
+        std::memcpy(&w, p + i + 8 * j, 8);
+        h[j] = ((h[j] ^ w) * k1);
+        h[j] ^= h[j] >> 29;
+      }
+  }
+  return (h[0] * k2) ^ (h[1] * k1) ^ ((h[2] * k2) >> 17) ^ (h[3] + blocks.size());
+}
+
+bool sameBlocks(const std::vector<uint32_t>& blocks, const std::vector<uint8_t>& bytes) {
+  if (bytes.size() != blocks.size() * kBlockBytes) return false;
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (std::memcmp(vram() + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes))
+      return false;
+  return true;
+}
+
+void evictContent() {
+  while (s_contentBytes > kContentBudget && !s_contentLru.empty()) {
+    auto it = s_content.find(s_contentLru.back());
+    s_contentBytes -= it->second.level->texels.size() * 4 + it->second.blocks.size();
+    s_content.erase(it);
+    s_contentLru.pop_back();
+  }
 }
 
 // Walks the level row by row: the row's part of the address is found once a row.
@@ -111,16 +158,7 @@ void decode(TexLevel& t, uint32_t tbp, uint32_t tbw, uint32_t psm, const uint32_
     std::fill(t.texels.begin(), t.texels.end(), 0u);
     return;
   }
-  switch (l->unit) {
-    case Unit::Word: decodeRows<Unit::Word>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::Word24: decodeRows<Unit::Word24>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::Half: decodeRows<Unit::Half>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::Byte: decodeRows<Unit::Byte>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::Nibble: decodeRows<Unit::Nibble>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::HiByte: decodeRows<Unit::HiByte>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::HiNibbleLo: decodeRows<Unit::HiNibbleLo>(t, *l, tbp, tbw, pal, texa); break;
-    case Unit::HiNibbleHi: decodeRows<Unit::HiNibbleHi>(t, *l, tbp, tbw, pal, texa); break;
-  }
+  withUnit(l->unit, [&](auto u) { decodeRows<decltype(u)::value>(t, *l, tbp, tbw, pal, texa); });
 }
 
 void evict() {
@@ -169,21 +207,25 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
       break;
     default: return;
   }
-  bool c16 = clut16(cpsm);
-  const Layout* l = layoutFor(c16 ? cpsm : uint32_t(PSMCT32));
-  uint32_t count = is8Bit(psm) ? 256 : 16;
+  const bool c16 = clut16(cpsm);
+  const Layout& l = *layoutFor(c16 ? cpsm : uint32_t(PSMCT32));
+  const uint32_t count = is8Bit(psm) ? 256 : 16;
+  const uint32_t bw = csm == 0 ? 1 : field(texclut, 0, 6);
+  uint32_t rowOf = ~0u;
+  Layout::Row row{};
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t x, y, bw = 1;
+    uint32_t x, y;
     if (csm == 0) {
       uint32_t p = count == 256 ? csm1Position(i) : i;
       x = count == 256 ? p & 15 : p & 7;
       y = count == 256 ? p >> 4 : p >> 3;
     } else {   // CSM2: one line of entries at (COU * 16, COV)
-      bw = field(texclut, 0, 6);
       x = field(texclut, 6, 6) * 16 + i;
       y = field(texclut, 12, 10);
     }
-    uint32_t v = readUnit(*l, l->address(cbp, bw, x, y));
+    if (y != rowOf) rowOf = y, row = l.row(cbp, bw, y);
+    const uint32_t a = l.address(row, x);
+    const uint32_t v = c16 ? readUnitAs<Unit::Half>(vram(), a) : readUnitAs<Unit::Word>(vram(), a);
     if (c16) {
       s_clut.half[count == 256 ? i : (csa * 16 + i) & 511] = uint16_t(v);
     } else {
@@ -193,6 +235,51 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
     }
   }
 }
+
+namespace {
+
+// The level `key` names, from the content cache when its blocks were decoded before, else decoded.
+std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
+  auto decodeNew = [&] {
+    auto level = std::make_shared<TexLevel>();
+    level->width = key.width;
+    level->height = key.height;
+    level->texels.resize(size_t(key.width) * key.height + 1);   // one to spare: the sampler reads texel pairs
+    decode(*level, key.tbp, key.tbw, key.psm, key.palette, key.texa);
+    return level;
+  };
+  const Layout* l = layoutFor(key.psm);
+  if (!l) return decodeNew();
+  static std::vector<uint32_t> blocks;
+  levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
+  Key ck = key;
+  ck.tbp = 0;
+  ck.content = hashBlocks(blocks);
+  auto it = s_content.find(ck);
+  if (it != s_content.end()) {
+    if (sameBlocks(blocks, it->second.blocks)) {
+      s_contentLru.splice(s_contentLru.begin(), s_contentLru, it->second.lru);
+      return it->second.level;
+    }
+    s_contentBytes -= it->second.level->texels.size() * 4 + it->second.blocks.size();
+    s_contentLru.erase(it->second.lru);
+    s_content.erase(it);
+  }
+  ContentEntry e;
+  e.level = decodeNew();
+  e.blocks.resize(blocks.size() * kBlockBytes);
+  for (size_t i = 0; i < blocks.size(); ++i)
+    std::memcpy(e.blocks.data() + i * kBlockBytes, vram() + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
+  s_contentLru.push_front(ck);
+  e.lru = s_contentLru.begin();
+  s_contentBytes += e.level->texels.size() * 4 + e.blocks.size();
+  std::shared_ptr<const TexLevel> level = e.level;
+  s_content.emplace(ck, std::move(e));
+  evictContent();
+  return level;
+}
+
+}  // namespace
 
 std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
                                              uint32_t height, uint64_t tex0, uint64_t texa) {
@@ -228,11 +315,7 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
     s_cache.erase(it);
   }
 
-  auto level = std::make_shared<TexLevel>();
-  level->width = width;
-  level->height = height;
-  level->texels.resize(size_t(width) * height + 1);   // one to spare: the sampler reads texel pairs
-  decode(*level, tbp, tbw, psm, key.palette, key.texa);
+  std::shared_ptr<const TexLevel> level = decodedLevel(key);
 
   Entry e;
   e.level = level;
@@ -256,6 +339,9 @@ void textureCacheClear() {
   s_cache.clear();
   s_lru.clear();
   s_cacheBytes = 0;
+  s_content.clear();
+  s_contentLru.clear();
+  s_contentBytes = 0;
 }
 
 }  // namespace gs

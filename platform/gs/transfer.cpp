@@ -5,6 +5,8 @@
 // Coordinates wrap at 2048.
 #include "platform/gs/transfer.h"
 
+#include <algorithm>
+
 #include "platform/gs/display.h"
 #include "platform/gs/memory.h"
 #include "platform/gs/raster.h"
@@ -46,6 +48,71 @@ struct Transfer {
 };
 
 Transfer s_xfer;
+
+// Whole pixels straight from the data, while the carried bits are empty: along the current row only,
+// as many as the data holds (4-bit pixels two to a byte, so a row that ends inside a byte leaves it to
+// the carried path). Returns the bytes taken.
+template <Unit U>
+size_t writeWhole(Transfer& t, const uint8_t* data, size_t bytes) {
+  const Layout& l = *t.r.layout;
+  uint8_t* m = vram();
+  const Layout::Row row = l.row(t.r.bp, t.r.bw, (t.r.y + t.cy) & 2047);
+  const uint32_t x0 = t.r.x + t.cx;
+  uint32_t n;
+  if constexpr (U == Unit::Nibble || U == Unit::HiNibbleLo || U == Unit::HiNibbleHi) {
+    const size_t pairs = std::min<size_t>((t.w - t.cx) / 2, bytes);
+    n = uint32_t(pairs * 2);
+    for (uint32_t k = 0; k < n; k += 2) {
+      const uint8_t b = data[k / 2];
+      writeUnitAs<U>(m, l.address(row, (x0 + k) & 2047), b & 0xF);
+      writeUnitAs<U>(m, l.address(row, (x0 + k + 1) & 2047), b >> 4);
+    }
+    t.cx += n;
+    if (t.cx == t.w) t.cx = 0, ++t.cy;
+    return pairs;
+  } else {
+    constexpr uint32_t size = U == Unit::Word ? 4 : U == Unit::Word24 ? 3 : U == Unit::Half ? 2 : 1;
+    n = uint32_t(std::min<size_t>(t.w - t.cx, bytes / size));
+    for (uint32_t k = 0; k < n; ++k) {
+      const uint8_t* p = data + size_t(k) * size;
+      uint32_t v = p[0];
+      if constexpr (size > 1) v |= uint32_t(p[1]) << 8;
+      if constexpr (size > 2) v |= uint32_t(p[2]) << 16;
+      if constexpr (size > 3) v |= uint32_t(p[3]) << 24;
+      writeUnitAs<U>(m, l.address(row, (x0 + k) & 2047), v);
+    }
+    t.cx += n;
+    if (t.cx == t.w) t.cx = 0, ++t.cy;
+    return size_t(n) * size;
+  }
+}
+
+// Host data into the rectangle: whole pixels where the data is aligned to them, else through the
+// carried bits a byte at a time (a pixel split between two calls, or a 4-bit row ending mid-byte).
+template <Unit U>
+void writePixels(Transfer& t, const uint8_t* data, size_t bytes) {
+  const Layout& l = *t.r.layout;
+  uint8_t* m = vram();
+  const uint32_t bits = t.bits;
+  const uint64_t mask = (uint64_t(1) << bits) - 1;
+  size_t i = 0;
+  while (i < bytes && !t.done()) {
+    if (t.accBits == 0) {
+      const size_t taken = writeWhole<U>(t, data + i, bytes - i);
+      i += taken;
+      if (taken) continue;
+    }
+    t.acc |= uint64_t(data[i++]) << t.accBits;
+    t.accBits += 8;
+    while (t.accBits >= bits && !t.done()) {
+      const Layout::Row row = l.row(t.r.bp, t.r.bw, (t.r.y + t.cy) & 2047);
+      writeUnitAs<U>(m, l.address(row, (t.r.x + t.cx) & 2047), uint32_t(t.acc & mask));
+      t.acc >>= bits;
+      t.accBits -= bits;
+      t.advance();
+    }
+  }
+}
 
 void rectPages(PageSet& set, const Rect& r, uint32_t w, uint32_t h) {
   if (r.x + w > 2048 || r.y + h > 2048) {   // wraps around the coordinate space
@@ -123,22 +190,7 @@ void transferWrite(const uint8_t* data, size_t bytes) {
     return;
   }
   rasterFlushIfWrites(t.pages);
-  const Layout& l = *t.r.layout;
-  const uint32_t bits = t.bits;
-  const uint64_t mask = (uint64_t(1) << bits) - 1;
-  uint32_t rowOf = ~0u;
-  Layout::Row row{};
-  for (size_t i = 0; i < bytes && !t.done(); ++i) {
-    t.acc |= uint64_t(data[i]) << t.accBits;
-    t.accBits += 8;
-    while (t.accBits >= bits && !t.done()) {
-      if (t.cy != rowOf) rowOf = t.cy, row = l.row(t.r.bp, t.r.bw, (t.r.y + t.cy) & 2047);
-      writeUnit(l, l.address(row, (t.r.x + t.cx) & 2047), uint32_t(t.acc & mask));
-      t.acc >>= bits;
-      t.accBits -= bits;
-      t.advance();
-    }
-  }
+  withUnit(t.r.layout->unit, [&](auto u) { writePixels<decltype(u)::value>(t, data, bytes); });
   notePagesWritten(t.pages);
   if (t.done()) displayTransferDone(t.pages);
 }

@@ -1,6 +1,7 @@
 // Reading back what the mixer wrote: one channel of a 16-bit stereo WAV file (0 left, 1 right), and the
 // strength of a tone in a stretch of it.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,24 +19,50 @@
 
 namespace testsupport {
 
-inline std::vector<int16_t> readWavChannel(const std::string &path, int channel) {
+// `count` samples from sample `from` on (all of them by default), read without loading the whole file.
+inline std::vector<int16_t> readWavChannel(const std::string &path, int channel, size_t from = 0,
+                                           size_t count = size_t(-1)) {
   std::ifstream f(path, std::ios::binary);
-  std::vector<char> b((std::istreambuf_iterator<char>(f)), {});
   std::vector<int16_t> out;
-  for (size_t at = 12; at + 8 <= b.size();) {
+  char head[8];
+  f.seekg(12);
+  while (f.read(head, 8)) {
     uint32_t len;
-    std::memcpy(&len, &b[at + 4], 4);
-    if (std::string(&b[at], 4) == "data") {
-      for (size_t i = at + 8; i + 4 <= b.size() && i < at + 8 + len; i += 4) {
-        int16_t v;
-        std::memcpy(&v, &b[i + 2 * size_t(channel)], 2);
-        out.push_back(v);
-      }
-      break;
+    std::memcpy(&len, head + 4, 4);
+    if (std::string(head, 4) != "data") {
+      f.seekg(len, std::ios::cur);
+      continue;
     }
-    at += 8 + len;
+    // A file cut short holds fewer samples than its header says.
+    const std::streamoff data = f.tellg();
+    f.seekg(0, std::ios::end);
+    const size_t total = std::min<size_t>(len / 4, size_t(f.tellg() - data) / 4);
+    f.seekg(data);
+    if (from >= total) break;
+    const size_t n = std::min(count, total - from);
+    std::vector<char> b(n * 4);
+    f.seekg(std::streamoff(from * 4), std::ios::cur);
+    f.read(b.data(), std::streamsize(b.size()));
+    b.resize(size_t(f.gcount()) / 4 * 4);
+    out.resize(b.size() / 4);
+    for (size_t i = 0; i < out.size(); ++i) std::memcpy(&out[i], &b[i * 4 + 2 * size_t(channel)], 2);
+    break;
   }
   return out;
+}
+
+// The number of samples a channel of the file holds.
+inline size_t wavSampleCount(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  char head[8];
+  f.seekg(12);
+  while (f.read(head, 8)) {
+    uint32_t len;
+    std::memcpy(&len, head + 4, 4);
+    if (std::string(head, 4) == "data") return len / 4;
+    f.seekg(len, std::ios::cur);
+  }
+  return 0;
 }
 
 // The strength of a tone in a stretch of samples (48 kHz).

@@ -21,11 +21,14 @@
 #include "game/viewer/mash/MashAnimation.h"
 #include "game/viewer/mash/MashShapes.h"
 #include "game/viewer/mash/MashText.h"
+#include "game/viewer/overlay/OSD.h"
 #include "game/viewer/overlay/OSD_PopUp.h"
 #include "game/viewer/overlay/PhotoManager.h"
+#include "game/viewer/overlay/ReplayOvly.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/RenderGS.h"
+#include "platform/gs/libgraph.h"
 #include "libraries/stats/stats.h"
 
 SubstitutionMenu g_substitutionMenu;
@@ -774,7 +777,9 @@ int PracticePauseMenu::handleKeyPress(int button, int pad) {
     if (is(link, g.link)) return g.flag ? LinkMenu::handleKeyPress(button, pad) : int(MenuNoAction);
   if (is(link, "replay")) {
     if (!m_replay) return MenuNoAction;
-    // The replay control layer of the display takes over.
+    // The replay control layer of the display takes over, for the pressing controller's side.
+    const int team = pad >= 0 && pad < kControllerPorts ? overlay->m_controllerTeam[pad] : 0;
+    OSD::Push(&OSD_Replay::g_osdreplay, team == 1 ? 1 : 0);
     g_menuSystem.PopScreen();
     return MenuManualReplay;
   }
@@ -845,8 +850,16 @@ void ShotChartMenu::close() {
   c.setUpVector(m_savedUp);
 }
 
-void ShotChartMenu::count() {
+Point ShotChartMenu::markerAt(const ShotRecord &shot) {
+  // Shots at the far basket turn round the court's centre, onto the basket the side view faces.
+  const int x = shot.m_x, z = shot.m_z;
+  return x < 0 ? Point{int16_t(-x), int16_t(-z)} : Point{int16_t(x), int16_t(z)};
+}
+
+void ShotChartMenu::draw(IeRenderGS *renderer) {
   m_made = m_missed = 0;
+  if (renderer) renderer->finished();
+  sceGsSyncPath(0, 0);
   const ShotRecord *shots = GameGlobals::g_pshotlist;
   const int entry = m_player >= 0 ? GameGlobals::g_iSubstituteRoster[m_team][m_player] : -1;
   for (int i = 0; shots && i < GameGlobals::g_nShots; ++i) {
@@ -854,11 +867,9 @@ void ShotChartMenu::count() {
     if (s.Side() != m_team || (m_player >= 0 && s.RosterIndex() != entry)) continue;
     if ((m_kind == 1 && s.Three()) || (m_kind == 2 && !s.Three()) || !inSelection(m_period, s.Period())) continue;
     ++(s.Made() ? m_made : m_missed);
+    OSD::DrawBall(markerAt(s), s.Made(), 0);
   }
-}
-
-void ShotChartMenu::draw(IeRenderGS *renderer) {
-  count();
+  if (renderer) renderer->start();
   MenuScreen::draw(renderer);
 }
 

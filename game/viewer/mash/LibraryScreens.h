@@ -7,8 +7,10 @@
 
 #include "game/viewer/mash/MenuSystem.h"
 #include "game/viewer/mash/PeriodScreens.h"
+#include "libraries/utilities/polybank.h"
 
 struct PlayerStats;
+struct ShotRecord;
 
 // The team of the menu's owner controller; 0 without an owner or when it is on no team.
 int menuOwnerTeam();
@@ -209,6 +211,9 @@ class ShotChartMenu : public MenuScreen {
   void draw(IeRenderGS *renderer) override;
   char *getText(char *name, unsigned int &color) override;
   int handleKeyPress(int button, int pad) override;
+  // Where a shot's ball marker stands: its court position in inches, a shot at the far basket
+  // (x < 0) turned round the centre so that every shot faces the basket at +x.
+  static Point markerAt(const ShotRecord &shot);
   // Whether a shot's period (0..3 the quarters, then overtime) is in a period selection 0..7.
   static bool inSelection(int selection, int period);
   // The selection after (by 1) or before (by -1) this one among those the periods played allow.
@@ -219,7 +224,6 @@ class ShotChartMenu : public MenuScreen {
 
  private:
   void placeCamera();
-  void count();
   Vec3 m_savedLocation, m_savedDirection, m_savedUp;
 };
 

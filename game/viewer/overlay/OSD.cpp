@@ -5,16 +5,22 @@
 
 #include "game/ai/gameglobals.h"
 #include "game/viewer/BaseViewer.h"
+#include "game/viewer/ball/BallMesh.h"
+#include "game/viewer/ball/BallShadow.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/mash/MenuSystem.h"
 #include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/Camera.h"
 #include "libraries/graphics/GstFile.h"
 #include "libraries/graphics/Palette.h"
 #include "libraries/graphics/RenderGS.h"
+#include "libraries/graphics/RenderVU.h"
+#include "libraries/graphics/Transform.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/fonts.h"
 #include "libraries/utilities/package.h"
+#include "platform/gs/libgraph.h"
 #include "platform/host/trace.h"
 
 OSD *OSD::g_aposd[OSD::kStackSize] = {};
@@ -29,6 +35,9 @@ IePalette *OSD::g_logoPalette = nullptr;
 UniColor OSD::g_bPolyColorSave{0, 0, 0, 128}, OSD::g_colorTextSave{0, 0, 0, 128};
 int32_t OSD::g_bDropShadowSave = 0, OSD::g_iFontIndexSave = 0, OSD::g_iFixedSpacingSave = 0;
 char OSD::g_aszBuf[288];
+IeTransform *OSD::g_ballTrans = nullptr;
+BallMesh *OSD::g_ballMesh = nullptr;
+BallShadow *OSD::g_ballShadow = nullptr;
 
 namespace {
 
@@ -36,6 +45,11 @@ namespace {
 // sequence.
 constexpr int kPeriodEndNoAction = 17;
 constexpr UniColor kWhite{128, 128, 128, 128};
+
+// The small ball: its radius (feet), the segments of a panel edge, and its two colours.
+constexpr float kBallRadius = 1.17375f;
+constexpr int kBallSegments = 5;
+const ColorRGB kSelectedBall(0.97f, 0.6f, 0.02f), kPlainBall(0.8f, 0.8f, 0.8f);
 
 // The display's images by table entry; entries 13 and 14 only for the game types that use them.
 const char *const kImageNames[OSD::kBitmaps] = {
@@ -255,7 +269,52 @@ void OSD::Shutdown() {
   g_logoPalette = nullptr;
 }
 
+void OSD::LoadBall(const Package *ballPack, const Package *shadowPack) {
+  if (!g_ballTrans) {
+    g_ballTrans = new IeTransform;
+    if (ballPack) {
+      IeGstFile::setGstPack(ballPack);
+      g_ballMesh = new BallMesh(kBallSegments, kBallRadius, BallMesh::DisplayBall, false);
+      g_ballTrans->attachChild(g_ballMesh);
+    }
+  }
+  // The first shadow made takes its texture from the package in force and every later one shares
+  // it: without the package no shadow is made, so that the court's shadows still find theirs.
+  if (!g_ballShadow && shadowPack) {
+    IeGstFile::setGstPack(shadowPack);
+    g_ballShadow = new BallShadow(1.0f, 0.75f);
+    g_ballShadow->setScale(Vec3(3.0f, 1.0f, 3.0f));
+  }
+  IeGstFile::setGstPack(nullptr);
+}
+
+void OSD::DrawBall(const Point &p, int selected, int) {
+  if (!g_ballMesh) return;
+  sceGsSyncPath(0, 0);
+  IeRenderVU &r = BaseViewer::s_rendVU;
+  r.start();
+  BaseViewer::s_camera.setRenderView(&r);
+  g_ballMesh->setColor(selected ? kSelectedBall : kPlainBall);
+  const Vec3 at(float(p.x) / 12.0f, kBallRadius, float(p.y) / 12.0f);
+  g_ballTrans->setTranslation(at);
+  g_ballTrans->setVisible(true);
+  g_ballTrans->update();
+  g_ballTrans->draw(&r);
+  if (g_ballShadow) {
+    g_ballShadow->setVisible(true);
+    g_ballShadow->setPos(at);
+    g_ballShadow->draw(&r);
+  }
+  r.flushQueue(false);
+  r.finished();
+}
+
 void OSD::Init() {
+  {
+    FileBuf balls(pathBallTextures), shadows(pathShadowTex);
+    LoadBall(balls.Opened() ? reinterpret_cast<const Package *>(balls.m_data) : nullptr,
+             shadows.Opened() ? reinterpret_cast<const Package *>(shadows.m_data) : nullptr);
+  }
   // The menu package is the menu system's screen package and the images' source while it starts;
   // it stays open until the display has loaded too.
   FileBuf menus(pathMenus);

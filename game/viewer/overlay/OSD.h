@@ -9,8 +9,11 @@
 #include "libraries/utilities/polybank.h"
 #include "libraries/utilities/text.h"
 
+class BallMesh;
+class BallShadow;
 class IeBitmap;
 class IePalette;
+class IeTransform;
 class Package;
 
 class OSD {
@@ -34,8 +37,8 @@ class OSD {
   static int OperateMenu(unsigned pad, unsigned newPresses, unsigned held, int side);
   // The top layer, then the menu system.
   static void DrawMenu();
-  // Start-up: the bank and text, the display's images, the two team logos and the fonts from
-  // "POP.TEX". What cannot be read is left empty, with a message.
+  // Start-up: the small 3-D ball, the menu system, then the bank and text, the display's images, the
+  // two team logos and the fonts from "POP.TEX". What cannot be read is left empty, with a message.
   static void Init();
   // The same from the display's package (null: nothing to load).
   static void LoadDisplay(const Package *pack);
@@ -60,6 +63,13 @@ class OSD {
   static char *GetTimeString();
   // The display's images and fonts dropped (a test's display goes).
   static void Shutdown();
+  // The small 3-D ball from the ball textures' package and its shadow from the shadow textures'
+  // package, once for the program's life; without a package that part is left out.
+  static void LoadBall(const Package *ballPack, const Package *shadowPack);
+  // The small ball with its shadow resting on the court at p (inches along the court's x and z
+  // axes), through the 3-D renderer and the shared camera; orange when selected, else light grey.
+  // The last argument changes nothing.
+  static void DrawBall(const Point &p, int selected, int);
 
   virtual void VirtualDraw() = 0;
   virtual int VirtualOperate();
@@ -83,6 +93,9 @@ class OSD {
   // Text buffer of the pop-ups: characters 0, 48 and 96 for a frame's drawing, 192 and 240 for
   // texts that must last as long as their pop-up.
   static char g_aszBuf[288];
+  static IeTransform *g_ballTrans;
+  static BallMesh *g_ballMesh;
+  static BallShadow *g_ballShadow;
 
  protected:
   ~OSD() = default;

@@ -311,6 +311,17 @@ TEST_F(CamDirector, AManualReplayIsSavedAndRestoredWithACut) {
   EXPECT_EQ(cap.linesStartingWith("camera mode 9 -> 1 cut").size(), 1u);
 }
 
+TEST_F(CamDirector, ModesWithoutACameraKeepTheLiveView) {
+  for (CM::CamMode mode : {CM::CamNone, CM::CamPark}) {
+    settleIn(CM::CamGame);
+    CameraView *live = CameraMgr.m_view;
+    CameraMgr.SnapTo(mode);
+    EXPECT_EQ(CameraMgr.m_view, live) << int(mode);
+    CameraMgr.Update();
+    EXPECT_EQ(CameraMgr.m_view, live) << int(mode);
+  }
+}
+
 TEST_F(CamDirector, ADisabledDirectorDoesNothing) {
   settleIn(CM::CamGame);
   CameraMgr.m_enabled = 0;

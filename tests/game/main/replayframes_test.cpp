@@ -1,8 +1,9 @@
-// The instant replay of a seeded headless attract run of the program (seed 3: its first replay-earning
-// basket comes early in the first period). The pictureless run's trace gives the replay's frames and
-// its WAV holds the swoosh at the frame the wipe starts; a run with pictures captures the wipe with
-// its logo, the replay with its camera, vignette and indicator, and the return to the match, each
-// matching its golden picture (`make goldens` rewrites them; look at them before committing).
+// The instant replay of a seeded headless attract run of the program (seed 38: its first replay-earning
+// basket comes early in the first period, and its replay freezes at the release). The pictureless
+// run's trace gives the replay's frames and its WAV holds the swoosh at the frame the wipe starts; a
+// run with pictures captures the wipe with its logo, the replay with its freeze, vignette and
+// indicator, and the return to the match, each matching its golden picture (`make goldens` rewrites
+// them; look at them before committing).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int kSeed = 3;
+constexpr int kSeed = 38;
 constexpr int kLatestWipe = 8000;   // beyond this the seed is no longer a good one for these tests
 constexpr int kSwooshSound = 45;    // in the general bank
 constexpr int kFrameSamples = 1602;  // a frame of the 48 kHz mix, rounded up
@@ -107,7 +108,7 @@ double likeness(const std::vector<double> &mix, size_t at, const std::vector<dou
 // The pictureless run up to its first replay's end, traced, with its WAV: what both tests read.
 struct ReplayTrace {
   std::vector<std::string> lines;
-  Line wipe, start, end, audio;
+  Line wipe, start, freeze, end, audio;
   std::string wav;  // removed with the process
   ~ReplayTrace() {
     if (!wav.empty()) std::remove(wav.c_str());
@@ -127,6 +128,7 @@ const ReplayTrace &pictureless() {
     std::remove(trace.c_str());
     r.wipe = find(r.lines, "replay wipe: swoosh and logo");
     r.start = find(r.lines, "replay start style ");
+    r.freeze = find(r.lines, "replay freeze at frame ");
     r.end = find(r.lines, "replay end at frame ");
     r.audio = find(r.lines, "audio out from sample ");
     return r;
@@ -144,7 +146,9 @@ TEST(ReplayRun, TheTraceHasTheReplayAndTheWavTheSwooshAtTheWipe) {
   ASSERT_GT(wipe.frame, 0) << "seed " << kSeed << " has no replay before frame " << kLatestWipe << ": choose another";
   ASSERT_LE(wipe.frame, kLatestWipe);
   EXPECT_EQ(start.frame, wipe.frame + 19) << start.text;
-  EXPECT_GT(run.end.frame, start.frame);
+  // The freeze holds 61 still frames before the replay runs on to its end.
+  EXPECT_GT(run.freeze.frame, start.frame);
+  EXPECT_GE(run.end.frame, run.freeze.frame + 61);
   ASSERT_GE(audio.frame, 0);
   const uint64_t first = std::stoull(audio.text.substr(std::string("audio out from sample ").size()));
 
@@ -168,15 +172,16 @@ TEST(ReplayRun, TheTraceHasTheReplayAndTheWavTheSwooshAtTheWipe) {
 // The run with pictures, captured at frames of the pictureless run's replay (the match is the same
 // with pictures or without): the wipe's logo over the match; the logo over the replay's first frames
 // with the indicator, and grown over the whole picture (the first flight only grows and drifts); the
-// replay camera with the vignette and the indicator; the dissolve back and the match after it.
-// Frames after the wipe's start, the replay's start or its end.
+// replay frozen at the release, with the vignette and the indicator; the dissolve back and the match
+// after it.
+// Frames after the wipe's start, the replay's start, its freeze or its end.
 struct Capture {
-  enum From { Wipe, Start, End } from;
+  enum From { Wipe, Start, Freeze, End } from;
   int after;
   const char *golden;
 };
-constexpr Capture kCaptures[] = {{Capture::Wipe, 11, "replay_wipe_logo"},  {Capture::Start, 4, "replay_start_logo"},
-                                 {Capture::Start, 42, "replay_logo_covers"}, {Capture::Start, 92, "replay_camera"},
+constexpr Capture kCaptures[] = {{Capture::Wipe, 11, "replay_wipe_logo"},   {Capture::Start, 4, "replay_start_logo"},
+                                 {Capture::Start, 42, "replay_logo_covers"}, {Capture::Freeze, 30, "replay_freeze"},
                                  {Capture::End, 4, "replay_return"},        {Capture::End, 29, "replay_after"}};
 
 TEST(ReplayFrames, EachCaptureMatchesItsGolden) {
@@ -185,9 +190,11 @@ TEST(ReplayFrames, EachCaptureMatchesItsGolden) {
 #endif
   const ReplayTrace &run = pictureless();
   ASSERT_GT(run.wipe.frame, 0);
-  ASSERT_GT(run.end.frame, run.start.frame);
+  ASSERT_GT(run.freeze.frame, run.start.frame);
+  ASSERT_GT(run.end.frame, run.freeze.frame);
   const auto frameOf = [&](const Capture &c) {
-    return (c.from == Capture::Wipe ? run.wipe.frame : c.from == Capture::Start ? run.start.frame : run.end.frame) + c.after;
+    const Line *from[] = {&run.wipe, &run.start, &run.freeze, &run.end};
+    return from[c.from]->frame + c.after;
   };
   const std::string dir = tempPath("replay_frames");
   std::filesystem::remove_all(dir);

@@ -114,6 +114,51 @@ TEST_F(Memory, EveryFormatRoundTripsAtOddOffsets) {
   }
 }
 
+// Data split at any byte (a pixel across two writes, a 4-bit row ending inside a byte) lands where it
+// does in one write, also in a rectangle that wraps past the right edge of the coordinate space.
+TEST_F(Memory, DataSplitAtAnyByteLandsAsInOneWrite) {
+  struct Place {
+    uint32_t x, y, w, h;
+  };
+  const Place places[] = {{1, 2, 45, 27}, {2040, 3, 13, 5}};
+  const size_t chunks[] = {1, 3, 7, 10, 64};
+  std::mt19937 rng(11);
+  std::vector<uint8_t> whole(gs::kVramBytes);
+  for (uint32_t psm : kAllFormats)
+    for (const Place& at : places) {
+      SCOPED_TRACE(testing::Message() << "psm " << psm << " at " << at.x);
+      const uint32_t bp = 2 * 32 + 3, bw = 4;
+      const uint64_t bitbltbuf = gs::makeBitbltbuf(0, 0, 0, bp, bw, psm);
+      const uint64_t trxpos = gs::makeTrxpos(0, 0, at.x, at.y), trxreg = gs::makeTrxreg(at.w, at.h);
+      std::vector<uint8_t> data(gs::transferBytes(psm, at.w, at.h) + 5);   // more than the rectangle takes
+      for (auto& b : data) b = uint8_t(rng());
+      std::memset(gs::vram(), 0x5A, gs::kVramBytes);
+      gs::transferStart(0, bitbltbuf, trxpos, trxreg);
+      gs::transferWrite(data.data(), data.size());
+      std::memcpy(whole.data(), gs::vram(), gs::kVramBytes);
+      for (size_t chunk : chunks) {
+        std::memset(gs::vram(), 0x5A, gs::kVramBytes);
+        gs::transferStart(0, bitbltbuf, trxpos, trxreg);
+        for (size_t i = 0; i < data.size(); i += chunk)
+          gs::transferWrite(data.data() + i, std::min(chunk, data.size() - i));
+        EXPECT_EQ(std::memcmp(gs::vram(), whole.data(), gs::kVramBytes), 0) << "chunks of " << chunk;
+      }
+      // The one write put each pixel where the layout says.
+      const gs::Layout& l = *gs::layoutFor(psm);
+      const uint32_t bits = uint32_t(gs::transferBytes(psm, 2, 1) * 4);
+      std::memcpy(gs::vram(), whole.data(), gs::kVramBytes);
+      int bad = 0;
+      for (uint32_t i = 0; i < at.w * at.h; ++i) {
+        const uint64_t bit = uint64_t(i) * bits;
+        uint32_t want = 0;
+        std::memcpy(&want, data.data() + bit / 8, 4);
+        want = bits == 32 ? want >> (bit % 8) : (want >> (bit % 8)) & ((1u << bits) - 1);
+        const uint32_t x = (at.x + i % at.w) & 2047, y = at.y + i / at.w;
+        if (gs::readUnit(l, l.address(bp, bw, x, y)) != want && bad++ < 3) ADD_FAILURE() << "pixel " << i;
+      }
+    }
+}
+
 TEST_F(Memory, HighBitFormatsShareWordsWithTwentyFourBitPixels) {
   std::vector<uint8_t> rgb(8 * 8 * 3), hi(8 * 8), lo4(8 * 8 / 2), hi4(8 * 8 / 2);
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7);

@@ -641,6 +641,33 @@ TEST_P(Textured, SixteenBitFrameSampledAsAWideTexture) {
   EXPECT_EQ(at(1, 0), rgba8(0xF8, 0, 0xF8, 0x80));
 }
 
+// The same texels uploaded again (elsewhere, at another buffer width, with their blocks in another
+// order, or one texel changed) sample as memory now holds them: decoded levels found again by what
+// they were decoded from never show another texture's texels.
+TEST_P(Textured, TexturesUploadedAgainSampleWhatMemoryHolds) {
+  std::vector<uint32_t> tex(16 * 8), swapped(16 * 8), changed;
+  for (uint32_t i = 0; i < 16 * 8; ++i) tex[i] = rgba8(i, 255 - i, i & 15 ? 7 : 9, 0x80);
+  for (uint32_t y = 0; y < 8; ++y)
+    for (uint32_t x = 0; x < 16; ++x) swapped[y * 16 + x] = tex[y * 16 + (x ^ 8)];   // the two 8 x 8 blocks
+  changed = tex;
+  changed[12] = rgba8(1, 2, 3, 4);
+  struct Step {
+    uint32_t bp, bw;
+    const std::vector<uint32_t>* texels;
+  };
+  const Step steps[] = {{kTex, 1, &tex}, {kTex + 32, 1, &swapped}, {kTex + 32, 1, &tex},
+                        {kTex, 1, &changed}, {kTex + 64, 2, &tex}, {kTex + 96, 1, &swapped}};
+  for (uint32_t row = 0; row < std::size(steps); ++row) {
+    const Step& s = steps[row];
+    upload(s.bp, s.bw, gs::PSMCT32, 0, 0, 16, 8, s.texels->data(), s.texels->size() * 4);
+    Packet p;
+    p.ad(gs::TEX0_1, gs::makeTex0(s.bp, s.bw, gs::PSMCT32, 4, 3, 1, 1));
+    uvSprite(p, 0, row, 16, row + 1, 0, 0, 16, 1);
+    p.send();
+  }
+  expectImage(16, uint32_t(std::size(steps)), [&](uint32_t x, uint32_t y) { return (*steps[y].texels)[x]; });
+}
+
 const auto kModes = ::testing::Values(false, true);
 std::string modeName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tiled" : "OneThread"; }
 INSTANTIATE_TEST_SUITE_P(Modes, Draw, kModes, modeName);

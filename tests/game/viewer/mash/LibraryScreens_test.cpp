@@ -24,6 +24,7 @@
 #include "game/viewer/mash/MTMLParser.h"
 #include "game/viewer/mash/MashAnimation.h"
 #include "game/viewer/overlay/OSD_PopUp.h"
+#include "game/viewer/overlay/ReplayOvly.h"
 #include "libraries/stats/lowmem.h"
 #include "tools/discmaker/stats_writer.h"
 
@@ -480,6 +481,44 @@ TEST_F(LibraryScreens, ThePracticePauseMenuOpensOnlyWhatCanBeUsed) {
   EXPECT_EQ(menu.handleKeyPress(ButtonCross, 0), MenuQuitGame);
   EXPECT_TRUE(g_menuSystem.Empty());
   overlay->m_gameType = gameType;
+  Replay::g_replay.m_frameCount = frames;
+}
+
+// The replay entry, once enough is recorded, hands the pressing controller's side to the display's
+// replay control, which starts the user's replay, and leaves the menus.
+TEST_F(LibraryScreens, ThePracticePauseMenusReplayPushesTheReplayControl) {
+  struct Counting : ReplayTransport {
+    int begun = 0, user = 0, ended = 0;
+    void Begin(bool u) override { ++begun, user += u; }
+    void End() override { ++ended; }
+    bool AtEnd() const override { return false; }
+    bool AtBeginning() const override { return false; }
+    void Nudge(int) override {}
+    void Increment(int) override {}
+    int Percent() const override { return 0; }
+  } transport;
+  OSD_Replay::SetTransport(&transport);
+  const int frames = Replay::g_replay.m_frameCount, stack = OSD::g_iStack;
+  const int8_t team = overlay->m_controllerTeam[3];
+  Replay::g_replay.m_frameCount = 20;
+  overlay->m_controllerTeam[3] = 1;
+  PracticePauseMenu menu;
+  g_menuSystem.PushScreen("pause menu");  // stands for the practice menu
+  menu.init();
+  menu.reset();
+  for (int i = 0; i < 4; ++i) menu.handleKeyPress(ButtonDown, 3);  // "replay"
+  EXPECT_EQ(menu.handleKeyPress(ButtonCross, 3), MenuManualReplay);
+  EXPECT_TRUE(g_menuSystem.Empty());
+  ASSERT_EQ(OSD::g_iStack, stack + 1);
+  EXPECT_EQ(OSD::g_aposd[stack], &OSD_Replay::g_osdreplay);
+  EXPECT_EQ(OSD_Replay::g_osdreplay.m_iTeam, 1);
+  EXPECT_EQ(transport.begun, 1);
+  EXPECT_EQ(transport.user, 1);
+  OSD_Replay::g_osdreplay.VirtualOnPop();
+  OSD::g_iStack = stack;
+  EXPECT_EQ(transport.ended, 1);
+  OSD_Replay::SetTransport(nullptr);
+  overlay->m_controllerTeam[3] = team;
   Replay::g_replay.m_frameCount = frames;
 }
 
