@@ -5,15 +5,21 @@
 #include "game/main/gameinit.h"
 #include "platform/host/settings.h"
 
+// The match starts once a process (a second start-up finds the first one's sound calls still
+// outstanding); each run plays on from where the last one stopped, well inside the period.
 static void headlessFrames(benchmark::State &state, bool pictures) {
+  static bool started = false;
   host::Settings &s = host::mutableSettings();
-  s.headless = true;
-  s.realTime = false;
-  s.playMode = 1;  // attract: nothing ends the match early
+  if (!started) {
+    s.headless = true;
+    s.realTime = false;
+    s.playMode = 1;  // attract: nothing ends the match early
+    static char prog[] = "hoopdemo";
+    char *argv[] = {prog, nullptr};
+    StartGame(1, argv);
+    started = true;
+  }
   s.pictures = pictures;
-  static char prog[] = "hoopdemo";
-  char *argv[] = {prog, nullptr};
-  StartGame(1, argv);
   for (auto _ : state) benchmark::DoNotOptimize(RunFrameLoop(300));
   state.counters["frames/s"] = benchmark::Counter(300.0 * double(state.iterations()), benchmark::Counter::kIsRate);
   s.pictures = true;
@@ -21,5 +27,5 @@ static void headlessFrames(benchmark::State &state, bool pictures) {
 
 static void BM_HeadlessFrames300(benchmark::State &state) { headlessFrames(state, true); }
 static void BM_PicturelessFrames300(benchmark::State &state) { headlessFrames(state, false); }
-BENCHMARK(BM_HeadlessFrames300)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PicturelessFrames300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessFrames300)->Unit(benchmark::kMicrosecond)->Iterations(1);
+BENCHMARK(BM_PicturelessFrames300)->Unit(benchmark::kMicrosecond)->Iterations(20);

@@ -255,8 +255,7 @@ void fe_AlleyOopDunkReleaseFrame(t_Player *p) {
     ball->m_ai.m_shotType = t_BallAI::ShotDunk;
     ball->m_ai.m_shotDistance = physic.GetShotDistanceType();
     if (p->m_ballSkill) p->m_ballSkill->SetShotAttempt(false);
-    if (overlay && p->m_team >= 0 && p->m_team < kTeams && p->m_rosterSlot >= 0 && p->m_rosterSlot < kRosterSize)
-      ++overlay->m_dunkAttempts[p->m_team][p->m_rosterSlot];
+    CountDunkAttempt(p);
     SoundAI::ShotAttempt(p, 5, 1);
     ball->DetachBall(t_BallAI::HoldShot, t_BallAI::LooseNone);
     const bool missed = ThrowDunkedBall(p, ball, kMissDrop, kMissSpeed);

@@ -227,6 +227,11 @@ void fe_DunkBallJumpFrame(t_Player *p) {
   SoundAI::ShotAttempt(p, 3, 1);
 }
 
+void CountDunkAttempt(const t_Player *p) {
+  if (overlay && p->m_team >= 0 && p->m_team < kTeams && p->m_rosterSlot >= 0 && p->m_rosterSlot < kRosterSize)
+    ++overlay->m_dunkAttempts[p->m_team][p->m_rosterSlot];
+}
+
 bool ThrowDunkedBall(t_Player *p, t_Ball *ball, float missDrop, float missSpeed) {
   t_BallPhysic &bp = ball->m_physic;
   const t_PlayerPhysic &physic = p->m_playerPhysic;
@@ -325,8 +330,7 @@ int StartDunk(BallPlayerSkill &skill, t_Player *p) {
   ball->m_ai.m_shotType = t_BallAI::ShotDunk;
   ball->m_ai.m_shotDistance = p->m_playerPhysic.GetShotDistanceType();
   skill.SetShotAttempt(false);
-  if (overlay && p->m_team >= 0 && p->m_team < kTeams && p->m_rosterSlot >= 0 && p->m_rosterSlot < kRosterSize)
-    ++overlay->m_dunkAttempts[p->m_team][p->m_rosterSlot];
+  CountDunkAttempt(p);
   return 1;
 }
 

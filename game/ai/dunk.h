@@ -53,6 +53,8 @@ void HoldHandOnRim(t_Player *player, float &hangDirection, int hand, bool rescal
 // ball radius up; a make sends it down through the rim. Dunked either way, at its aim target with
 // the model following. True when it missed.
 bool ThrowDunkedBall(t_Player *player, t_Ball *ball, float missDrop, float missSpeed);
+// One more dunk attempt of this game for the player in the game-setup block.
+void CountDunkAttempt(const t_Player *player);
 
 // The dunk's frame events after the jump, and the hang's physics callback.
 void fe_DunkBallReleaseFrame(t_Player *player);

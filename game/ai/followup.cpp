@@ -7,6 +7,7 @@
 #include "game/ai/ball.h"
 #include "game/ai/basket.h"
 #include "game/ai/court.h"
+#include "game/ai/dunk.h"
 #include "game/ai/frame.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
@@ -391,6 +392,7 @@ int OffenseSkill::FollowUpDunk(t_Ball *ball) {
   ball->m_ai.m_shotDistance = p->m_playerPhysic.GetShotDistanceType();
   p->m_behindArc = 0;
   CountAttempt(p);
+  CountDunkAttempt(p);
   SoundAI::ShotAttempt(p, 7, 1);
   Trace("puts back the miss", p);
   return 1;

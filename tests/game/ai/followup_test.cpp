@@ -95,7 +95,9 @@ TEST_F(FollowUpTest, APutBackAlwaysPutsTheBallThroughTheRim) {
   p.m_record->m_height = 84;
   p.m_record->m_personality[0] = 0x1F;
   FitPutBack(p, 0.0f);
+  const int dunks = overlay->m_dunkAttempts[p.m_team][p.m_rosterSlot];
   ASSERT_EQ(p.m_offenseSkill->FollowUpDunk(&t_Ball::g_gameBall), 1);
+  EXPECT_EQ(overlay->m_dunkAttempts[p.m_team][p.m_rosterSlot], dunks + 1) << "a put-back is a dunk attempt";
   // The jump frame fires at once and sizes the steps to the catch; the low ball gives no dip.
   Run(1);
   EXPECT_GE(p.m_playerPhysic.m_scale.y, 1.0f);
@@ -137,7 +139,9 @@ TEST_F(FollowUpTest, TheTipInApproachIsCoveredByTheTouch) {
   PredictBallAt(ball);
   p.m_playerPhysic.m_target = at;  // his rebound spot
   ASSERT_TRUE(GetTipIn(&p));
+  const int dunks = overlay->m_dunkAttempts[p.m_team][p.m_rosterSlot];
   ASSERT_EQ(p.m_offenseSkill->TipIn(&t_Ball::g_gameBall), 1);
+  EXPECT_EQ(overlay->m_dunkAttempts[p.m_team][p.m_rosterSlot], dunks) << "a tip-in is no dunk";
   const Vec3 target = p.m_playerPhysic.m_target;
   const float approach = t_Physic::CalcDistance(at, target);
   ASSERT_GT(approach, 10.0f);
