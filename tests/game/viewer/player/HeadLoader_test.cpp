@@ -198,27 +198,21 @@ TEST(HeadAccessories, AttachReplaceAndDetachByTag) {
 }
 
 // The league's heads over the disc's files and the demonstration's set-up.
-class TeamHeads : public modeltest::DiscModelTest {
+class TeamHeads : public modeltest::DemoRosterTest {
 protected:
     void SetUp() override {
-        modeltest::DiscModelTest::SetUp();
-        std::memcpy(&m_saved, overlay, sizeof m_saved);
-        BuildLowMemKXDemo();
-        for (TeamRecord &t : overlay->m_teamInfo)
-            for (int i = 0; i < kRosterSize; ++i) t.m_lineup[i] = int16_t(i);
+        modeltest::DemoRosterTest::SetUp();
         HeadLoader::LoadHeadModels(pathHeadModels, pathHairMeshes, pathHeadAddons);
     }
     void TearDown() override {
         HeadLoader::UnloadHeadModels();
-        std::memcpy(overlay, &m_saved, sizeof m_saved);
-        modeltest::DiscModelTest::TearDown();
+        modeltest::DemoRosterTest::TearDown();
     }
     static bool HasHair(const HeadGfx &g) {
         for (int i = 0; i < g.high->slotCount(); ++i)
             if (IeNode *c = g.high->childAt(i); c && c->blindData() == HeadLoader::kHairTag) return c->visible();
         return false;
     }
-    LowmemBlock m_saved;
 };
 
 TEST_F(TeamHeads, EveryPlayerGetsHisHeadWithHairAndAccessories) {

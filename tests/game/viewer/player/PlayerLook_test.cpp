@@ -29,15 +29,10 @@ namespace {
 enum { ArmBands = 0, ElbowLeft = 8, ElbowRight = 9, KneeLeft = 10, KneeRight = 11, Shoe = 16, Shorts = 17,
        Skin = 21, Body = 22, Eyes = 23 };
 
-class PlayerLook : public modeltest::DiscModelTest {
+class PlayerLook : public modeltest::DemoRosterTest {
  protected:
   void SetUp() override {
-    modeltest::DiscModelTest::SetUp();
-    std::memcpy(&m_saved, overlay, sizeof m_saved);
-    BuildLowMemKXDemo();
-    // As the match sets it up: the line-ups hold roster slots, the starters first.
-    for (TeamRecord &t : overlay->m_teamInfo)
-      for (int i = 0; i < kRosterSize; ++i) t.m_lineup[i] = int16_t(i);
+    modeltest::DemoRosterTest::SetUp();
     PlayerViewer::LoadModels();
     ASSERT_NE(PlayerViewer::s_masterBodies[1].hi, nullptr);
     g = overlay->m_playerInfo[0][2];
@@ -46,8 +41,7 @@ class PlayerLook : public modeltest::DiscModelTest {
     v.Init(0, 2, g.m_height, g.m_weight, false);
   }
   void TearDown() override {
-    std::memcpy(overlay, &m_saved, sizeof m_saved);
-    modeltest::DiscModelTest::TearDown();
+    modeltest::DemoRosterTest::TearDown();
   }
   // The named skin of the hi level's active set ("...Shape", "JerseyShape2"), or of the game
   // level ("...GShape", "ShortsG2Shape").
@@ -58,7 +52,6 @@ class PlayerLook : public modeltest::DiscModelTest {
     return n && n->visible();
   }
 
-  LowmemBlock m_saved;
   GamePlayerData g;
   PlayerViewer v;
 };

@@ -18,23 +18,17 @@
 
 namespace {
 
-class PicturelessBody : public modeltest::DiscModelTest {
+class PicturelessBody : public modeltest::DemoRosterTest {
  protected:
   void SetUp() override {
-    modeltest::DiscModelTest::SetUp();
-    std::memcpy(&m_saved, overlay, sizeof m_saved);
-    BuildLowMemKXDemo();
-    for (TeamRecord &t : overlay->m_teamInfo)
-      for (int i = 0; i < kRosterSize; ++i) t.m_lineup[i] = int16_t(i);
+    modeltest::DemoRosterTest::SetUp();
     m_savedCamera = IeCamera::s_activeCamera;
   }
   void TearDown() override {
     host::mutableSettings().pictures = true;
     IeCamera::s_activeCamera = m_savedCamera;
-    std::memcpy(overlay, &m_saved, sizeof m_saved);
-    modeltest::DiscModelTest::TearDown();
+    modeltest::DemoRosterTest::TearDown();
   }
-  LowmemBlock m_saved;
   IeCamera *m_savedCamera = nullptr;
 };
 

@@ -36,21 +36,14 @@ TEST(TeamUniforms, TheUniformFileByClubSideAndArena) {
   for (const Warm &w : warm) EXPECT_EQ(TeamViewer::WarmupRow(w.side, w.club), w.row) << w.side << " " << w.club;
 }
 
-class TeamViewers : public modeltest::DiscModelTest {
+class TeamViewers : public modeltest::DemoRosterTest {
  protected:
   void SetUp() override {
-    modeltest::DiscModelTest::SetUp();
-    std::memcpy(&m_saved, overlay, sizeof m_saved);
-    BuildLowMemKXDemo();
-    // As the match sets it up: the line-ups hold roster slots, the starters first.
-    for (TeamRecord &t : overlay->m_teamInfo)
-      for (int i = 0; i < kRosterSize; ++i) t.m_lineup[i] = int16_t(i);
+    modeltest::DemoRosterTest::SetUp();
   }
   void TearDown() override {
-    std::memcpy(overlay, &m_saved, sizeof m_saved);
-    modeltest::DiscModelTest::TearDown();
+    modeltest::DemoRosterTest::TearDown();
   }
-  LowmemBlock m_saved;
 };
 
 TEST_F(TeamViewers, AnAlternateUniformByTheClubsAndTheDraw) {

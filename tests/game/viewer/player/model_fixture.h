@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
+#include "game/ai/lowmemdemo.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/court/BenchSeats.h"
 #include "game/viewer/extras/AnnouncerModel.h"
@@ -12,6 +14,7 @@
 #include "game/viewer/player/BenchPlayerModel.h"
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/animation/Kinematics.h"
+#include "libraries/stats/lowmem.h"
 #include "libraries/utilities/filebuf.h"
 #include "tests/libraries/animation/kin_fixture.h"
 #include "tests/support/temp_disc.h"
@@ -60,6 +63,24 @@ class DiscModelTest : public kintest::ModelTest {
   }
 
   std::unique_ptr<testdisc::DiscInUse> m_disc;
+};
+
+// The disc's models over the demonstration's set-up block, with the line-ups holding roster slots,
+// the starters first, as the match sets them up; the block is put back afterwards.
+class DemoRosterTest : public DiscModelTest {
+ protected:
+  void SetUp() override {
+    DiscModelTest::SetUp();
+    std::memcpy(&m_saved, overlay, sizeof m_saved);
+    BuildLowMemKXDemo();
+    for (TeamRecord &t : overlay->m_teamInfo)
+      for (int i = 0; i < kRosterSize; ++i) t.m_lineup[i] = int16_t(i);
+  }
+  void TearDown() override {
+    std::memcpy(overlay, &m_saved, sizeof m_saved);
+    DiscModelTest::TearDown();
+  }
+  LowmemBlock m_saved;
 };
 
 }  // namespace modeltest
