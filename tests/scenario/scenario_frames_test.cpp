@@ -110,4 +110,34 @@ TEST(ScenarioFrames, APersonsMatchFromTheIntroToHisInboundMatchesItsGoldens) {
   std::filesystem::remove(traceFile);
 }
 
+// The period's end of a person's match cut short (--period-left): the intro skipped, two seconds
+// of play, and the scoreboard the banter brings up over the court (frame 430).
+TEST(ScenarioFrames, ThePeriodScoreboardOfAShortenedMatchMatchesItsGolden) {
+#if HOOP_SANITIZE
+  GTEST_SKIP() << "a drawn run of the instrumented program";
+#endif
+  const std::string base = golden::outputPath("scenario-period-" + std::to_string(getpid()));
+  const std::string scriptFile = base + ".script", dir = base + ".frames", traceFile = base + ".trace";
+  std::ofstream(scriptFile) << "0 0 connect digital\n5 0 press RIGHT 2\n20 0 press CROSS 2\n60 0 press CROSS 2\n";
+  std::filesystem::remove_all(dir);
+  const std::string command = std::string("'") + HOOP_PROGRAM +
+                              "' --headless --mode playable --seed 7 --audio none --period-left 60 --frames 431"
+                              " --input 'script:" +
+                              scriptFile + "' --trace '" + traceFile + "' --capture '" + dir +
+                              "' --capture-at 430 > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::vector<int> over = tracedFrames(traceFile, "-> PeriodOver"), board = tracedFrames(traceFile, "screen scoreboard");
+  ASSERT_FALSE(over.empty());
+  ASSERT_FALSE(board.empty());
+  EXPECT_LT(over.front(), board.front());
+  EXPECT_LT(board.front(), 430);
+  std::vector<uint32_t> rgba;
+  uint32_t w = 0, h = 0;
+  ASSERT_EQ(host::readPng(gs::captureFileName(dir, 430), rgba, w, h), "");
+  EXPECT_TRUE(golden::matchesGolden("scenario_period_scoreboard", rgba, w, h));
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove(scriptFile);
+  std::filesystem::remove(traceFile);
+}
+
 }  // namespace
