@@ -142,7 +142,7 @@ void RunFrame() {
   SHARE_STEP(Overlay2D, UpdateOSD());
   SHARE_STEP(Sound, vlsoundMgr.FlushSounds());
   SHELL_STEP(GameState.Update());
-  SHELL_STEP(shortenPeriodForTesting());
+  if (host::settings().periodLeft) shortenPeriodForTesting();
   // The controllers are read after the match state and before the teams and players act on them.
   SHELL_STEP(ulpadMgr.Update());
   SHELL_STEP(Controller.Update());
