@@ -7,7 +7,9 @@
 #include "game/ai/ballhandlerjob.h"
 #include "game/ai/basket.h"
 #include "game/ai/court.h"
+#include "game/ai/defensejob.h"
 #include "game/ai/dunk.h"
+#include "game/ai/frame.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/offense.h"
@@ -92,6 +94,16 @@ bool Special(const t_Player *p) { return p->m_action.m_type == t_Action::ActionS
 int GameTicks() { return GameState.m_gameClock.GetTime(); }
 int ShotTicks() { return GameState.m_shotClock.GetTime(); }
 
+// A special dribble of the kind, carried on by the special-move task.
+void StartSpecialMove(t_Player *p, int kind) {
+  if (!p->m_ballSkill) return;
+  p->m_ballSkill->SpecialDribble(kind);
+  p->m_tasks.SetCPUSequence(TaskDoSpecialMove);
+}
+// His current clip's length, or how far into it he is, in game ticks.
+int ClipTicks(t_Player *p) { return t_Frame(t_SemanticsFrame::NumFrames(p, t_Anim::CurrentAnim(p))).GetGame(p); }
+int ClipTicksPlayed(t_Player *p) { return t_Frame(t_AnimFixFrame::CurrentFrame(p)).GetGame(p); }
+
 // A pass to the team-mate, which may go astray or be intercepted: 1 when it started.
 int PassTo(t_Player *p, t_Player *to) {
   if (to == nullptr || to == p || p->m_ballSkill == nullptr || !p->HoldsBall()) return 0;
@@ -165,7 +177,7 @@ int gDrive::GetPriority(AIJob *job) {
   t_Player *p = job->m_pPlayer;
   if (t_Court::IsInBackCourt(p) && !GameState.m_fastBreak) return 0;
   if (!p->HoldsBall() || p->m_blocked) return 0;
-  // A defender biting on a fake comes with the defence (temporary: never).
+  if (const t_Player *def = p->m_myDefender; def && def->m_computerAI && def->GetDefenseJob()->IsDefenderBiting()) return 1;
   const int d = Open(p) ? Pct(100) : Pct(Personality(p, 6));
   const int side = p->m_team, other = side ^ 1;
   if (GameState.m_period == 3 && GameGlobals::GetPoints(side) > GameGlobals::GetPoints(other) && GameTicks() < 3601) return 0;
@@ -369,7 +381,22 @@ void gJuke::Update(AIJob *job) {
   ph.SetTargetDirection(t_Basket::GetPlayerDirection(p));
   ph.ForceAction(g);
   ph.SetCPUGotoAction(g);
-  // The special dribble moves come with the ball-handler moves (temporary: the change of pace only).
+  p->m_action.SetHand(0);
+  // Which side of his defender he stands, seen from the rim.
+  const t_Player *def = p->m_myDefender;
+  const float side = def ? t_Physic::GetNormalDirection(t_Basket::GetDirectionToPlayer(def), t_Basket::GetDirectionToPlayer(p))
+                         : 0.0f;
+  int kind;
+  if (Pct(50))
+    kind = side >= 0.0f ? 1 : 0;
+  else if (g == walk)
+    kind = Pct(50) ? 8 : 4;
+  else if (g == jog || g == run)
+    kind = Pct(50) ? 8 : Pct(25) ? (side >= 0.0f ? 3 : 2) : 6;
+  else
+    kind = Pct(33) ? 8 : Pct(33) ? 5 : 9;
+  StartSpecialMove(p, kind);
+  if (t_Player *guard = p->GetPlayerDefendingMe(); guard && guard->m_computerAI) guard->GetDefenseJob()->m_bJukeSeen = 0;
 }
 void gJuke::Spin(AIJob *job) {
   t_Player *p = job->m_pPlayer;
@@ -378,7 +405,9 @@ void gJuke::Spin(AIJob *job) {
   ph.SetCPUGotoAction(PersonPhysic::PhysRun);
   ph.SetTurbo(true);
   ph.SetTargetDirection(t_Basket::GetPlayerDirection(p));
+  p->m_action.SetHand(0);
   ph.ForceAction(PersonPhysic::PhysRun);
+  if (!Special(p)) StartSpecialMove(p, Pos(p).z < 0.0f ? 3 : 2);
 }
 
 // ---- Holding, restarting, bringing the ball up
@@ -507,8 +536,14 @@ void gBackCourt::Update(AIJob *job) {
       ph.SetTargetPositionBallHandler(t);
       ph.SetCPUGotoAction(Pct(25) || GameState.m_fastBreak ? PersonPhysic::PhysRun : PersonPhysic::PhysJog);
     }
-    // A pressing defence makes him wait for his team-mates; the defence's strategies come with the
-    // defence (temporary: strategy 0 never waits).
+    // Against a press he waits, working his man, for a team-mate still in the back court.
+    bool behind = false;
+    for (t_Player *q = t_Player::FirstOfTeam(p->m_team); q && !behind; q = q->m_nextTeammate)
+      behind = q != p && t_Court::IsInBackCourt(q);
+    if (!GameState.m_fastBreak && DefenseJob::GetStrategy(p->m_team ^ 1) != 0 && behind) {
+      ph.SetCPUGotoAction(PersonPhysic::PhysJog);
+      m_holdCounter = 30;
+    }
     return;
   }
   t_Player *a = nullptr, *b = nullptr;
@@ -538,7 +573,7 @@ void gBackCourt::Update(AIJob *job) {
   ph.SetTargetPositionBallHandler(t);
   if (std::fabs(Pos(p).x) < 200.0f && std::fabs(prevX) > 200.0f && std::fabs(Pos(p).z) < 200.0f &&
       Pct(t_Player::AdjustRating(RawRating(p, 5))) && !Special(p))
-    (void)Random.Get(15u);  // the special dribble kind; the moves come with the ball-handler moves (temporary)
+    if (p->m_ballSkill) p->m_ballSkill->SpecialDribble(int(Random.Get(15u)));  // kinds above 9 are refused
 }
 
 // ---- Passing
@@ -715,11 +750,11 @@ float gOutsideDribble::FaceAwayDir(AIJob *job) {
   const float b = p->m_myDefender ? t_Basket::GetDirectionToPlayer(p->m_myDefender) : a;
   return t_Physic::ClampDirection(a < b ? a + 90.0f : a - 90.0f);
 }
-void gOutsideDribble::SetMinDuration(AIJob *) {
-  // The clip's length in ticks comes with the ball-handler moves (temporary: unchanged).
-}
-void gOutsideDribble::CheckForSwitch(AIJob *) {
-  // Until the clip lengths are read, every call re-draws the move (temporary).
+void gOutsideDribble::SetMinDuration(AIJob *job) { m_minFrames = ClipTicks(job->m_pPlayer); }
+void gOutsideDribble::CheckForSwitch(AIJob *job) {
+  t_Player *p = job->m_pPlayer;
+  const int last = t_Frame(t_SemanticsFrame::LastFrame(p, t_Anim::CurrentAnim(p))).GetGame(p);
+  if (ClipTicksPlayed(p) < last) return;
   m_move.m_roll = int(Random.Get(100u));
 }
 
@@ -783,8 +818,11 @@ void gJRDribble::Update(AIJob *job) {
   const int k = int(25.0f * R + 5.0f);
   if (roll < k) {
     job->ShowGoalLabel("JR Dribble-fake drib");
-    // The fake dribble comes with the ball-handler moves (temporary: counted only).
+    const int q = t_Physic::GetQuadrant(t_Physic::GetNormalDirection(p->m_playerPhysic.m_facing, GoalOutsideDribble.FaceAwayDir(job)));
+    const bool spin = (q == 1 || q == 3) && Pct(30);
+    if (p->m_ballSkill) p->m_ballSkill->FakeDribble(q, spin);
     ++DribbleMoves(p);
+    m_minFrames = ClipTicks(p);
   } else if (roll >= k + int(15.0f * R + 15.0f) || !p->m_faceOpponent) {
     ProtectDribble(job);
   } else {

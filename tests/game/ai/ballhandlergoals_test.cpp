@@ -9,9 +9,14 @@
 #include "game/ai/animtables.h"
 #include "game/ai/ballhandlerjob.h"
 #include "game/ai/basket.h"
+#include "game/ai/court.h"
+#include "game/ai/defensegoals.h"
+#include "game/ai/defensejob.h"
 #include "game/ai/dunk.h"
 #include "game/ai/offense.h"
 #include "game/ai/personai.h"
+#include "libraries/utilities/timer.h"
+#include "libraries/utilities/ul_rand.h"
 #include "tests/game/ai/action_fixture.h"
 #include "tests/game/ai/players_fixture.h"
 
@@ -271,6 +276,193 @@ TEST_F(BallGoalsTest, ResetPositionTakesTheBallBackOut) {
   EXPECT_NEAR(g.m_playerPhysic.m_target.x, rim.x - 336.0f * Dir(), 0.01f);
   EXPECT_NEAR(g.m_playerPhysic.m_target.z, 0.0f, 0.01f);
   EXPECT_EQ(g.m_ballSkill->m_resetPosition, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The dribble goals' moves by their roll, on the disc's clips: the holder on the court's axis,
+// facing the rim, his roll drawn.
+class DribbleGoalsTest : public BallGoalsFinishTest {
+ protected:
+  void TearDown() override {
+    GoalJRDribble.m_move = DribbleRoll();
+    GoalOutsideDribble.m_move = DribbleRoll();
+    BallGoalsFinishTest::TearDown();
+  }
+  BallHandlerJob *Ready(t_Player &p, float fromRim, DribbleRoll &move, int roll, bool faced) {
+    const Vec3 &rim = t_Basket::GetPosition(&p);
+    const float toCentre = rim.x > 0.0f ? -1.0f : 1.0f;
+    p.m_action.ClearAction();
+    p.m_action.SetActionStand(0);
+    PlaceAt(p, Vec3(rim.x + toCentre * fromRim, 0.0f, 0.0f), rim.x > 0.0f ? 90.0f : -90.0f);
+    GiveBall(p);
+    p.m_personRecord.m_mayDribble = 1;
+    p.m_personRecord.m_dribbling = 0;
+    p.m_clearPath = 0;
+    p.m_faceOpponent = faced ? &Player[6] : nullptr;
+    p.m_ballSkill->m_dribbleMoves = 0;
+    p.m_ballSkill->m_pivotFoot = 0;
+    p.m_tasks.ClearAllSequence();
+    BallHandlerJob *job = p.m_computerAI->GetBallHandlerJob();
+    job->m_pumpFaked = 0;
+    move = DribbleRoll();
+    move.m_roll = roll;
+    move.m_stamp = MasterTimer.GetCount();
+    return job;
+  }
+};
+
+// With the best rating 14 (R = 1): out beyond 240 in a fake dribble below 30, a pump fake at 30..59
+// with a man in his face, else protect; nearer, a pump fake below 70 with a man in his face, else
+// protect. The pump fake uses up the goal's 31 ticks.
+TEST_F(DribbleGoalsTest, TheJustReceivedDribbleByRollDistanceAndDefender) {
+  t_Player &p = Player[1];
+  reinterpret_cast<int8_t *>(p.m_record)[14] = 99;
+  ASSERT_EQ(t_Player::AdjustRating(p.m_ratings[14]), 100);
+  enum Move { Fake, Pump, Protect };
+  const struct {
+    float fromRim;
+    int roll;
+    bool faced;
+    Move move;
+  } cases[] = {
+      {300.0f, 0, true, Fake},     {300.0f, 29, false, Fake},  {300.0f, 30, true, Pump},
+      {300.0f, 59, true, Pump},    {300.0f, 45, false, Protect}, {300.0f, 60, true, Protect},
+      {150.0f, 69, true, Pump},    {150.0f, 0, false, Protect}, {150.0f, 70, true, Protect},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fromRim << " in, roll " << c.roll << (c.faced ? ", faced" : ""));
+    BallHandlerJob *job = Ready(p, c.fromRim, GoalJRDribble.m_move, c.roll, c.faced);
+    GoalJRDribble.Update(job);
+    EXPECT_EQ(p.m_ballSkill->m_dribbleMoves, c.move == Protect ? 0 : 1);
+    EXPECT_EQ(job->m_pumpFaked, c.move == Pump ? 1 : 0);
+    EXPECT_EQ(p.m_action.m_type == t_Action::ActionFakeDribble, c.move == Fake);
+    if (c.move == Fake) {
+      EXPECT_GT(GoalJRDribble.m_minFrames, 0) << "held for the fake's clip";
+    }
+    if (c.move == Pump) {
+      EXPECT_GE(GoalJRDribble.m_move.m_elapsed, 45);
+      EXPECT_EQ(GoalJRDribble.GetPriority(job), 0);
+    }
+  }
+}
+
+// The outside dribble's moves: runs, jukes, spins and the freestyle count (two at most), the wait
+// and the pick call do not; the juke and the spin start a special move carried by its task. A roll
+// kept from the last update is no new move.
+TEST_F(DribbleGoalsTest, TheOutsideDribbleCountsItsMovesByRoll) {
+  t_Player &p = Player[1];
+  const uint32_t saved = Random.GetState();
+  // The shared generator set so that its next Get(100) gives the roll.
+  const auto nextRollIs = [](int roll) {
+    for (uint32_t x = 0;; ++x)
+      if ((x * 1664525u + 1013904223u) % 100u == unsigned(roll)) return Random.SetState(x);
+  };
+  const struct {
+    int roll;
+    bool counted, special;
+    int minFrames;
+  } cases[] = {
+      {0, true, false, 60},  {29, true, false, 60}, {30, true, true, -1}, {59, true, true, -1},
+      {60, true, false, 60}, {64, true, false, 60}, {65, false, false, 0}, {80, false, false, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.roll);
+    BallHandlerJob *job = Ready(p, 300.0f, GoalOutsideDribble.m_move, -1, false);
+    p.m_playerPhysic.SetCPUGotoAction(PersonPhysic::PhysJog);
+    GoalOutsideDribble.m_minFrames = -1;
+    ASSERT_EQ(GoalOutsideDribble.GetPriority(job), 1);
+    nextRollIs(c.roll);
+    GoalOutsideDribble.Update(job);
+    EXPECT_EQ(GoalOutsideDribble.m_move.m_roll, c.roll);
+    EXPECT_EQ(p.m_ballSkill->m_dribbleMoves, c.counted ? 1 : 0);
+    // A move that plays as a fake dribble holds the goal for its clip (-1).
+    if (c.minFrames >= 0)
+      EXPECT_EQ(GoalOutsideDribble.m_minFrames, c.minFrames);
+    else if (p.m_action.m_type == t_Action::ActionFakeDribble)
+      EXPECT_GT(GoalOutsideDribble.m_minFrames, 0);
+    else
+      EXPECT_EQ(GoalOutsideDribble.m_minFrames, 0);
+    EXPECT_EQ(p.m_tasks.m_cpuSequence == &TaskDoSpecialMove, c.special);
+    EXPECT_EQ(p.m_dribbleMove, 1);
+    p.m_tasks.ClearAllSequence();
+    GoalOutsideDribble.Update(job);
+    EXPECT_EQ(p.m_ballSkill->m_dribbleMoves, c.counted ? 1 : 0);
+  }
+  p.m_ballSkill->m_dribbleMoves = 2;
+  EXPECT_EQ(GoalOutsideDribble.GetPriority(p.m_computerAI->GetBallHandlerJob()), 0);
+  Random.SetState(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// A wing or a forward in his back court looks for an outlet: the guard (position 0) or the
+// position-3 player, each only in his half, nearer the centre line and on the court. Without one
+// he brings it up himself.
+TEST_F(BallGoalsFinishTest, TheBackCourtOutletIsATeamMateNearerTheCentreLineInTheSameHalf) {
+  t_Player &p = Player[1], &a = Player[3], &b = Player[0];
+  ASSERT_EQ(p.m_position, 1);
+  ASSERT_EQ(a.m_position, 3);
+  ASSERT_EQ(b.m_position, 0);
+  const float d = float(t_Basket::GetDirection(&p));  // toward the attacked end
+  const struct {
+    const char *what;
+    float ax, bx;
+    const t_Player *outlet;
+  } cases[] = {
+      {"the wing nearer the line", -100.0f, 200.0f, &a},
+      {"the guard nearer the line", 200.0f, -150.0f, &b},
+      {"both over the line", 150.0f, 200.0f, nullptr},
+      {"the wing deeper than him", -450.0f, 200.0f, nullptr},
+  };
+  BallHandlerJob *job = p.m_computerAI->GetBallHandlerJob();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (t_Player &q : Player) q.m_playerPhysic.SetPosition(900.0f, 900.0f);
+    p.m_action.ClearAction();
+    p.m_action.SetActionStand(0);
+    PlaceAt(p, Vec3(-300.0f * d, 0.0f, 50.0f), 0.0f);
+    PlaceAt(a, Vec3(c.ax * d, 0.0f, -100.0f), 0.0f);
+    PlaceAt(b, Vec3(c.bx * d, 0.0f, 100.0f), 0.0f);
+    GiveBall(p);
+    ASSERT_TRUE(t_Court::IsInBackCourt(&p));
+    GoalBackCourt.m_holdCounter = 0;
+    p.m_personRecord.m_contact = 0;
+    p.m_blocked = 0;
+    p.m_ballSkill->m_passReceiver = nullptr;
+    GoalBackCourt.Update(job);
+    EXPECT_EQ(p.m_ballSkill->m_passReceiver, c.outlet);
+    if (!c.outlet) {
+      // He heads up the floor for his zone spot.
+      EXPECT_GT(p.m_playerPhysic.m_target.x * d, -300.0f);
+    }
+  }
+}
+
+// A defender biting on his man's fake makes the drive go without a draw of the shared generator.
+TEST_F(BallGoalsFinishTest, ABitingDefenderMakesTheDriveGoWithoutADraw) {
+  t_Player &p = Player[1], &def = Player[6];
+  const float d = float(t_Basket::GetDirection(&p));
+  PlaceAt(p, Vec3(200.0f * d, 0.0f, 0.0f), 0.0f);
+  GiveBall(p);
+  p.m_clearPath = 0;
+  p.m_blocked = 0;
+  p.m_myDefender = &def;
+  reinterpret_cast<int8_t *>(p.m_record)[20 + 6] = 0;  // never drives on his own
+  BallHandlerJob *job = p.m_computerAI->GetBallHandlerJob();
+  DefenseJob *guard = def.GetDefenseJob();
+  AIGoal *const was = guard->m_pCurrentGoal;
+  guard->m_pCurrentGoal = &GoalBiteJuke;
+  const uint32_t state = Random.GetState();
+  EXPECT_EQ(GoalDrive.GetPriority(job), 1);
+  EXPECT_EQ(Random.GetState(), state);
+  guard->m_pCurrentGoal = was;
+  EXPECT_EQ(GoalDrive.GetPriority(job), 0);
+  p.m_myDefender = nullptr;
 }
 
 }  // namespace
