@@ -288,17 +288,20 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
 namespace {
 
 // The level `key` names, from the content cache when its blocks were decoded before, else decoded.
-std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
+// A level read from drawn pages (a render target's picture, new each frame) is decoded without
+// looking for it there or keeping it.
+std::shared_ptr<const TexLevel> decodedLevel(const Key& key, bool drawn) {
   auto decodeNew = [&] {
     auto level = std::allocate_shared<TexLevel>(host::Allocator<TexLevel>());
     level->width = key.width;
     level->height = key.height;
     level->texels.resize(size_t(key.width) * key.height + 1);   // one to spare: the sampler reads texel pairs
+    level->texels.back() = 0;
     decode(*level, key.tbp, key.tbw, key.psm, key.palette, key.texa);
     return level;
   };
   const Layout* l = layoutFor(key.psm);
-  if (!l) return decodeNew();
+  if (!l || drawn) return decodeNew();
   static std::vector<uint32_t> blocks;
   levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
   Key ck = key;
@@ -364,12 +367,12 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
     s_cache.erase(it);
   }
 
-  std::shared_ptr<const TexLevel> level = decodedLevel(key);
+  PageSet pages;
+  addRectPages(pages, psm, tbp, tbw, 0, 0, width, height);
+  std::shared_ptr<const TexLevel> level = decodedLevel(key, anyPageDrawn(pages));
 
   Entry e;
   e.level = level;
-  PageSet pages;
-  addRectPages(pages, psm, tbp, tbw, 0, 0, width, height);
   for (uint32_t p = 0; p < kPages; ++p)
     if (pages.test(p)) {
       e.pages.push_back(uint16_t(p));
