@@ -184,8 +184,7 @@ void BM_TextureDecode(benchmark::State& state) {
   uint8_t v = 0;
   for (auto _ : state) {
     gs::vram()[tbp * gs::kBlockBytes] = ++v;
-    if (c.psm == gs::PSMCT16) gs::notePagesDrawn(page);   // the frame was drawn, the others uploaded
-    else gs::notePagesWritten(page);
+    gs::notePagesWritten(page);
     benchmark::DoNotOptimize(gs::textureLevel(tbp, c.tbw, c.psm, 1u << c.tw, 1u << c.th, tex0, texa));
   }
   state.counters["Mtexel/s"] =

@@ -122,7 +122,6 @@ const Layouts& layouts() {
 }
 
 uint64_t s_pageGen[kPages];
-PageSet s_drawn;
 std::atomic<uint64_t> s_memGen{1};
 
 }  // namespace
@@ -201,14 +200,7 @@ void addRectPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, uint32_t
     }
 }
 
-void notePagesDrawn(const PageSet& set) {
-  notePagesWritten(set);
-  s_drawn.merge(set);
-}
-bool anyPageDrawn(const PageSet& set) { return s_drawn.intersects(set); }
-
 void notePagesWritten(const PageSet& set) {
-  for (uint32_t i = 0; i < kPages / 64; ++i) s_drawn.bits[i] &= ~set.bits[i];
   for (uint32_t i = 0; i < kPages / 64; ++i)
     for (uint64_t b = set.bits[i]; b; b &= b - 1) ++s_pageGen[i * 64 + uint32_t(__builtin_ctzll(b))];
   s_memGen.fetch_add(1, std::memory_order_relaxed);

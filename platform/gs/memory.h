@@ -156,10 +156,6 @@ void addRectPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, uint32_t
 // Write generations: every write to a page raises its count, so cached decodings of memory can tell
 // whether they are still current.
 void notePagesWritten(const PageSet& set);
-// The same for pages the rasteriser drew into. Such pages (render targets, frame buffers) are told
-// apart until host data is written to them again.
-void notePagesDrawn(const PageSet& set);
-bool anyPageDrawn(const PageSet& set);
 uint64_t pageGeneration(uint32_t page);
 uint64_t memoryGeneration();   // raised by every notePagesWritten
 

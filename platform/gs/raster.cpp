@@ -477,7 +477,7 @@ void submit() {
   ++s_stats.batches;
   PageSet written = b.framePages;
   if (b.depthWrites) written.merge(b.depthPages);
-  notePagesDrawn(written);
+  notePagesWritten(written);
   if (b.framePages.intersects(b.depthPages)) {
     // Frame and depth buffer share memory: tiles could see each other's writes, so draw every
     // primitive over the whole area in order.

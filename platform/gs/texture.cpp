@@ -1,6 +1,7 @@
 // CLUT loading and decoded texture levels.
 #include "platform/gs/texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <list>
 #include <unordered_map>
@@ -287,10 +288,18 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
 
 namespace {
 
+// Places (base, width, format and size) whose levels were not found in the content cache the last
+// times: a render target's picture, new each frame. After two misses in a row a place's levels are
+// decoded without hashing and keeping their blocks, and looked for again every eighth time.
+struct Streak {
+  uint8_t misses = 0, skipped = 0;
+};
+std::unordered_map<uint64_t, Streak, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                   host::Allocator<std::pair<const uint64_t, Streak>>>
+    s_streaks;
+
 // The level `key` names, from the content cache when its blocks were decoded before, else decoded.
-// A level read from drawn pages (a render target's picture, new each frame) is decoded without
-// looking for it there or keeping it.
-std::shared_ptr<const TexLevel> decodedLevel(const Key& key, bool drawn) {
+std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
   auto decodeNew = [&] {
     auto level = std::allocate_shared<TexLevel>(host::Allocator<TexLevel>());
     level->width = key.width;
@@ -301,7 +310,11 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, bool drawn) {
     return level;
   };
   const Layout* l = layoutFor(key.psm);
-  if (!l || drawn) return decodeNew();
+  if (!l) return decodeNew();
+  if (s_streaks.size() > 4096) s_streaks.clear();
+  Streak& streak = s_streaks[uint64_t(key.tbp) | uint64_t(key.tbw) << 14 | uint64_t(key.psm) << 20 |
+                             uint64_t(key.width) << 26 | uint64_t(key.height) << 40];
+  if (streak.misses >= 2 && ++streak.skipped % 8 != 0) return decodeNew();
   static std::vector<uint32_t> blocks;
   levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
   Key ck = key;
@@ -310,6 +323,7 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, bool drawn) {
   auto it = s_content.find(ck);
   if (it != s_content.end()) {
     if (sameBlocks(blocks, it->second.blocks)) {
+      streak.misses = 0;
       s_contentLru.splice(s_contentLru.begin(), s_contentLru, it->second.lru);
       return it->second.level;
     }
@@ -317,6 +331,7 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, bool drawn) {
     s_contentLru.erase(it->second.lru);
     s_content.erase(it);
   }
+  streak.misses = uint8_t(std::min(streak.misses + 1, 2));
   ContentEntry e;
   e.level = decodeNew();
   e.blocks.resize(blocks.size() * kBlockBytes);
@@ -367,12 +382,12 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
     s_cache.erase(it);
   }
 
-  PageSet pages;
-  addRectPages(pages, psm, tbp, tbw, 0, 0, width, height);
-  std::shared_ptr<const TexLevel> level = decodedLevel(key, anyPageDrawn(pages));
+  std::shared_ptr<const TexLevel> level = decodedLevel(key);
 
   Entry e;
   e.level = level;
+  PageSet pages;
+  addRectPages(pages, psm, tbp, tbw, 0, 0, width, height);
   for (uint32_t p = 0; p < kPages; ++p)
     if (pages.test(p)) {
       e.pages.push_back(uint16_t(p));
@@ -394,6 +409,7 @@ void textureCacheClear() {
   s_content.clear();
   s_contentLru.clear();
   s_contentBytes = 0;
+  s_streaks.clear();
 }
 
 }  // namespace gs

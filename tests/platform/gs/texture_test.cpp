@@ -73,19 +73,21 @@ TEST_F(TextureLevel, EveryFormatDecodesWhatMemoryHolds) {
     }
 }
 
-// A frame buffer that was drawn into is decoded again from its pages each time they change, and a
-// level uploaded with the same bytes as that picture still decodes what memory holds.
-TEST_F(TextureLevel, DrawnPagesDecodeWhatTheyHoldNow) {
+// A place whose picture is new every time (a render target) stops being looked for by its blocks and
+// is looked for again now and then: whichever way, each level holds what memory holds, also when the
+// picture comes back to one decoded before.
+TEST_F(TextureLevel, PicturesNewEachTimeDecodeWhatMemoryHolds) {
   const uint32_t tbp = 200 * 32, psm = gs::PSMCT16;
   const gs::Layout& l = *gs::layoutFor(psm);
   const uint64_t tex0 = gs::makeTex0(tbp, 1, psm, 6, 6, 1, 0), texa = 0x00000080'00000080ull;
   gs::PageSet page;
   page.set(200);
-  for (int round = 0; round < 3; ++round) {
+  uint8_t* first = gs::vram() + size_t(tbp) * gs::kBlockBytes;
+  const uint8_t original = *first;
+  for (int round = 0; round < 24; ++round) {
     SCOPED_TRACE(round);
-    gs::vram()[size_t(tbp) * gs::kBlockBytes + 2 * round] ^= 0x5A;
-    if (round == 2) gs::notePagesWritten(page);
-    else gs::notePagesDrawn(page);
+    *first = round % 5 == 4 ? original : uint8_t(original ^ (round + 1));
+    gs::notePagesWritten(page);
     const auto level = gs::textureLevel(tbp, 1, psm, 64, 64, tex0, texa);
     for (uint32_t y = 0; y < 64; ++y)
       for (uint32_t x = 0; x < 64; ++x)
