@@ -50,7 +50,7 @@ TEST(ScenarioFrames, TheControllersScreenAndTheQuitConfirmationMatchTheirGoldens
   std::filesystem::remove(scriptFile);
 }
 
-// Controller 0 joins the home side and starts the match (frame 50: the pre-game intro over the
+// Controller 0 joins the home side and starts the match on seed 11 (frame 50: the pre-game intro over the
 // centre circle), skips the intro with a cross at frame 60 (frame 200: the referee's toss), and plays
 // nothing: after the tip-off the name tags follow the person's player and his team-mates, with an
 // arrow at the screen's edge while his own player is off it (frame 400); the visitors' first basket
@@ -80,7 +80,7 @@ TEST(ScenarioFrames, APersonsMatchFromTheIntroToTheSubstitutionScreenMatchesItsG
   std::ofstream(scriptFile) << kMatchScript;
   std::filesystem::remove_all(dir);
   const std::string command = std::string("'") + HOOP_PROGRAM +
-                              "' --headless --mode playable --seed 7 --audio none --inactivity 600 --frames 1001 --input 'script:" +
+                              "' --headless --mode playable --seed 11 --audio none --inactivity 600 --frames 1001 --input 'script:" +
                               scriptFile + "' --trace '" + traceFile + "' --capture '" + dir +
                               "' --capture-at 50,200,400,675,830,1000 > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
