@@ -182,6 +182,10 @@ TEST(Scenario, EachLaunchEndsWithItsReasonAndItsSound) {
     const Outcome r = launch("end", s.options, s.script);
     EXPECT_EQ(r.status, s.status) << r.output;
     EXPECT_TRUE(has(r.output, std::string(s.endReason) + "\n")) << r.output;
+    // The timing report gives each subsystem's share of the loop.
+    EXPECT_TRUE(has(r.output, "frames a second)\nhoopdemo: shares of the frame (ms a frame): game ")) << r.output;
+    for (const char *share : {" cameras ", " replay ", " sound ", " commentary ", " 2-D layer ", " 3-D scene ", " display "})
+      EXPECT_TRUE(has(r.output, share)) << share;
     const uint64_t frames = lastFrame(r.trace);
     EXPECT_GT(frames, 0u);
     EXPECT_LE(frames, s.maxFrames);
