@@ -262,13 +262,14 @@ struct Batch {
   std::unique_ptr<bool[]> drawn = std::make_unique<bool[]>(kBatchPrims);   // prims[i] has pixels
   FrameKey key{};
   PageSet framePages, depthPages;
+  bool depthWrites = false;   // some primitive writes depthPages (else they are only read)
   std::vector<std::vector<uint32_t>> bins = std::vector<std::vector<uint32_t>>(kTilesX * kTilesY);
   std::vector<uint32_t> usedTiles;
   int32_t bx0 = 2048, by0 = 2048, bx1 = 0, by1 = 0;
   uint64_t area = 0;
 
   bool writes(const PageSet& pages) const {
-    return !recorded.empty() && (framePages.intersects(pages) || depthPages.intersects(pages));
+    return !recorded.empty() && (framePages.intersects(pages) || (depthWrites && depthPages.intersects(pages)));
   }
   void clear() {
     for (uint32_t tile : usedTiles) bins[tile].clear();
@@ -278,6 +279,7 @@ struct Batch {
     programs.clear();
     framePages.clear();
     depthPages.clear();
+    depthWrites = false;
     bx0 = by0 = 2048;
     bx1 = by1 = 0;
     area = 0;
@@ -474,7 +476,7 @@ void submit() {
   waitInFlight();
   ++s_stats.batches;
   PageSet written = b.framePages;
-  written.merge(b.depthPages);
+  if (b.depthWrites) written.merge(b.depthPages);
   notePagesWritten(written);
   if (b.framePages.intersects(b.depthPages)) {
     // Frame and depth buffer share memory: tiles could see each other's writes, so draw every
@@ -534,7 +536,11 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
   std::copy(v, v + nv, r.v);
   ++s_stats.prims;
   bool gained = addPages(b.framePages, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
-  if (state.zte) gained = addPages(b.depthPages, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1) || gained;
+  if (state.zte) {
+    // A masked depth buffer is read, never written: textures may be sampled from it meanwhile.
+    if (!state.zmsk && !b.depthWrites) b.depthWrites = true, gained = true;
+    gained = addPages(b.depthPages, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1) || gained;
+  }
   if (gained) ++s_pagesVersion;
   b.bx0 = std::min(b.bx0, x0), b.by0 = std::min(b.by0, y0);
   b.bx1 = std::max(b.bx1, x1), b.by1 = std::max(b.by1, y1);
