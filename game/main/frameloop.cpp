@@ -65,6 +65,16 @@ void forEachActiveBall(const char *what, Step step) {
   }
 }
 
+// With --period-left, the period is cut short the first time the ball is live.
+void shortenPeriodForTesting() {
+  static bool s_shortened = false;
+  const uint32_t left = host::settings().periodLeft;
+  if (!left || s_shortened || !GameState.IsState(t_GameState::InPlay, 0)) return;
+  GameState.m_gameClock.SetTime(int(left));
+  s_shortened = true;
+  if (host::traceEnabled()) host::trace("testing: the period has %u ticks left", left);
+}
+
 void preUpdateBalls() {
   forEachActiveBall("PreUpdate", [](t_Ball &ball) { ball.PreUpdate(); });
 }
@@ -132,6 +142,7 @@ void RunFrame() {
   SHARE_STEP(Overlay2D, UpdateOSD());
   SHARE_STEP(Sound, vlsoundMgr.FlushSounds());
   SHELL_STEP(GameState.Update());
+  if (host::settings().periodLeft) shortenPeriodForTesting();
   // The controllers are read after the match state and before the teams and players act on them.
   SHELL_STEP(ulpadMgr.Update());
   SHELL_STEP(Controller.Update());
