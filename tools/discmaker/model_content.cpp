@@ -80,9 +80,9 @@ std::vector<IesRecord> courtRecords() {
   MeshBuilder floor;
   floor.mesh.format = kIesPosition | kIesColor | kIesUV;
   const int g = floor.group("floorMat");
-  // Two-foot cells: the renderer drops a whole triangle once a corner passes its guard band or
+  // Three-foot cells: the renderer drops a whole triangle once a corner passes its guard band or
   // the near plane (under or behind a low camera), so no visible piece of floor may reach that far.
-  const int cols = int(2 * kArenaHalfWidth / 2), rows = int(2 * kArenaHalfLength / 2);
+  const int cols = int(2 * kArenaHalfWidth / 3), rows = int(2 * kArenaHalfLength / 3);
   // Room behind the baselines for the photographers and bystanders.
   const float halfX = kArenaHalfWidth, halfZ = kArenaHalfLength;
   for (int r = 0; r <= rows; ++r)
@@ -111,12 +111,12 @@ std::vector<IesRecord> courtRecords() {
   const int sg = stands.group("standMat");
   const V4 seats{0.25f, 0.3f, 0.5f, 1}, wall{0.35f, 0.35f, 0.4f, 1};
   // A slope from the edge a..b at height y0 stepping out by `out` to height y1, both faces, in
-  // pieces of about 4 by 5 feet: a triangle reaching under or behind a camera close to the stands
-  // would be dropped whole by the renderer.
+  // pieces of about 10 by 10 feet: a triangle reaching under or behind a camera close to the
+  // stands would be dropped whole by the renderer.
   auto slope = [&](V3 a, V3 b, V3 out, float y0, float y1, V4 colour) {
     const float length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z));
     const float depth = std::sqrt(out.x * out.x + out.z * out.z + (y1 - y0) * (y1 - y0));
-    const int n = std::max(1, int(std::ceil(length / 4))), m = std::max(1, int(std::ceil(depth / 5)));
+    const int n = std::max(1, int(std::ceil(length / 10))), m = std::max(1, int(std::ceil(depth / 10)));
     auto at = [&](int i, int j) {
       const float s = float(i) / float(n), t = float(j) / float(m);
       const V3 p{a.x + (b.x - a.x) * s + out.x * t, y0 + (y1 - y0) * t, a.z + (b.z - a.z) * s + out.z * t};
