@@ -90,7 +90,7 @@ class LivePlayFrame : public modeltest::DiscModelTest, public rendgs_test::Rende
   std::unique_ptr<osd_test::LoadedPackage> m_pack;
 };
 
-TEST_F(LivePlayFrame, TheMiniScoreboardAndTheShotClockShowOverPlay) {
+TEST_F(LivePlayFrame, TheMiniScoreboardAndTheShotClockOverPlayMatchTheirGolden) {
   GameState.m_state = t_GameState::InPlay;
   GameState.m_period = 0;
   GameState.SetGamePause(false);

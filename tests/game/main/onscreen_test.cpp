@@ -273,7 +273,18 @@ TEST_F(DisplayGlue, TheAutoReplayIndicatorShowsOnlyWhileAnInstantReplayHoldsTheG
     OSD_Manager::s_autoReplay = 1 - c.shown;
     UpdateOSD();
     EXPECT_EQ(OSD_Manager::s_autoReplay, c.shown);
+    EXPECT_EQ(GameState.IsGamePaused(), c.paused && c.replayPause) << "paused with nothing open: play resumes";
   }
+}
+
+TEST_F(DisplayGlue, ALayerOpenWithNoPausingPadIsOperatedWithoutAController) {
+  RecordingLayer layer;
+  OSD::Push(&layer, 0);
+  GameState.SetGamePause(true);
+  Controller.m_startPressedPort = -1, Controller.m_lostPad = -1;
+  UpdateOSD();
+  OSD::g_iStack = 0;
+  EXPECT_EQ(layer.seen, std::vector<int>{0});
 }
 
 // The right stick's gesture as the pads hold it for the frame's display glue: the push a control
