@@ -399,11 +399,40 @@ int gPause::GetPriority(AIJob *job) {
 void gPause::Update(AIJob *job) { job->ShowGoalLabel(m_label); }
 void gPause::Exit(AIJob *) { m_pauseEnd = 0; }
 
-int gResetPosition::GetPriority(AIJob *) {
-  // The reset-position request comes with the ball-handler skill (temporary: never asked).
+int gResetPosition::GetPriority(AIJob *job) {
+  t_Player *p = job->m_pPlayer;
+  BallPlayerSkill *skill = p->m_ballSkill;
+  const t_Player *h = t_Ball::g_gameBall.m_ai.m_holder;
+  if (!skill || !skill->m_resetPosition || !h || !h->IsComputerPlayer()) return 0;
+  if (p->m_position != 0) return p->HoldsBall();
+  if (!t_Court::IsAtPoint(p) && p->HoldsBall()) return 1;
+  skill->m_resetPosition = 0;
   return 0;
 }
-void gResetPosition::Update(AIJob *job) { job->ShowGoalLabel(m_label); }
+// Back out to the point: the point guard takes the ball there himself, anybody else gives it up.
+void gResetPosition::Update(AIJob *job) {
+  job->ShowGoalLabel(m_label);
+  t_Player *p = job->m_pPlayer;
+  t_Player *h = t_Ball::g_gameBall.m_ai.m_holder;
+  if (p->m_position == 0 && h) {
+    Vec3 t = t_Basket::GetPosition(h->m_team);
+    t = Vec3(t.x < 0.0f ? t.x + 336.0f : t.x - 336.0f, 0.0f, 0.0f);
+    t_PlayerPhysic &physic = p->m_playerPhysic;
+    physic.SetTargetDirection(t_Physic::CalcDirection(t));
+    physic.SetTargetPositionBallHandler(t);
+    if (physic.IsAtTarget() && p->m_ballSkill) p->m_ballSkill->m_resetPosition = 0;
+    return;
+  }
+  t_Player *g = t_Player::FirstOfTeam(p->m_team);
+  t_Player *n = g ? g->GetClosestPlayerToPlayer(p->m_team, true) : nullptr;
+  if (n == p) n = p->m_passReceiver;
+  BallHandlerJob *bj = BJ(job);
+  if (n && bj->EvaluatePlayerPass(n) >= bj->EvaluatePlayerPass(g)) {
+    PassTo(p, n);
+    return;
+  }
+  if (!PassTo(p, g) && n) PassTo(p, n);
+}
 
 int gContinuePlay::GetPriority(AIJob *job) {
   t_Player *p = job->m_pPlayer;

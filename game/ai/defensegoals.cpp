@@ -80,12 +80,7 @@ void Guard(AIJob *job, t_Player *man, int pressure) {
 bool Beaten(const t_Player *defender) { return defender && defender->GetDefenseJob()->IsDefenderBeat(-1.0f); }
 
 // The man fakes: he holds the game ball in a fake dribble or a special move with a kind chosen.
-bool IsJuking(const t_Player *man) {
-  if (!man || Holder() != man || !man->m_ballSkill) return false;
-  const t_Action &a = man->m_action;
-  if (!a.IsAction(t_Action::ActionSpecial) && !a.IsAction(t_Action::ActionFakeDribble)) return false;
-  return man->m_ballSkill->m_fakeDribbleKind != -1 || man->m_ballSkill->m_specialDribbleKind != -1;
-}
+bool IsJuking(const t_Player *man) { return man && man->m_ballSkill && man->m_ballSkill->IsJuking(); }
 
 // Bite chance in percent by difficulty, from the defender's awareness against the man's moves.
 int BiteChance(const t_Player *defender, const t_Player *man) {

@@ -189,10 +189,9 @@ void t_FollowUpDunkSkill::CalculateFollowUpDunk(t_Player *p) {
 }
 
 void t_FollowUpDunkSkill::CalculateFollowupHang(t_Player *p) {
-  // He hangs where the release left him, facing the rim, until the clip lets go; the direction is
-  // chosen on the first tick.
-  if (m_hangDirection > 360.0f) m_hangDirection = t_Basket::GetDirectionToPlayer(p);
-  p->m_playerPhysic.SetPositionToTarget();
+  // The higher hand stays on the rim, the body rescaled to it every tick; the stretch across the
+  // floor stays as the carry left it.
+  HoldHandOnRim(p, m_hangDirection, -1, true);
 }
 
 void pcb_FollowUpDunkProcessScaleXZ(t_PlayerPhysic *physic) {
@@ -248,6 +247,7 @@ void fe_FollowUpDunkBallReleaseFrame(t_Player *p) {
     g_baskets.SetRimAnimation(Baskets::RimDunkHang, basket);
     GameGlobals::g_bPlayerHangingOnRim = 1;
   }
+  g_baskets.AnimateBackboard(basket);
 }
 
 void fe_FollowUpDunkBallLastHangFrame(t_Player *p) {

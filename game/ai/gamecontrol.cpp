@@ -720,7 +720,9 @@ bool GameControlHandler::GamePlayRDPlayerDefense(t_Player *p, int pad) {
     const int c = PlayChoice(Controller.GetRightAnalogButtons());
     if (c == 4) return true;
     DefenseJob::SetStrategy(p->m_team, c);
-    ClosePopup(GameGlobals::g_bShowDefensePlaybook);
+    // Closed with the stick still read, as after the offensive play call: the display's hold step
+    // shows this choice and stops the reading.
+    GameGlobals::g_bShowDefensePlaybook = 0;
     GameGlobals::g_bHoldDPlaybook = 1;
     if (host::traceEnabled()) host::trace("human %d pad %d: defensive strategy %d", p->m_index, pad, c);
     return true;

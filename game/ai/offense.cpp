@@ -401,9 +401,8 @@ void TaskDoChargeMove(t_Player *P) {
   P->SetTranslationScale(Vec3(1.0f, 1.0f, 1.0f));
   P->m_action.ClearAction();
   P->m_tasks.ClearAllSequence();
-  // Half the time the ball handler would reset his position; the request has no reader yet, the draw
-  // is kept for the random sequence.
-  (void)Random.Percent(50);
+  // Half the time the ball handler brings the ball back out (the reset-position goal).
+  if (Random.Percent(50) && P->m_ballSkill) P->m_ballSkill->m_resetPosition = 1;
 }
 
 void TaskDoSpecialMove(t_Player *P) {

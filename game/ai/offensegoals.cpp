@@ -197,22 +197,36 @@ void gGetOpen::Freestyle(AIJob *job) {
   const t_Player *defender = p->GetPlayerDefendingMe();
   const float toDefender = defender ? t_Physic::GetPlayerDirection(p, defender) : p->m_playerPhysic.m_facing;
   const float side = t_Physic::ClampDirection(Pos(p).z < 0.0f ? toDefender + 90.0f : toDefender - 90.0f);
-  (void)side;  // the heading of phase 1's dribble
+  const float toRim = t_Basket::GetPlayerDirection(p);
   const int k = int(Random.Get(10u));
-  // The freestyle dribble itself is the ball-handler skill's; the phases and their waits run here.
+  BallPlayerSkill *skill = p->m_ballSkill;
   int wait;
   switch (m_freestylePhase) {
-    case 0: wait = int(float(k) * 0.1f * 30.0f); m_freestylePhase = 1; break;
-    case 1: wait = int(float(k) * 0.2f * 30.0f); m_freestylePhase = 2; break;
-    default: wait = int(float(k) * 0.2f * 30.0f); m_freestylePhase = 0; break;
+    case 0:
+      if (skill) skill->FreestyleDribble(true, 0.1f, toRim);
+      wait = int(float(k) * 0.1f * 30.0f);
+      m_freestylePhase = 1;
+      break;
+    case 1:
+      if (skill) skill->FreestyleDribble(true, 0.6f, side);
+      wait = int(float(k) * 0.2f * 30.0f);
+      m_freestylePhase = 2;
+      break;
+    default:
+      if (skill) skill->FreestyleDribble(false, 1.0f, toRim);
+      wait = int(float(k) * 0.2f * 30.0f);
+      m_freestylePhase = 0;
+      break;
   }
   m_minFrames = wait;
   m_nextMoveTick = Now() + wait;
 }
 
-void gGetOpen::Exit(AIJob *) {
+void gGetOpen::Exit(AIJob *job) {
   m_freestylePhase = 0;
   m_nextMoveTick = 0;
+  t_Player *p = job->m_pPlayer;
+  if (p->m_ballSkill && p->m_action.IsActionFreestyleDribble()) p->m_ballSkill->FreestyleDribble(false, 0.0f, 0.0f);
 }
 
 // ---- Outside every job list ------------------------------------------------------------------------

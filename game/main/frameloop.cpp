@@ -38,7 +38,15 @@
 #include "libraries/utilities/ul_pad.h"
 #include "platform/ee/arena.h"
 #include "platform/ee/kernel.h"
+#include "platform/host/frame_shares.h"
 #include "platform/host/settings.h"
+
+// A frame step whose time counts to one subsystem's share in the timing report.
+#define SHARE_STEP(share, call)                              \
+  do {                                                       \
+    host::ShareScope shareScope(host::Share::share);         \
+    SHELL_STEP(call);                                        \
+  } while (0)
 
 namespace {
 
@@ -55,6 +63,16 @@ void forEachActiveBall(const char *what, Step step) {
     if (host::traceEnabled()) host::trace("ball %d %s", i, what);
     step(ball);
   }
+}
+
+// With --period-left, the period is cut short the first time the ball is live.
+void shortenPeriodForTesting() {
+  static bool s_shortened = false;
+  const uint32_t left = host::settings().periodLeft;
+  if (!left || s_shortened || !GameState.IsState(t_GameState::InPlay, 0)) return;
+  GameState.m_gameClock.SetTime(int(left));
+  s_shortened = true;
+  if (host::traceEnabled()) host::trace("testing: the period has %u ticks left", left);
 }
 
 void preUpdateBalls() {
@@ -105,25 +123,26 @@ void StartGame(int argc, char **argv) {
 
 void RunFrame() {
   host::setTraceFrame(s_framesRun + 1);
-  SHELL_STEP(g_gameViewer.StartFrame());
+  SHARE_STEP(Display, g_gameViewer.StartFrame());
   SHELL_STEP(MasterTimer.Increment());
-  SHELL_STEP(CameraMgr.Update());
-  SHELL_STEP(g_gameViewer.DrawStatic());
-  SHELL_STEP(ReplayAction::Update());
-  SHELL_STEP(CrowdAI::Update());
-  SHELL_STEP(ambientFX.Update());
-  SHELL_STEP(vlsoundMgr.UpdateGame());
-  SHELL_STEP(vlsoundMgr.FlushSounds());
-  SHELL_STEP(UpdateModels());
+  SHARE_STEP(Cameras, CameraMgr.Update());
+  SHARE_STEP(Scene3D, g_gameViewer.DrawStatic());
+  SHARE_STEP(Replay, ReplayAction::Update());
+  SHARE_STEP(Sound, CrowdAI::Update());
+  SHARE_STEP(Sound, ambientFX.Update());
+  SHARE_STEP(Sound, vlsoundMgr.UpdateGame());
+  SHARE_STEP(Sound, vlsoundMgr.FlushSounds());
+  SHARE_STEP(Scene3D, UpdateModels());
   SHELL_STEP(UpdateGameEggs());
-  SHELL_STEP(vlsoundMgr.FlushSounds());
-  SHELL_STEP(g_gameViewer.Draw());
-  SHELL_STEP(ReplayRecord());
-  SHELL_STEP(transition.Update());
+  SHARE_STEP(Sound, vlsoundMgr.FlushSounds());
+  SHARE_STEP(Scene3D, g_gameViewer.Draw());
+  SHARE_STEP(Replay, ReplayRecord());
+  SHARE_STEP(Overlay2D, transition.Update());
   if (host::settings().openReplay == s_framesRun + 1) SHELL_STEP(OpenUserReplay());
-  SHELL_STEP(UpdateOSD());
-  SHELL_STEP(vlsoundMgr.FlushSounds());
+  SHARE_STEP(Overlay2D, UpdateOSD());
+  SHARE_STEP(Sound, vlsoundMgr.FlushSounds());
   SHELL_STEP(GameState.Update());
+  if (host::settings().periodLeft) shortenPeriodForTesting();
   // The controllers are read after the match state and before the teams and players act on them.
   SHELL_STEP(ulpadMgr.Update());
   SHELL_STEP(Controller.Update());
@@ -135,16 +154,16 @@ void RunFrame() {
   SHELL_STEP(t_Player::ProcessPlayers(false));
   SHELL_STEP(RefereeMgr::ProcessReferees(false));
   if (gameHasAnnouncers()) SHELL_STEP(AnnMgr::ProcessAnns(false));
-  SHELL_STEP(vlsoundMgr.FlushSounds());
+  SHARE_STEP(Sound, vlsoundMgr.FlushSounds());
   SHELL_STEP(preUpdateBalls());
   SHELL_STEP(GameRules.Update());
-  SHELL_STEP(vlsoundMgr.FlushSounds());
+  SHARE_STEP(Sound, vlsoundMgr.FlushSounds());
   SHELL_STEP(postUpdateBalls());
   SHELL_STEP(Basket.Update());
   SHELL_STEP(DemoKX::GetInstance()->Update());
-  SHELL_STEP(vlsoundMgr.FlushSounds());
-  SHELL_STEP(SoundAI::Update());
-  SHELL_STEP(g_gameViewer.EndFrame());
+  SHARE_STEP(Sound, vlsoundMgr.FlushSounds());
+  SHARE_STEP(Sound, SoundAI::Update());
+  SHARE_STEP(Display, g_gameViewer.EndFrame());
   ++s_framesRun;
 }
 
@@ -180,18 +199,39 @@ void ShutdownGame() {
   SHELL_STEP(DemoKX::GetInstance()->End(DemoKX::EndNone));
 }
 
+namespace {
+
+// Each subsystem's share of the loop's time, and its time a frame.
+void reportFrameShares(uint64_t frames, double loopSeconds) {
+  if (!frames || loopSeconds <= 0.0) return;
+  char line[512];
+  int used = std::snprintf(line, sizeof line, "hoopdemo: shares of the frame (ms a frame):");
+  for (int i = 0; i < int(host::Share::Count) && used > 0 && used < int(sizeof line); ++i) {
+    const auto share = host::Share(i);
+    const double s = host::frameShareSeconds(share);
+    used += std::snprintf(line + used, sizeof line - size_t(used), "%s %s %.1f %% (%.3f)", i ? "," : "",
+                          host::frameShareName(share), 100.0 * s / loopSeconds, 1e3 * s / double(frames));
+  }
+  std::fprintf(stderr, "%s\n", line);
+}
+
+}  // namespace
+
 int GameMain(int argc, char **argv) {
   using Clock = std::chrono::steady_clock;
   const auto begin = Clock::now();
   StartGame(argc, argv);
   const auto loopStart = Clock::now();
+  host::frameSharesStart();
   const uint64_t frames = RunFrameLoop(host::settings().frames);
+  host::frameSharesStop();
   const auto loopEnd = Clock::now();
   // The timing report goes to the PC's error stream, apart from the game's own output.
   auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
   std::fprintf(stderr, "hoopdemo: start-up %.3f s, %llu frames in %.3f s (%.1f frames a second)\n",
                seconds(loopStart - begin), (unsigned long long)frames, seconds(loopEnd - loopStart),
                frames ? double(frames) / seconds(loopEnd - loopStart) : 0.0);
+  reportFrameShares(frames, seconds(loopEnd - loopStart));
   ShutdownGame();
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "game/sound/Comment.h"
 #include "game/viewer/mash/MenuSystem.h"
 #include "game/viewer/overlay/OSD.h"
+#include "game/viewer/overlay/OSD_PopUp.h"
 #include "game/viewer/overlay/ReplayOvly.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/ul_pad.h"
@@ -105,18 +106,20 @@ void copyShotClock() {
 }
 
 // The offensive and defensive play-calling pop-ups on the right stick; one shown goes 90 frames
-// after the last change of the chosen play.
+// after the last change of the chosen play. The offensive wheel keeps its choice once the play call
+// has a set: the chosen play itself cannot say so, since set kind 0 is a choice too and the value
+// of an earlier call stays behind when the next one opens.
 void updatePlaybooks() {
   const short buttons = short(Controller.GetRightAnalogButtons());
-  const int choice = PlayCoach.m_chosenPlay;
+  const int choice = PlayCoach.m_chosenPlay, keep = PlayCoach.m_setChosen;
   const bool holder = t_Ball::g_gameBall.m_ai.m_holder != nullptr;
   const int offence = GameState.m_offenseTeam, defence = GameState.m_defenseTeam;
   int32_t &showO = GameGlobals::g_bShowOffensePlaybook, &showD = GameGlobals::g_bShowDefensePlaybook;
   bool shown = true;
   if (showO && !showD && holder) {
-    OSD_Manager::EnableOPlaybook(1, buttons, choice, offence, 0);
+    OSD_Manager::EnableOPlaybook(1, buttons, keep, offence, 0);
   } else if (GameGlobals::g_bHoldOPlaybook && !showD && holder) {
-    OSD_Manager::EnableOPlaybook(1, buttons, choice, offence, 1);
+    OSD_Manager::EnableOPlaybook(1, buttons, keep, offence, 1);
     Controller.ResetRightAnalogPad();
     GameGlobals::g_bHoldOPlaybook = 0;
   } else if (showD && !showO) {
@@ -182,13 +185,19 @@ void updatePlayerFlags() {
 
 // The mini scoreboard all match long, and the shot clock's last seconds while it runs shorter than
 // the game clock.
+bool shotClockShown() { return OSD_Manager::Get(OSD_Manager::RegionShotClock) == &OSD_ShotClock::g_osdshotclock; }
+
 void updateScoreDisplays() {
   const bool pregame = inState(t_GameState::PreGame);
   OSD_Manager::EnableMiniScoreboard(pregame ? 0 : 1);
+  const bool wasShown = shotClockShown();
   if (pregame || !Rules->m_rule[LowmemRules::ShotClock])
     OSD_Manager::EnableShotClock(0);
   else if (GameState.m_shotClock.GetTime() < GameState.m_gameClock.GetTime() && GameGlobals::g_bBallInPlay)
     OSD_Manager::EnableShotClock(GameState.m_shotClock.GetTime() < 300 ? 1 : 0);
+  if (shotClockShown() != wasShown && host::traceEnabled())
+    host::trace("osd shot clock %s at %d.%d", wasShown ? "off" : "on", GameState.m_shotClock.m_seconds,
+                GameState.m_shotClock.m_tenths);
 }
 
 // The side whose people owe the match a substitution (team 0 first), -1 none.
@@ -281,7 +290,11 @@ bool startSubstitutes() {
   return true;
 }
 
-void updateAutoReplay() { OSD_Manager::EnableAutoReplay(GameState.IsGamePaused() && GameState.m_replayPause ? 1 : 0); }
+void updateAutoReplay() {
+  const int on = GameState.IsGamePaused() && GameState.m_replayPause ? 1 : 0;
+  if (on != OSD_Manager::s_autoReplay && host::traceEnabled()) host::trace("osd auto-replay indicator %s", on ? "on" : "off");
+  OSD_Manager::EnableAutoReplay(on);
+}
 
 }  // namespace
 

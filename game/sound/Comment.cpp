@@ -11,6 +11,7 @@
 #include "game/sound/PhraseGroup.h"
 #include "game/viewer/ScoreHistory.h"
 #include "libraries/stats/lowmem.h"
+#include "platform/host/frame_shares.h"
 #include "platform/host/trace.h"
 
 TrackInfo Comment::m_phraseBuffer[Comment::kSentence] = {};
@@ -71,12 +72,14 @@ const GamePlayerData *CommentPlayer(int side, int position) {
 }
 
 void Comment::Init() {
+  host::ShareScope share(host::Share::Commentary);
   g_colorCommentary.m_pnPhrase = &g_nPhrase;
   g_colorCommentary.m_pPhraseBuffer = m_phraseBuffer;
 }
 
 // The calls of the match flow are recorded in the trace.
 void Comment::Enable(bool on) {
+  host::ShareScope share(host::Share::Commentary);
   g_bEnable = on ? 1 : 0;
   if (host::traceEnabled()) host::trace("sound Comment::Enable %d", g_bEnable);
 }
@@ -84,6 +87,7 @@ void Comment::Enable(bool on) {
 
 
 void Comment::SetReplayShotType(int kind) {
+  host::ShareScope share(host::Share::Commentary);
   g_replayShotType = kind;
   if (host::traceEnabled()) host::trace("sound Comment::SetReplayShotType %d", kind);
 }
@@ -91,6 +95,7 @@ void Comment::SetReplayShotType(int kind) {
 bool Comment::CanBuildSentence() { return g_bEnable && !vlsoundMgr.IsStreamPlaying(StreamCommentary); }
 
 void Comment::AddPhrase(int id) {
+  host::ShareScope share(host::Share::Commentary);
   if (g_nPhrase < 0 || g_nPhrase >= kSentence) return;
   const SoundFileInfo &table = vlSoundMgr::s_pSoundFileInfo[0];
   m_phraseBuffer[g_nPhrase] = {table.GetSector(id), table.GetOffset(id)};
@@ -99,6 +104,7 @@ void Comment::AddPhrase(int id) {
 }
 
 void Comment::TriggerCommentary(bool shotAttempt) {
+  host::ShareScope share(host::Share::Commentary);
   if (g_nPhrase <= 0) return;
   if (host::traceEnabled()) {
     char text[128];
@@ -116,6 +122,7 @@ void Comment::TriggerCommentary(bool shotAttempt) {
 int Comment::GetTeam(int side) { return (overlay && side >= 0 && side < kTeams) ? overlay->m_teamId[side] : 0; }
 
 void Comment::TeamName(TeamNameType v, int side) {
+  host::ShareScope share(host::Share::Commentary);
   if (v < 0 || v > 7) return;
   int base = kTeamNameBase[v];
   if (v == TeamName0 && !Even()) base = kTeamNameBase0Other;
@@ -123,6 +130,7 @@ void Comment::TeamName(TeamNameType v, int side) {
 }
 
 void Comment::PositionName(NameType type, int position) {
+  host::ShareScope share(host::Share::Commentary);
   if (position < 0 || position >= kStarters) return;
   if (type == NameNormal || type == NameRecorded)
     AddPhrase(kPosition[position]);
@@ -133,6 +141,7 @@ void Comment::PositionName(NameType type, int position) {
 }
 
 void Comment::PlayerName(NameType type, int side, int roster) {
+  host::ShareScope share(host::Share::Commentary);
   const GamePlayerData *p = RosterPlayer(side, roster);
   if (!p) return;
   g_iLastPlayerSaid = p->m_namePhrase;
@@ -153,11 +162,13 @@ void Comment::PlayerName(NameType type, int side, int roster) {
 }
 
 void Comment::PlayerNameByPosition(NameType type, int side, int position) {
+  host::ShareScope share(host::Share::Commentary);
   if (side < 0 || side >= kTeams || position < 0 || position >= kStarters || !TeamInfo) return;
   PlayerName(type, side, TeamInfo[side].m_lineup[position]);
 }
 
 void Comment::TriggerPlayerName(NameType type, int side, int position, bool force) {
+  host::ShareScope share(host::Share::Commentary);
   if (position == -1) return;
   const int name = NamePhraseAt(side, position);
   if (name < 0 || (name == g_iLastPlayerSaid && !force)) return;
@@ -167,6 +178,7 @@ void Comment::TriggerPlayerName(NameType type, int side, int position, bool forc
 // Scores above 200 are said in two phrases, the hundreds first: 245 is "two hundred" then "forty-five",
 // 300 "three hundred", 345 "three hundred" then "forty-five".
 void Comment::ScoreNumber(ScoreNumberType t, int side) {
+  host::ShareScope share(host::Share::Commentary);
   const int base = t == ScoreFirst ? kScoreFirst : kScoreSecond;
   const int p = GameGlobals::GetPoints(side);
   if (p < 0 || p >= 400) return;
@@ -182,6 +194,7 @@ void Comment::ScoreNumber(ScoreNumberType t, int side) {
 }
 
 void Comment::Score() {
+  host::ShareScope share(host::Share::Commentary);
   const int leader = GameGlobals::GetPoints(0) > GameGlobals::GetPoints(1) ? 0 : 1;
   TeamName(Even() ? TeamName6 : TeamName2, leader);
   ScoreNumber(ScoreFirst, leader);
@@ -190,6 +203,7 @@ void Comment::Score() {
 }
 
 void Comment::ShotAttempt(int team, int position, ShotType shot, AttemptType attempt) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_ShotAttempt);
   g_eattempt = attempt;
   g_iTeamIndex = team;
@@ -242,6 +256,7 @@ void Comment::ShotAttempt(int team, int position, ShotType shot, AttemptType att
 }
 
 void Comment::ShotResult(ShotResultType result, int passer) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_ShotResult);
   if (!CanBuildSentence()) return;
   g_shotResultType = result;
@@ -351,6 +366,7 @@ void Comment::ShotResult(ShotResultType result, int passer) {
 }
 
 bool Comment::ShotResultEx() {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_ShotResultEx);
   const int scorer = CrowdAI::g_bHomeBasket ? 0 : 1;
   const int own = GameGlobals::GetPoints(scorer), other = GameGlobals::GetPoints(1 - scorer);
@@ -445,6 +461,7 @@ bool Comment::ShotResultEx() {
 }
 
 void Comment::Assist(int team, int passer) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_Assist);
   if (!CanBuildSentence()) return;
   g_nPhrase = 0;
@@ -455,6 +472,7 @@ void Comment::Assist(int team, int passer) {
 }
 
 void Comment::Replay() {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_Replay);
   if (!CanBuildSentence() || g_bSaidReplay) return;
   g_bSaidReplay = 1;
@@ -468,6 +486,7 @@ void Comment::Replay() {
 }
 
 void Comment::GoodPlayerOffense(OffenseType type, PeriodType, int team, int position) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_GoodPlayerOffense);
   if (!CanBuildSentence()) return;
   PhraseGroup *g = nullptr;
@@ -488,6 +507,7 @@ void Comment::GoodPlayerOffense(OffenseType type, PeriodType, int team, int posi
 }
 
 void Comment::GoodTeamOffense(OffenseType type, PeriodType, int team) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_GoodTeamOffense);
   if (!CanBuildSentence()) return;
   PhraseGroup *g = nullptr;
@@ -505,6 +525,7 @@ void Comment::GoodTeamOffense(OffenseType type, PeriodType, int team) {
 }
 
 void Comment::PoorPlayerOffense(OffenseType, PeriodType, int team, int position) {
+  host::ShareScope share(host::Share::Commentary);
   if (!CanBuildSentence()) return;
   g_nPhrase = 0;
   g_colorCommentary.PoorPlayerPlay(team, position);

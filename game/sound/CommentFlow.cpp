@@ -10,6 +10,7 @@
 #include "game/viewer/ScoreHistory.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/stats/stats.h"
+#include "platform/host/frame_shares.h"
 #include "platform/host/trace.h"
 
 using namespace commentline;
@@ -29,6 +30,7 @@ int Winner() { return GameGlobals::GetPoints(1) >= GameGlobals::GetPoints(0) ? 1
 }  // namespace
 
 void Comment::WelcomeIntro() {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_WelcomeIntro);
   if (host::traceEnabled()) host::trace("sound Comment::WelcomeIntro");
   if (!CanBuildSentence()) return;
@@ -56,6 +58,7 @@ void Comment::WelcomeIntro() {
 }
 
 void Comment::ProfileIntro(int side, int slot) {
+  host::ShareScope share(host::Share::Commentary);
   if (!CanBuildSentence() || !g_bTriggerPlayerProfile) return;
   g_bTriggerPlayerProfile = 0;
   g_nPhrase = 0;
@@ -74,6 +77,7 @@ void Comment::ProfileIntro(int side, int slot) {
 }
 
 void Comment::ResponseTeamIntro(int team) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_ResponseTeamIntro);
   if (Random.Percent(25))
     AddPhrase(g_randcycleGenTeamReponse.GetNext());
@@ -82,12 +86,14 @@ void Comment::ResponseTeamIntro(int team) {
 }
 
 void Comment::ResponsePlayerIntro(int team, int slot) {
+  host::ShareScope share(host::Share::Commentary);
   (void)team, (void)slot;
   InitPhraseGroups(PhraseOwner_Comment_ResponsePlayerIntro);
   AddPhrase(g_randcyclePlayerReponse.GetNext());
 }
 
 void Comment::Tipoff(int team) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_Tipoff);
   if (!CanBuildSentence()) return;
   g_nPhrase = 0;
@@ -97,6 +103,7 @@ void Comment::Tipoff(int team) {
 }
 
 void Comment::CPUSubstitution(int team, int out, int in) {
+  host::ShareScope share(host::Share::Commentary);
   (void)in;
   InitPhraseGroups(PhraseOwner_Comment_CPUSubstitution);
   if (!CanBuildSentence()) return;
@@ -112,6 +119,7 @@ void Comment::CPUSubstitution(int team, int out, int in) {
 }
 
 void Comment::TeamHistory(int team) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_TeamHistory);
   if (!CanBuildSentence()) return;
   g_colorCommentary.TeamHistory(team);
@@ -119,6 +127,7 @@ void Comment::TeamHistory(int team) {
 }
 
 void Comment::Timeout(TimeoutType type, int team) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_Timeout);
   if (!CanBuildSentence() || type != TimeoutGeneral) return;
   const int n = team >= 0 && team < 2 ? GameGlobals::g_anTimeoutsRemaining[team] : -1;
@@ -146,6 +155,7 @@ void Comment::Timeout(TimeoutType type, int team) {
 }
 
 bool Comment::QuarterOver() {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_QuarterOver);
   if (!CanBuildSentence()) return true;
   const int q = GameGlobals::g_iQuarter;
@@ -179,6 +189,7 @@ bool Comment::QuarterOver() {
 }
 
 void Comment::BetweenQuarterBanter() {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_BetweenQuarterBanter);
   if (!CanBuildSentence()) return;
   const int q = GameGlobals::g_iQuarter;
@@ -202,6 +213,7 @@ void Comment::BetweenQuarterBanter() {
 }
 
 void Comment::VictoryBanter() {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_VictoryBanter);
   if (!CanBuildSentence()) return;
   const int d = ScoreHistory::g_iDelScore;
@@ -224,6 +236,7 @@ void Comment::VictoryBanter() {
 // No series is recorded in the game-setup block, so no game clinches one: every final call is a
 // league or all-star game's.
 bool Comment::GameOver() {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_GameOver);
   if (!CanBuildSentence()) return true;
   const int w = Winner();
@@ -242,6 +255,7 @@ bool Comment::GameOver() {
 }
 
 void Comment::SignOff() {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_SignOff);
   if (g_bSignedOff || !CanBuildSentence()) return;
   g_nPhrase = 0;

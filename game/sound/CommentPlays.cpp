@@ -10,6 +10,7 @@
 #include "game/viewer/ScoreHistory.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/stats/stats.h"
+#include "platform/host/frame_shares.h"
 #include "platform/host/trace.h"
 
 using namespace commentline;
@@ -39,6 +40,7 @@ int FoulOutLimit() { return Rules ? Rules->m_rule[LowmemRules::FoulOutLimit] : 0
 }  // namespace
 
 void Comment::Foul(int type, int team, int position, int count, bool shooting) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_Foul);
   if (!CanCallOverAttempt()) return;
   const int limit = FoulOutLimit(), fouls = PersonalFouls(team, position);
@@ -131,6 +133,7 @@ void Comment::Foul(int type, int team, int position, int count, bool shooting) {
 }
 
 void Comment::AtTheLine(int team, int position, int shots) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_AtTheLine);
   g_iTeamIndex = team;
   g_iPosition = position;
@@ -157,6 +160,7 @@ void Comment::AtTheLine(int team, int position, int shots) {
 }
 
 void Comment::FreeThrowResult(bool made) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_FreeThrowResult);
   ++g_nFreeThrowsTaken;
   if (made) ++g_nFreeThrowsMade;
@@ -182,6 +186,7 @@ void Comment::FreeThrowResult(bool made) {
 }
 
 bool Comment::FreeThrowResultEx(int margin) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_FreeThrowResultEx);
   if (!CanBuildSentence() || margin < 0 || margin > 1) return false;
   const bool excited = Excited();
@@ -200,6 +205,7 @@ bool Comment::FreeThrowResultEx(int margin) {
 }
 
 void Comment::HandleBall(HandleBallType type, int team, int position, int other) {
+  host::ShareScope share(host::Share::Commentary);
   (void)other;
   InitPhraseGroups(PhraseOwner_Comment_HandleBall);
   if (!CanBuildSentence()) return;
@@ -232,6 +238,7 @@ void Comment::HandleBall(HandleBallType type, int team, int position, int other)
 }
 
 void Comment::Pass(PassType type, int team, int passer, int receiver) {
+  host::ShareScope share(host::Share::Commentary);
   (void)receiver;
   InitPhraseGroups(PhraseOwner_Comment_Pass);
   if (!CanBuildSentence()) return;
@@ -253,6 +260,7 @@ void Comment::Pass(PassType type, int team, int passer, int receiver) {
 }
 
 void Comment::Rebound(ReboundType type, int team, int position) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_Rebound);
   if (!CanBuildSentence()) return;
   Choice c;
@@ -277,6 +285,7 @@ void Comment::Rebound(ReboundType type, int team, int position) {
 }
 
 void Comment::Steal(int team, int position, int victim) {
+  host::ShareScope share(host::Share::Commentary);
   (void)victim;
   InitPhraseGroups(PhraseOwner_Comment_Steal);
   if (!CanBuildSentence()) return;
@@ -287,6 +296,7 @@ void Comment::Steal(int team, int position, int victim) {
 }
 
 void Comment::LooseBallRecovery(int team, int position) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_LooseBallRecovery);
   if (!CanBuildSentence() || GameState.IsState(t_GameState::Inbound, 0)) return;
   PhraseGroup &g = Excited() ? (Even() ? g_randcycleLooseBallRecoverySX : g_randcycleLooseBallRecoveryX)
@@ -299,6 +309,7 @@ void Comment::LooseBallRecovery(int team, int position) {
 }
 
 void Comment::Block(int team, int position) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_Block);
   if (!CanCallOverAttempt()) return;
   const Choice c = Excited() ? AfterExcitedOrPlain(g_randcycleBlockSX, g_randcycleBlockX) : Plain(g_randcycleBlock);
@@ -309,6 +320,7 @@ void Comment::Block(int team, int position) {
 }
 
 void Comment::Screens() {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_Screens);
   if (!CanBuildSentence()) return;
   g_nPhrase = 0;
@@ -317,12 +329,14 @@ void Comment::Screens() {
 }
 
 void Comment::ResetSaidShotClock() {
+  host::ShareScope share(host::Share::Commentary);
   g_bSaidShotClock = 0;
   g_iShotClockTrigger = 7 + int(Random.Get(4u));
   if (host::traceEnabled()) host::trace("sound Comment::ResetSaidShotClock %d", g_iShotClockTrigger);
 }
 
 void Comment::ShotClock() {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_ShotClock);
   if (g_bSaidShotClock || !CanBuildSentence()) return;
   g_nPhrase = 0;
@@ -332,6 +346,7 @@ void Comment::ShotClock() {
 }
 
 void Comment::Violation(int type, int team, int position) {
+  host::ShareScope share(host::Share::Commentary);
   InitPhraseGroups(PhraseOwner_Comment_Violation);
   if (!CanBuildSentence()) return;
   const bool excited = Excited();

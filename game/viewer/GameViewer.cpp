@@ -31,6 +31,7 @@
 #include "platform/ee/kernel.h"
 #include "platform/gs/display.h"
 #include "platform/gs/libgraph.h"
+#include "platform/host/frame_shares.h"
 
 namespace {
 
@@ -256,6 +257,7 @@ void GameViewer::Draw() {
       VIEWER_STEP(g_disolve.Update());
       VIEWER_STEP(g_disolve.Draw(&s_rendVU));
     }
+    host::ShareScope share(host::Share::Overlay2D);
     VIEWER_STEP(m_overlay->DrawLast());
   }
   VIEWER_STEP(s_rendVU.finished());
@@ -263,7 +265,10 @@ void GameViewer::Draw() {
   VIEWER_STEP(ConstrSurf::Flush(0));
   // The direct renderer's overlay starts only once the vector-unit frame has drained.
   VIEWER_STEP(sceGsSyncPath(0, 0));
-  VIEWER_STEP(m_overlay->Draw());
+  {
+    host::ShareScope share(host::Share::Overlay2D);
+    VIEWER_STEP(m_overlay->Draw());
+  }
   // Paused by a menu, the dissolve lies over the menu screens, in a frame of its own.
   if (PausedByMenu()) {
     VIEWER_STEP(s_rendVU.start());

@@ -15,11 +15,14 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include <pthread.h>
 #include <vector>
 
 #include "platform/gs/raster_pipeline.h"
 #include "platform/gs/regs.h"
 #include "platform/host/settings.h"
+#include "platform/host_alloc.h"
 #include "platform/host/stage_clock.h"
 
 namespace gs {
@@ -254,21 +257,28 @@ int vertexCount(PrimKind kind) {
   return kind == PrimKind::Triangle ? 3 : (kind == PrimKind::Point ? 1 : 2);
 }
 
+// The batches' own lists are on the host's heap: a batch still drawing holds nothing of the console's.
+template <class T>
+using HostVector = std::vector<T, host::Allocator<T>>;
+template <class T>
+using HostDeque = std::deque<T, host::Allocator<T>>;
+
 struct Batch {
-  std::deque<DrawState> states;
-  std::deque<Program> programs;
-  std::vector<Recorded> recorded;
+  HostDeque<DrawState> states;
+  HostDeque<Program> programs;
+  HostVector<Recorded> recorded;
   std::unique_ptr<Prim[]> prims = std::make_unique<Prim[]>(kBatchPrims);   // set up from `recorded`
   std::unique_ptr<bool[]> drawn = std::make_unique<bool[]>(kBatchPrims);   // prims[i] has pixels
   FrameKey key{};
   PageSet framePages, depthPages;
-  std::vector<std::vector<uint32_t>> bins = std::vector<std::vector<uint32_t>>(kTilesX * kTilesY);
-  std::vector<uint32_t> usedTiles;
+  bool depthWrites = false;   // some primitive writes depthPages (else they are only read)
+  HostVector<HostVector<uint32_t>> bins = HostVector<HostVector<uint32_t>>(kTilesX * kTilesY);
+  HostVector<uint32_t> usedTiles;
   int32_t bx0 = 2048, by0 = 2048, bx1 = 0, by1 = 0;
   uint64_t area = 0;
 
   bool writes(const PageSet& pages) const {
-    return !recorded.empty() && (framePages.intersects(pages) || depthPages.intersects(pages));
+    return !recorded.empty() && (framePages.intersects(pages) || (depthWrites && depthPages.intersects(pages)));
   }
   void clear() {
     for (uint32_t tile : usedTiles) bins[tile].clear();
@@ -278,6 +288,7 @@ struct Batch {
     programs.clear();
     framePages.clear();
     depthPages.clear();
+    depthWrites = false;
     bx0 = by0 = 2048;
     bx1 = by1 = 0;
     area = 0;
@@ -349,35 +360,47 @@ void drawTile(Work& w, const Batch& b, uint32_t tile) {
   for (uint32_t i : b.bins[tile]) pipe().drawPrim(w, b.prims[i], rx0, ry0, rx0 + kTileW, ry0 + kTileH);
 }
 
-// Worker threads setting up and drawing one batch; the caller helps when it waits.
+// Worker threads setting up and drawing one batch; the caller helps when it waits. A small batch goes
+// to one worker, set up in one piece, so that the caller goes on recording the next one meanwhile.
 class Pool {
  public:
   ~Pool() { stop(); }
+  // The workers are plain threads of the host, which take nothing from the console's heap (as
+  // std::thread's state would, for as long as a worker runs).
   void resize(unsigned workers) {
-    if (workers == threads_.size()) return;
+    if (workers == wanted_) return;
     stop();
     quit_ = false;
-    // A new worker starts at the current generation, so it waits for the next batch.
-    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this, g = generation_] { loop(g); });
+    wanted_ = workers;
+    startGeneration_ = generation_;   // a new worker waits for the next batch
+    for (unsigned i = 0; i < workers; ++i) {
+      pthread_t t;
+      if (pthread_create(&t, nullptr, &Pool::entry, this) != 0) break;   // fewer: the caller draws more
+      threads_.push_back(t);
+    }
   }
-  void start(Batch& b) {
+  void start(Batch& b, bool oneWorker) {
     {
       std::lock_guard<std::mutex> lock(m_);
+      const uint32_t count = uint32_t(b.recorded.size());
       batch_ = &b;
-      chunks_ = (uint32_t(b.recorded.size()) + kSetupChunk - 1) / kSetupChunk;
+      chunk_ = oneWorker ? std::max(count, 1u) : kSetupChunk;
+      chunks_ = (count + chunk_ - 1) / chunk_;
       nextChunk_.store(0);
       chunksDone_.store(0);
       binned_.store(false);
       next_.store(0);
-      busy_ = unsigned(threads_.size());
       ++generation_;
     }
-    cv_.notify_all();
+    if (oneWorker) cv_.notify_one();
+    else cv_.notify_all();
   }
+  // Returns once the batch is drawn. (The caller has set up and binned it, or waited for that, and
+  // taken the last tile once its own work returns; the workers that took the batch are counted.)
   void wait() {
     work(*batch_);
     std::unique_lock<std::mutex> lock(m_);
-    done_.wait(lock, [this] { return busy_ == 0; });
+    done_.wait(lock, [this] { return active_ == 0; });
     batch_ = nullptr;
   }
 
@@ -388,7 +411,7 @@ class Pool {
     for (;;) {
       const uint32_t c = nextChunk_.fetch_add(1);
       if (c >= chunks_) break;
-      b.setUp(c * kSetupChunk, std::min(count, (c + 1) * kSetupChunk));
+      b.setUp(c * chunk_, std::min(count, (c + 1) * chunk_));
       // (The count's read-modify-writes order every chunk's set-up before the binning.)
       if (chunksDone_.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks_) {
         b.bin();
@@ -403,7 +426,16 @@ class Pool {
       drawTile(w, b, b.usedTiles[i]);
     }
   }
-  void loop(uint64_t seen) {
+  static void* entry(void* pool) {
+    static_cast<Pool*>(pool)->loop();
+    return nullptr;
+  }
+  void loop() {
+    uint64_t seen;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      seen = startGeneration_;
+    }
     for (;;) {
       Batch* b;
       {
@@ -412,10 +444,12 @@ class Pool {
         if (quit_) return;
         seen = generation_;
         b = batch_;
+        if (!b) continue;   // drawn already
+        ++active_;
       }
       work(*b);
       std::lock_guard<std::mutex> lock(m_);
-      if (--busy_ == 0) done_.notify_one();
+      if (--active_ == 0) done_.notify_one();
     }
   }
   void stop() {
@@ -424,18 +458,20 @@ class Pool {
       quit_ = true;
     }
     cv_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (pthread_t t : threads_) pthread_join(t, nullptr);
     threads_.clear();
+    wanted_ = 0;
   }
-  std::vector<std::thread> threads_;
+  HostVector<pthread_t> threads_;
+  unsigned wanted_ = 0;
   std::mutex m_;
   std::condition_variable cv_, done_;
   Batch* batch_ = nullptr;
-  uint32_t chunks_ = 0;
+  uint32_t chunk_ = kSetupChunk, chunks_ = 0;
   std::atomic<uint32_t> nextChunk_{0}, chunksDone_{0}, next_{0};
   std::atomic<bool> binned_{false};
-  unsigned busy_ = 0;
-  uint64_t generation_ = 0;
+  unsigned active_ = 0;   // workers inside work()
+  uint64_t generation_ = 0, startGeneration_ = 0;
   bool quit_ = false;
 };
 
@@ -451,7 +487,7 @@ unsigned effectiveThreads() {
   return std::clamp(n, 1u, 16u);
 }
 
-// Batches smaller than this are drawn on the calling thread (same tiles, same result).
+// Batches smaller than this are drawn by one thread (same tiles, same result).
 uint64_t s_parallelArea = 32 * 1024;
 
 void waitInFlight() {
@@ -462,8 +498,9 @@ void waitInFlight() {
   s_inFlight = false;
 }
 
-// Starts drawing the current batch: on the workers (then the other batch becomes current), or at once
-// on this thread when it is small or cannot be split into tiles.
+// Starts drawing the current batch: on the workers, tiled, or by one of them when it is small (then the
+// other batch becomes current), or at once on this thread when there are no workers or it cannot be
+// split into tiles.
 void submit() {
   Batch& b = current();
   if (b.recorded.empty()) {
@@ -474,7 +511,7 @@ void submit() {
   waitInFlight();
   ++s_stats.batches;
   PageSet written = b.framePages;
-  written.merge(b.depthPages);
+  if (b.depthWrites) written.merge(b.depthPages);
   notePagesWritten(written);
   if (b.framePages.intersects(b.depthPages)) {
     // Frame and depth buffer share memory: tiles could see each other's writes, so draw every
@@ -487,7 +524,7 @@ void submit() {
     return;
   }
   const unsigned threads = effectiveThreads();
-  if (threads <= 1 || b.area < s_parallelArea) {
+  if (threads <= 1) {
     static Work w;
     b.setUp(0, uint32_t(b.recorded.size()));
     b.bin();
@@ -496,8 +533,9 @@ void submit() {
     return;
   }
   pool().resize(threads - 1);
-  pool().start(b);
-  ++s_stats.parallelBatches;
+  const bool small = b.area < s_parallelArea;
+  pool().start(b, small);
+  if (!small) ++s_stats.parallelBatches;
   s_inFlight = true;
   s_current ^= 1;
 }
@@ -534,7 +572,11 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
   std::copy(v, v + nv, r.v);
   ++s_stats.prims;
   bool gained = addPages(b.framePages, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
-  if (state.zte) gained = addPages(b.depthPages, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1) || gained;
+  if (state.zte) {
+    // A masked depth buffer is read, never written: textures may be sampled from it meanwhile.
+    if (!state.zmsk && !b.depthWrites) b.depthWrites = true, gained = true;
+    gained = addPages(b.depthPages, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1) || gained;
+  }
   if (gained) ++s_pagesVersion;
   b.bx0 = std::min(b.bx0, x0), b.by0 = std::min(b.by0, y0);
   b.bx1 = std::max(b.bx1, x1), b.by1 = std::max(b.by1, y1);

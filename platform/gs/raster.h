@@ -95,8 +95,8 @@ struct RasterStats {
 const RasterStats& rasterStats();
 
 void rasterSetThreads(unsigned n);
-// Batches covering fewer pixels than this are drawn on the calling thread (tests set 0 to tile every
-// batch).
+// Batches covering fewer pixels than this are drawn by one worker thread, while the caller goes on
+// (tests set 0 to tile every batch).
 void rasterSetParallelArea(uint64_t pixels);
 // The pixel pipeline: AVX2 when the processor has it and `avx2` is true (the default), else the
 // baseline one. Returns whether AVX2 is in use.

@@ -1,6 +1,7 @@
 // CLUT loading and decoded texture levels.
 #include "platform/gs/texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <list>
 #include <unordered_map>
@@ -133,23 +134,82 @@ void evictContent() {
   }
 }
 
-// Walks the level row by row: the row's part of the address is found once a row.
+// TEXA's alpha rules for 16-bit and 24-bit colours, read once for a whole level.
+struct AlphaRules {
+  uint32_t ta0, ta1, aem;   // alphas already in the high byte
+  explicit AlphaRules(uint64_t texa)
+      : ta0(field(texa, 0, 8) << 24), ta1(field(texa, 32, 8) << 24), aem(field(texa, 15, 1)) {}
+  uint32_t half(uint32_t c) const {
+    const uint32_t rgb = (c & 0x1F) << 3 | (c & 0x3E0) << 6 | (c & 0x7C00) << 9;
+    const uint32_t a = (c & 0x8000) ? ta1 : (aem && (c & 0x7FFF) == 0) ? 0 : ta0;
+    return rgb | a;
+  }
+  uint32_t rgb24(uint32_t c) const {
+    c &= 0xFFFFFF;
+    return c | ((aem && c == 0) ? 0 : ta0);
+  }
+};
+
+// The stored values of texels [x0, x1) of a row into raw[0..x1-x0).
+template <Unit U>
+void readRow(uint32_t* raw, const Layout& l, const uint32_t* columns, const Layout::Row& row, uint32_t x0,
+             uint32_t x1) {
+  const uint8_t* m = vram();
+  if (columns) {   // the row's address plus the column's, without the page arithmetic a texel
+    const uint32_t base = row.base + row.table[0], mask = l.unitMask();
+    for (uint32_t x = x0; x < x1; ++x) *raw++ = readUnitAs<U>(m, (base + columns[x]) & mask);
+  } else {
+    for (uint32_t x = x0; x < x1; ++x) *raw++ = readUnitAs<U>(m, l.address(row, x));
+  }
+}
+
+// Stored values to texels (kept apart from the reads, so that the conversion runs several at once).
+template <Unit U>
+void convertRow(uint32_t* out, const uint32_t* raw, uint32_t n, const uint32_t* pal, const AlphaRules& rules) {
+  if constexpr (U == Unit::Word) {
+    std::memcpy(out, raw, size_t(n) * 4);
+  } else if constexpr (U == Unit::Word24) {
+    for (uint32_t i = 0; i < n; ++i) out[i] = rules.rgb24(raw[i]);
+  } else if constexpr (U == Unit::Half) {
+    // Eight at a time, as AlphaRules::half does one.
+    using V = uint32_t __attribute__((vector_size(32)));
+    const V ta0 = V{} + rules.ta0, ta1 = V{} + rules.ta1, aem = V{} + (rules.aem ? ~0u : 0u);
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      V c;
+      std::memcpy(&c, raw + i, sizeof c);
+      const V rgb = (c & 0x1F) << 3 | (c & 0x3E0) << 6 | (c & 0x7C00) << 9;
+      const V black = (V)((c & 0x7FFF) == 0) & aem;
+      const V a = (V)((c & 0x8000) != 0) ? ta1 : (ta0 & ~black);
+      const V texel = rgb | a;
+      std::memcpy(out + i, &texel, sizeof texel);
+    }
+    for (; i < n; ++i) out[i] = rules.half(raw[i]);
+  } else {
+    for (uint32_t i = 0; i < n; ++i) out[i] = pal[raw[i]];
+  }
+}
+
+// Walks the level row by row, from the bottom up. A level wider than its buffer's row of pages
+// (a 1024-wide texture over a 640-wide frame) reads, right of that row, the memory of the row of pages
+// below: texel (x, y) there is texel (x - row width, y + page height), which is copied when the level
+// holds it.
 template <Unit U>
 void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const uint32_t* pal, uint64_t texa) {
-  const uint8_t* m = vram();
-  uint32_t* out = t.texels.data();
-  for (uint32_t y = 0; y < t.height; ++y) {
+  const AlphaRules rules(texa);
+  const uint32_t* columns = l.pageShiftX == 6 ? columnOffsets(l) : nullptr;
+  const uint32_t rowWidth = l.pagesPerRow(tbw) << l.pageShiftX, ph = l.pageHeight();
+  static thread_local std::vector<uint32_t, host::Allocator<uint32_t>> raw;
+  if (raw.size() < t.width) raw.resize(t.width);
+  for (uint32_t y = t.height; y-- > 0;) {
+    uint32_t* out = t.texels.data() + size_t(y) * t.width;
+    const bool below = y + ph < t.height && rowWidth < t.width;
+    const uint32_t decoded = below ? rowWidth : t.width;
     const Layout::Row row = l.row(tbp, tbw, y);
-    for (uint32_t x = 0; x < t.width; ++x) {
-      uint32_t a = l.address(row, x);
-      uint32_t raw = readUnitAs<U>(m, a);
-      uint32_t c;
-      if constexpr (U == Unit::Word) c = raw;
-      else if constexpr (U == Unit::Word24) c = expand24(raw, texa);
-      else if constexpr (U == Unit::Half) c = expand16(raw, texa);
-      else c = pal[raw];
-      *out++ = c;
-    }
+    readRow<U>(raw.data(), l, columns, row, 0, decoded);
+    convertRow<U>(out, raw.data(), decoded, pal, rules);
+    if (below)
+      std::memcpy(out + rowWidth, out + size_t(ph) * t.width, size_t(t.width - rowWidth) * 4);
   }
 }
 
@@ -175,19 +235,8 @@ void evict() {
 
 ClutBuffer& clutBuffer() { return s_clut; }
 
-uint32_t expand16(uint32_t c, uint64_t texa) {
-  uint32_t r = (c & 0x1F) << 3, g = ((c >> 5) & 0x1F) << 3, b = ((c >> 10) & 0x1F) << 3;
-  uint32_t a;
-  if (c & 0x8000) a = field(texa, 32, 8);
-  else a = (field(texa, 15, 1) && (c & 0x7FFF) == 0) ? 0 : field(texa, 0, 8);
-  return r | g << 8 | b << 16 | a << 24;
-}
-
-uint32_t expand24(uint32_t c, uint64_t texa) {
-  c &= 0xFFFFFF;
-  uint32_t a = (field(texa, 15, 1) && c == 0) ? 0 : field(texa, 0, 8);
-  return c | a << 24;
-}
+uint32_t expand16(uint32_t c, uint64_t texa) { return AlphaRules(texa).half(c); }
+uint32_t expand24(uint32_t c, uint64_t texa) { return AlphaRules(texa).rgb24(c); }
 
 void clutWrite(uint64_t tex0, uint64_t texclut) {
   uint32_t psm = field(tex0, 20, 6);
@@ -239,6 +288,16 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
 
 namespace {
 
+// Places (base, width, format and size) whose levels were not found in the content cache the last
+// times: a render target's picture, new each frame. After two misses in a row a place's levels are
+// decoded without hashing and keeping their blocks, and looked for again every eighth time.
+struct Streak {
+  uint8_t misses = 0, skipped = 0;
+};
+std::unordered_map<uint64_t, Streak, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                   host::Allocator<std::pair<const uint64_t, Streak>>>
+    s_streaks;
+
 // The level `key` names, from the content cache when its blocks were decoded before, else decoded.
 std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
   auto decodeNew = [&] {
@@ -246,11 +305,16 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
     level->width = key.width;
     level->height = key.height;
     level->texels.resize(size_t(key.width) * key.height + 1);   // one to spare: the sampler reads texel pairs
+    level->texels.back() = 0;
     decode(*level, key.tbp, key.tbw, key.psm, key.palette, key.texa);
     return level;
   };
   const Layout* l = layoutFor(key.psm);
   if (!l) return decodeNew();
+  if (s_streaks.size() > 4096) s_streaks.clear();
+  Streak& streak = s_streaks[uint64_t(key.tbp) | uint64_t(key.tbw) << 14 | uint64_t(key.psm) << 20 |
+                             uint64_t(key.width) << 26 | uint64_t(key.height) << 40];
+  if (streak.misses >= 2 && ++streak.skipped % 8 != 0) return decodeNew();
   static std::vector<uint32_t> blocks;
   levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
   Key ck = key;
@@ -259,6 +323,7 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
   auto it = s_content.find(ck);
   if (it != s_content.end()) {
     if (sameBlocks(blocks, it->second.blocks)) {
+      streak.misses = 0;
       s_contentLru.splice(s_contentLru.begin(), s_contentLru, it->second.lru);
       return it->second.level;
     }
@@ -266,6 +331,7 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
     s_contentLru.erase(it->second.lru);
     s_content.erase(it);
   }
+  streak.misses = uint8_t(std::min(streak.misses + 1, 2));
   ContentEntry e;
   e.level = decodeNew();
   e.blocks.resize(blocks.size() * kBlockBytes);
@@ -343,6 +409,7 @@ void textureCacheClear() {
   s_content.clear();
   s_contentLru.clear();
   s_contentBytes = 0;
+  s_streaks.clear();
 }
 
 }  // namespace gs

@@ -8,15 +8,38 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/host_alloc.h"
 
 namespace gs {
 
+// Leaves new elements unset: a level's texels are all written by its decode, so sizing it need not
+// clear it first.
+template <class T>
+struct UnsetAllocator : host::Allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() = default;
+  template <class U>
+  UnsetAllocator(const UnsetAllocator<U> &) noexcept {}
+  template <class U>
+  void construct(U *p) noexcept {
+    ::new (static_cast<void *>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U *p, A &&...a) {
+    ::new (static_cast<void *>(p)) U(std::forward<A>(a)...);
+  }
+};
+
 struct TexLevel {
   uint32_t width = 0, height = 0;     // texels
-  std::vector<uint32_t, host::Allocator<uint32_t>> texels;   // width * height, row by row, and one more (unused)
+  std::vector<uint32_t, UnsetAllocator<uint32_t>> texels;   // width * height, row by row, and one more (unused)
 };
 
 // The GS's CLUT buffer: 512 halfwords. A 32-bit entry keeps its low half in the first 256 halfwords

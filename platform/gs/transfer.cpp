@@ -49,6 +49,25 @@ struct Transfer {
 
 Transfer s_xfer;
 
+// Calls f(x, address) for the n pixels from column x0 of `row`, a page at a time: inside a page the
+// address is the page's first unit plus the page table's entry.
+template <class F>
+void forRowPixels(const Layout& l, const Layout::Row& row, uint32_t x0, uint32_t n, F&& f) {
+  const uint32_t pw = l.pageWidth();
+  for (uint32_t k = 0; k < n;) {
+    const uint32_t x = (x0 + k) & 2047, inPage = x & (pw - 1);
+    const uint32_t span = std::min(n - k, pw - inPage);
+    const uint32_t page = (row.base + (x >> l.pageShiftX) * l.unitsPerPage()) & l.unitMask();
+    if (page + l.unitsPerPage() <= l.unitMask() + 1) {
+      const uint32_t* table = row.table + inPage;
+      for (uint32_t i = 0; i < span; ++i) f(k + i, page + table[i]);
+    } else {   // a page that starts inside a block wraps past the end of memory
+      for (uint32_t i = 0; i < span; ++i) f(k + i, l.address(row, x + i));
+    }
+    k += span;
+  }
+}
+
 // Whole pixels straight from the data, while the carried bits are empty: along the current row only,
 // as many as the data holds (4-bit pixels two to a byte, so a row that ends inside a byte leaves it to
 // the carried path). Returns the bytes taken.
@@ -59,32 +78,28 @@ size_t writeWhole(Transfer& t, const uint8_t* data, size_t bytes) {
   const Layout::Row row = l.row(t.r.bp, t.r.bw, (t.r.y + t.cy) & 2047);
   const uint32_t x0 = t.r.x + t.cx;
   uint32_t n;
+  size_t taken;
   if constexpr (U == Unit::Nibble || U == Unit::HiNibbleLo || U == Unit::HiNibbleHi) {
     const size_t pairs = std::min<size_t>((t.w - t.cx) / 2, bytes);
     n = uint32_t(pairs * 2);
-    for (uint32_t k = 0; k < n; k += 2) {
-      const uint8_t b = data[k / 2];
-      writeUnitAs<U>(m, l.address(row, (x0 + k) & 2047), b & 0xF);
-      writeUnitAs<U>(m, l.address(row, (x0 + k + 1) & 2047), b >> 4);
-    }
-    t.cx += n;
-    if (t.cx == t.w) t.cx = 0, ++t.cy;
-    return pairs;
+    forRowPixels(l, row, x0, n, [&](uint32_t k, uint32_t a) { writeUnitAs<U>(m, a, (data[k / 2] >> (k & 1) * 4) & 0xF); });
+    taken = pairs;
   } else {
     constexpr uint32_t size = U == Unit::Word ? 4 : U == Unit::Word24 ? 3 : U == Unit::Half ? 2 : 1;
     n = uint32_t(std::min<size_t>(t.w - t.cx, bytes / size));
-    for (uint32_t k = 0; k < n; ++k) {
+    forRowPixels(l, row, x0, n, [&](uint32_t k, uint32_t a) {
       const uint8_t* p = data + size_t(k) * size;
       uint32_t v = p[0];
       if constexpr (size > 1) v |= uint32_t(p[1]) << 8;
       if constexpr (size > 2) v |= uint32_t(p[2]) << 16;
       if constexpr (size > 3) v |= uint32_t(p[3]) << 24;
-      writeUnitAs<U>(m, l.address(row, (x0 + k) & 2047), v);
-    }
-    t.cx += n;
-    if (t.cx == t.w) t.cx = 0, ++t.cy;
-    return size_t(n) * size;
+      writeUnitAs<U>(m, a, v);
+    });
+    taken = size_t(n) * size;
   }
+  t.cx += n;
+  if (t.cx == t.w) t.cx = 0, ++t.cy;
+  return taken;
 }
 
 // Host data into the rectangle: whole pixels where the data is aligned to them, else through the

@@ -138,6 +138,8 @@ const std::vector<Option> &options() {
          s.openReplay = n;
          return {};
        }},
+      {"period-left", "TICKS", "testing: once the ball is first live, the period has TICKS game-clock ticks left",
+       number(&Settings::periodLeft, 0xFFFFu)},
       {"raster-threads", "N", "drawing threads (0: one a core, at most 16); the pictures do not depend on it",
        number(&Settings::rasterThreads, 64)},
       {"audio", "device|none", "sound output",

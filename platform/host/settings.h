@@ -39,6 +39,9 @@ struct Settings {
   // Testing: at this frame a paused match opens the user's replay control, which no screen of the
   // demonstration opens.
   std::optional<uint64_t> openReplay;
+  // Testing: once the ball is first live, the period has this many game-clock ticks left (0: the
+  // whole period), so a run reaches the period's end in seconds.
+  uint32_t periodLeft = 0;
   std::string audio = "device";   // device | none
   std::string audioOut;           // WAV file of everything mixed
   uint32_t scale = 2;

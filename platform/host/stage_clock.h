@@ -6,7 +6,6 @@
 // thread's wait in the fill stage.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
 namespace host {
@@ -48,7 +47,7 @@ class StageScope {
   void enter(Stage s);
   void leave();
   bool m_entered = false;
-  Stage m_outer = Stage::Scene;
+  int m_outer = -1;
 };
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include "platform/host/audio_device.h"
 #include "platform/host/clock.h"
+#include "platform/host/frame_shares.h"
 #include "platform/host/poll.h"
 #include "platform/host/settings.h"
 #include "platform/host/trace.h"
@@ -208,6 +209,7 @@ void SoundMixer::reset() {
 }
 
 void SoundMixer::mix(size_t frames) {
+  host::ShareScope share(host::Share::Sound);
   if (!m_outputsOpen) {
     m_outputsOpen = true;
     const host::Settings &s = host::settings();

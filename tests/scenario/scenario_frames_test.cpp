@@ -1,5 +1,6 @@
 // Pictures of the program's own seeded runs, compared with their golden frames: the menus as a
-// person driving them by controller sees them.
+// person driving them by controller sees them, and a person's match from its intro to the
+// substitution screen at his first dead ball.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -47,6 +48,105 @@ TEST(ScenarioFrames, TheControllersScreenAndTheQuitConfirmationMatchTheirGoldens
   }
   std::filesystem::remove_all(dir);
   std::filesystem::remove(scriptFile);
+}
+
+// Controller 0 joins the home side and starts the match (frame 50: the pre-game intro over the
+// centre circle), skips the intro with a cross at frame 60 (frame 200: the referee's toss), and plays
+// nothing: after the tip-off the name tags follow the person's player and his team-mates, with an
+// arrow at the screen's edge while his own player is off it (frame 400); the visitors' first basket
+// brings the scorer's statistics pop-up under the logo wipe (frame 675); the person's player then
+// inbounds the ball, and with L2 held from frame 790 each team-mate he can pass to shows his button's
+// icon (frame 830). He holds the ball too long; at the violation's inbound he pauses, goes down to
+// "Substitutions" and opens it (frame 1000: the substitution screen).
+constexpr const char *kMatchScript =
+    "0 0 connect digital\n5 0 press RIGHT 2\n20 0 press CROSS 2\n60 0 press CROSS 2\n790 0 hold L2\n"
+    "835 0 release L2\n949 0 press START 2\n969 0 press DOWN 2\n989 0 press CROSS 2\n";
+
+// The trace lines of a run holding `what`, each as its frame.
+std::vector<int> tracedFrames(const std::string &traceFile, const std::string &what) {
+  std::vector<int> out;
+  std::ifstream f(traceFile);
+  for (std::string line; std::getline(f, line);)
+    if (line.find(what) != std::string::npos && line.size() > 1 && line[0] == 'F') out.push_back(std::atoi(line.c_str() + 1));
+  return out;
+}
+
+TEST(ScenarioFrames, APersonsMatchFromTheIntroToTheSubstitutionScreenMatchesItsGoldens) {
+#if HOOP_SANITIZE
+  GTEST_SKIP() << "a drawn run of the instrumented program";
+#endif
+  const std::string base = golden::outputPath("scenario-match-" + std::to_string(getpid()));
+  const std::string scriptFile = base + ".script", dir = base + ".frames", traceFile = base + ".trace";
+  std::ofstream(scriptFile) << kMatchScript;
+  std::filesystem::remove_all(dir);
+  const std::string command = std::string("'") + HOOP_PROGRAM +
+                              "' --headless --mode playable --seed 7 --audio none --inactivity 600 --frames 1001 --input 'script:" +
+                              scriptFile + "' --trace '" + traceFile + "' --capture '" + dir +
+                              "' --capture-at 50,200,400,675,830,1000 > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  // What the pictures are meant to show, from the trace: the intro skipped, the tip-off played, the
+  // pop-up raised shortly before its frame, and the person's player holding the ball at the inbound.
+  const auto first = [&](const char *what) {
+    const std::vector<int> at = tracedFrames(traceFile, what);
+    return at.empty() ? -1 : at.front();
+  };
+  EXPECT_EQ(first("gamestate PreGame -> TipOff"), 61);
+  const int live = first("gamestate TossBall -> InPlay"), popup = first("popup player side 1");
+  EXPECT_GT(live, 50);
+  EXPECT_LT(live, 400);
+  EXPECT_GE(popup, 675 - 60);
+  EXPECT_LE(popup, 675);
+  const int inbounder = first("pad 0 -> player 4"), ready = first("inbound player 4 ready");
+  EXPECT_GT(inbounder, popup);
+  EXPECT_GT(ready, inbounder);
+  EXPECT_LT(ready, 790);
+  const int violation = first("sound Violation"), pause = first("START: pause menu");
+  EXPECT_GT(violation, ready);
+  EXPECT_LT(violation, 949);
+  EXPECT_EQ(pause, 949);
+  for (const auto &[frame, name] :
+       {std::pair{50, "scenario_intro"}, std::pair{200, "scenario_tipoff"}, std::pair{400, "scenario_tags_arrow"},
+        std::pair{675, "scenario_stat_popup"}, std::pair{830, "scenario_pass_icons"},
+        std::pair{1000, "scenario_substitution"}}) {
+    SCOPED_TRACE(name);
+    std::vector<uint32_t> rgba;
+    uint32_t w = 0, h = 0;
+    ASSERT_EQ(host::readPng(gs::captureFileName(dir, uint64_t(frame)), rgba, w, h), "");
+    EXPECT_TRUE(golden::matchesGolden(name, rgba, w, h));
+  }
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove(scriptFile);
+  std::filesystem::remove(traceFile);
+}
+
+// The period's end of a person's match cut short (--period-left): the intro skipped, two seconds
+// of play, and the scoreboard the banter brings up over the court (frame 430).
+TEST(ScenarioFrames, ThePeriodScoreboardOfAShortenedMatchMatchesItsGolden) {
+#if HOOP_SANITIZE
+  GTEST_SKIP() << "a drawn run of the instrumented program";
+#endif
+  const std::string base = golden::outputPath("scenario-period-" + std::to_string(getpid()));
+  const std::string scriptFile = base + ".script", dir = base + ".frames", traceFile = base + ".trace";
+  std::ofstream(scriptFile) << "0 0 connect digital\n5 0 press RIGHT 2\n20 0 press CROSS 2\n60 0 press CROSS 2\n";
+  std::filesystem::remove_all(dir);
+  const std::string command = std::string("'") + HOOP_PROGRAM +
+                              "' --headless --mode playable --seed 7 --audio none --period-left 60 --frames 431"
+                              " --input 'script:" +
+                              scriptFile + "' --trace '" + traceFile + "' --capture '" + dir +
+                              "' --capture-at 430 > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::vector<int> over = tracedFrames(traceFile, "-> PeriodOver"), board = tracedFrames(traceFile, "screen scoreboard");
+  ASSERT_FALSE(over.empty());
+  ASSERT_FALSE(board.empty());
+  EXPECT_LT(over.front(), board.front());
+  EXPECT_LT(board.front(), 430);
+  std::vector<uint32_t> rgba;
+  uint32_t w = 0, h = 0;
+  ASSERT_EQ(host::readPng(gs::captureFileName(dir, 430), rgba, w, h), "");
+  EXPECT_TRUE(golden::matchesGolden("scenario_period_scoreboard", rgba, w, h));
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove(scriptFile);
+  std::filesystem::remove(traceFile);
 }
 
 }  // namespace

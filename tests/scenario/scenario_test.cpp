@@ -158,6 +158,12 @@ std::vector<Case> cases() {
        std::string(kJoinAndStart) + "300 0 press START 2\n" + presses(320, "DOWN", 12) + "426 0 press CROSS 2\n" +
            "446 0 press CROSS 2\n",
        15, "END_REASON 5", 480, {"PushScreen(\"controllers\")", "START: pause menu", "sceDemoEnd(5)"}},
+      // The period cut short once the ball is live: the period's end, its scoreboard, and the end of
+      // the demonstration five seconds later.
+      {"playable, the period played to its end", "--mode playable --period-left 60 --frames 3000",
+       std::string(kJoinAndStart) + "60 0 press CROSS 2\n", 14, "END_REASON 4", 600,
+       {"-> TipOff", "testing: the period has 60 ticks left", "InPlay -> PeriodOver", "screen scoreboard",
+        "sceDemoEnd(4)"}},
       // Pulled out mid-match: the disconnect screen; plugged in again, the run goes on to the frame cap.
       {"playable, the controller pulled out and plugged in again", "--mode playable --frames 500",
        std::string(kJoinAndStart) + "300 0 disconnect\n340 0 connect digital\n360 0 press CROSS 2\n", 14,
@@ -182,6 +188,10 @@ TEST(Scenario, EachLaunchEndsWithItsReasonAndItsSound) {
     const Outcome r = launch("end", s.options, s.script);
     EXPECT_EQ(r.status, s.status) << r.output;
     EXPECT_TRUE(has(r.output, std::string(s.endReason) + "\n")) << r.output;
+    // The timing report gives each subsystem's share of the loop.
+    EXPECT_TRUE(has(r.output, "frames a second)\nhoopdemo: shares of the frame (ms a frame): game ")) << r.output;
+    for (const char *share : {" cameras ", " replay ", " sound ", " commentary ", " 2-D layer ", " 3-D scene ", " display "})
+      EXPECT_TRUE(has(r.output, share)) << share;
     const uint64_t frames = lastFrame(r.trace);
     EXPECT_GT(frames, 0u);
     EXPECT_LE(frames, s.maxFrames);

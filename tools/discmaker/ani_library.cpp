@@ -518,16 +518,21 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
 
     // Scoring, rebounding and defending.
     // The put-back catches the ball off the rim at frame 14 and puts it through at 22; the tip
-    // touches it at 11 and lets it go at 13. Both carry the body forward toward the rim.
-    Move putBack = Jump(40, 8, 28, 30, {{AniEventCritical, 0, 30}});
-    putBack.arms = ArmsRaise;
-    putBack.travelZ = 30;
-    putBack.plan.ballPredicted = true;
-    putBack.record.ballHandled = true;
-    putBack.record.firstBallFrame = 14;
-    putBack.record.lastBallFrame = 22;
-    putBack.record.handBall = {{AniBallDribbled, 14}, {AniBallRight, 9}, {AniBallDribbled, 18}};
-    put({0}, putBack);
+    // touches it at 11 and lets it go at 13. Both carry the body forward toward the rim. The
+    // put-back hangs on the rim for a moment after the release and comes down later.
+    auto catchAndPutThrough = [](int length, int land, std::vector<AniRange> extra) {
+        Move m = Jump(length, 8, land, 30, std::move(extra));
+        m.arms = ArmsRaise;
+        m.travelZ = 30;
+        m.plan.ballPredicted = true;
+        m.record.ballHandled = true;
+        m.record.firstBallFrame = 14;
+        m.record.lastBallFrame = 22;
+        m.record.handBall = {{AniBallDribbled, 14}, {AniBallRight, 9}, {AniBallDribbled, length + 1 - 23}};
+        return m;
+    };
+    const Move putBack = catchAndPutThrough(40, 28, {{AniEventCritical, 0, 30}});
+    put({0}, catchAndPutThrough(46, 34, {{AniEventCritical, 0, 36}, {AniEventHang, 23, 29}}));
     // The alley-oop receivers: the put-back's catch in the air and release through the rim, from
     // farther out (5 only from the baseline side).
     for (const auto &[id, travel] : {std::pair{2, 50.0f}, std::pair{3, 80.0f}, std::pair{5, 110.0f}}) {

@@ -38,6 +38,7 @@ struct ClipFacts {
     int length = 0, translateByte = 0, numPos = 0;
     float distance = 0, travel = 0;  // header distance and the key-measured horizontal travel
     float rootYawDeg = 0;            // the root's turn from the first to the last frame
+    float startX = 0, startZ = 0;    // the root's place at frame 0 (a position clip)
 };
 
 // The heading (degrees) that a rotation key turns the root's forward axis (+z) to.
@@ -92,6 +93,8 @@ bool CheckClip(const ByteView &lib, size_t off, int id, int bones, ClipFacts &fa
         if (lib.I16(pos + 8u * (P - 1) + 2) || lib.I16(pos + 8u * (P - 1) + 6))
             out.push_back(Where(id, "the last velocity key moves"));
     } else {
+        facts.startX = lib.I16(pos + 2) / 16.0f;
+        facts.startZ = lib.I16(pos + 6) / 16.0f;
         tx = (lib.I16(pos + 8u * (P - 1) + 2) - lib.I16(pos + 2)) / 16.0;
         tz = (lib.I16(pos + 8u * (P - 1) + 6) - lib.I16(pos + 6)) / 16.0;
     }
@@ -227,6 +230,10 @@ void CheckActionClips(const std::vector<const ClipFacts *> &facts, const ByteVie
         {{109, 110, 293, 294}, 1, 0, 90.0f, 0},
         {{112, 114, 296, 298}, 1, 0, -90.0f, 0},
         {{111, 113, 295, 297}, 1, 0, 180.0f, 0},
+        // The locked post-up: base locks loop (139, 123 and 140 also serve as end variants);
+        // transitions and the other end variants end in the lock's transition callback.
+        {{139, 119, 121, 122, 140, 123, 315, 321, 316, 303, 319, 314, 305, 306, 309, 320}, 0, 1, any, 0},
+        {{120, 318, 304, 317, 311, 313, 307, 308, 310, 312}, 0, 0, any, 0},
     };
     auto at = [&](int id) { return id >= 0 && id < (int)facts.size() ? facts[id] : nullptr; };
     for (const ClipNeed &need : needs) {
@@ -257,6 +264,11 @@ void CheckActionClips(const std::vector<const ClipFacts *> &facts, const ByteVie
             }
         }
     }
+    // A defender's way into the lock starts where the pair was authored: the lock reads his clip's
+    // frame-0 root as the offset from the attacker.
+    for (int id : {304, 317})
+        if (const ClipFacts *f = at(id); f && std::hypot(f->startX, f->startZ) < 1.0f)
+            out.push_back(Where(id, "a defender's lock transition must start at the lock offset from the attacker"));
     // The gaits' speeds: the stand still, walk 100, jog 210, the run within 215..300, the sprint faster.
     const int gaits[2][5] = {{286, 356, 289, 327, 347}, {31, 239, 42, 192, 198}};
     for (const auto &g : gaits) {

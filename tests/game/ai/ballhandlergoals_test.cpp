@@ -227,3 +227,50 @@ TEST_F(BallGoalsFinishTest, TheDunkGoalStandsWithinTheDunkersReachAndItsDunkDriv
 }
 
 }  // namespace
+
+namespace {
+
+// A charge leaves a reset-position request: the point guard brings the ball back out to the point,
+// anybody else gives it up; the request is for computer holders only.
+TEST_F(BallGoalsTest, ResetPositionTakesTheBallBackOut) {
+  const Vec3 rim = t_Basket::GetPosition(0);
+  const Vec3 nearRim(rim.x - 100.0f * Dir(), 0.0f, 40.0f), point(rim.x - 300.0f * Dir(), 0.0f, 0.0f);
+  struct Case {
+    const char *what;
+    int player;
+    Vec3 at;
+    bool request, holds, person;
+    int priority;
+    bool requestAfter;
+  } cases[] = {
+      {"no request", 0, nearRim, false, true, false, 0, false},
+      {"the guard near the rim", 0, nearRim, true, true, false, 1, true},
+      {"the guard at the point: done", 0, point, true, true, false, 0, false},
+      {"a forward with the ball", 2, nearRim, true, true, false, 1, true},
+      {"a forward without it", 2, nearRim, true, false, false, 0, true},
+      {"a person's holder", 0, nearRim, true, true, true, 0, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    t_Player &p = Player[c.player];
+    p.m_playerPhysic.SetPosition(c.at.x, c.at.z);
+    t_Player &holder = c.holds ? p : Player[4];
+    GiveBall(holder);
+    holder.m_aiType = c.person ? t_Player::AIHumanBall : t_Player::AIComputerBall;
+    p.m_ballSkill->m_resetPosition = c.request;
+    EXPECT_EQ(GoalResetPosition.GetPriority(Head(p)), c.priority);
+    EXPECT_EQ(p.m_ballSkill->m_resetPosition != 0, c.requestAfter);
+    holder.m_aiType = t_Player::AIComputerBall;
+  }
+  // The guard heads for the spot 336 in out from the rim on the court's axis, facing the rim.
+  t_Player &g = Player[0];
+  g.m_playerPhysic.SetPosition(nearRim.x, nearRim.z);
+  GiveBall(g);
+  g.m_ballSkill->m_resetPosition = 1;
+  GoalResetPosition.Update(Head(g));
+  EXPECT_NEAR(g.m_playerPhysic.m_target.x, rim.x - 336.0f * Dir(), 0.01f);
+  EXPECT_NEAR(g.m_playerPhysic.m_target.z, 0.0f, 0.01f);
+  EXPECT_EQ(g.m_ballSkill->m_resetPosition, 1);
+}
+
+}  // namespace

@@ -6,7 +6,9 @@
 
 #include "game/ai/animphys.h"
 #include "game/ai/basket.h"
+#include "game/ai/gameglobals.h"
 #include "game/ai/offense.h"
+#include "game/viewer/court/baskets.h"
 #include "libraries/stats/stats.h"
 #include "tests/game/ai/action_fixture.h"
 
@@ -115,6 +117,49 @@ TEST_F(FollowUpTest, APutBackAlwaysPutsTheBallThroughTheRim) {
     }
   }
   EXPECT_TRUE(released);
+}
+
+// The disc's put-back hangs: from the release to its last hang frame the higher hand's ball point
+// stays on the rim where it first met it, the body stretched up to it and not across; the board
+// shakes; after the hang he comes down, lands unscaled and the put-back ends.
+TEST_F(FollowUpTest, ThePutBackHangsByItsHigherHandOnTheRim) {
+  t_Player &p = Player[1];
+  p.m_record->m_height = 84;
+  p.m_record->m_personality[0] = 0x1F;
+  ASSERT_GE(t_SemanticsFrame::LastHangFrame(&p, kFollowUpDunkClip).m_frame, 1) << "the disc's put-back does not hang";
+  FitPutBack(p, 0.0f);
+  g_baskets.m_boardBasket = -1;
+  g_baskets.m_rimType = Baskets::RimNone;
+  ASSERT_EQ(p.m_offenseSkill->FollowUpDunk(&t_Ball::g_gameBall), 1);
+  int tick = 0;
+  while (tick++ < 60 && p.m_playerPhysic.m_postUpdate != pcb_FollowUpDunkProcessHangOnRim) Run(1);
+  ASSERT_LT(tick, 60) << "no hang after the release";
+  EXPECT_EQ(g_baskets.m_rimType, Baskets::RimDunkHang);
+  EXPECT_EQ(g_baskets.m_boardBasket, t_Basket::GetIndex(&p));
+  EXPECT_EQ(GameGlobals::g_bPlayerHangingOnRim, 1);
+  const float stretchX = p.m_playerPhysic.m_scale.x;
+  int hung = 0;
+  for (; tick < 90 && p.m_playerPhysic.m_postUpdate == pcb_FollowUpDunkProcessHangOnRim; ++tick, ++hung) {
+    Run(1);
+    if (p.m_playerPhysic.m_postUpdate != pcb_FollowUpDunkProcessHangOnRim) break;
+    SCOPED_TRACE(hung);
+    const bool mirrored = p.m_action.m_hand == SequenceInfo::Left;
+    const Vec3 right = p.m_model->GetBallInHandWorldLocation(false, mirrored, HumanModel::BallHandBall);
+    const Vec3 left = p.m_model->GetBallInHandWorldLocation(true, mirrored, HumanModel::BallHandBall);
+    const Vec3 hand = right.y > left.y ? right : left;
+    const Vec3 spot = t_Basket::GetRimHangPosition(&p, FollowUpDunkSkill.m_hangDirection);
+    // Across the floor on the spot; in height within the clip's fall of one tick (the body's height
+    // scale is set for the next one).
+    EXPECT_NEAR(hand.x, spot.x, 0.01f);
+    EXPECT_NEAR(hand.z, spot.z, 0.01f);
+    EXPECT_NEAR(hand.y, spot.y, 6.0f);
+    EXPECT_EQ(p.m_playerPhysic.m_scale.x, stretchX);
+  }
+  EXPECT_GT(hung, 2);
+  EXPECT_EQ(GameGlobals::g_bPlayerHangingOnRim, 0);
+  Run(40);
+  EXPECT_EQ(p.m_playerPhysic.m_scale.y, 1.0f);
+  EXPECT_NE(p.m_action.m_type, t_Action::ActionDunk);
 }
 
 TEST_F(FollowUpTest, ATipWithoutAChanceStillMakesAPersonsPlayerJump) {

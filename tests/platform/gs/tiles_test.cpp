@@ -151,3 +151,68 @@ TEST(Tiles, EveryThreadCountAndPipelineDrawsTheSameBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Small batches that read what an earlier one drew: three render targets drawn in turn, each sampling
+// the one drawn two batches before (which may still be drawing), with uploads into the one drawn last
+// but one; every batch changes the frame, so each is drawn apart.
+std::vector<uint8_t> pingPong(unsigned threads) {
+  gs::setRasterThreads(threads);
+  gs::reset();
+  gs::gifReset();
+  gs::gifSetMaskPath3(false);
+  gs::finish();
+  std::memset(gs::vram(), 0, gs::kVramBytes);
+  std::mt19937 rng(31);
+  constexpr uint32_t kTargets[3] = {200, 240, 280};   // pages of three 256 x 128 PSMCT32 buffers
+  std::vector<uint32_t> texels(256 * 128);
+  for (uint32_t page : kTargets) {
+    for (auto& c : texels) c = rng();
+    upload(page * 32, 4, gs::PSMCT32, 0, 0, 256, 128, texels.data(), texels.size() * 4);
+  }
+  Packet p;
+  p.ad(gs::XYOFFSET_1, gs::makeXyoffset(2048 * 16, 2048 * 16))
+      .ad(gs::SCISSOR_1, gs::makeScissor(0, 255, 0, 127))
+      .ad(gs::PRMODECONT, 1)
+      .ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1))
+      .ad(gs::TEX1_1, gs::makeTex1(0, 0, 1, 1, 0, 0, 0));
+  for (int i = 0; i < 300; ++i) {
+    const uint32_t to = kTargets[i % 3], from = kTargets[(i + 1) % 3], before = kTargets[(i + 2) % 3];
+    p.ad(gs::FRAME_1, gs::makeFrame(to, 4, gs::PSMCT32, 0))
+        .ad(gs::TEX0_1, gs::makeTex0(from * 32, 4, gs::PSMCT32, 8, 7, 1, 0));
+    const uint32_t x = rng() % 200, y = rng() % 80, w = 8 + rng() % 48, h = 8 + rng() % 48;
+    const uint32_t u = rng() % 256, v = rng() % 128;
+    p.ad(gs::PRIM, gs::PRIM_SPRITE | 0x150)   // textured, blended, UV
+        .ad(gs::ALPHA_1, gs::makeAlpha(0, 1, 2, 1, rng() % 256))
+        .ad(gs::RGBAQ, rng() | 0x40404040u)
+        .ad(gs::UV, gs::makeUv(u * 16, v * 16))
+        .ad(gs::XYZ2, gs::makeXyz(px(2048 + x), px(2048 + y), 0))
+        .ad(gs::UV, gs::makeUv((u + w) * 16 + rng() % 16, (v + h) * 16 + rng() % 16))
+        .ad(gs::XYZ2, gs::makeXyz(px(2048 + x + w), px(2048 + y + h), 0));
+    p.ad(gs::PRIM, gs::PRIM_TRIANGLE).ad(gs::RGBAQ, rng());
+    for (int k = 0; k < 3; ++k) p.ad(gs::XYZ2, gs::makeXyz(px(2048 + rng() % 256), px(2048 + rng() % 128), 0));
+    if (i % 25 == 24) {   // an upload over pixels the batch before drew
+      p.send();
+      std::vector<uint32_t> patch(16 * 16);
+      for (auto& c : patch) c = rng();
+      upload(before * 32, 4, gs::PSMCT32, rng() % 240, rng() % 112, 16, 16, patch.data(), patch.size() * 4);
+    }
+  }
+  p.send();
+  gs::finish();
+  return std::vector<uint8_t>(gs::vram(), gs::vram() + gs::kVramBytes);
+}
+
+TEST(Tiles, SmallBatchesDrawnApartKeepTheirOrder) {
+  const std::vector<uint8_t> one = pingPong(1);
+  const uint64_t batchesBefore = gs::rasterStats().batches;
+  const std::vector<uint8_t> many = pingPong(8);
+  EXPECT_GE(gs::rasterStats().batches - batchesBefore, 300u);
+  gs::setRasterThreads(0);
+  size_t firstDiff = 0;
+  while (firstDiff < one.size() && one[firstDiff] == many[firstDiff]) ++firstDiff;
+  EXPECT_EQ(firstDiff, one.size()) << "first difference at byte " << firstDiff;
+}
+
+}  // namespace

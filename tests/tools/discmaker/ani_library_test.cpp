@@ -163,6 +163,9 @@ TEST(AniLibraries, CheckCatchesBrokenRules) {
         {"286: translate byte is not the one the action starters rely on", clip(286) + 9, {1}},
         {"354: header distance differs from the root's travel", clip(354) + 14, {0, 0x02}},
         {"286: its loco style's speeds are not", clip(327) + 14, {0, 0x01}},
+        // What the locked post-up relies on.
+        {"140: must loop for the action starters", rec + 50 * 140 + 4, {2, 0}},
+        {"304: a defender's lock transition must start at the lock offset", clip(304) + 22, {0, 0, 0, 0, 0, 0}},
         // What the dunk and lay-up tables measure.
         {"100: a dunk or lay-up needs the ball-handled flag", rec + 50 * 100 + 4, {2, 0}},
         {"87: a dunk or lay-up lets the ball go between its first and last jump frames", rec + 50 * 87 + 28, {38, 0}},

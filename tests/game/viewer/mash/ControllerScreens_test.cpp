@@ -193,6 +193,15 @@ TEST_F(ControllerScreensTest, AHeldKeyRepeatsAfterSixFramesThenFourThenTwo) {
   EXPECT_NE(Lock(1), last);
 }
 
+TEST_F(ControllerScreensTest, OfButtonsPressedTogetherOnlyTheLowestCodeActs) {
+  // Left (code 0) puts a port in the middle on the away team; right (code 1) would move it back.
+  OperateMenuSystem(2, 0, PAD_LEFT | PAD_RIGHT, -1);
+  Arrive();
+  EXPECT_EQ(Team(2), 1);
+  OperateMenuSystem(2, 0, PAD_LEFT | PAD_RIGHT, -1);  // still held: no new press, no repeat yet
+  EXPECT_EQ(Team(2), 1);
+}
+
 TEST_F(ControllerScreensTest, ThePlayerControlsOpenTheAdvancedOnesWithSquare) {
   g_menuSystem = MenuSystem();
   g_menuSystem.PushScreen("player controls");

@@ -411,6 +411,72 @@ TEST_F(LibraryScreens, TeamStatisticsTitleAndBackButton) {
   EXPECT_EQ(text(screen, "score0"), std::to_string(GameGlobals::GetPoints(0)));
 }
 
+TEST_F(LibraryScreens, PlayerStatsWalkTheRosterAndThePlayerOfTheGameIsTheBetterStandout) {
+  PlayerStatsMenu stats;
+  stats.init();  // no owner: the home team
+  EXPECT_EQ(text(stats, "titleText"), "Player Stats");
+  char prev[] = "prev_player", next[] = "next_player", team[] = "team";
+  stats.getEvent(prev);
+  EXPECT_EQ(stats.m_selected[0], 11) << "down from the first wraps to the last roster position";
+  stats.getEvent(next);
+  stats.getEvent(next);
+  EXPECT_EQ(text(stats, "lastname"), "Bo");
+  EXPECT_EQ(text(stats, "position"), "Small Forward");
+  EXPECT_EQ(text(stats, "jerseynum"), "#11");
+  stats.getEvent(team);
+  EXPECT_EQ(stats.m_team, 1);
+  EXPECT_EQ(text(stats, "lastname"), "Ike") << "each team keeps its own selection";
+  EXPECT_EQ(text(stats, "teamcity"), "Betaville");
+
+  const struct {
+    const char *what;
+    int homePoints, awayPoints;  // two-pointers made by roster position 2 of each team
+    int team, selected;
+  } cases[] = {
+      {"home ahead", 3, 1, 0, 2},
+      {"a tie goes to the away standout", 2, 2, 1, 2},
+      {"away ahead", 0, 4, 1, 2},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int side = 0; side < 2; ++side) overlay->m_playerGameStat[side][2].reset();
+    overlay->m_playerGameStat[0][2].add(StatTwoMade, c.homePoints);
+    overlay->m_playerGameStat[1][2].add(StatTwoMade, c.awayPoints);
+    PlayerOfGameMenu best;
+    best.init();
+    EXPECT_EQ(best.m_team, c.team);
+    EXPECT_EQ(best.m_selected[c.team], c.selected);
+    EXPECT_EQ(text(best, "titleText"), "Player Of The Game");
+    for (int button : {ButtonCross, ButtonLeft, ButtonSquare}) EXPECT_EQ(best.handleKeyPress(button, 0), MenuNoAction);
+    EXPECT_EQ(best.m_selected[c.team], c.selected) << "only triangle acts";
+  }
+}
+
+TEST_F(LibraryScreens, TheStrategyScreenTogglesThePressingTeamsAutomaticSubstitutions) {
+  int8_t teams[kControllerPorts];
+  std::memcpy(teams, overlay->m_controllerTeam, sizeof teams);
+  overlay->m_controllerTeam[2] = 1, overlay->m_controllerTeam[3] = -1;
+  overlay->m_teamSettings[0].m_autoSubstitution = overlay->m_teamSettings[1].m_autoSubstitution = 0;
+  StrategyMenu screen;
+  screen.reset();
+  const unsigned sounds = soundFX.m_triggered[SfxMenuValue];
+  EXPECT_EQ(screen.handleKeyPress(ButtonLeft, 2), MenuNoAction);
+  EXPECT_EQ(overlay->m_teamSettings[1].m_autoSubstitution, 1);
+  EXPECT_EQ(overlay->m_teamSettings[0].m_autoSubstitution, 0);
+  screen.handleKeyPress(ButtonRight, 2);
+  EXPECT_EQ(overlay->m_teamSettings[1].m_autoSubstitution, 0) << "left and right both toggle";
+  screen.handleKeyPress(ButtonRight, 3);
+  EXPECT_EQ(overlay->m_teamSettings[0].m_autoSubstitution + overlay->m_teamSettings[1].m_autoSubstitution, 0)
+      << "a controller on no team changes nothing";
+  EXPECT_EQ(soundFX.m_triggered[SfxMenuValue], sounds + 3);
+  g_menuSystem.m_ownerPad = 2;
+  overlay->m_teamSettings[1].m_autoSubstitution = 1;
+  EXPECT_EQ(text(screen, "autosub"), "On");
+  g_menuSystem.m_ownerPad = 3;
+  EXPECT_EQ(text(screen, "autosub"), "Off") << "no team: the home team's";
+  std::memcpy(overlay->m_controllerTeam, teams, sizeof teams);
+}
+
 TEST_F(LibraryScreens, TheShotChartCountsTheFilteredShotsAndGivesTheCameraBack) {
   auto shot = [](int side, int roster, int period, bool made, bool three) {
     return ShotRecord{uint32_t(roster | period << 8 | int(made) << 16 | int(three) << 20 | side << 24), 0, 0};

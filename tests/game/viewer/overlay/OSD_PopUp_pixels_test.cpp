@@ -13,6 +13,7 @@
 #include "game/viewer/overlay/OSD.h"
 #include "game/viewer/overlay/OSD_PopUp.h"
 #include "game/viewer/overlay/PhotoManager.h"
+#include "tests/game/viewer/overlay/club_block.h"
 #include "tests/game/viewer/overlay/osd_fixture.h"
 #include "tests/libraries/graphics/render_gs_fixture.h"
 #include "tests/support/golden_png.h"
@@ -22,11 +23,6 @@
 #include "tools/discmaker/stats_writer.h"
 
 namespace {
-
-void copyText(char *to, size_t size, const std::string &from) {
-  std::memset(to, 0, size);
-  std::memcpy(to, from.data(), std::min(size - 1, from.size()));
-}
 
 class PopUpPixels : public osd_test::OsdState, public rendgs_test::RenderRig {
  protected:
@@ -62,26 +58,9 @@ class PopUpPixels : public osd_test::OsdState, public rendgs_test::RenderRig {
     OsdState::TearDown();
   }
 
-  // Home: the table's first club, away its second, line-up slot k holding roster slot k.
+  // The clubs of the disc tool's table, and its playbook.
   void fillBlock() {
-    for (int side = 0; side < kTeams; ++side) {
-      const dm::ClubRow &club = m_table.clubs[size_t(side)];
-      overlay->m_teamId[side] = int16_t(club.id);
-      TeamRecord &t = TeamInfo[side];
-      copyText(t.m_city, sizeof t.m_city, club.city);
-      copyText(t.m_nickname, sizeof t.m_nickname, club.nickname);
-      copyText(t.m_abbreviation, sizeof t.m_abbreviation, club.abbreviation);
-      for (int c = 0; c < 3; ++c) t.m_colour[c] = uint8_t(club.colour[size_t(c)]);
-      for (int k = 0; k < kRosterSize; ++k) {
-        t.m_lineup[k] = int16_t(k);
-        const dm::PlayerRow &row = m_table.players[size_t(club.roster[size_t(k)])];
-        GamePlayerData &p = PlayerInfo[side][k];
-        p.m_playerId = uint16_t(row.id);
-        copyText(p.m_firstName, sizeof p.m_firstName, row.first);
-        copyText(p.m_lastName, sizeof p.m_lastName, row.last);
-        p.m_shirtNumber = int8_t(row.shirt);
-      }
-    }
+    osd_test::fillClubs(m_table);
     dm::Bytes book;
     std::string why;
     ASSERT_TRUE(dm::loadPlaybook(book, why)) << why;

@@ -1,0 +1,98 @@
+// Decoded texture levels against the memory they were read from, texel by texel, for every format,
+// over bases inside a page, levels wider than their buffer and buffers that wrap past the end of
+// memory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "platform/gs/texture.h"
+#include "tests/platform/gs/gs_fixture.h"
+
+namespace {
+
+using namespace gstest;
+
+class TextureLevel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gs::reset();
+    gs::textureCacheClear();
+    std::mt19937 rng(11);
+    for (uint32_t i = 0; i < gs::kVramBytes; ++i) gs::vram()[i] = uint8_t(rng() >> 7);
+    for (uint16_t& h : gs::clutBuffer().half) h = uint16_t(rng());
+  }
+  void TearDown() override { gs::textureCacheClear(); }
+};
+
+// What texel (x, y) must decode to: the stored bits, expanded as the format says.
+uint32_t expected(const gs::Layout& l, uint32_t tbp, uint32_t tbw, uint32_t x, uint32_t y, uint64_t texa) {
+  const uint32_t raw = gs::readUnit(l, l.address(tbp, tbw, x, y));
+  switch (l.unit) {
+    case gs::Unit::Word: return raw;
+    case gs::Unit::Word24: return gs::expand24(raw, texa);
+    case gs::Unit::Half: return gs::expand16(raw, texa);
+    default: {   // indexed, with a 32-bit CLUT at CSA 0
+      const gs::ClutBuffer& c = gs::clutBuffer();
+      return uint32_t(c.half[raw]) | uint32_t(c.half[256 + raw]) << 16;
+    }
+  }
+}
+
+TEST_F(TextureLevel, EveryFormatDecodesWhatMemoryHolds) {
+  const uint32_t formats[] = {gs::PSMCT32, gs::PSMCT24, gs::PSMCT16, gs::PSMCT16S, gs::PSMT8,
+                              gs::PSMT4,   gs::PSMT8H,  gs::PSMT4HL, gs::PSMT4HH,  gs::PSMZ32};
+  struct Case {
+    uint32_t tbp, tbw, tw, th;
+    const char* what;
+  };
+  const Case cases[] = {
+      {64 * 32, 4, 8, 6, "as wide as its buffer"},
+      {100 * 32 + 7, 2, 9, 8, "wider than its buffer, base inside a page"},
+      {70 * 32, 10, 10, 9, "a 1024 x 512 level over a 640-wide frame"},
+      {16383 - 40, 1, 8, 8, "wrapping past the end of memory"},
+      {3 * 32, 0, 7, 7, "buffer width 0"},
+  };
+  const uint64_t texa = 0x00000060'000080A0ull;
+  for (uint32_t psm : formats)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "psm " << psm << ": " << c.what);
+      const gs::Layout& l = *gs::layoutFor(psm);
+      const uint32_t w = 1u << c.tw, h = 1u << c.th;
+      const uint64_t tex0 = gs::makeTex0(c.tbp, c.tbw, psm, c.tw, c.th, 1, 0);
+      const auto level = gs::textureLevel(c.tbp, c.tbw, psm, w, h, tex0, texa);
+      ASSERT_EQ(level->width, w);
+      ASSERT_EQ(level->height, h);
+      ASSERT_GE(level->texels.size(), size_t(w) * h);
+      uint32_t wrong = 0;
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+          if (level->texels[size_t(y) * w + x] != expected(l, c.tbp, c.tbw, x, y, texa) && ++wrong <= 3)
+            ADD_FAILURE() << "texel (" << x << ", " << y << ")";
+      EXPECT_EQ(wrong, 0u);
+    }
+}
+
+// A place whose picture is new every time (a render target) stops being looked for by its blocks and
+// is looked for again now and then: whichever way, each level holds what memory holds, also when the
+// picture comes back to one decoded before.
+TEST_F(TextureLevel, PicturesNewEachTimeDecodeWhatMemoryHolds) {
+  const uint32_t tbp = 200 * 32, psm = gs::PSMCT16;
+  const gs::Layout& l = *gs::layoutFor(psm);
+  const uint64_t tex0 = gs::makeTex0(tbp, 1, psm, 6, 6, 1, 0), texa = 0x00000080'00000080ull;
+  gs::PageSet page;
+  page.set(200);
+  uint8_t* first = gs::vram() + size_t(tbp) * gs::kBlockBytes;
+  const uint8_t original = *first;
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    *first = round % 5 == 4 ? original : uint8_t(original ^ (round + 1));
+    gs::notePagesWritten(page);
+    const auto level = gs::textureLevel(tbp, 1, psm, 64, 64, tex0, texa);
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x)
+        ASSERT_EQ(level->texels[y * 64 + x], expected(l, tbp, 1, x, y, texa)) << x << ", " << y;
+  }
+}
+
+}  // namespace
