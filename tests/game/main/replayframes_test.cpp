@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kSeed = 35;
+constexpr int kSeed = 52;
 constexpr int kLatestWipe = 8000;   // beyond this the seed is no longer a good one for these tests
 constexpr int kSwooshSound = 45;    // in the general bank
 constexpr int kFrameSamples = 1602;  // a frame of the 48 kHz mix, rounded up
