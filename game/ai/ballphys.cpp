@@ -677,6 +677,35 @@ bool t_BallPhysic::Launch(float heading) {
   return CheckVelocity();
 }
 
+namespace {
+// A release nearer the rim centre than this, below the ring, rises into the ring from underneath
+// on a shot's arc (the ring's reach is its radius and the ball's; the rest is the arc's margin).
+constexpr float kReleaseClearOfRim = 28.0f;
+}  // namespace
+
+Vec3 t_BallPhysic::ShotReleaseClearOfRim(const Vec3 &hand, const Vec3 &rim) {
+  Vec3 at = hand;
+  float dx = at.x - rim.x, dz = at.z - rim.z;
+  const float r = std::sqrt(dx * dx + dz * dz);
+  if (at.y < rim.y && r < kReleaseClearOfRim) {
+    // Straight out from the rim centre (toward mid-court from right under it).
+    if (r < 1e-3f) dx = -Sign(rim.x), dz = 0.0f;
+    const float k = kReleaseClearOfRim / (r < 1e-3f ? 1.0f : r);
+    at.x = rim.x + dx * k;
+    at.z = rim.z + dz * k;
+  }
+  // Never into the glass; a release moved back to the board's face goes out to the side instead.
+  if (std::fabs(at.x) > m_boardMin.x) {
+    at.x = std::copysign(m_boardMin.x, at.x);
+    const float bx = at.x - rim.x, bz = at.z - rim.z;
+    if (at.y < rim.y && bx * bx + bz * bz < kReleaseClearOfRim * kReleaseClearOfRim) {
+      const float side = at.z - rim.z < 0.0f ? -1.0f : 1.0f;
+      at.z = rim.z + side * std::sqrt(kReleaseClearOfRim * kReleaseClearOfRim - bx * bx);
+    }
+  }
+  return at;
+}
+
 int t_BallPhysic::CalculateJumpShot(const Vec3 &aim) {
   const float d = CalcDistance(aim), dy = aim.y - m_position.y;
   const float n = 1.03f * float(t_Physic::GetShotFrames(d + dy));

@@ -65,6 +65,8 @@ class t_BallPhysic {
 
   // Launches. The shots and passes aim at a point; the free throw is given its launch.
   int CalculateJumpShot(const Vec3 &aim);
+  // Where a shot held at `hand` leaves from: in front of the glass and out of the ring's reach.
+  static Vec3 ShotReleaseClearOfRim(const Vec3 &hand, const Vec3 &rim);
   int CalculateLayupShot(const Vec3 &aim);
   int SetFreeThrow(Vec3 &aim, float speed, float yVelocity, float heading);
   int GetPassBallFrames(float x, float z) const;

@@ -266,7 +266,7 @@ Vec3 t_BlockShotSkill::PredictBallLocation(t_Player *shooter, int ticks) {
   practice.ZeroBall();
   practice.ResetBall();
   practice.m_active = 1;
-  practice.m_position = practice.m_previousPosition = x;
+  practice.m_position = practice.m_previousPosition = t_BallPhysic::ShotReleaseClearOfRim(x, rim);
   practice.CalculateJumpShot(rim);
   for (int i = 0; i < ticks; ++i) practice.Move();
   return practice.m_position;

@@ -71,10 +71,7 @@ void PlaceBallInShootingHand(t_Player *p, t_Ball *ball) {
   const int clip = p->m_action.m_animation;
   const Vec3 root = model->GetKinematics()->m_location;
   const Vec3 hand = t_AnimPhysic::GetReleaseBallTrans(p, clip, p->m_action.m_hand, p->m_playerPhysic.m_facing);
-  Vec3 at = root + hand;
-  // A shooter under the basket would put the ball into the glass: it leaves from the board's face.
-  if (std::fabs(at.x) > t_BallPhysic::m_boardMin.x) at.x = std::copysign(t_BallPhysic::m_boardMin.x, at.x);
-  ball->m_physic.m_position = at;
+  ball->m_physic.m_position = t_BallPhysic::ShotReleaseClearOfRim(root + hand, t_Basket::GetPosition(p));
   if (host::traceEnabled()) {
     const Vec3 d = ball->m_physic.m_position - t_Basket::GetPosition(p);
     host::trace("jump release player %d clip %d ball %.1f %.1f %.1f from rim", p->m_index, clip, d.x, d.y, d.z);

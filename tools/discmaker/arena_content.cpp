@@ -1,6 +1,7 @@
 #include "tools/discmaker/arena_content.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -227,6 +228,72 @@ std::vector<IesRecord> crowdSectionRecords() {
     }
     records.push_back(iesMesh(s.name, "CROWDS", m));
   }
+  return records;
+}
+
+std::vector<IesRecord> hallRecords() {
+  using namespace mesh;
+  IesMaterial banner = material({0.85f, 0.2f, 0.2f});
+  banner.transparency = 0.5f;
+  IesMaterial ring = material({1, 1, 0.85f});
+  ring.transparency = 0.6f;
+  std::vector<IesRecord> records = {
+      iesMaterial("domeMat", material({0.12f, 0.13f, 0.18f})), iesMaterial("buildingMat", material({0.3f, 0.28f, 0.3f})),
+      iesMaterial("trussMat", material({0.4f, 0.4f, 0.42f})),  iesMaterial("speakerMat", material({0.1f, 0.1f, 0.11f})),
+      iesMaterial("bannerMat", banner),                         iesMaterial("ringMat", ring),
+      iesTransform("DOME", "root", {}),                         iesTransform("Buildings", "root", {}),
+      iesTransform("ROOFSTUFF", "root", {}),                    iesTransform("OVERHEADS", "root", {}),
+      iesTransform("ALPHAGRP", "root", {}),                     iesTransform("REFLALPHA", "root", {})};
+  auto boxes = [&](const std::string &name, const char *group, const char *mat, const std::vector<std::array<V3, 2>> &segments,
+                   float w, float d) {
+    MeshBuilder b;
+    b.mesh.format = kIesPosition | kIesNormal | kIesUV;
+    const int g = b.group(mat);
+    for (const auto &s : segments) b.box(g, s[0], s[1], w, d);
+    records.push_back(iesMesh(name, group, b.finish()));
+  };
+  // The dome: rings of quads facing in, 160 ft out, from the top of the stands to its crown.
+  {
+    MeshBuilder b;
+    b.mesh.format = kIesPosition | kIesNormal | kIesUV;
+    const int g = b.group("domeMat");
+    constexpr int kSegments = 24, kRings = 6;
+    constexpr float kRadius = 160, kPi = 3.14159265f;
+    auto at = [&](int i, int j) {
+      const float a = 2 * kPi * float(i) / kSegments, e = 0.5f * kPi * float(j) / kRings;
+      const V3 p{kRadius * std::cos(e) * std::cos(a), 30 + 60 * std::sin(e), kRadius * std::cos(e) * std::sin(a)};
+      return b.vertex(p, {0, -1, 0}, {float(i) / kSegments, float(j) / kRings});
+    };
+    for (int j = 0; j < kRings; ++j)
+      for (int i = 0; i < kSegments; ++i) {
+        const int v0 = at(i, j), v1 = at(i + 1, j), v2 = at(i + 1, j + 1), v3 = at(i, j + 1);
+        b.quad(g, v0, v1, v2, v3);
+        b.quad(g, v0, v3, v2, v1);
+      }
+    records.push_back(iesMesh("domeShape", "DOME", b.finish()));
+  }
+  boxes("buildingsShape", "Buildings", "buildingMat",
+        {{V3{-60, 0, 130}, V3{-60, 40, 130}}, {V3{50, 0, -135}, V3{50, 55, -135}}, {V3{125, 0, 20}, V3{125, 35, 20}}}, 12, 10);
+  boxes("trussShape", "ROOFSTUFF", "trussMat",
+        {{V3{-40, 48, -40}, V3{40, 48, -40}}, {V3{-40, 48, 0}, V3{40, 48, 0}}, {V3{-40, 48, 40}, V3{40, 48, 40}}}, 0.6f, 0.6f);
+  boxes("speakerShape", "OVERHEADS", "speakerMat", {{V3{0, 40, -3}, V3{0, 40, 3}}}, 2.5f, 2.5f);
+  // Banners hung over both ends, and the ring under the speakers, each quad both ways.
+  auto panels = [&](const std::string &name, const char *group, const char *mat, const std::vector<std::array<V3, 4>> &quads) {
+    MeshBuilder b;
+    b.mesh.format = kIesPosition | kIesNormal | kIesUV;
+    const int g = b.group(mat);
+    for (const auto &q : quads) {
+      int v[4];
+      for (int k = 0; k < 4; ++k) v[k] = b.vertex(q[size_t(k)], {0, 1, 0}, {float(k == 1 || k == 2), float(k >= 2)});
+      b.quad(g, v[0], v[1], v[2], v[3]);
+      b.quad(g, v[0], v[3], v[2], v[1]);
+    }
+    records.push_back(iesMesh(name, group, b.finish()));
+  };
+  panels("bannerShape", "ALPHAGRP", "bannerMat",
+         {{V3{-10, 44, 56}, V3{10, 44, 56}, V3{10, 36, 56}, V3{-10, 36, 56}},
+          {V3{10, 44, -56}, V3{-10, 44, -56}, V3{-10, 36, -56}, V3{10, 36, -56}}});
+  panels("ringShape", "REFLALPHA", "ringMat", {{V3{-4, 37, -4}, V3{4, 37, -4}, V3{4, 37, 4}, V3{-4, 37, 4}}});
   return records;
 }
 

@@ -41,6 +41,12 @@ Bytes crowdFile(int set);
 // One 24-frame sign record for each arena number 0 to `arenas` - 1.
 Bytes crowdSignFile(int arenas);
 
+// The hall around the stands, each group with a material of its own: "DOME" (the roof's inside, a
+// low hemisphere far out), "Buildings" (blocks beyond the walls), "ROOFSTUFF" (trusses across the
+// roof), "OVERHEADS" (a speaker cluster over the centre), "ALPHAGRP" (translucent banners over the
+// ends) and "REFLALPHA" (a translucent ring under the cluster). Model frame.
+std::vector<IesRecord> hallRecords();
+
 // The home club's centre-court logo: "LogosUnd" (a disc of the home colour under the lines) and
 // "Logos" (the club's emblem over them), flat quads on the floor whose clear texels are cut away
 // by the alpha test. Model frame; their textures "logound.gst" and "logo.gst".

@@ -1,6 +1,7 @@
 #include "tools/discmaker/model_content.h"
 #include "tools/discmaker/overlay_content.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -79,7 +80,9 @@ std::vector<IesRecord> courtRecords() {
   MeshBuilder floor;
   floor.mesh.format = kIesPosition | kIesColor | kIesUV;
   const int g = floor.group("floorMat");
-  const int cols = 6, rows = 10;
+  // Three-foot cells: the renderer drops a whole triangle once a corner passes its guard band or
+  // the near plane (under or behind a low camera), so no visible piece of floor may reach that far.
+  const int cols = int(2 * kArenaHalfWidth / 3), rows = int(2 * kArenaHalfLength / 3);
   // Room behind the baselines for the photographers and bystanders.
   const float halfX = kArenaHalfWidth, halfZ = kArenaHalfLength;
   for (int r = 0; r <= rows; ++r)
@@ -107,15 +110,24 @@ std::vector<IesRecord> courtRecords() {
   stands.mesh.format = kIesPosition | kIesColor | kIesUV;
   const int sg = stands.group("standMat");
   const V4 seats{0.25f, 0.3f, 0.5f, 1}, wall{0.35f, 0.35f, 0.4f, 1};
-  // A quad from the edge a..b at height y0 stepping out by `out` to height y1, both faces.
+  // A slope from the edge a..b at height y0 stepping out by `out` to height y1, both faces, in
+  // pieces of about 10 by 10 feet: a triangle reaching under or behind a camera close to the
+  // stands would be dropped whole by the renderer.
   auto slope = [&](V3 a, V3 b, V3 out, float y0, float y1, V4 colour) {
-    const V3 c = add(b, out), d = add(a, out);
-    const int v0 = stands.vertex({a.x, y0, a.z}, {0, 1, 0}, {0, 0}, colour);
-    const int v1 = stands.vertex({b.x, y0, b.z}, {0, 1, 0}, {1, 0}, colour);
-    const int v2 = stands.vertex({c.x, y1, c.z}, {0, 1, 0}, {1, 1}, colour);
-    const int v3 = stands.vertex({d.x, y1, d.z}, {0, 1, 0}, {0, 1}, colour);
-    stands.quad(sg, v0, v1, v2, v3);
-    stands.quad(sg, v0, v3, v2, v1);
+    const float length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z));
+    const float depth = std::sqrt(out.x * out.x + out.z * out.z + (y1 - y0) * (y1 - y0));
+    const int n = std::max(1, int(std::ceil(length / 10))), m = std::max(1, int(std::ceil(depth / 10)));
+    auto at = [&](int i, int j) {
+      const float s = float(i) / float(n), t = float(j) / float(m);
+      const V3 p{a.x + (b.x - a.x) * s + out.x * t, y0 + (y1 - y0) * t, a.z + (b.z - a.z) * s + out.z * t};
+      return stands.vertex(p, {0, 1, 0}, {s, t}, colour);
+    };
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < n; ++i) {
+        const int v0 = at(i, j), v1 = at(i + 1, j), v2 = at(i + 1, j + 1), v3 = at(i, j + 1);
+        stands.quad(sg, v0, v1, v2, v3);
+        stands.quad(sg, v0, v3, v2, v1);
+      }
   };
   const V3 corner[4] = {{-halfX, 0, -halfZ}, {halfX, 0, -halfZ}, {halfX, 0, halfZ}, {-halfX, 0, halfZ}};
   const V3 outward[4] = {{0, 0, -40}, {40, 0, 0}, {0, 0, 40}, {-40, 0, 0}};
@@ -179,6 +191,7 @@ std::vector<IesRecord> courtRecords() {
   for (IesRecord &r : jumboRecords()) records.push_back(std::move(r));
   for (IesRecord &r : lightRecords()) records.push_back(std::move(r));
   for (IesRecord &r : logoRecords()) records.push_back(std::move(r));
+  for (IesRecord &r : hallRecords()) records.push_back(std::move(r));
   return records;
 }
 

@@ -207,13 +207,17 @@ void LensFlare::CalcArea(const Mat4 &screenTransform) {
   m_onScreen = 1;
 }
 
-void LensFlare::CalcStrength(const Vec3 &eye, const Vec3 &viewDirection) {
+void LensFlare::CalcStrength(const Vec3 &eye, const Vec3 &viewDirection, bool fromCourtCentre) {
   const float a = viewDirection.dot((m_position - eye).normalizedOrZero());
   if (a < kOnAxis) {
     m_strength = 0.0f;
     return;
   }
   const float s = std::min(1.0f, (a - kOnAxis) / (1.0f - kOnAxis));
+  if (!fromCourtCentre) {
+    m_strength = s;
+    return;
+  }
   const float b = viewDirection.dot(m_position.normalizedOrZero());
   const float f = b < kFromCentre ? 0.0f : (b - kFromCentre) / (1.0f - kFromCentre);
   m_strength = std::min(1.0f, s * f);
@@ -345,8 +349,13 @@ void LensFlare::draw(IeRenderVU *r, float factor) {
   CalcArea(r->screenTransform());
   if (!m_onScreen) return;
   CalcSeries();
-  CalcStrength(m_camera->worldLocation(), m_camera->worldDirection());
+  // This flare moves with its user in its camera's own space (the logo wipe's, whose camera
+  // looks back toward the origin): the court centre's factor would keep it dark always.
+  CalcStrength(m_camera->worldLocation(), m_camera->worldDirection(), false);
   if (m_strength == 0.0f) return;
+  // The page's clear texels cut away, as the manager's passes do: the renderer's own alpha test
+  // passes nothing.
+  r->setAlphaTest(IeRenderVU::AlphaNotEqual, 0.0f, IeRenderVU::FailKeep);
   r->enableDither(false);
   r->setRenderSurface(g_flare->constrBmp, 0);
   r->set2DOffscreenView();

@@ -35,8 +35,9 @@ class LensFlare {
   // camera and within 32 pixels of the screen.
   void CalcArea(const Mat4 &screenTransform);
   // From the camera's eye and view direction: 0 off the view axis by 47 degrees or more, and
-  // weaker as the light's own direction from the court centre turns from the view.
-  void CalcStrength(const Vec3 &eye, const Vec3 &viewDirection);
+  // weaker as the light's own direction from the court centre turns from the view (left out for
+  // a flare that is not one of the court's lights).
+  void CalcStrength(const Vec3 &eye, const Vec3 &viewDirection, bool fromCourtCentre = true);
   // The sprites' screen positions.
   void CalcSeries();
   // All three, as the flare manager runs them before sampling.

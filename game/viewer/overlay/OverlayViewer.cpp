@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/viewer/FrameViewer.h"
 #include "game/viewer/Replay.h"
 #include "game/viewer/cdloc.h"
 #include "game/viewer/mash/MenuSystem.h"
@@ -140,6 +141,9 @@ void OverlayViewer::Draw() {
     m_screenTrans->draw(&s_rendVU);
     s_rendVU.flushQueue(false);
     s_rendVU.finished();
+    // The logo's flare draws through the construction surface: its graphics memory goes back
+    // before the pictures of the 2-D layer need room, as after the scene's own frame.
+    ConstrSurf::Flush(0);
   }
   const bool tags = TagsShown(s_stateFlags);
   if (tags && m_nameTags)

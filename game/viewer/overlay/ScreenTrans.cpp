@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/viewer/BaseViewer.h"
+#include "game/viewer/arena/ArenaViewer.h"
 #include "game/viewer/arena/LensFlare.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/Mesh.h"
@@ -30,14 +31,16 @@ const Vec3 ScreenTrans::s_shapeColors[kShapes] = {
 
 namespace {
 const char *const kShapeNames[ScreenTrans::kShapes] = {"invigShape4", "invigShape5", "invigShape6", "invigShape7"};
-}
+
+// The arena viewer's flare for the transition; none without an arena viewer.
+LensFlare *arenaFlare() { return ArenaViewer::s_av ? ArenaViewer::s_av->m_transFlare : nullptr; }
+}  // namespace
 
 ScreenTrans::ScreenTrans(int /*shaderType*/) {
   g_st = this;
   setupCamera();
   m_root = new IeTransform;
-  // The arena's lens flare would follow the logo; the arena viewer lends none yet.
-  m_flare = nullptr;
+  m_flare = arenaFlare();
   m_frame = 0;
   s_enabled = 0;
   s_mode = 0;
@@ -137,13 +140,16 @@ void ScreenTrans::draw(IeRenderVU *vu) {
     return;
   }
   if (s_enabled) {
+    // The arena viewer makes its flare afresh whenever it loads its effects and takes it with it
+    // when it goes: the one it holds now, never one kept from an earlier load.
+    m_flare = arenaFlare();
     update();
     m_camera->setRenderView(vu);
     // In front of everything the frame holds: the scene's depths (from another camera's range, or
     // a dissolve's screen quad) would hide the logo's nearer pixels.
     vu->clearZ(0);
     m_root->draw(vu);
-    // The flare draws with the arena's flare pages once the arena viewer lends one.
+    if (m_flare) m_flare->draw(vu, m_flareAlpha);
     BaseViewer::s_camera.setRenderView(vu);
     ++m_frame;
   }

@@ -45,7 +45,7 @@ class ScreenTrans {
   ReflShader *m_reflShader = nullptr;
   IeMesh *m_shapes[kShapes] = {};
   IeCamera *m_camera = nullptr;
-  LensFlare *m_flare = nullptr;
+  LensFlare *m_flare = nullptr;  // the arena viewer's transition flare; null without an arena viewer
   Vec3 m_flarePos;
   int32_t m_frame = 0;
   int32_t m_frames = 0;

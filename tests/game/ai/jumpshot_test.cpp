@@ -61,6 +61,8 @@ class JumpShotTest : public ActionTest {
     for (int i = 0; i < limit && shooter->m_action.IsAction(t_Action::ActionShot); ++i) Step();
   }
 
+  void ExpectMadeShotDropsIn(float out, float across, int style);
+
   t_Player *shooter = nullptr;
   float dir = 1.0f;
   Vec3 rim;
@@ -298,41 +300,55 @@ TEST_F(JumpShotTest, JumpHeightByRating) {
 
 }  // namespace
 
+// A made jump shot from `out` in toward mid-court and `across` in toward the sideline of the rim
+// centre: the ball leaves from above the head and drops through the ring.
+void JumpShotTest::ExpectMadeShotDropsIn(float out, float across, int style) {
+  SCOPED_TRACE(testing::Message() << out << " in out, " << across << " across");
+  Ready(10.0f);
+  const Vec3 at(rim.x - dir * out, 0.0f, across);
+  PlaceAt(*shooter, at, t_Physic::ClampDirection(t_Physic::CalcDirection(at, rim)));
+  shooter->m_shotPercentage = 200;  // made whatever the difficulty
+  shooter->m_action.ClearAction();
+  ASSERT_EQ(Skill()->ShootBall(1, style), 1);
+  t_BallPhysic &ball = t_Ball::g_gameBall.m_physic;
+  for (int i = 0; i < 120 && !Launched(); ++i) {
+    // The held ball goes where the match's body puts it.
+    ball.m_position = shooter->m_model->GetBallInHandWorldLocation(false, false, HumanModel::BallHandBall);
+    Step();
+  }
+  ASSERT_TRUE(Launched());
+  EXPECT_GT(ball.m_position.y, 90.0f) << "released from the hand, above the head";
+  bool through = false;
+  for (int i = 0; i < 150 && !through && ball.m_position.y > ball.m_radius; ++i) {
+    ball.Update();
+    through = ball.m_throughRim != 0;
+  }
+  EXPECT_TRUE(through) << "the ball ended at " << ball.m_position.x - rim.x << " " << ball.m_position.y << " "
+                       << ball.m_position.z - rim.z << " from the rim";
+  ball.m_inNet = 0;
+  RunOut();
+}
+
 // A jump shot the decision makes goes through the ring from anywhere: the ball leaves from the
 // shooting hand, not from where the match's body holds it (at the root, four feet lower), from which
 // close shots rose into the ring from below and mid-range ones came down too flat on the far rim.
 TEST_F(JumpShotTest, AMadeJumpShotDropsThroughTheRing) {
   struct Case {
-    float out, across;  // from the rim centre toward mid-court and toward the sideline
+    float out, across;
     int style;
   };
   // From 30 in out on; a shooter behind the rim releases in front of the glass.
   const Case cases[] = {{30.0f, 0.0f, 1},  {85.0f, 0.0f, 1},  {92.0f, 20.0f, 3},  {60.0f, 60.0f, 1},
                         {150.0f, 0.0f, 1}, {0.0f, 120.0f, 1}, {250.0f, 90.0f, 1}, {-17.0f, 10.0f, 1}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.out << " in out, " << c.across << " across");
-    Ready(10.0f);
-    const Vec3 at(rim.x - dir * c.out, 0.0f, c.across);
-    PlaceAt(*shooter, at, t_Physic::ClampDirection(t_Physic::CalcDirection(at, rim)));
-    shooter->m_shotPercentage = 200;  // made whatever the difficulty
-    shooter->m_action.ClearAction();
-    ASSERT_EQ(Skill()->ShootBall(1, c.style), 1);
-    t_BallPhysic &ball = t_Ball::g_gameBall.m_physic;
-    for (int i = 0; i < 120 && !Launched(); ++i) {
-      // The held ball goes where the match's body puts it.
-      ball.m_position = shooter->m_model->GetBallInHandWorldLocation(false, false, HumanModel::BallHandBall);
-      Step();
-    }
-    ASSERT_TRUE(Launched());
-    EXPECT_GT(ball.m_position.y, 90.0f) << "released from the hand, above the head";
-    bool through = false;
-    for (int i = 0; i < 150 && !through && ball.m_position.y > ball.m_radius; ++i) {
-      ball.Update();
-      through = ball.m_throughRim != 0;
-    }
-    EXPECT_TRUE(through) << "the ball ended at " << ball.m_position.x - rim.x << " " << ball.m_position.y << " "
-                         << ball.m_position.z - rim.z << " from the rim";
-    ball.m_inNet = 0;
-    RunOut();
-  }
+  for (const Case &c : cases) ExpectMadeShotDropsIn(c.out, c.across, c.style);
+}
+
+// From under about two feet the shooting hand is below the ring and within its reach, from where
+// any arc rises into the ring from underneath: the ball leaves from just outside that reach.
+TEST_F(JumpShotTest, AMadeJumpShotFromUnderTheRimGoesIn) {
+  const struct {
+    float out, across;
+  } cases[] = {{0.0f, 0.0f},  {6.0f, 0.0f},   {12.0f, 0.0f},  {18.0f, 0.0f},  {24.0f, 0.0f}, {10.0f, 10.0f},
+               {0.0f, 18.0f}, {15.0f, -15.0f}, {-8.0f, 12.0f}, {20.0f, 12.0f}, {36.0f, 0.0f}, {0.0f, 36.0f}};
+  for (const auto &c : cases) ExpectMadeShotDropsIn(c.out, c.across, 1);
 }

@@ -3,7 +3,10 @@
 // ball and the referees hidden); the same bytes on 1 and 16 rasteriser threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "game/ai/lowmemdemo.h"
@@ -22,6 +25,8 @@
 #include "game/viewer/extras/RefereeModel.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/Display.h"
+#include "libraries/graphics/Mesh.h"
+#include "libraries/graphics/PolyGroup.h"
 #include "libraries/graphics/RenderVU.h"
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/filebuf.h"
@@ -160,6 +165,123 @@ TEST_F(ArenaFrame, FromThreeSetCameras) {
   const gs::Picture sixteen = frame(kViews[1]);
   gs::setRasterThreads(1);
   EXPECT_EQ(one.rgba, sixteen.rgba);
+}
+
+// Cameras close over the floor, looking down across it: the floor fills the lower half of the
+// picture with no hole, though the renderer drops whole triangles that reach past its guard band
+// (under and behind the camera).
+TEST_F(ArenaFrame, TheFloorHasNoHoleUnderCloseCameras) {
+  const View kClose[] = {
+      {"over_a_wing", {25, 15, -11}, {5, 0, -3}, 70},
+      {"low_at_centre", {0, 5, 0}, {12, 0, 10}, 70},
+      {"low_by_an_end", {-40, 4, 15}, {-25, 0, 5}, 80},
+  };
+  for (const View &v : kClose) {
+    SCOPED_TRACE(v.name);
+    const gs::Picture p = frame(v);
+    int holes = 0;
+    for (uint32_t y = p.height / 2; y < p.height; ++y)
+      for (uint32_t x = 0; x < p.width; ++x) holes += (p.rgba[size_t(y) * p.width + x] & 0xFFFFFFu) == 0;
+    EXPECT_EQ(holes, 0);
+  }
+}
+
+// The stands along the far side-line from a low camera on the near one: the crowd seated in a calm
+// mood, then on its feet after a moment of a wild one.
+TEST_F(ArenaFrame, TheStandsSeatedThenCheering) {
+  const View stands{"arena_stands", {0, 6, -30}, {0, 14, 60}, 70};
+  frame(stands);
+  const gs::Picture seated = frame(stands);
+  EXPECT_TRUE(golden::matchesGolden("arena_stands_seated", seated.rgba, seated.width, seated.height));
+  ArenaViewer::SetCrowdMood(Crowd::Wild);
+  for (int i = 0; i < 45; ++i) gv.Update();
+  const gs::Picture cheering = frame(stands);
+  ArenaViewer::SetCrowdMood(Crowd::Normal);
+  EXPECT_TRUE(golden::matchesGolden("arena_stands_cheering", cheering.rgba, cheering.width, cheering.height));
+  EXPECT_NE(seated.rgba, cheering.rgba);
+}
+
+// The arena's two passes in one frame, each draw named by the group whose material it draws with:
+// the dome and the buildings first (the depth cleared after them), the root (the stands), the overheads and
+// their mirror image, the roof, the crowd's cards; then the translucent group with the ring it
+// holds, and the flares over all.
+TEST_F(ArenaFrame, TheTwoPassesDrawTheHallGroupsInTheirOrder) {
+  ArenaViewer &av = *ArenaViewer::s_av;
+  ASSERT_NE(av.m_dome, nullptr);
+  ASSERT_NE(av.m_buildings, nullptr);
+  ASSERT_NE(av.m_roofStuff, nullptr);
+  ASSERT_NE(av.m_overheads, nullptr);
+  ASSERT_NE(av.m_overheadsMirror, nullptr);
+  ASSERT_NE(av.m_alphaGroup, nullptr);
+  ASSERT_NE(av.m_reflAlpha, nullptr);
+  EXPECT_EQ(av.m_reflAlpha->parent(), av.m_alphaGroup);
+  // The materials of the hall's meshes (found under their groups, detached from the root).
+  const struct {
+    IeNode *group;
+    const char *mesh, *label;
+  } kMeshes[] = {{av.m_dome, "domeShape", "dome"},         {av.m_buildings, "buildingsShape", "buildings"},
+                 {av.m_roofStuff, "trussShape", "roof"},   {av.m_overheads, "speakerShape", "overheads"},
+                 {av.m_alphaGroup, "bannerShape", "alpha"}, {av.m_alphaGroup, "ringShape", "ring"},
+                 {av.m_root, "standsShape", "stands"}};
+  std::map<const IeShader *, std::string> label;
+  for (const auto &m : kMeshes) {
+    auto *set = dynamic_cast<IeNodeSet *>(m.group);
+    ASSERT_NE(set, nullptr) << m.label;
+    auto *mesh = dynamic_cast<IeMesh *>(set->findNode(m.mesh));
+    ASSERT_NE(mesh, nullptr) << m.mesh;
+    for (int i = 0; i < mesh->polyGroupCount(); ++i) label[mesh->polyGroup(i)->material()] = m.label;
+  }
+  auto name = [&](const IeRenderVU::Draw &d) -> std::string {
+    if (d.call == "drawCards") return "crowd";
+    if (d.view2D) return "flare";
+    const auto it = label.find(d.shader);
+    if (it == label.end()) return "";
+    const Mat4 &w = d.model;
+    const float det = w(0, 0) * (w(1, 1) * w(2, 2) - w(1, 2) * w(2, 1)) - w(0, 1) * (w(1, 0) * w(2, 2) - w(1, 2) * w(2, 0)) +
+                      w(0, 2) * (w(1, 0) * w(2, 1) - w(1, 1) * w(2, 0));
+    // The mirror image holds the overheads and the ring under them.
+    return (it->second == "overheads" || it->second == "ring") && det < 0.0f ? "mirror" : it->second;
+  };
+  // The named draws in their order, each run of one name once.
+  auto sequence = [&](const std::vector<IeRenderVU::Draw> &draws) {
+    std::vector<std::string> seq;
+    for (const IeRenderVU::Draw &d : draws) {
+      const std::string n = name(d);
+      if (!n.empty() && (seq.empty() || seq.back() != n)) seq.push_back(n);
+    }
+    return seq;
+  };
+
+  // Facing a far-corner lamp from the centre circle: every group in view, the lamp flaring.
+  const View &v = kFlareViews[0];
+  frame(v);
+  discscene::aim(BaseViewer::s_camera, v);
+  IeRenderVU &r = BaseViewer::s_rendVU;
+  IeDisplay &d = BaseViewer::s_display;
+  d.vsync();
+  d.flip();
+  r.start();
+  BaseViewer::s_camera.setRenderView(&r);
+  r.clearCalls();
+  av.Draw();
+  const std::vector<IeRenderVU::Draw> opaque = r.draws();
+  const std::vector<std::string> calls = r.calls();
+  r.clearCalls();
+  av.DrawAlpha();
+  const std::vector<IeRenderVU::Draw> alpha = r.draws();
+  r.flushQueue(false);
+  r.finished();
+  IeRenderVU::vifQueue().wait();
+  gs::finish();
+
+  ASSERT_LT(opaque.size(), IeRenderVU::kMaxRecordedCalls);
+  ASSERT_LT(alpha.size(), IeRenderVU::kMaxRecordedCalls);
+  EXPECT_EQ(sequence(opaque), (std::vector<std::string>{"dome", "buildings", "stands", "overheads", "mirror", "roof", "crowd"}));
+  EXPECT_EQ(sequence(alpha), (std::vector<std::string>{"alpha", "ring", "flare"}));
+  // The dome behind everything: drawn without depth writes, the depth cleared after the buildings.
+  for (const IeRenderVU::Draw &dr : opaque)
+    if (name(dr) == "dome") EXPECT_NE(dr.zbuf >> 32 & 1, 0u) << "the dome writes no depth";
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "clearZ"), calls.end());
 }
 
 // The disc's arena hangs four lamps in "FLARES" and nine in "GLARES": series flares first, then

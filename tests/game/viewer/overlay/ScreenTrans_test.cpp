@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/viewer/BaseViewer.h"
+#include "game/viewer/arena/ArenaViewer.h"
 #include "game/viewer/overlay/OverlayViewer.h"
 #include "libraries/graphics/Camera.h"
 #include "libraries/graphics/Mesh.h"
@@ -107,17 +108,21 @@ TEST_F(DiscLogo, TheOverlayDrawsTheLogoInItsOwnFrameThroughItsCamera) {
   ASSERT_NE(st, nullptr);
   ASSERT_NE(ov, nullptr);
   IeRenderVU &vu = BaseViewer::s_rendVU;
+  ScreenTrans::s_mode = 0;  // the flight through the middle, its glare on screen
   st->restart(180);
   vu.clearCalls();
   ov->Draw();
+  ASSERT_NE(ArenaViewer::s_av, nullptr);
+  EXPECT_EQ(st->m_flare, ArenaViewer::s_av->m_transFlare);
   ASSERT_FALSE(vu.calls().empty());
   EXPECT_EQ(vu.calls().front(), "start");
   size_t groups = 0;
   for (const IeRenderVU::Draw &d : vu.draws()) groups += d.call.rfind("drawPolyGroup", 0) == 0;
   EXPECT_GE(groups, size_t(ScreenTrans::kShapes));
-  // The transition's camera first, the shared one again after the logo, then the frame ends.
+  // The transition's camera first, again after the glare's sprites, the shared one after them,
+  // then the frame ends.
   const std::vector<std::string> &calls = vu.calls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("updateView")), 2);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("updateView")), 3);
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls[calls.size() - 2], "flushQueue");
   EXPECT_EQ(calls.back(), "finished");
