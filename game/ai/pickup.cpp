@@ -184,7 +184,8 @@ bool t_PickupSkill::FutureBallNeedsReInitializing(t_Ball *ball, int ticks) {
 int t_PickupSkill::FindIntercept(Person *person, t_Ball *ball, Vec3 &where) {
   if (!person || !ball) return -1;
   const PersonPhysic &physic = *person->m_physic;
-  const float v = physic.m_speed;
+  // A body moved by its clip's root travel keeps its physic speed at 0: its pace is the tick's step.
+  const float v = std::max(physic.m_speed, physic.m_step);
   if (v < 2.0f || ball->m_physic.m_inNet || !ball->m_flight.m_valid) {
     where = ball->m_physic.m_position;
     return 0;

@@ -566,7 +566,8 @@ void PlayerCatalogue(Catalogue &c, bool guards) {
     put({220}, steal(14, 0));
     put({214}, steal(14, 30));
     put({215}, steal(24, 0));
-    put({252}, Jump(30, 10, 22, 10));
+    // The box-out holds its ground: no jump, so it never claims the ball in the air.
+    put({252}, Once(30));
     put({177, 179}, Jump(30, 6, 24, 16));
     put({288}, Jump(20, 4, 14, 12));
     ReboundsBlocksPickups(put);

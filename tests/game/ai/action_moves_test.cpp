@@ -108,8 +108,10 @@ TEST_F(MovesTest, StarterTable) {
        fe_StealBallCheckFrame, fe_StealBallEndFrame, P::PhysStand, true, 17},
       {"block", [&](t_Action &a) { return a.SetActionBlockShot(0, R, P::PhysJog); }, 0, 0, 3, 0, 1, FirstJump,
        fe_BlockShotExpression, fe_DefaultEndFrame, P::PhysJog, true, 18},
-      {"box-out", [&](t_Action &a) { return a.SetActionBoxout(); }, 252, 0, 9, 0, 1, FirstJump,
-       fe_ReboundBallJumpFrame, nullptr, P::PhysStand, false, 21},
+      // The box-out has no jump, so its catch is armed at its first ball frame, which it lacks:
+      // it never reaches for the ball.
+      {"box-out", [&](t_Action &a) { return a.SetActionBoxout(); }, 252, 0, 9, 0, 1, None,
+       fe_ReboundBallCatchFrame, nullptr, P::PhysStand, false, 21},
       {"rebound", [&](t_Action &a) { return a.SetActionReboundBall(229, L); }, 229, 1, 9, 0, 1, FirstJump,
        fe_ReboundBallJumpFrame, nullptr, P::PhysStand, true, 19},
       // A clip without a jump catches at its first ball frame.

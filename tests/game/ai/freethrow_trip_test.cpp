@@ -161,6 +161,8 @@ TEST_F(FreeThrowTrip, APersonsShooterAimsAndReleasesWithTheSticks) {
   launch(/*attract=*/false);
   std::vector<int> states;
   t_Player *shooter = nullptr;
+  // His line of the box score, kept at the foul: a substitution later gives his court slot another's.
+  PlayerStats *shooterStats = nullptr;
   bool scrubbed = false, person = false;
   int readyFrames = 0;
   for (uint64_t f = 1; f < uint64_t(kFrames); ++f)
@@ -180,6 +182,7 @@ TEST_F(FreeThrowTrip, APersonsShooterAimsAndReleasesWithTheSticks) {
       t_Player *h = ball.m_ai.m_holder;
       if (shooter || !GameState.IsState(t_GameState::InPlay, 0) || !h || !h->IsHumanPlayer()) return;
       shooter = h;
+      shooterStats = h->m_gameStats;
       t_Player *fouler = &Player[(h->m_team ^ 1) * 5 + h->m_position];
       h->m_action.ClearAction();
       Fouls.m_teamFouls[fouler->m_team] = 5;
@@ -196,7 +199,8 @@ TEST_F(FreeThrowTrip, APersonsShooterAimsAndReleasesWithTheSticks) {
   EXPECT_TRUE(person) << "the shooter was a person's";
   EXPECT_TRUE(scrubbed) << "his set clip was scrubbed";
   EXPECT_GT(soundFX.m_triggered[SfxMenuPushPop], clicks);
-  EXPECT_EQ(shooter->m_gameStats->add(StatFreeThrowAttempts, 0), 2);
+  ASSERT_NE(shooterStats, nullptr);
+  EXPECT_EQ(shooterStats->add(StatFreeThrowAttempts, 0), 2);
   EXPECT_EQ(trace.linesStartingWith("free throws: player").size(), 1u);
 }
 

@@ -182,6 +182,42 @@ TEST_F(PlayerPickupTest, ABigStretchIsAbandonedOnceThenAlwaysGrabs) {
   }
 }
 
+// A player whose run is played by his clip's root travel has no physic speed, only this tick's step:
+// he still heads for where the rolling ball will be, not for where it is (chasing it from behind
+// lets a long rebound roll out of bounds).
+TEST_F(PlayerPickupTest, ARunnerMovedByHisClipHeadsForTheInterceptPoint) {
+  t_Ball &ball = t_Ball::g_gameBall;
+  HoldBallAt(Vec3(-100.0f, 10.0f, 0.0f));
+  // The ball rolls along +x at 5 in a tick.
+  for (int i = 0; i < t_BallFlight::kEntries; ++i) ball.m_flight.m_positions[i] = Vec3(-100.0f + 5.0f * float(i), 10.0f, 0.0f);
+  t_Player &p = Player[1];
+  PlaceAt(p, Vec3(0.0f, 0.0f, -150.0f), 0.0f);
+  PersonPhysic &physic = p.m_playerPhysic;
+  physic.m_currentPhysAction = PersonPhysic::PhysRun;
+  struct Case {
+    const char *what;
+    float speed, step;
+    bool ahead;
+  } cases[] = {{"a runner moved by his clip", 0.0f, 7.0f, true},
+               {"a runner moved by his physic", 7.0f, 7.0f, true},
+               {"a stander", 0.0f, 0.0f, false}};
+  for (const Case &c : cases) {
+    physic.m_speed = c.speed;
+    physic.m_step = c.step;
+    Vec3 where;
+    const int ticks = t_PickupSkill::FindIntercept(&p, &ball, where);
+    if (!c.ahead) {
+      EXPECT_EQ(ticks, 0) << c.what;
+      EXPECT_FLOAT_EQ(where.x, -100.0f) << c.what;
+      continue;
+    }
+    // Where he meets it, the ball has rolled as many ticks as he needs to get there.
+    EXPECT_GT(ticks, 10) << c.what;
+    EXPECT_FLOAT_EQ(where.x, -100.0f + 5.0f * float(ticks)) << c.what;
+    EXPECT_NEAR(physic.CalcDistance(where) / c.step, float(ticks), 1.0f) << c.what;
+  }
+}
+
 TEST_F(PlayerPickupTest, Credits) {
   struct Case {
     const char *name;

@@ -10,7 +10,7 @@
 namespace {
 
 using P = PersonPhysic;
-constexpr int kJumpClip = 252;  // jumps between frames 10 and 22
+constexpr int kJumpClip = 177;  // jumps between frames 6 and 24
 constexpr int kNoJumpClip = 57;
 
 class PlayerEventTest : public ActionTest {

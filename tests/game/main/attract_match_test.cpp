@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/ai/ball.h"
 #include "game/ai/boxscore.h"
 #include "game/ai/gameglobals.h"
 #include "game/ai/gamestate.h"
@@ -101,6 +102,10 @@ class AttractMatch : public ShellTest {
     int ticks[2][kRosterSize] = {};  // clock ticks on the court
     int points[2] = {};
     int fieldGoals[2] = {};
+    // Missed shots off the rim: taken in hand while play went on (a rebound), or lost to a stoppage
+    // (out of bounds, a violation, the buzzer) before anybody took them.
+    int missesTaken = 0, missesLost = 0;
+    int rebounds = 0;  // both sides'
   };
 
   Run Play(uint32_t seed) {
@@ -108,11 +113,24 @@ class AttractMatch : public ShellTest {
     withoutPictures();
     Run r;
     int last = -1;
+    bool offTheRim = false;
     for (uint64_t f = 1; f <= kMatchFrames; ++f)
-      at(f, [&r, &last] {
+      at(f, [&r, &last, &offTheRim] {
         const int s = GameState.m_state;
         if (last >= 0 && s != last) r.changes.emplace_back(last, s);
         last = s;
+        const t_BallAI &ai = t_Ball::g_gameBall.m_ai;
+        const bool free = ai.m_holdMode == t_BallAI::HoldMissedShot ||
+                          (ai.m_holdMode == t_BallAI::HoldLoose && ai.m_looseType == t_BallAI::LooseFloor);
+        if (s == S::InPlay && free && !ai.m_holder) {
+          offTheRim = true;
+        } else if (offTheRim) {
+          offTheRim = false;
+          if (s == S::InPlay && ai.m_holder)
+            ++r.missesTaken;
+          else if (s != S::InPlay)
+            ++r.missesLost;
+        }
       });
     launch(/*attract=*/true);
     r.frames = run(kMatchFrames);
@@ -127,6 +145,7 @@ class AttractMatch : public ShellTest {
       }
       r.points[side] = GameGlobals::GetPoints(side);
       r.fieldGoals[side] = TeamBoxLine(side).fieldGoalsMade;
+      r.rebounds += TeamBoxLine(side).offensiveRebounds + TeamBoxLine(side).defensiveRebounds;
     }
     return r;
   }
@@ -165,6 +184,9 @@ TEST_F(AttractMatch, APeriodEndsByItselfWithLegalPhasesAndABoxScoreThatAddsUp) {
     EXPECT_EQ(onCourt, 5 * (kPeriodTicks - 1)) << "side " << side;
     EXPECT_GT(r.fieldGoals[side], 0) << "side " << side << " scored no field goal";
   }
+  // Every miss a player took in hand is one rebound in the box score, and no other is counted.
+  EXPECT_GT(r.missesTaken, 0);
+  EXPECT_EQ(r.rebounds, r.missesTaken) << r.missesTaken << " misses taken, " << r.missesLost << " lost";
 }
 
 // The program's box score, read from its error stream.

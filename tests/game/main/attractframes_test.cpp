@@ -37,7 +37,7 @@ struct Capture {
 };
 constexpr Capture kCaptures[] = {{300, "attract_pregame"},      {440, "attract_practice_far"},
                                  {580, "attract_practice_near"}, {1015, "attract_tipoff"},
-                                 {1200, "attract_midcourt"},     {1400, "attract_shot"}};
+                                 {1200, "attract_midcourt"},     {1350, "attract_shot"}};
 
 // Beyond this (feet) the rim's tube is finer than a pixel and comes out mixed with the glass behind.
 constexpr float kRimCheckedWithin = 60.0f;
