@@ -1,4 +1,4 @@
-// The first 3,000 frames of an attract match without pictures: both sides get the ball and shoot,
+// The first 4,500 frames of an attract match without pictures: both sides get the ball and shoot,
 // and a computer holder in live play whose AI runs always has a ball-handler job and, unless that
 // job is the out-of-position one (whose list has no default goal), a goal.
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint64_t kFrames = 3000;
+constexpr uint64_t kFrames = 4500;
 
 class AttractPossessions : public ShellTest {};
 
