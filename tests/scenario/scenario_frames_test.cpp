@@ -18,6 +18,14 @@
 
 namespace {
 
+// The run's capture of `frame` in `dir` matches the golden picture `name`.
+void expectCaptureMatches(const std::string &dir, int frame, const char *name) {
+  std::vector<uint32_t> rgba;
+  uint32_t w = 0, h = 0;
+  ASSERT_EQ(host::readPng(gs::captureFileName(dir, uint64_t(frame)), rgba, w, h), "");
+  EXPECT_TRUE(golden::matchesGolden(name, rgba, w, h));
+}
+
 // Controller 0 joins the home side (frame 12: the controllers screen), starts the match, pauses it
 // during the pre-game show, goes down to "Quit Game" and asks to quit (frame 165: the confirmation
 // box over the pause menu).
@@ -41,10 +49,7 @@ TEST(ScenarioFrames, TheControllersScreenAndTheQuitConfirmationMatchTheirGoldens
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   for (const auto &[frame, name] : {std::pair{12, "scenario_controllers"}, std::pair{165, "scenario_quit_confirm"}}) {
     SCOPED_TRACE(name);
-    std::vector<uint32_t> rgba;
-    uint32_t w = 0, h = 0;
-    ASSERT_EQ(host::readPng(gs::captureFileName(dir, uint64_t(frame)), rgba, w, h), "");
-    EXPECT_TRUE(golden::matchesGolden(name, rgba, w, h));
+    expectCaptureMatches(dir, frame, name);
   }
   std::filesystem::remove_all(dir);
   std::filesystem::remove(scriptFile);
@@ -109,10 +114,7 @@ TEST(ScenarioFrames, APersonsMatchFromTheIntroToTheSubstitutionScreenMatchesItsG
         std::pair{675, "scenario_stat_popup"}, std::pair{830, "scenario_pass_icons"},
         std::pair{1000, "scenario_substitution"}}) {
     SCOPED_TRACE(name);
-    std::vector<uint32_t> rgba;
-    uint32_t w = 0, h = 0;
-    ASSERT_EQ(host::readPng(gs::captureFileName(dir, uint64_t(frame)), rgba, w, h), "");
-    EXPECT_TRUE(golden::matchesGolden(name, rgba, w, h));
+    expectCaptureMatches(dir, frame, name);
   }
   std::filesystem::remove_all(dir);
   std::filesystem::remove(scriptFile);
@@ -140,10 +142,7 @@ TEST(ScenarioFrames, ThePeriodScoreboardOfAShortenedMatchMatchesItsGolden) {
   ASSERT_FALSE(board.empty());
   EXPECT_LT(over.front(), board.front());
   EXPECT_LT(board.front(), 430);
-  std::vector<uint32_t> rgba;
-  uint32_t w = 0, h = 0;
-  ASSERT_EQ(host::readPng(gs::captureFileName(dir, 430), rgba, w, h), "");
-  EXPECT_TRUE(golden::matchesGolden("scenario_period_scoreboard", rgba, w, h));
+  expectCaptureMatches(dir, 430, "scenario_period_scoreboard");
   std::filesystem::remove_all(dir);
   std::filesystem::remove(scriptFile);
   std::filesystem::remove(traceFile);

@@ -20,6 +20,7 @@
 #include "libraries/graphics/Model.h"
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/package.h"
+#include "tests/game/ai/place_player.h"
 #include "tests/game/ai/players_fixture.h"
 #include "tests/libraries/graphics/scene_fixtures.h"
 #include "tests/support/temp_disc.h"
@@ -72,13 +73,7 @@ class ActionTest : public PlayersTest {
   }
 
   static void PlaceAt(t_Player &p, const Vec3 &at, float heading) {
-    t_PlayerPhysic &ph = p.m_playerPhysic;
-    ph.m_position = ph.m_target = at;
-    ph.SetAllDirection(heading);
-    ph.SetModelPosition();
-    Kinematics *k = p.m_model->GetKinematics();
-    k->m_location = at;
-    k->SetOrientation(heading / 57.29578f);
+    PlacePlayer(p, at, heading);
     t_Physic::BuildDistTable();
     t_Physic::BuildDirTable();
   }

@@ -15,24 +15,14 @@
 #include "game/ai/player.h"
 #include "game/ai/skill.h"
 #include "libraries/utilities/ul_rand.h"
+#include "tests/game/ai/place_player.h"
 #include "tests/game/main/shell_fixture.h"
 
 namespace {
 
 using S = t_GameState;
 
-class AlleyOopInAMatch : public ShellTest {
- protected:
-  static void Place(t_Player &p, const Vec3 &at, float heading) {
-    t_PlayerPhysic &ph = p.m_playerPhysic;
-    ph.m_position = ph.m_target = at;
-    ph.SetAllDirection(heading);
-    ph.SetModelPosition();
-    Kinematics *k = p.m_model->GetKinematics();
-    k->m_location = at;
-    k->SetOrientation(heading / 57.29578f);
-  }
-};
+class AlleyOopInAMatch : public ShellTest {};
 
 // The first free holder in live play stands 260 in out from his rim with the team-mate who reaches
 // farthest for a dunk 60 in out and 30 in to the side, the defence back at mid-court; the pass
@@ -62,11 +52,11 @@ TEST_F(AlleyOopInAMatch, APassToAnOpenCutterIsLobbedCaughtInTheAirAndDunked) {
       const Vec3 &rim = t_Basket::GetPosition(h);
       const float in = rim.x > 0.0f ? -1.0f : 1.0f;
       const Vec3 from(rim.x + in * 260.0f, 0.0f, 0.0f), to(rim.x + in * 60.0f, 0.0f, 30.0f);
-      Place(*h, from, t_Physic::CalcDirection(from, rim));
-      Place(*receiver, to, t_Physic::CalcDirection(to, rim));
+      PlacePlayer(*h, from, t_Physic::CalcDirection(from, rim));
+      PlacePlayer(*receiver, to, t_Physic::CalcDirection(to, rim));
       int i = 0;
       for (t_Player *q = t_Player::FirstOfTeam(h->m_team ^ 1); q; q = q->m_nextTeammate, ++i)
-        Place(*q, Vec3(0.0f, 0.0f, -200.0f + 100.0f * float(i)), 0.0f);
+        PlacePlayer(*q, Vec3(0.0f, 0.0f, -200.0f + 100.0f * float(i)), 0.0f);
       t_Physic::BuildDistTable();
       t_Physic::BuildDirTable();
       t_Ball::g_gameBall.m_physic.m_position = h->m_model->GetBallInHandWorldLocation(false, false, HumanModel::BallHandBall);
