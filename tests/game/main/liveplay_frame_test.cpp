@@ -53,10 +53,7 @@ class LivePlayFrame : public modeltest::DiscModelTest, public rendgs_test::Rende
     m_savedTarget = BaseViewer::s_rendGS.displayTarget();
     BaseViewer::s_rendGS.setDisplayTarget(m_display.get());
     BaseViewer::s_rendGS.initialize();
-    std::vector<dm::DiscItem> items;
-    dm::addOsdFiles(items, "");
-    m_pack = std::make_unique<osd_test::LoadedPackage>(items[0].bytes);
-    OSD::LoadDisplay(m_pack->get());
+    m_pack = osd_test::LoadDiscDisplay();
   }
   void TearDown() override {
     for (OSD_PopUp *&p : OSD_Manager::g_aposdpopup) p = nullptr;

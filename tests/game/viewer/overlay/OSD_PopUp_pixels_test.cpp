@@ -37,10 +37,7 @@ class PopUpPixels : public osd_test::OsdState, public rendgs_test::RenderRig {
     m_saved = BaseViewer::s_rendGS.displayTarget();
     BaseViewer::s_rendGS.setDisplayTarget(m_display.get());
     BaseViewer::s_rendGS.initialize();
-    std::vector<dm::DiscItem> items;
-    dm::addOsdFiles(items, "");
-    m_pack = std::make_unique<osd_test::LoadedPackage>(items[0].bytes);
-    OSD::LoadDisplay(m_pack->get());
+    m_pack = osd_test::LoadDiscDisplay();
     m_photos = std::make_unique<osd_test::LoadedPackage>(dm::photoFiles(m_table));
     g_photoMgr.init(m_photos->get());
     m_savedPlays = OSD_DPlaybook::g_defensiveplays.m_data;

@@ -22,11 +22,8 @@ class OsdPixels : public osd_test::OsdState, public rendgs_test::RenderRig {
     m_saved = BaseViewer::s_rendGS.displayTarget();
     BaseViewer::s_rendGS.setDisplayTarget(m_display.get());
     BaseViewer::s_rendGS.initialize();
-    std::vector<dm::DiscItem> items;
-    dm::addOsdFiles(items, "");
     overlay->m_teamId[0] = 11, overlay->m_teamId[1] = 16;
-    m_pack = std::make_unique<osd_test::LoadedPackage>(items[0].bytes);
-    OSD::LoadDisplay(m_pack->get());
+    m_pack = osd_test::LoadDiscDisplay();
   }
   void TearDown() override {
     OSD::Shutdown();

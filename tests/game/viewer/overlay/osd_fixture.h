@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "game/ai/gameglobals.h"
 #include "game/viewer/BaseViewer.h"
@@ -16,6 +17,7 @@
 #include "libraries/stats/lowmem.h"
 #include "libraries/utilities/filebuf.h"
 #include "libraries/utilities/package.h"
+#include "tools/discmaker/osd_content.h"
 #include "tools/discmaker/package_writer.h"
 
 namespace osd_test {
@@ -38,6 +40,16 @@ class LoadedPackage {
   std::unique_ptr<char[]> m_mem;
   FileBuf m_buf;
 };
+
+// The disc tool's display package, loaded as the display's own; kept alive by the caller while the
+// display uses it.
+inline std::unique_ptr<LoadedPackage> LoadDiscDisplay() {
+  std::vector<dm::DiscItem> items;
+  dm::addOsdFiles(items, "");
+  auto pack = std::make_unique<LoadedPackage>(items[0].bytes);
+  OSD::LoadDisplay(pack->get());
+  return pack;
+}
 
 class OsdState : public ::testing::Test {
  protected:

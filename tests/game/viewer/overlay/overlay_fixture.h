@@ -28,10 +28,7 @@ class OverlayRig : public osd_test::OsdState, public rendgs_test::RenderRig {
     BaseViewer::s_frameRate = 30;
     BaseViewer::s_rendGS.setDisplayTarget(m_display.get());
     BaseViewer::s_rendGS.initialize();
-    std::vector<dm::DiscItem> items;
-    dm::addOsdFiles(items, "");
-    m_pop = std::make_unique<osd_test::LoadedPackage>(items[0].bytes);
-    OSD::LoadDisplay(m_pop->get());
+    m_pop = osd_test::LoadDiscDisplay();
     m_overlay = std::make_unique<osd_test::LoadedPackage>(dm::overlayTextures());
     NameTag::ReleaseImages();
     Arrow::ReleaseImages();
