@@ -546,8 +546,10 @@ void t_PickupSkill::UpdateStatsAndSound(t_Player *player, t_Ball *ball) {
     turnover();
     GameState.m_fastBreak = 1;
     SoundAI::Steal(side, lastTouched->m_position, victim);
-  } else if (ai.m_holdMode == t_BallAI::HoldMissedShot ||
-             (ai.m_holdMode == t_BallAI::HoldLoose && ai.m_looseType == t_BallAI::LooseFloor)) {
+  } else if (GameState.IsState(t_GameState::InPlay, 0) &&
+             (ai.m_holdMode == t_BallAI::HoldMissedShot ||
+              (ai.m_holdMode == t_BallAI::HoldLoose && ai.m_looseType == t_BallAI::LooseFloor))) {
+    // Only in live play: fetching the ball for a throw-in after it went out is no rebound.
     const bool offensive = ai.m_possessionTeam == side;
     AddGameStat(player, side, offensive ? StatOffensiveRebounds : StatDefensiveRebounds);
     if (!offensive) GameState.m_fastBreak = 1;

@@ -290,6 +290,8 @@ TEST_F(PlayerPickupTest, Credits) {
        StatDefensiveRebounds},
       {"a loose ball off the floor", false, t_BallAI::HoldLoose, t_BallAI::LooseFloor, -1, -1, StatDefensiveRebounds},
   };
+  const auto state = GameState.m_state;
+  GameState.m_state = t_GameState::InPlay;
   for (const Case &c : cases) {
     t_Ball &ball = t_Ball::g_gameBall;
     ball.m_ai.m_holdMode = c.hold;
@@ -312,6 +314,19 @@ TEST_F(PlayerPickupTest, Credits) {
     EXPECT_EQ(GameState.m_fastBreak, 1) << c.name;
     p.m_state[1] = 0;
   }
+
+  // Fetching the ball off the floor for a throw-in after it went out is no rebound.
+  t_Ball &ball = t_Ball::g_gameBall;
+  ball.m_ai.m_holdMode = t_BallAI::HoldLoose;
+  ball.m_ai.m_looseType = t_BallAI::LooseFloor;
+  GameState.m_state = t_GameState::Inbound;
+  GameState.m_fastBreak = 0;
+  t_Player &p = Player[6];
+  const int rebounds = p.m_gameStats->add(StatDefensiveRebounds, 0) + p.m_gameStats->add(StatOffensiveRebounds, 0);
+  t_PickupSkill::UpdateStatsAndSound(&p, &ball);
+  EXPECT_EQ(p.m_gameStats->add(StatDefensiveRebounds, 0) + p.m_gameStats->add(StatOffensiveRebounds, 0), rebounds);
+  EXPECT_EQ(GameState.m_fastBreak, 0);
+  GameState.m_state = state;
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ class AttractMatch : public ShellTest {
     int ticks[2][kRosterSize] = {};  // clock ticks on the court
     int points[2] = {};
     int fieldGoals[2] = {};
-    // Missed shots off the rim: taken in hand while play went on (a rebound), or lost to a stoppage
+    // Missed shots off the rim: taken in hand (a rebound), or lost to a stoppage
     // (out of bounds, a violation, the buzzer) before anybody took them.
     int missesTaken = 0, missesLost = 0;
     int rebounds = 0;  // both sides'
@@ -125,8 +125,9 @@ class AttractMatch : public ShellTest {
         if (s == S::InPlay && free && !ai.m_holder) {
           offTheRim = true;
         } else if (offTheRim) {
+          // A player who takes the ball as it crosses the line has his rebound, then the stoppage.
           offTheRim = false;
-          if (s == S::InPlay && ai.m_holder)
+          if (ai.m_holder)
             ++r.missesTaken;
           else if (s != S::InPlay)
             ++r.missesLost;
