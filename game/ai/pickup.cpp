@@ -553,6 +553,9 @@ void t_PickupSkill::UpdateStatsAndSound(t_Player *player, t_Ball *ball) {
     const bool offensive = ai.m_possessionTeam == side;
     AddGameStat(player, side, offensive ? StatOffensiveRebounds : StatDefensiveRebounds);
     if (!offensive) GameState.m_fastBreak = 1;
+    if (host::traceEnabled())
+      host::trace("pickup rebound player %d %s hold %d loose %d", player->m_index, offensive ? "offensive" : "defensive",
+                  ai.m_holdMode, ai.m_looseType);
   } else {
     SoundAI::LooseBallRecovery(side, player->m_position);
   }
