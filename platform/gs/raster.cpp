@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -360,6 +361,9 @@ void drawTile(Work& w, const Batch& b, uint32_t tile) {
   for (uint32_t i : b.bins[tile]) pipe().drawPrim(w, b.prims[i], rx0, ry0, rx0 + kTileW, ry0 + kTileH);
 }
 
+// How long a worker looks for a new batch before it sleeps.
+constexpr auto kLookFor = std::chrono::microseconds(50);
+
 // Worker threads setting up and drawing one batch; the caller helps when it waits. A small batch goes
 // to one worker, set up in one piece, so that the caller goes on recording the next one meanwhile.
 class Pool {
@@ -371,6 +375,7 @@ class Pool {
     if (workers == wanted_) return;
     stop();
     quit_ = false;
+    published_.store(generation_, std::memory_order_release);
     wanted_ = workers;
     startGeneration_ = generation_;   // a new worker waits for the next batch
     for (unsigned i = 0; i < workers; ++i) {
@@ -391,6 +396,7 @@ class Pool {
       binned_.store(false);
       next_.store(0);
       ++generation_;
+      published_.store(generation_, std::memory_order_release);
     }
     if (oneWorker) cv_.notify_one();
     else cv_.notify_all();
@@ -426,6 +432,19 @@ class Pool {
       drawTile(w, b, b.usedTiles[i]);
     }
   }
+  // Returns once a batch after `seen` is published or kLookFor has passed.
+  void lookForWork(uint64_t seen) {
+    const auto until = std::chrono::steady_clock::now() + kLookFor;
+    for (;;) {
+      for (int i = 0; i < 64; ++i) {
+        if (published_.load(std::memory_order_acquire) != seen) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+      }
+      if (std::chrono::steady_clock::now() >= until) return;
+    }
+  }
   static void* entry(void* pool) {
     static_cast<Pool*>(pool)->loop();
     return nullptr;
@@ -438,6 +457,9 @@ class Pool {
     }
     for (;;) {
       Batch* b;
+      // Batches come a few hundred microseconds apart in a drawn frame: a worker that has just
+      // finished one looks for the next for a while before it sleeps, which saves the wake-up.
+      lookForWork(seen);
       {
         std::unique_lock<std::mutex> lock(m_);
         cv_.wait(lock, [&] { return quit_ || generation_ != seen; });
@@ -456,6 +478,7 @@ class Pool {
     {
       std::lock_guard<std::mutex> lock(m_);
       quit_ = true;
+      published_.store(~uint64_t(0), std::memory_order_release);
     }
     cv_.notify_all();
     for (pthread_t t : threads_) pthread_join(t, nullptr);
@@ -472,6 +495,7 @@ class Pool {
   std::atomic<bool> binned_{false};
   unsigned active_ = 0;   // workers inside work()
   uint64_t generation_ = 0, startGeneration_ = 0;
+  std::atomic<uint64_t> published_{0};   // generation_, for the workers' look before they sleep
   bool quit_ = false;
 };
 
