@@ -2,11 +2,17 @@
 #include "platform/gs/texture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <list>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/gs/memory.h"
+#include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
 
 namespace gs {
@@ -208,24 +214,100 @@ void convertRow(uint32_t* out, const uint32_t* raw, uint32_t n, const uint32_t* 
   }
 }
 
-// Walks the level a row of blocks at a time, from the bottom up: each block's address is found once
-// and its pixels read by their offsets in it, straight into the level's rows, then converted there.
-// A level wider than its buffer's row of pages (a 1024-wide texture over a 640-wide frame) reads,
-// right of that row, the memory of the row of pages below: texel (x, y) there is texel
-// (x - row width, y + page height), which is copied when the level holds it.
+// Helper threads for decoding large levels (a frame buffer sampled as a texture): the caller and
+// the helpers take rows of blocks in turn. A helper woken late for a round that is over takes nothing
+// (the round's number is part of every claim).
+class DecodeCrew {
+ public:
+  static DecodeCrew& get() {
+    static DecodeCrew* crew = new DecodeCrew;   // (never destroyed: helpers may still sleep at exit)
+    return *crew;
+  }
+  unsigned helpers() const { return unsigned(m_threads); }
+  // Calls job(i) for every i below n, on this thread and the helpers; returns when all are done.
+  void run(uint32_t n, const std::function<void(uint32_t)>& job) {
+    uint64_t round;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_job = &job;
+      m_count = n;
+      round = ++m_round;
+      m_done.store(0);
+      m_claim.store(round << 32);
+    }
+    m_wake.notify_all();
+    work(round, n, job);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [&] { return m_done.load() == n; });
+  }
+
+ private:
+  DecodeCrew() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    m_threads = std::min(3u, cores / 4);
+    for (size_t i = 0; i < m_threads; ++i) std::thread([this] { loop(); }).detach();
+  }
+  void work(uint64_t round, uint32_t n, const std::function<void(uint32_t)>& job) {
+    uint64_t c = m_claim.load();
+    while (c >> 32 == round && uint32_t(c) < n) {
+      if (!m_claim.compare_exchange_weak(c, c + 1)) continue;
+      job(uint32_t(c));
+      if (m_done.fetch_add(1) + 1 == n) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_idle.notify_all();
+      }
+      c = m_claim.load();
+    }
+  }
+  void loop() {
+    uint64_t seen = 0;
+    for (;;) {
+      const std::function<void(uint32_t)>* job;
+      uint32_t n;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_round != seen; });
+        seen = m_round;
+        job = m_job;
+        n = m_count;
+      }
+      work(seen, n, *job);
+    }
+  }
+  std::mutex m_mutex;
+  std::condition_variable m_wake, m_idle;
+  const std::function<void(uint32_t)>* m_job = nullptr;
+  uint32_t m_count = 0;
+  uint64_t m_round = 0;
+  std::atomic<uint64_t> m_claim{0};
+  std::atomic<uint32_t> m_done{0};
+  size_t m_threads = 0;
+};
+
+// Levels of at least this many texels are decoded by the crew.
+constexpr size_t kCrewTexels = 128 * 1024;
+
+// Walks the level a row of blocks at a time, each block's address found once and its pixels read by
+// their offsets in it, straight into the level's rows, then converted there. A level wider than its
+// buffer's row of pages (a 1024-wide texture over a 640-wide frame) reads, right of that row, the
+// memory of the row of pages below: texel (x, y) there is texel (x - row width, y + page height),
+// which is copied once every row is decoded, from the bottom up (the copied part may itself be a copy).
 template <Unit U>
 void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const uint32_t* pal, uint64_t texa) {
   constexpr uint32_t bw = 1u << kBlockShiftX<U>, bh = 1u << kBlockShiftY<U>;
   const AlphaRules rules(texa);
   const uint32_t* offsets = blockOffsets(l);
   const uint8_t* m = vram();
-  const uint32_t width = t.width, rowWidth = l.pagesPerRow(tbw) << l.pageShiftX, ph = l.pageHeight();
-  const uint32_t rows = std::min(bh, t.height), cols = std::min(bw, width);
-  for (uint32_t y0 = (t.height - 1) & ~(bh - 1);; y0 -= bh) {
-    uint32_t* out = t.texels.data() + size_t(y0) * width;
-    // (Both powers of two: every row of a block row has its row a page below, or none has.)
-    const bool below = y0 + ph < t.height && rowWidth < width;
-    const uint32_t decoded = below ? rowWidth : width;
+  const uint32_t width = t.width, height = t.height;
+  const uint32_t rowWidth = l.pagesPerRow(tbw) << l.pageShiftX, ph = l.pageHeight();
+  const uint32_t rows = std::min(bh, height), cols = std::min(bw, width);
+  // (Powers of two: every row of a block row has its row a page below, or none has.)
+  auto below = [&](uint32_t y) { return y + ph < height && rowWidth < width; };
+  uint32_t* const texels = t.texels.data();
+  // (By value: the texel stores could otherwise alias every bound the loops read.)
+  auto blockRow = [=, &l, &rules](uint32_t i) {
+    const uint32_t y0 = i * bh, decoded = below(y0) ? rowWidth : width;
+    uint32_t* out = texels + size_t(y0) * width;
     const Layout::Row row = l.row(tbp, tbw, y0);
     for (uint32_t x0 = 0; x0 < decoded; x0 += bw) {
       const uint32_t a = l.address(row, x0);
@@ -233,13 +315,23 @@ void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const 
         for (uint32_t x = 0; x < cols; ++x)
           out[size_t(y) * width + x0 + x] = readUnitAs<U>(m, a + offsets[y * bw + x]);
     }
-    for (uint32_t y = 0; y < rows; ++y) {
-      uint32_t* line = out + size_t(y) * width;
-      convertRow<U>(line, line, decoded, pal, rules);
-      if (below) std::memcpy(line + rowWidth, line + size_t(ph) * width, size_t(width - rowWidth) * 4);
-    }
-    if (y0 == 0) break;
+    for (uint32_t y = 0; y < rows; ++y) convertRow<U>(out + size_t(y) * width, out + size_t(y) * width, decoded, pal, rules);
+  };
+  const uint32_t blockRows = (height + bh - 1) / bh;
+  // (Not when the GS is to draw on one thread.)
+  DecodeCrew* crew =
+      size_t(width) * height >= kCrewTexels && rasterThreadCount() > 1 ? &DecodeCrew::get() : nullptr;
+  if (crew && crew->helpers()) {
+    crew->run(blockRows, blockRow);
+  } else {
+    for (uint32_t i = 0; i < blockRows; ++i) blockRow(i);
   }
+  if (rowWidth < width)
+    for (uint32_t y = height; y-- > 0;)
+      if (below(y)) {
+        uint32_t* line = t.texels.data() + size_t(y) * width;
+        std::memcpy(line + rowWidth, line + size_t(ph) * width, size_t(width - rowWidth) * 4);
+      }
 }
 
 void decode(TexLevel& t, uint32_t tbp, uint32_t tbw, uint32_t psm, const uint32_t* pal, uint64_t texa) {
