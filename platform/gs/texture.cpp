@@ -231,6 +231,26 @@ void evict() {
   }
 }
 
+// Unit offsets of a CSM1 CLUT's entries from its first block: [16-bit entries][256 entries][entry].
+// 256 entries lie 16 x 16 with index bits 3 and 4 exchanged, 16 entries 8 x 2.
+struct ClutOffsets {
+  uint32_t v[2][2][256] = {};
+  ClutOffsets() {
+    for (uint32_t c16 = 0; c16 < 2; ++c16) {
+      const Layout& l = *layoutFor(c16 ? PSMCT16 : PSMCT32);
+      for (uint32_t big = 0; big < 2; ++big)
+        for (uint32_t i = 0; i < (big ? 256u : 16u); ++i) {
+          const uint32_t p = big ? csm1Position(i) : i;
+          v[c16][big][i] = l.address(0, 1, big ? p & 15 : p & 7, big ? p >> 4 : p >> 3);
+        }
+    }
+  }
+};
+const ClutOffsets& clutOffsets() {
+  static const ClutOffsets o;
+  return o;
+}
+
 }  // namespace
 
 ClutBuffer& clutBuffer() { return s_clut; }
@@ -260,21 +280,28 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
   const bool c16 = clut16(cpsm);
   const Layout& l = *layoutFor(c16 ? cpsm : uint32_t(PSMCT32));
   const uint32_t count = is8Bit(psm) ? 256 : 16;
-  const uint32_t bw = csm == 0 ? 1 : field(texclut, 0, 6);
-  uint32_t rowOf = ~0u;
-  Layout::Row row{};
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t x, y;
-    if (csm == 0) {
-      uint32_t p = count == 256 ? csm1Position(i) : i;
-      x = count == 256 ? p & 15 : p & 7;
-      y = count == 256 ? p >> 4 : p >> 3;
-    } else {   // CSM2: one line of entries at (COU * 16, COV)
-      x = field(texclut, 6, 6) * 16 + i;
-      y = field(texclut, 12, 10);
+  if (csm == 0) {
+    // Every entry's place is the CLUT's first block plus a fixed offset.
+    const uint32_t* off = clutOffsets().v[c16][count == 256];
+    const uint32_t base = cbp * l.unitsPerBlock(), mask = l.unitMask();
+    if (c16) {
+      const uint16_t* m = reinterpret_cast<const uint16_t*>(vram());
+      for (uint32_t i = 0; i < count; ++i) s_clut.half[count == 256 ? i : (csa * 16 + i) & 511] = m[(base + off[i]) & mask];
+    } else {
+      const uint32_t* m = reinterpret_cast<const uint32_t*>(vram());
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t v = m[(base + off[i]) & mask], idx = count == 256 ? i : ((csa & 15) * 16 + i) & 255;
+        s_clut.half[idx] = uint16_t(v);
+        s_clut.half[256 + idx] = uint16_t(v >> 16);
+      }
     }
-    if (y != rowOf) rowOf = y, row = l.row(cbp, bw, y);
-    const uint32_t a = l.address(row, x);
+    return;
+  }
+  // CSM2: one line of entries at (COU * 16, COV) of a buffer TEXCLUT.CBW wide.
+  const Layout::Row row = l.row(cbp, field(texclut, 0, 6), field(texclut, 12, 10));
+  const uint32_t x0 = field(texclut, 6, 6) * 16;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t a = l.address(row, x0 + i);
     const uint32_t v = c16 ? readUnitAs<Unit::Half>(vram(), a) : readUnitAs<Unit::Word>(vram(), a);
     if (c16) {
       s_clut.half[count == 256 ? i : (csa * 16 + i) & 511] = uint16_t(v);
