@@ -162,12 +162,12 @@ TEST(ScenarioFrames, AnOffPictureReceiversButtonAtTheEdgeMatchesItsGolden) {
   std::filesystem::remove(traceFile);
 }
 
-// Controller 0 joins the home side and plays on seed 49: turbo and the stick toward the far basket from
+// Controller 0 joins the home side and plays on seed 36: turbo and the stick toward the far basket from
 // frame 100, a juke of the right stick every 25 frames, a pass now and then and a shot now and then. A
 // drive of his ends in a lay-up through a defender's foul: the basket counts and he goes to the line,
 // where the pad lets go of everything: the free throw's bar shows its help while he stands there (frame
-// 1060).
-constexpr int kFoulSeed = 49, kLetGo = 790, kFull = 1060;
+// 1754).
+constexpr int kFoulSeed = 36, kLetGo = 1458, kFull = 1754;
 
 std::string FreeThrowScript() {
   std::string s = "0 0 connect pressure\n5 0 press RIGHT 2\n20 0 press CROSS 2\n60 0 press CROSS 2\n"
@@ -200,8 +200,8 @@ TEST(ScenarioFrames, APersonsFreeThrowWithItsBarMatchesItsGolden) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   // The foul on the pad's player as he lays the ball up, then his trip to the line.
   const std::vector<int> foul = tracedFrames(traceFile, "foul shooting kind 2 by player "),
-                         driven = tracedFrames(traceFile, "pad 0 -> player 0"),
-                         shoots = tracedFrames(traceFile, "free throws: player 0 shoots"),
+                         driven = tracedFrames(traceFile, "pad 0 -> player 3"),
+                         shoots = tracedFrames(traceFile, "free throws: player 3 shoots"),
                          atLine = tracedFrames(traceFile, "\"FREE THROWS\"");
   ASSERT_EQ(foul.size(), 1u);
   EXPECT_LT(foul.front(), kLetGo);

@@ -102,7 +102,7 @@ class AttractMatch : public ShellTest {
     int ticks[2][kRosterSize] = {};  // clock ticks on the court
     int points[2] = {};
     int fieldGoals[2] = {};
-    // Missed shots off the rim: taken in hand while play went on (a rebound), or lost to a stoppage
+    // Missed shots off the rim: taken in hand (a rebound), or lost to a stoppage
     // (out of bounds, a violation, the buzzer) before anybody took them.
     int missesTaken = 0, missesLost = 0;
     int rebounds = 0;  // both sides'
@@ -118,9 +118,15 @@ class AttractMatch : public ShellTest {
     Run r;
     int last = -1;
     bool offTheRim = false;
+    int reboundsBefore = 0;
+    auto rebounds = [] {
+      int n = 0;
+      for (int side = 0; side < 2; ++side) n += TeamBoxLine(side).offensiveRebounds + TeamBoxLine(side).defensiveRebounds;
+      return n;
+    };
     int points[2] = {}, heldMode = t_BallAI::HoldNone, heldTeam = -1;
     for (uint64_t f = 1; f <= kMatchFrames; ++f)
-      at(f, [&r, &last, &offTheRim, &points, &heldMode, &heldTeam] {
+      at(f, [&r, &last, &offTheRim, &reboundsBefore, &rebounds, &points, &heldMode, &heldTeam] {
         const int s = GameState.m_state;
         if (last >= 0 && s != last) r.changes.emplace_back(last, s);
         last = s;
@@ -142,10 +148,12 @@ class AttractMatch : public ShellTest {
         const bool free = ai.m_holdMode == t_BallAI::HoldMissedShot ||
                           (ai.m_holdMode == t_BallAI::HoldLoose && ai.m_looseType == t_BallAI::LooseFloor);
         if (s == S::InPlay && free && !ai.m_holder) {
+          if (!offTheRim) reboundsBefore = rebounds();
           offTheRim = true;
         } else if (offTheRim) {
+          // A player who takes the ball as it crosses the line has his rebound, then the stoppage.
           offTheRim = false;
-          if (s == S::InPlay && ai.m_holder)
+          if (ai.m_holder || rebounds() > reboundsBefore)
             ++r.missesTaken;
           else if (s != S::InPlay)
             ++r.missesLost;
@@ -177,7 +185,7 @@ class AttractMatch : public ShellTest {
 // and with lay-ups or dunks, catch passes and take rebounds at both ends, and a foul sends a
 // player to the line. Attract fouls are rare (between two computer sides only a fall is judged a
 // foul), so few seeds have them all.
-constexpr uint32_t kShowcaseSeed = 425;
+constexpr uint32_t kShowcaseSeed = 114;
 
 TEST_F(AttractMatch, APeriodEndsByItselfWithLegalPhasesAndABoxScoreThatAddsUp) {
   const Run r = Play(kShowcaseSeed);
