@@ -208,15 +208,16 @@ inline bool outsideClipX(__m128 c) {
   const __m128 w = _mm_shuffle_ps(a, a, 0xFF);
   return (_mm_movemask_ps(_mm_cmpgt_ps(a, w)) & 7) != 0;
 }
-// ftoi4 of four lanes: truncation toward zero, NaN to 0, saturating as ftoi does.
-inline __m128i ftoi4X(__m128 v) {
-  const __m128 s = _mm_mul_ps(v, _mm_set1_ps(16.0f));
+// ftoi of four lanes: truncation toward zero, NaN to 0, saturating as ftoi does.
+inline __m128i ftoiX(__m128 v, float scale) {
+  const __m128 s = _mm_mul_ps(v, _mm_set1_ps(scale));
   const __m128i t = _mm_cvttps_epi32(s);  // 0x80000000 for NaN and out of range
   const __m128i hi = _mm_castps_si128(_mm_cmpge_ps(s, _mm_set1_ps(2147483520.0f)));
   const __m128i ordered = _mm_castps_si128(_mm_cmpord_ps(s, s));
   const __m128i sat = _mm_or_si128(_mm_andnot_si128(hi, t), _mm_and_si128(hi, _mm_set1_epi32(INT32_MAX)));
   return _mm_and_si128(sat, ordered);
 }
+inline __m128i ftoi4X(__m128 v) { return ftoiX(v, 16.0f); }
 
 // The per-vertex work shared by the textured and untextured pipelines; writes one copy of the
 // output at out (relative to top) through the matrices at ls/lc.
@@ -301,30 +302,36 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
 // Colours of the batch's vertices as the GS takes them (R, G, B, A words).
 void batchColors(Vu &vu, const Pipeline &pl, const Batch &b, uint32_t *colors) {
   const uint32_t n = b.n, top = b.top;
-  for (uint32_t i = 0; i < n; ++i) {
-    uint32_t *c = colors + 4 * i;
-    switch (pl.input) {
-      case Input::PreLit: {
-        const float *v = vu.floats(top + 1 + n + i);
-        for (int k = 0; k < 4; ++k) c[k] = ftoi0(v[k]);
-        break;
-      }
-      case Input::DynLit: {
+  __m128i *out = reinterpret_cast<__m128i *>(colors);
+  switch (pl.input) {
+    case Input::PreLit:
+      for (uint32_t i = 0; i < n; ++i) _mm_store_si128(out + i, ftoiX(_mm_load_ps(vu.floats(top + 1 + n + i)), 1.0f));
+      break;
+    case Input::DynLit: {
+      const __m128 ambient = _mm_load_ps(vu.vf[kAmbient]);
+      const __m128 lightCol[3] = {_mm_load_ps(vu.vf[kLightCol]), _mm_load_ps(vu.vf[kLightCol + 1]),
+                                  _mm_load_ps(vu.vf[kLightCol + 2])};
+      const uint32_t alpha = ftoi0(vu.vf[kAmbient][3]);
+      for (uint32_t i = 0; i < n; ++i) {
         const float *nrm = vu.floats(top + 1 + n + i);
-        float rgb[3] = {vu.vf[kAmbient][0], vu.vf[kAmbient][1], vu.vf[kAmbient][2]};
+        __m128 rgb = ambient;
         for (int l = 0; l < 3; ++l) {
           const float *d = vu.vf[kLightDir + l];
           const float dot = nrm[0] * d[0] + nrm[1] * d[1] + nrm[2] * d[2];
-          if (dot > 0.0f)
-            for (int k = 0; k < 3; ++k) rgb[k] += dot * vu.vf[kLightCol + l][k];
+          if (dot > 0.0f) rgb = _mm_add_ps(rgb, _mm_mul_ps(_mm_set1_ps(dot), lightCol[l]));
         }
-        // Saturated: the GS keeps only the low byte of each word.
-        for (int k = 0; k < 3; ++k) c[k] = ftoi0(rgb[k] < 255.0f ? rgb[k] : 255.0f);
-        c[3] = ftoi0(vu.vf[kAmbient][3]);
-        break;
+        // Saturated: the GS keeps only the low byte of each word. (min takes 255 for NaN, as the
+        // comparison below 255 does.)
+        _mm_store_si128(out + i, ftoiX(_mm_min_ps(rgb, _mm_set1_ps(255.0f)), 1.0f));
+        colors[4 * i + 3] = alpha;
       }
-      case Input::FlatTex:
-      case Input::Flat: std::memcpy(c, vu.at(15).w, 16); break;
+      break;
+    }
+    case Input::FlatTex:
+    case Input::Flat: {
+      const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i *>(vu.at(15).w));
+      for (uint32_t i = 0; i < n; ++i) _mm_store_si128(out + i, c);
+      break;
     }
   }
 }
@@ -341,7 +348,7 @@ void runBatch(Vu &vu, const Pipeline &pl) {
   } else if (!fits(b, inputQwc, vu1::kOutput, outQwc, kMemQwc)) {
     return;
   }
-  static uint32_t colors[4 * kMemQwc];
+  alignas(16) static uint32_t colors[4 * kMemQwc];
   batchColors(vu, pl, b, colors);
   if (pl.refl) {
     shadeCopy<Clip, Persp, UvOffset>(vu, pl.input, b, vu1::kReflOutput1, kLS, kLC, false, colors);
