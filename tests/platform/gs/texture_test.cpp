@@ -52,6 +52,9 @@ TEST_F(TextureLevel, EveryFormatDecodesWhatMemoryHolds) {
       {70 * 32, 10, 10, 9, "a 1024 x 512 level over a 640-wide frame"},
       {16383 - 40, 1, 8, 8, "wrapping past the end of memory"},
       {3 * 32, 0, 7, 7, "buffer width 0"},
+      {5 * 32 + 3, 1, 2, 3, "smaller than a block"},
+      {9 * 32, 1, 0, 0, "one texel"},
+      {12 * 32, 1, 6, 0, "one row"},
   };
   const uint64_t texa = 0x00000060'000080A0ull;
   for (uint32_t psm : formats)
