@@ -211,4 +211,44 @@ void BM_ScanOutFlickerFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanOutFlickerFilter)->Unit(benchmark::kMillisecond);
 
+// Host-to-local transfers as a streamed texture arrives: a 256 x 256 rectangle of each transfer size
+// (32, 24, 16, 8 and 4 bits) in one IMAGE packet, and the same in 8 x 8 pieces, in bytes a second.
+void BM_TransferHostToLocal(benchmark::State& state) {
+  reset();
+  const uint32_t psms[] = {gs::PSMCT32, gs::PSMCT24, gs::PSMCT16, gs::PSMT8, gs::PSMT4};
+  const uint32_t bits[] = {32, 24, 16, 8, 4};
+  const uint32_t psm = psms[state.range(0)], side = state.range(1) ? 8 : 256;
+  const size_t bytes = size_t(side) * side * bits[state.range(0)] / 8;
+  std::vector<uint8_t> data(bytes);
+  for (size_t i = 0; i < bytes; ++i) data[i] = uint8_t(i * 2654435761u >> 11);
+  std::vector<ee::Qword> packet;
+  for (uint32_t y = 0; y < 256; y += side)
+    for (uint32_t x = 0; x < 256; x += side) {
+      Packet p;
+      p.ad(gs::BITBLTBUF, gs::makeBitbltbuf(0, 0, 0, 70 * 32, 4, psm))
+          .ad(gs::TRXPOS, gs::makeTrxpos(0, 0, x, y))
+          .ad(gs::TRXREG, gs::makeTrxreg(side, side))
+          .ad(gs::TRXDIR, 0)
+          .image(data.data(), bytes);
+      packet.insert(packet.end(), p.data().begin(), p.data().end());
+    }
+  for (auto _ : state) gs::gifTransfer(gs::GifPath::Path3, packet.data(), uint32_t(packet.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes) * (256 / side) * (256 / side));
+}
+BENCHMARK(BM_TransferHostToLocal)->ArgNames({"format", "pieces"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
+
+// CLUT loads as a frame's indexed textures make them: TEX0 written with CLD 1 for a 256-entry
+// 32-bit CLUT, alternating between two places so that every write loads.
+void BM_ClutLoad(benchmark::State& state) {
+  reset();
+  const uint64_t a = gs::makeTex0(70 * 32, 4, gs::PSMT8, 8, 8, 1, 0, 200 * 32, gs::PSMCT32, 0, 0, 1);
+  const uint64_t b = gs::makeTex0(70 * 32, 4, gs::PSMT8, 8, 8, 1, 0, 204 * 32, gs::PSMCT32, 0, 0, 1);
+  for (auto _ : state) {
+    gs::writeRegister(gs::TEX0_1, a);
+    gs::writeRegister(gs::TEX0_1, b);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 2);
+}
+BENCHMARK(BM_ClutLoad);
+
 }  // namespace

@@ -26,7 +26,7 @@ const char *const kEndMessages[] = {
 
 DemoKX::DemoKX()
     : m_language(0), m_aspect(0), m_playMode(0), m_toInActive(0), m_toGamePlay(0), m_mediaType(0),
-      m_masterVolScale(0), m_dirSector(0), m_endReason(EndNone) {
+      m_masterVolScale(0), m_dirSector(0), m_endReason(EndNone), m_lastState(0), m_tossAgain(false) {
   m_inactivityTimer.Clear();
   m_completionTimer.Clear();
 }
@@ -49,6 +49,8 @@ void DemoKX::Start(int argc, char **argv) {
   scePrintf("m_mediaType: %d\n", m_mediaType);
   scePrintf("m_masterVolScale: %d\n", m_masterVolScale);
   scePrintf("m_dirSector: %d\n", m_dirSector);
+  m_lastState = 0;
+  m_tossAgain = false;
   if (IsAttract()) {
     m_endReason = EndAttractComplete;
   } else {
@@ -96,11 +98,22 @@ void DemoKX::Update() {
     return;
   }
 
-  // Playable: the inactivity time-out counts while the ball is in play or the game is paused, is
-  // reloaded before the tip and by any held button, and holds in the other dead-ball states.
+  // A toss that falls untouched brings the tip-off back (TossBall to TipOff). Nobody waits on the
+  // show any more: until the ball is live the tip-off counts as play, or two people who left the
+  // controllers with both centres in their hands would see the ball tossed for ever.
+  const int state = GameState.m_state;
+  if (state == t_GameState::TipOff && m_lastState == t_GameState::TossBall)
+    m_tossAgain = true;
+  else if (state != t_GameState::TipOff && state != t_GameState::TossBall)
+    m_tossAgain = false;
+  m_lastState = state;
+
+  // Playable: the inactivity time-out counts while the ball is in play or the game is paused (and
+  // through a tip-off tossed again), is reloaded before the tip and by any held button, and holds in
+  // the other dead-ball states.
   if (held) {
     m_inactivityTimer.Set(m_toInActive * kFramesPerSecond, false);
-  } else if (GameState.IsState(t_GameState::InPlay, 0) || GameState.IsGamePaused()) {
+  } else if (GameState.IsState(t_GameState::InPlay, 0) || GameState.IsGamePaused() || m_tossAgain) {
     m_inactivityTimer.Decrement();
   } else if (GameState.IsState(t_GameState::PreGame, 0) || GameState.IsState(t_GameState::TipOff, 0) ||
              GameState.IsState(t_GameState::TossBall, 0)) {

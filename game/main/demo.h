@@ -48,6 +48,8 @@ class DemoKX {
   int32_t m_endReason;
   t_Timer m_inactivityTimer;   // frames left before the inactivity time-out
   t_Timer m_completionTimer;   // frames left after the end of the period
+  int m_lastState;             // the match state the last frame saw
+  bool m_tossAgain;            // a toss fell untouched and the ball is not live yet
 
   static DemoKX *s_kxInterface;
 

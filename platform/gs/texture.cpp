@@ -150,24 +150,42 @@ struct AlphaRules {
   }
 };
 
-// The stored values of texels [x0, x1) of a row into raw[0..x1-x0).
+// Block sizes in pixels: one block size for each kind of unit.
 template <Unit U>
-void readRow(uint32_t* raw, const Layout& l, const uint32_t* columns, const Layout::Row& row, uint32_t x0,
-             uint32_t x1) {
-  const uint8_t* m = vram();
-  if (columns) {   // the row's address plus the column's, without the page arithmetic a texel
-    const uint32_t base = row.base + row.table[0], mask = l.unitMask();
-    for (uint32_t x = x0; x < x1; ++x) *raw++ = readUnitAs<U>(m, (base + columns[x]) & mask);
-  } else {
-    for (uint32_t x = x0; x < x1; ++x) *raw++ = readUnitAs<U>(m, l.address(row, x));
-  }
+constexpr uint32_t kBlockShiftX = U == Unit::Nibble ? 5 : (U == Unit::Half || U == Unit::Byte) ? 4 : 3;
+template <Unit U>
+constexpr uint32_t kBlockShiftY = U == Unit::Nibble || U == Unit::Byte ? 4 : 3;
+
+// Where each pixel of a block lies in it, [y * block width + x] -> units from the block's start, read
+// from the format's page table (every block of a page is laid out alike, its first pixel at its start).
+struct BlockOffsets {
+  uint32_t v[512];
+};
+const uint32_t* blockOffsets(const Layout& l) {
+  static const auto all = [] {
+    std::vector<std::pair<const uint32_t*, BlockOffsets>> tables;
+    for (uint32_t psm = 0; psm < 64; ++psm) {
+      const Layout* f = layoutFor(psm);
+      if (!f) continue;
+      BlockOffsets b{};
+      const uint32_t bw = 1u << f->blockShiftX, bh = 1u << f->blockShiftY;
+      for (uint32_t y = 0; y < bh; ++y)
+        for (uint32_t x = 0; x < bw; ++x) b.v[y * bw + x] = f->table[(y << f->pageShiftX) + x] - f->table[0];
+      tables.emplace_back(f->table, b);
+    }
+    return tables;
+  }();
+  for (const auto& [table, offsets] : all)
+    if (table == l.table) return offsets.v;
+  return nullptr;
 }
 
-// Stored values to texels (kept apart from the reads, so that the conversion runs several at once).
+// Stored values to texels (kept apart from the reads, so that the conversion runs several at once;
+// `out` may be `raw`).
 template <Unit U>
 void convertRow(uint32_t* out, const uint32_t* raw, uint32_t n, const uint32_t* pal, const AlphaRules& rules) {
   if constexpr (U == Unit::Word) {
-    std::memcpy(out, raw, size_t(n) * 4);
+    if (out != raw) std::memcpy(out, raw, size_t(n) * 4);
   } else if constexpr (U == Unit::Word24) {
     for (uint32_t i = 0; i < n; ++i) out[i] = rules.rgb24(raw[i]);
   } else if constexpr (U == Unit::Half) {
@@ -190,26 +208,37 @@ void convertRow(uint32_t* out, const uint32_t* raw, uint32_t n, const uint32_t* 
   }
 }
 
-// Walks the level row by row, from the bottom up. A level wider than its buffer's row of pages
-// (a 1024-wide texture over a 640-wide frame) reads, right of that row, the memory of the row of pages
-// below: texel (x, y) there is texel (x - row width, y + page height), which is copied when the level
-// holds it.
+// Walks the level a row of blocks at a time, from the bottom up: each block's address is found once
+// and its pixels read by their offsets in it, straight into the level's rows, then converted there.
+// A level wider than its buffer's row of pages (a 1024-wide texture over a 640-wide frame) reads,
+// right of that row, the memory of the row of pages below: texel (x, y) there is texel
+// (x - row width, y + page height), which is copied when the level holds it.
 template <Unit U>
 void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const uint32_t* pal, uint64_t texa) {
+  constexpr uint32_t bw = 1u << kBlockShiftX<U>, bh = 1u << kBlockShiftY<U>;
   const AlphaRules rules(texa);
-  const uint32_t* columns = l.pageShiftX == 6 ? columnOffsets(l) : nullptr;
-  const uint32_t rowWidth = l.pagesPerRow(tbw) << l.pageShiftX, ph = l.pageHeight();
-  static thread_local std::vector<uint32_t, host::Allocator<uint32_t>> raw;
-  if (raw.size() < t.width) raw.resize(t.width);
-  for (uint32_t y = t.height; y-- > 0;) {
-    uint32_t* out = t.texels.data() + size_t(y) * t.width;
-    const bool below = y + ph < t.height && rowWidth < t.width;
-    const uint32_t decoded = below ? rowWidth : t.width;
-    const Layout::Row row = l.row(tbp, tbw, y);
-    readRow<U>(raw.data(), l, columns, row, 0, decoded);
-    convertRow<U>(out, raw.data(), decoded, pal, rules);
-    if (below)
-      std::memcpy(out + rowWidth, out + size_t(ph) * t.width, size_t(t.width - rowWidth) * 4);
+  const uint32_t* offsets = blockOffsets(l);
+  const uint8_t* m = vram();
+  const uint32_t width = t.width, rowWidth = l.pagesPerRow(tbw) << l.pageShiftX, ph = l.pageHeight();
+  const uint32_t rows = std::min(bh, t.height), cols = std::min(bw, width);
+  for (uint32_t y0 = (t.height - 1) & ~(bh - 1);; y0 -= bh) {
+    uint32_t* out = t.texels.data() + size_t(y0) * width;
+    // (Both powers of two: every row of a block row has its row a page below, or none has.)
+    const bool below = y0 + ph < t.height && rowWidth < width;
+    const uint32_t decoded = below ? rowWidth : width;
+    const Layout::Row row = l.row(tbp, tbw, y0);
+    for (uint32_t x0 = 0; x0 < decoded; x0 += bw) {
+      const uint32_t a = l.address(row, x0);
+      for (uint32_t y = 0; y < rows; ++y)
+        for (uint32_t x = 0; x < cols; ++x)
+          out[size_t(y) * width + x0 + x] = readUnitAs<U>(m, a + offsets[y * bw + x]);
+    }
+    for (uint32_t y = 0; y < rows; ++y) {
+      uint32_t* line = out + size_t(y) * width;
+      convertRow<U>(line, line, decoded, pal, rules);
+      if (below) std::memcpy(line + rowWidth, line + size_t(ph) * width, size_t(width - rowWidth) * 4);
+    }
+    if (y0 == 0) break;
   }
 }
 
@@ -229,6 +258,26 @@ void evict() {
     s_cache.erase(it);
     s_lru.pop_back();
   }
+}
+
+// Unit offsets of a CSM1 CLUT's entries from its first block: [16-bit entries][256 entries][entry].
+// 256 entries lie 16 x 16 with index bits 3 and 4 exchanged, 16 entries 8 x 2.
+struct ClutOffsets {
+  uint32_t v[2][2][256] = {};
+  ClutOffsets() {
+    for (uint32_t c16 = 0; c16 < 2; ++c16) {
+      const Layout& l = *layoutFor(c16 ? PSMCT16 : PSMCT32);
+      for (uint32_t big = 0; big < 2; ++big)
+        for (uint32_t i = 0; i < (big ? 256u : 16u); ++i) {
+          const uint32_t p = big ? csm1Position(i) : i;
+          v[c16][big][i] = l.address(0, 1, big ? p & 15 : p & 7, big ? p >> 4 : p >> 3);
+        }
+    }
+  }
+};
+const ClutOffsets& clutOffsets() {
+  static const ClutOffsets o;
+  return o;
 }
 
 }  // namespace
@@ -260,21 +309,28 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
   const bool c16 = clut16(cpsm);
   const Layout& l = *layoutFor(c16 ? cpsm : uint32_t(PSMCT32));
   const uint32_t count = is8Bit(psm) ? 256 : 16;
-  const uint32_t bw = csm == 0 ? 1 : field(texclut, 0, 6);
-  uint32_t rowOf = ~0u;
-  Layout::Row row{};
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t x, y;
-    if (csm == 0) {
-      uint32_t p = count == 256 ? csm1Position(i) : i;
-      x = count == 256 ? p & 15 : p & 7;
-      y = count == 256 ? p >> 4 : p >> 3;
-    } else {   // CSM2: one line of entries at (COU * 16, COV)
-      x = field(texclut, 6, 6) * 16 + i;
-      y = field(texclut, 12, 10);
+  if (csm == 0) {
+    // Every entry's place is the CLUT's first block plus a fixed offset.
+    const uint32_t* off = clutOffsets().v[c16][count == 256];
+    const uint32_t base = cbp * l.unitsPerBlock(), mask = l.unitMask();
+    if (c16) {
+      const uint16_t* m = reinterpret_cast<const uint16_t*>(vram());
+      for (uint32_t i = 0; i < count; ++i) s_clut.half[count == 256 ? i : (csa * 16 + i) & 511] = m[(base + off[i]) & mask];
+    } else {
+      const uint32_t* m = reinterpret_cast<const uint32_t*>(vram());
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t v = m[(base + off[i]) & mask], idx = count == 256 ? i : ((csa & 15) * 16 + i) & 255;
+        s_clut.half[idx] = uint16_t(v);
+        s_clut.half[256 + idx] = uint16_t(v >> 16);
+      }
     }
-    if (y != rowOf) rowOf = y, row = l.row(cbp, bw, y);
-    const uint32_t a = l.address(row, x);
+    return;
+  }
+  // CSM2: one line of entries at (COU * 16, COV) of a buffer TEXCLUT.CBW wide.
+  const Layout::Row row = l.row(cbp, field(texclut, 0, 6), field(texclut, 12, 10));
+  const uint32_t x0 = field(texclut, 6, 6) * 16;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t a = l.address(row, x0 + i);
     const uint32_t v = c16 ? readUnitAs<Unit::Half>(vram(), a) : readUnitAs<Unit::Word>(vram(), a);
     if (c16) {
       s_clut.half[count == 256 ? i : (csa * 16 + i) & 511] = uint16_t(v);

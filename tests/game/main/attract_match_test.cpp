@@ -102,7 +102,7 @@ class AttractMatch : public ShellTest {
     int ticks[2][kRosterSize] = {};  // clock ticks on the court
     int points[2] = {};
     int fieldGoals[2] = {};
-    // Missed shots off the rim: taken in hand while play went on (a rebound), or lost to a stoppage
+    // Missed shots off the rim: taken in hand (a rebound), or lost to a stoppage
     // (out of bounds, a violation, the buzzer) before anybody took them.
     int missesTaken = 0, missesLost = 0;
     int rebounds = 0;  // both sides'
@@ -114,8 +114,14 @@ class AttractMatch : public ShellTest {
     Run r;
     int last = -1;
     bool offTheRim = false;
+    int reboundsBefore = 0;
+    auto rebounds = [] {
+      int n = 0;
+      for (int side = 0; side < 2; ++side) n += TeamBoxLine(side).offensiveRebounds + TeamBoxLine(side).defensiveRebounds;
+      return n;
+    };
     for (uint64_t f = 1; f <= kMatchFrames; ++f)
-      at(f, [&r, &last, &offTheRim] {
+      at(f, [&r, &last, &offTheRim, &reboundsBefore, &rebounds] {
         const int s = GameState.m_state;
         if (last >= 0 && s != last) r.changes.emplace_back(last, s);
         last = s;
@@ -123,10 +129,12 @@ class AttractMatch : public ShellTest {
         const bool free = ai.m_holdMode == t_BallAI::HoldMissedShot ||
                           (ai.m_holdMode == t_BallAI::HoldLoose && ai.m_looseType == t_BallAI::LooseFloor);
         if (s == S::InPlay && free && !ai.m_holder) {
+          if (!offTheRim) reboundsBefore = rebounds();
           offTheRim = true;
         } else if (offTheRim) {
+          // A player who takes the ball as it crosses the line has his rebound, then the stoppage.
           offTheRim = false;
-          if (s == S::InPlay && ai.m_holder)
+          if (ai.m_holder || rebounds() > reboundsBefore)
             ++r.missesTaken;
           else if (s != S::InPlay)
             ++r.missesLost;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/ai/gamestate.h"
 #include "libraries/utilities/ul_pad.h"
 #include "platform/demo/libdemo.h"
@@ -141,6 +143,81 @@ TEST_F(DemoInterface, InactivityCountsInPlayOrPausedReloadsBeforeTheTipAndHoldsO
     EXPECT_EQ(demo->m_inactivityTimer.GetCount(), expected) << "state " << c.state << " paused " << c.paused;
     EXPECT_EQ(GameState.m_quit, 0);
   }
+}
+
+// A toss that falls untouched goes back to the tip-off (TossBall to TipOff); from then until the ball
+// is live the tip-off states count the time-out down like play, so two people who left both
+// centres' controllers do not keep the ball tossed for ever. A held button still reloads it, and a
+// tip-off that follows anything but a toss (the first one, an overtime's) reloads as before.
+TEST_F(DemoInterface, InactivityCountsThroughATipOffTossedAgain) {
+  struct Frame {
+    t_GameState::State state;
+    unsigned short held;
+    int left;  // frames left after this frame, from 100
+  };
+  const struct Case {
+    const char *what;
+    std::vector<Frame> frames;
+  } cases[] = {
+      {"the first toss",
+       {{t_GameState::PreGame, 0, 1800}, {t_GameState::TipOff, 0, 1800}, {t_GameState::TossBall, 0, 1800}}},
+      {"a toss tossed again until the ball is live",
+       {{t_GameState::TossBall, 0, 1800},
+        {t_GameState::TipOff, 0, 1799},
+        {t_GameState::TipOff, 0, 1798},
+        {t_GameState::TossBall, 0, 1797},
+        {t_GameState::TipOff, 0, 1796},
+        {t_GameState::TossBall, 0x10, 1800},
+        {t_GameState::TossBall, 0, 1799},
+        {t_GameState::InPlay, 0, 1798}}},
+      {"a tip-off after play reloads again",
+       {{t_GameState::TossBall, 0, 1800},
+        {t_GameState::TipOff, 0, 1799},
+        {t_GameState::InPlay, 0, 1798},
+        {t_GameState::PeriodStart, 0, 1798},
+        {t_GameState::TipOff, 0, 1800},
+        {t_GameState::TossBall, 0, 1800}}},
+      {"a rematch from a toss tossed again",
+       {{t_GameState::TossBall, 0, 1800},
+        {t_GameState::TipOff, 0, 1799},
+        {t_GameState::PreGame, 0, 1800},
+        {t_GameState::TipOff, 0, 1800}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    DemoKX *demo = start(false, 60);
+    GameState.m_quit = GameState.m_restart = 0;
+    GameState.m_periodOverShown = 0;
+    GameState.SetGamePause(false);
+    demo->m_inactivityTimer.Set(100, false);
+    int at = 0;
+    for (const Frame &f : c.frames) {
+      GameState.m_state = f.state;
+      ulpadMgr.m_held = f.held;
+      demo->Update();
+      EXPECT_EQ(demo->m_inactivityTimer.GetCount(), f.left) << "frame " << at << " state " << f.state;
+      ++at;
+    }
+    EXPECT_EQ(GameState.m_quit, 0);
+  }
+}
+
+// Tossed again and again with nobody at the controllers, the demonstration ends by inactivity.
+TEST_F(DemoInterface, ATipOffTossedAgainWithNobodyPlayingEndsByInactivity) {
+  DemoKX *demo = start(false, 2);
+  GameState.m_quit = GameState.m_restart = 0;
+  GameState.m_periodOverShown = 0;
+  GameState.SetGamePause(false);
+  int frames = 0;
+  for (; frames < 1000 && !GameState.m_quit; ++frames) {
+    // Each toss: 20 frames in the air, a frame back at the tip-off.
+    GameState.m_state = frames % 21 == 20 ? t_GameState::TipOff : t_GameState::TossBall;
+    demo->Update();
+  }
+  EXPECT_EQ(GameState.m_quit, 1);
+  EXPECT_EQ(demo->GetEndReason(), DemoKX::EndInactivityTimeout);
+  // The first toss reloads; from its fall on, the two seconds run out.
+  EXPECT_EQ(frames, 20 + 60);
 }
 
 TEST_F(DemoInterface, AnEndingClearsARestartRaisedInTheSameFrame) {

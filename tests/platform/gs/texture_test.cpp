@@ -52,6 +52,9 @@ TEST_F(TextureLevel, EveryFormatDecodesWhatMemoryHolds) {
       {70 * 32, 10, 10, 9, "a 1024 x 512 level over a 640-wide frame"},
       {16383 - 40, 1, 8, 8, "wrapping past the end of memory"},
       {3 * 32, 0, 7, 7, "buffer width 0"},
+      {5 * 32 + 3, 1, 2, 3, "smaller than a block"},
+      {9 * 32, 1, 0, 0, "one texel"},
+      {12 * 32, 1, 6, 0, "one row"},
   };
   const uint64_t texa = 0x00000060'000080A0ull;
   for (uint32_t psm : formats)
@@ -92,6 +95,47 @@ TEST_F(TextureLevel, PicturesNewEachTimeDecodeWhatMemoryHolds) {
     for (uint32_t y = 0; y < 64; ++y)
       for (uint32_t x = 0; x < 64; ++x)
         ASSERT_EQ(level->texels[y * 64 + x], expected(l, tbp, 1, x, y, texa)) << x << ", " << y;
+  }
+}
+
+// A CLUT load reads each entry where the layout puts it: CSM1's 16 x 16 block (index bits 3 and 4
+// exchanged) or 8 x 2 one, CSM2's line of a buffer, 32-bit and 16-bit entries, CSA placing 16
+// entries, and CLUTs whose blocks run past the end of memory.
+TEST_F(TextureLevel, ClutLoadsReadEveryEntryWhereTheLayoutPutsIt) {
+  struct Case {
+    uint32_t psm, cpsm, cbp, csm, csa, cbw, cou, cov;
+  };
+  const Case cases[] = {
+      {gs::PSMT8, gs::PSMCT32, 200 * 32 + 5, 0, 0, 0, 0, 0}, {gs::PSMT8, gs::PSMCT16, 200 * 32, 0, 0, 0, 0, 0},
+      {gs::PSMT8, gs::PSMCT16S, 16383, 0, 0, 0, 0, 0},       {gs::PSMT8H, gs::PSMCT32, 16382, 0, 0, 0, 0, 0},
+      {gs::PSMT4, gs::PSMCT32, 16383, 0, 7, 0, 0, 0},         {gs::PSMT4, gs::PSMCT16, 300 * 32 + 3, 0, 21, 0, 0, 0},
+      {gs::PSMT4HL, gs::PSMCT32, 40 * 32, 0, 15, 0, 0, 0},    {gs::PSMT8, gs::PSMCT32, 100 * 32, 1, 0, 4, 3, 37},
+      {gs::PSMT4, gs::PSMCT16, 100 * 32, 1, 5, 10, 2, 5},     {gs::PSMT4, gs::PSMCT32, 16380, 1, 3, 1, 0, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "psm " << c.psm << " cpsm " << c.cpsm << " cbp " << c.cbp << " csm " << c.csm);
+    const uint64_t tex0 = gs::makeTex0(0, 1, c.psm, 4, 4, 1, 0, c.cbp, c.cpsm, c.csm, c.csa, 1);
+    const uint64_t texclut = c.cbw | c.cou << 6 | uint64_t(c.cov) << 12;
+    gs::clutWrite(tex0, texclut);
+    const bool c16 = c.cpsm != gs::PSMCT32;
+    const gs::Layout& l = *gs::layoutFor(c16 ? c.cpsm : gs::PSMCT32);
+    const bool big = c.psm == gs::PSMT8 || c.psm == gs::PSMT8H;
+    const gs::ClutBuffer& buf = gs::clutBuffer();
+    for (uint32_t i = 0; i < (big ? 256u : 16u); ++i) {
+      uint32_t x = c.cou * 16 + i, y = c.cov;
+      if (c.csm == 0) {
+        const uint32_t p = big ? (i & ~0x18u) | (i & 8) << 1 | (i & 16) >> 1 : i;
+        x = big ? p & 15 : p & 7, y = big ? p >> 4 : p >> 3;
+      }
+      const uint32_t v = gs::readUnit(l, l.address(c.cbp, c.csm ? c.cbw : 1, x, y));
+      if (c16) {
+        ASSERT_EQ(buf.half[big ? i : (c.csa * 16 + i) & 511], v) << "entry " << i;
+      } else {
+        const uint32_t idx = big ? i : ((c.csa & 15) * 16 + i) & 255;
+        ASSERT_EQ(buf.half[idx], v & 0xFFFF) << "entry " << i;
+        ASSERT_EQ(buf.half[256 + idx], v >> 16) << "entry " << i;
+      }
+    }
   }
 }
 
