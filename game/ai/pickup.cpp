@@ -197,11 +197,28 @@ int t_PickupSkill::FindIntercept(Person *person, t_Ball *ball, Vec3 &where) {
     ball->InitFutureBall(false);
     end = Predicted(*ball, kMaxTicks);
   }
+  // A player chasing a loose ball must be at the meeting point ahead of it, by the ticks his
+  // quickest pickup clip needs to reach its ball frame, and meet it low enough for one of his
+  // clips: a point he reaches just as the ball does, or under a ball bouncing over his head, is one
+  // he can only trail the ball from.
+  int lead = 0;
+  float highest = 1.0e9f;
+  if (person->m_type == Person::PersonPlayer && !person->m_state[1]) {
+    const PickupAnimGroup &g = PickupAnimations.GroupFor(person);
+    if (g.m_count > 0) {
+      lead = kMaxTicks;
+      highest = -1.0e9f;
+      for (int r = 0; r < g.m_count; ++r) {
+        lead = std::min(lead, g.m_pInfo[r].m_ballFrame.GetGame(person));
+        highest = std::max(highest, g.m_pInfo[r].m_ballTrans.y * person->GetScale().y + kPlayerTolerance);
+      }
+    }
+  }
   if (k < kMaxTicks) {
     for (int i = 0; i < ball->m_flight.m_ticksRemaining; ++i) {
       const Vec3 q = Predicted(*ball, i);
       const int t = RoundTicks(physic.CalcDistance(q) / v);
-      if (i >= t) {
+      if (i >= t + lead && q.y <= highest) {
         where = q;
         return t;
       }
@@ -330,6 +347,9 @@ int t_PickupSkill::GuidePersonToPickup(Person *person) {
   record.m_pickupBall = q;
   if (t < 0) return t;
   PersonPhysic &physic = *person->m_physic;
+  if (host::traceEnabled() && person->m_type == Person::PersonPlayer)
+    host::trace("loose chase player %d at %.1f %.1f pace %.2f intercept %d at %.1f %.1f %.1f", person->m_index,
+                physic.m_position.x, physic.m_position.z, std::max(physic.m_speed, physic.m_step), t, q.x, q.y, q.z);
   physic.SetTargetPosition(q, false);
   physic.SetDestDirection(physic.CalcDirectionToTarget());
   if (person->m_type == Person::PersonPlayer) return GuidePlayer(static_cast<t_Player *>(person));
@@ -526,11 +546,16 @@ void t_PickupSkill::UpdateStatsAndSound(t_Player *player, t_Ball *ball) {
     turnover();
     GameState.m_fastBreak = 1;
     SoundAI::Steal(side, lastTouched->m_position, victim);
-  } else if (ai.m_holdMode == t_BallAI::HoldMissedShot ||
-             (ai.m_holdMode == t_BallAI::HoldLoose && ai.m_looseType == t_BallAI::LooseFloor)) {
+  } else if (GameState.IsState(t_GameState::InPlay, 0) &&
+             (ai.m_holdMode == t_BallAI::HoldMissedShot ||
+              (ai.m_holdMode == t_BallAI::HoldLoose && ai.m_looseType == t_BallAI::LooseFloor))) {
+    // Only in live play: fetching the ball for a throw-in after it went out is no rebound.
     const bool offensive = ai.m_possessionTeam == side;
     AddGameStat(player, side, offensive ? StatOffensiveRebounds : StatDefensiveRebounds);
     if (!offensive) GameState.m_fastBreak = 1;
+    if (host::traceEnabled())
+      host::trace("pickup rebound player %d %s hold %d loose %d", player->m_index, offensive ? "offensive" : "defensive",
+                  ai.m_holdMode, ai.m_looseType);
   } else {
     SoundAI::LooseBallRecovery(side, player->m_position);
   }

@@ -498,6 +498,37 @@ void waitInFlight() {
   s_inFlight = false;
 }
 
+// Counts a batch that starts drawing and raises the generations of the pages it writes.
+void noteStarted(const Batch& b) {
+  ++s_stats.batches;
+  PageSet written = b.framePages;
+  if (b.depthWrites) written.merge(b.depthPages);
+  notePagesWritten(written);
+}
+
+// Draws a batch on the calling thread and empties it.
+void drawHere(Batch& b) {
+  static Work w;
+  b.setUp(0, uint32_t(b.recorded.size()));
+  if (b.framePages.intersects(b.depthPages)) {
+    // Frame and depth buffer share memory: tiles could see each other's writes, so draw every
+    // primitive over the whole area in order.
+    for (uint32_t i = 0; i < b.recorded.size(); ++i)
+      if (b.drawn[i]) pipe().drawPrim(w, b.prims[i], b.bx0, b.by0, b.bx1, b.by1);
+  } else {
+    b.bin();
+    for (uint32_t tile : b.usedTiles) drawTile(w, b, tile);
+  }
+  b.clear();
+}
+
+// Whether two batches may draw at the same time: neither touches a page of the other's buffers.
+bool apart(const Batch& a, const Batch& b) {
+  PageSet pages = a.framePages;
+  pages.merge(a.depthPages);
+  return !pages.intersects(b.framePages) && !pages.intersects(b.depthPages);
+}
+
 // Starts drawing the current batch: on the workers, tiled, or by one of them when it is small (then the
 // other batch becomes current), or at once on this thread when there are no workers or it cannot be
 // split into tiles.
@@ -509,27 +540,10 @@ void submit() {
   }
   host::StageScope stage(host::Stage::GsFill);
   waitInFlight();
-  ++s_stats.batches;
-  PageSet written = b.framePages;
-  if (b.depthWrites) written.merge(b.depthPages);
-  notePagesWritten(written);
-  if (b.framePages.intersects(b.depthPages)) {
-    // Frame and depth buffer share memory: tiles could see each other's writes, so draw every
-    // primitive over the whole area in order.
-    static Work w;
-    b.setUp(0, uint32_t(b.recorded.size()));
-    for (uint32_t i = 0; i < b.recorded.size(); ++i)
-      if (b.drawn[i]) pipe().drawPrim(w, b.prims[i], b.bx0, b.by0, b.bx1, b.by1);
-    b.clear();
-    return;
-  }
+  noteStarted(b);
   const unsigned threads = effectiveThreads();
-  if (threads <= 1) {
-    static Work w;
-    b.setUp(0, uint32_t(b.recorded.size()));
-    b.bin();
-    for (uint32_t tile : b.usedTiles) drawTile(w, b, tile);
-    b.clear();
+  if (threads <= 1 || b.framePages.intersects(b.depthPages)) {
+    drawHere(b);
     return;
   }
   pool().resize(threads - 1);
@@ -595,8 +609,18 @@ bool rasterWrites(const PageSet& pages) {
 uint64_t rasterPagesVersion() { return s_pagesVersion; }
 
 void rasterFlushIfWrites(const PageSet& pages) {
-  if (current().writes(pages)) rasterFlush();
-  else if (s_inFlight && inFlight().writes(pages)) waitInFlight();
+  if (s_inFlight && inFlight().writes(pages)) waitInFlight();
+  Batch& b = current();
+  if (!b.writes(pages)) return;
+  if (s_inFlight && b.area < s_parallelArea && apart(b, inFlight())) {
+    // A small batch somebody is about to read (a texture drawn a moment ago): this thread draws it at
+    // once, beside the batch in flight, rather than waiting for that one and handing this one over.
+    host::StageScope stage(host::Stage::GsFill);
+    noteStarted(b);
+    drawHere(b);
+    return;
+  }
+  rasterFlush();
 }
 
 const RasterStats& rasterStats() { return s_stats; }

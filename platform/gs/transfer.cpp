@@ -6,6 +6,10 @@
 #include "platform/gs/transfer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include <immintrin.h>
 
 #include "platform/gs/display.h"
 #include "platform/gs/memory.h"
@@ -48,6 +52,102 @@ struct Transfer {
 };
 
 Transfer s_xfer;
+
+// Whole columns at a time. A column is 64 bytes of a block holding `rows` of its rows (32-bit 8 x 2,
+// 16-bit 16 x 2, 8-bit 16 x 4 pixels); its bytes are a fixed rearrangement of the four 16-byte pieces
+// its rows make in transfer order, which byte shuffles do a lane at a time. Built from the page table
+// and checked against every pixel of it, for the formats whose pixels are whole bytes stored alone.
+struct ColumnShuffle {
+  bool valid = false;
+  uint32_t rows = 0, blockW = 0, pixelBytes = 0;
+  alignas(16) uint8_t mask[4][4][4][16];   // [column in block][output lane][input piece][byte]
+  explicit ColumnShuffle(const Layout& l) {
+    if (l.unit != Unit::Word && l.unit != Unit::Half && l.unit != Unit::Byte) return;
+    pixelBytes = 4u >> l.unitShift;
+    blockW = 1u << l.blockShiftX;
+    const uint32_t blockH = 1u << l.blockShiftY;
+    rows = blockH / 4;
+    const uint32_t unitsPerColumn = 16u << l.unitShift, rowBytes = blockW * pixelBytes;
+    if (rows * rowBytes != 64) return;
+    std::memset(mask, 0x80, sizeof mask);
+    bool set[4][64] = {};
+    for (uint32_t y = 0; y < l.pageHeight(); ++y)
+      for (uint32_t x = 0; x < l.pageWidth(); ++x) {
+        const uint32_t c = (y % blockH) / rows, r = y % rows, off = l.table[(y << l.pageShiftX) + x];
+        const uint32_t out = (off & (unitsPerColumn - 1)) * pixelBytes, in = r * rowBytes + (x % blockW) * pixelBytes;
+        // Every pixel of a column lies in the column of its first one.
+        const uint32_t first = l.table[((y - r) << l.pageShiftX) + x - x % blockW];
+        if (off / unitsPerColumn != first / unitsPerColumn) return;
+        for (uint32_t k = 0; k < pixelBytes; ++k) {
+          uint8_t& m = mask[c][(out + k) / 16][(in + k) / 16][(out + k) % 16];
+          if (!set[c][out + k]) set[c][out + k] = true, m = uint8_t((in + k) % 16);
+          else if (m != (in + k) % 16) return;   // not the same arrangement in every block
+        }
+      }
+    valid = true;
+  }
+};
+
+// The arrangement for a format, or null when its columns are not written whole.
+const ColumnShuffle* columnShuffle(const Layout& l) {
+  struct All {
+    std::optional<ColumnShuffle> v[64];
+    All() {
+      if (!__builtin_cpu_supports("ssse3")) return;
+      for (uint32_t psm = 0; psm < 64; ++psm)
+        if (const Layout* l = layoutFor(psm)) v[psm].emplace(*l);
+    }
+  };
+  static const All all;
+  const std::optional<ColumnShuffle>& c = all.v[l.psm & 63];
+  return c && c->valid ? &*c : nullptr;
+}
+
+// Writes the rectangle's `cs.rows` rows from row y (a column's first), `w` pixels of whole blocks from
+// its left edge, taking them from `data`, `rowBytes` a row.
+__attribute__((target("ssse3"))) void writeColumns(const ColumnShuffle& cs, const Layout& l, const Rect& r,
+                                                   uint32_t w, uint32_t y, const uint8_t* data, size_t rowBytes) {
+  uint8_t* m = vram();
+  const Layout::Row row = l.row(r.bp, r.bw, y);
+  const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / cs.rows, unitsPerColumn = 16u << l.unitShift;
+  const uint32_t piecesPerRow = 4 / cs.rows;
+  const __m128i* mask = reinterpret_cast<const __m128i*>(cs.mask[c]);
+  for (uint32_t x = 0; x < w; x += cs.blockW) {
+    const uint8_t* src = data + size_t(x) * cs.pixelBytes;
+    __m128i in[4];
+    for (uint32_t i = 0; i < 4; ++i)
+      in[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (i / piecesPerRow) * rowBytes + (i % piecesPerRow) * 16));
+    const uint32_t a = l.address(row, r.x + x) & ~(unitsPerColumn - 1);
+    __m128i* dst = reinterpret_cast<__m128i*>(m + size_t(a) * cs.pixelBytes);
+    for (uint32_t lane = 0; lane < 4; ++lane) {
+      const __m128i* k = mask + lane * 4;
+      __m128i v = _mm_or_si128(_mm_shuffle_epi8(in[0], _mm_load_si128(k)), _mm_shuffle_epi8(in[1], _mm_load_si128(k + 1)));
+      v = _mm_or_si128(v, _mm_or_si128(_mm_shuffle_epi8(in[2], _mm_load_si128(k + 2)),
+                                       _mm_shuffle_epi8(in[3], _mm_load_si128(k + 3))));
+      _mm_store_si128(dst + lane, v);
+    }
+  }
+}
+
+// Takes whole columns from the data when the transfer stands at the start of a row that begins a
+// column, its rectangle spans whole blocks without wrapping and the data holds the column's rows.
+// Returns the bytes taken (0 when it cannot).
+size_t writeWholeColumns(Transfer& t, const uint8_t* data, size_t bytes) {
+  const Layout& l = *t.r.layout;
+  const ColumnShuffle* cs = columnShuffle(l);
+  if (!cs || t.cx != 0 || t.accBits != 0) return 0;
+  if (t.r.x % cs->blockW != 0 || t.w % cs->blockW != 0 || t.r.x + t.w > 2048) return 0;
+  const size_t rowBytes = size_t(t.w) * cs->pixelBytes;
+  size_t taken = 0;
+  while (t.h - t.cy >= cs->rows && bytes - taken >= cs->rows * rowBytes) {
+    const uint32_t y = (t.r.y + t.cy) & 2047;
+    if (y % cs->rows != 0) break;
+    writeColumns(*cs, l, t.r, t.w, y, data + taken, rowBytes);
+    taken += cs->rows * rowBytes;
+    t.cy += cs->rows;
+  }
+  return taken;
+}
 
 // Calls f(x, address) for the n pixels from column x0 of `row`, a page at a time: inside a page the
 // address is the page's first unit plus the page table's entry.
@@ -112,6 +212,11 @@ void writePixels(Transfer& t, const uint8_t* data, size_t bytes) {
   const uint64_t mask = (uint64_t(1) << bits) - 1;
   size_t i = 0;
   while (i < bytes && !t.done()) {
+    if constexpr (U == Unit::Word || U == Unit::Half || U == Unit::Byte) {
+      const size_t columns = writeWholeColumns(t, data + i, bytes - i);
+      i += columns;
+      if (columns) continue;
+    }
     if (t.accBits == 0) {
       const size_t taken = writeWhole<U>(t, data + i, bytes - i);
       i += taken;

@@ -39,6 +39,8 @@ struct Move {
     float yawDeg = 0;                // root turn over the clip
     float jump = 0;                  // inches, between the jump range's first and last frames
     float stoop = 0;                 // forward bend (radians) at mid-clip, the arms hanging straight down
+    float squat = 0;                 // inches the root sinks at mid-clip, the knees folding under it
+    float hop = 0;                   // inches the root rises at mid-clip, the legs tucked
     int jumpFirst = -1, jumpLast = -1;
     float height = 40.0f;            // pelvis above the floor when standing
     int keyStep = 3;                 // frames between rotation keys
@@ -170,6 +172,24 @@ Body Pose(const Move &m, int frame) {
         b.pitch += m.stoop * e;
         b.height -= 6.0f * m.stoop * e;
         for (Side *s : {&b.right, &b.left}) s->shoulderSwing -= m.stoop * e;
+    }
+    if (m.squat > 0) {
+        const float e = std::sin(kPi * u);
+        const float fold = m.squat * e / 12.0f;
+        b.height -= m.squat * e;
+        for (Side *s : {&b.right, &b.left}) {
+            s->hip -= 0.5f * fold;
+            s->knee += fold;
+            s->ankle -= 0.5f * fold;
+        }
+    }
+    if (m.hop > 0) {
+        const float e = std::sin(kPi * u);
+        b.height += m.hop * e;
+        for (Side *s : {&b.right, &b.left}) {
+            s->hip -= 0.3f * e;
+            s->knee += 0.6f * e;
+        }
     }
 
     b.yaw = m.yawDeg * kPi / 180 * Smooth(u);
@@ -405,20 +425,26 @@ void ReboundsBlocksPickups(Put &put) {
     put({61}, Reaching(running, 16, 26));
 
     // Low balls are met bent over with the arms hanging, high ones with a hand up.
+    // The stand-up 105 and the running grab 191 squat at their ball frame, so that a ball lying
+    // still on the floor (its centre 4.7 in up) is within their reach for both player sets; the
+    // step 108 leaps for a ball bouncing at head height.
     struct Pickup {
         int id;
         int length, at;
         float crouch, stoop, travel;
         Arms arms;
+        float squat = 0, hop = 0;
     };
-    for (const Pickup &p : {Pickup{105, 24, 12, 1.0f, 1.2f, 18, ArmsRelaxed}, Pickup{106, 20, 10, 0.9f, 1.0f, 30, ArmsRelaxed},
-                            Pickup{107, 20, 10, 0.5f, 0.5f, 36, ArmsRelaxed}, Pickup{108, 20, 10, 0.0f, 0.0f, 36, ArmsRaise},
-                            Pickup{44, 20, 10, 0.8f, 0.8f, 42, ArmsRelaxed}, Pickup{191, 18, 9, 0.9f, 1.1f, 54, ArmsRelaxed},
+    for (const Pickup &p : {Pickup{105, 24, 12, 1.0f, 1.2f, 18, ArmsRelaxed, 14}, Pickup{106, 20, 10, 0.9f, 1.0f, 30, ArmsRelaxed},
+                            Pickup{107, 20, 10, 0.5f, 0.5f, 36, ArmsRelaxed}, Pickup{108, 20, 10, 0.0f, 0.0f, 36, ArmsRaise, 0, 20},
+                            Pickup{44, 20, 10, 0.8f, 0.8f, 42, ArmsRelaxed}, Pickup{191, 18, 9, 0.9f, 1.1f, 54, ArmsRelaxed, 14},
                             Pickup{193, 18, 9, 0.3f, 0.0f, 48, ArmsReach}, Pickup{194, 18, 9, 0.0f, 0.0f, 48, ArmsRaise},
                             Pickup{195, 18, 9, 0.8f, 1.0f, 60, ArmsRelaxed}}) {
         Move m = Once(p.length, p.arms, 0, p.travel);
         m.crouch = p.crouch;
         m.stoop = p.stoop;
+        m.squat = p.squat;
+        m.hop = p.hop;
         put({p.id}, Taking(m, p.at));
     }
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/ai/ball.h"
 #include "game/ai/gamestate.h"
 #include "game/ai/passcoach.h"
@@ -61,10 +64,10 @@ class PlayerPickupTest : public ActionTest {
     ball.m_physic.m_position = at;
   }
 
-  // Player 1 (a big player) stands at the origin of his side of the floor facing +z, the ball
-  // `ahead` in front of him at height `y`; `gait` his phys action and speed.
-  static t_Player &Picker(float ahead, float y, uint32_t gait, float speed) {
-    t_Player &p = Player[1];
+  // Player 1 (a big player), or player `index`, stands at the origin of his side of the floor
+  // facing +z, the ball `ahead` in front of him at height `y`; `gait` his phys action and speed.
+  static t_Player &Picker(float ahead, float y, uint32_t gait, float speed, int index = 1) {
+    t_Player &p = Player[index];
     PlaceAt(p, Vec3(0.0f, 0.0f, -200.0f), 0.0f);
     p.m_playerPhysic.m_currentPhysAction = gait;
     p.m_playerPhysic.m_speed = speed;
@@ -120,6 +123,45 @@ TEST_F(PlayerPickupTest, RowsByGait) {
   t_Player &close = Picker(stand->m_ballDistance * 1.2f, stand->m_ballTrans.y, PersonPhysic::PhysStand, 0.0f);
   ASSERT_TRUE(t_PickupSkill::GetAnimation(&close, &t_Ball::g_gameBall, false));
   EXPECT_LE(close.m_personRecord.m_pickupRow->m_motionType, 2);
+}
+
+// A ball lying still on the floor (its centre one radius up) is within a standing player's reach
+// in either clip set: he bends for it and takes it at the grab without any stretch.
+TEST_F(PlayerPickupTest, AStandingPlayerTakesABallAtRestOnTheFloor) {
+  constexpr float kOnTheFloor = 4.695f;
+  for (int set : {1, 2}) {
+    int index = -1;
+    for (int i = 0; i < kPlayers && index < 0; ++i)
+      if (Player[i].ClipSet() == set) index = i;
+    ASSERT_GE(index, 0) << "no player of clip set " << set;
+    const PickupAnimGroup &g = set == 2 ? PickupAnimations.m_pickuppg : PickupAnimations.m_pickup;
+    const PickupAnimInfo *low = nullptr;
+    for (int i = 0; i < g.m_count; ++i)
+      if (g.m_pInfo[i].m_motionType <= 2 && (!low || g.m_pInfo[i].m_ballTrans.y < low->m_ballTrans.y)) low = &g.m_pInfo[i];
+    ASSERT_TRUE(low);
+    t_Player &p = Picker(low->m_ballDistance * Player[index].GetScale().z, kOnTheFloor, PersonPhysic::PhysStand, 0.0f, index);
+    ASSERT_TRUE(t_PickupSkill::CanPersonGrabBall(&p)) << "set " << set << " lowest standing row " << low->m_anim << " at "
+                                                      << low->m_ballTrans.y << " in";
+    PersonSkillSharedData &r = p.m_personRecord;
+    EXPECT_LE(r.m_pickupRow->m_motionType, 2) << set;
+    EXPECT_LT(std::fabs(r.m_pickupRow->m_ballTrans.y * p.GetScale().y - kOnTheFloor), 6.0f) << set;
+    p.m_tasks.SetAllSequence(static_cast<void (*)(t_Player *)>(TaskPickupBall));
+    for (int i = 0; i < 60 && !p.HoldsBall() && p.m_tasks.IsInTask(); ++i) {
+      Run(1);
+      TaskPickupBall(&p);
+    }
+    EXPECT_TRUE(p.HoldsBall()) << "set " << set;
+    EXPECT_EQ(r.m_pickupAdjust, 0) << set;
+    // The ball back on the floor for the other set.
+    t_Ball &ball = t_Ball::g_gameBall;
+    if (p.HoldsBall()) p.m_currentSkill->DetachBall(&ball);
+    p.m_tasks.ClearAllSequence();
+    ball.m_ai.m_holder = nullptr;
+    ball.m_anchor = nullptr;
+    ball.m_ai.m_holdMode = t_BallAI::HoldLoose;
+    ball.m_ai.m_looseType = t_BallAI::LooseFloor;
+    Spread();
+  }
 }
 
 TEST_F(PlayerPickupTest, HeightErrorTolerance) {
@@ -183,8 +225,9 @@ TEST_F(PlayerPickupTest, ABigStretchIsAbandonedOnceThenAlwaysGrabs) {
 }
 
 // A player whose run is played by his clip's root travel has no physic speed, only this tick's step:
-// he still heads for where the rolling ball will be, not for where it is (chasing it from behind
-// lets a long rebound roll out of bounds).
+// he still heads for where the rolling ball will be, not for where it is, and gets there first
+// (chasing it from behind, or meeting it only as it arrives, lets a long rebound roll out of
+// bounds).
 TEST_F(PlayerPickupTest, ARunnerMovedByHisClipHeadsForTheInterceptPoint) {
   t_Ball &ball = t_Ball::g_gameBall;
   HoldBallAt(Vec3(-100.0f, 10.0f, 0.0f));
@@ -194,6 +237,9 @@ TEST_F(PlayerPickupTest, ARunnerMovedByHisClipHeadsForTheInterceptPoint) {
   PlaceAt(p, Vec3(0.0f, 0.0f, -150.0f), 0.0f);
   PersonPhysic &physic = p.m_playerPhysic;
   physic.m_currentPhysAction = PersonPhysic::PhysRun;
+  const PickupAnimGroup &g = PickupAnimations.m_pickup;
+  int lead = 1 << 20;
+  for (int i = 0; i < g.m_count; ++i) lead = std::min(lead, g.m_pInfo[i].m_ballFrame.GetGame(&p));
   struct Case {
     const char *what;
     float speed, step;
@@ -211,11 +257,22 @@ TEST_F(PlayerPickupTest, ARunnerMovedByHisClipHeadsForTheInterceptPoint) {
       EXPECT_FLOAT_EQ(where.x, -100.0f) << c.what;
       continue;
     }
-    // Where he meets it, the ball has rolled as many ticks as he needs to get there.
+    // He gets to the meeting point ahead of the ball, by the ticks his quickest pickup clip needs
+    // to reach its ball frame.
     EXPECT_GT(ticks, 10) << c.what;
-    EXPECT_FLOAT_EQ(where.x, -100.0f + 5.0f * float(ticks)) << c.what;
+    const float rolled = (where.x + 100.0f) / 5.0f;
+    EXPECT_GE(rolled, float(ticks + lead)) << c.what;
+    EXPECT_LE(rolled, float(ticks + lead + 1)) << c.what;
     EXPECT_NEAR(physic.CalcDistance(where) / c.step, float(ticks), 1.0f) << c.what;
   }
+
+  // A ball bouncing over his head: he makes for where it comes down within his clips' reach.
+  for (int i = 0; i < t_BallFlight::kEntries; ++i) ball.m_flight.m_positions[i].y = i < 40 ? 150.0f : 10.0f;
+  physic.m_speed = physic.m_step = 7.0f;
+  Vec3 where;
+  ASSERT_GE(t_PickupSkill::FindIntercept(&p, &ball, where), 0);
+  EXPECT_FLOAT_EQ(where.y, 10.0f);
+  EXPECT_GE(where.x, -100.0f + 5.0f * 40.0f);
 }
 
 TEST_F(PlayerPickupTest, Credits) {
@@ -233,6 +290,8 @@ TEST_F(PlayerPickupTest, Credits) {
        StatDefensiveRebounds},
       {"a loose ball off the floor", false, t_BallAI::HoldLoose, t_BallAI::LooseFloor, -1, -1, StatDefensiveRebounds},
   };
+  const auto state = GameState.m_state;
+  GameState.m_state = t_GameState::InPlay;
   for (const Case &c : cases) {
     t_Ball &ball = t_Ball::g_gameBall;
     ball.m_ai.m_holdMode = c.hold;
@@ -255,6 +314,19 @@ TEST_F(PlayerPickupTest, Credits) {
     EXPECT_EQ(GameState.m_fastBreak, 1) << c.name;
     p.m_state[1] = 0;
   }
+
+  // Fetching the ball off the floor for a throw-in after it went out is no rebound.
+  t_Ball &ball = t_Ball::g_gameBall;
+  ball.m_ai.m_holdMode = t_BallAI::HoldLoose;
+  ball.m_ai.m_looseType = t_BallAI::LooseFloor;
+  GameState.m_state = t_GameState::Inbound;
+  GameState.m_fastBreak = 0;
+  t_Player &p = Player[6];
+  const int rebounds = p.m_gameStats->add(StatDefensiveRebounds, 0) + p.m_gameStats->add(StatOffensiveRebounds, 0);
+  t_PickupSkill::UpdateStatsAndSound(&p, &ball);
+  EXPECT_EQ(p.m_gameStats->add(StatDefensiveRebounds, 0) + p.m_gameStats->add(StatOffensiveRebounds, 0), rebounds);
+  EXPECT_EQ(GameState.m_fastBreak, 0);
+  GameState.m_state = state;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The instant replay of a seeded headless attract run of the program (seed 49: its first replay-earning
+// The instant replay of a seeded headless attract run of the program (seed 28: its first replay-earning
 // basket comes early in the first period, and its replay freezes at the release). The pictureless
 // run's trace gives the replay's frames and its WAV holds the swoosh at the frame the wipe starts; a
 // run with pictures captures the wipe with its logo, the replay with its freeze, vignette and
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kSeed = 49;
+constexpr int kSeed = 28;
 constexpr int kLatestWipe = 8000;   // beyond this the seed is no longer a good one for these tests
 constexpr int kSwooshSound = 45;    // in the general bank
 constexpr int kFrameSamples = 1602;  // a frame of the 48 kHz mix, rounded up

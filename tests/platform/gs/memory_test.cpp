@@ -116,12 +116,14 @@ TEST_F(Memory, EveryFormatRoundTripsAtOddOffsets) {
 
 // Data split at any byte (a pixel across two writes, a 4-bit row ending inside a byte) lands where it
 // does in one write, also in a rectangle that wraps past the right edge of the coordinate space.
+// Rectangles of whole blocks (written a column at a time where the data holds a column's rows) too:
+// one starting and ending inside a column's rows, one wrapping past the bottom edge.
 TEST_F(Memory, DataSplitAtAnyByteLandsAsInOneWrite) {
   struct Place {
     uint32_t x, y, w, h;
   };
-  const Place places[] = {{1, 2, 45, 27}, {2040, 3, 13, 5}};
-  const size_t chunks[] = {1, 3, 7, 10, 64};
+  const Place places[] = {{1, 2, 45, 27}, {2040, 3, 13, 5}, {64, 16, 128, 64}, {32, 6, 64, 21}, {0, 2040, 64, 16}};
+  const size_t chunks[] = {1, 3, 7, 10, 64, 1000};
   std::mt19937 rng(11);
   std::vector<uint8_t> whole(gs::kVramBytes);
   for (uint32_t psm : kAllFormats)
@@ -153,7 +155,7 @@ TEST_F(Memory, DataSplitAtAnyByteLandsAsInOneWrite) {
         uint32_t want = 0;
         std::memcpy(&want, data.data() + bit / 8, 4);
         want = bits == 32 ? want >> (bit % 8) : (want >> (bit % 8)) & ((1u << bits) - 1);
-        const uint32_t x = (at.x + i % at.w) & 2047, y = at.y + i / at.w;
+        const uint32_t x = (at.x + i % at.w) & 2047, y = (at.y + i / at.w) & 2047;
         if (gs::readUnit(l, l.address(bp, bw, x, y)) != want && bad++ < 3) ADD_FAILURE() << "pixel " << i;
       }
     }

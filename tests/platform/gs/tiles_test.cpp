@@ -155,8 +155,9 @@ TEST(Tiles, EveryThreadCountAndPipelineDrawsTheSameBytes) {
 namespace {
 
 // Small batches that read what an earlier one drew: three render targets drawn in turn, each sampling
-// the one drawn two batches before (which may still be drawing), with uploads into the one drawn last
-// but one; every batch changes the frame, so each is drawn apart.
+// the one drawn two batches before (which may still be drawing) or, every fourth, the one drawn just
+// before (still being recorded, while the one before it may be drawing), with uploads into the one
+// drawn last but one; every batch changes the frame, so each is drawn apart.
 std::vector<uint8_t> pingPong(unsigned threads) {
   gs::setRasterThreads(threads);
   gs::reset();
@@ -180,7 +181,7 @@ std::vector<uint8_t> pingPong(unsigned threads) {
   for (int i = 0; i < 300; ++i) {
     const uint32_t to = kTargets[i % 3], from = kTargets[(i + 1) % 3], before = kTargets[(i + 2) % 3];
     p.ad(gs::FRAME_1, gs::makeFrame(to, 4, gs::PSMCT32, 0))
-        .ad(gs::TEX0_1, gs::makeTex0(from * 32, 4, gs::PSMCT32, 8, 7, 1, 0));
+        .ad(gs::TEX0_1, gs::makeTex0((i % 4 == 3 ? before : from) * 32, 4, gs::PSMCT32, 8, 7, 1, 0));
     const uint32_t x = rng() % 200, y = rng() % 80, w = 8 + rng() % 48, h = 8 + rng() % 48;
     const uint32_t u = rng() % 256, v = rng() % 128;
     p.ad(gs::PRIM, gs::PRIM_SPRITE | 0x150)   // textured, blended, UV
