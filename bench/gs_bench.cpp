@@ -169,29 +169,35 @@ namespace {
 
 // Decoding a texture level whose memory changed since it was last decoded: a frame buffer sampled as
 // a 1024 x 512 16-bit texture (as the echo dissolve's capture does), a 256 x 256 32-bit and a 256 x
-// 256 8-bit indexed texture. One texel changes between decodes, so nothing is found again.
+// 256 8-bit indexed texture, each with a byte written in every page it reads, so that nothing is
+// found again; and a 512 x 512 32-bit texture with one page written (a small texture placed inside
+// it), decoded again only there.
 void BM_TextureDecode(benchmark::State& state) {
   reset();
-  struct Case { uint32_t psm, tbw, tw, th; };
-  const Case cases[] = {{gs::PSMCT16, 10, 10, 9}, {gs::PSMCT32, 4, 8, 8}, {gs::PSMT8, 4, 8, 8}};
+  struct Case { uint32_t psm, tbw, tw, th; bool everyPage; };
+  const Case cases[] = {{gs::PSMCT16, 10, 10, 9, true}, {gs::PSMCT32, 4, 8, 8, true}, {gs::PSMT8, 4, 8, 8, true},
+                        {gs::PSMCT32, 8, 9, 9, false}};
   const Case& c = cases[state.range(0)];
   const uint32_t tbp = 70 * 32;
   for (uint32_t i = 0; i < gs::kVramBytes; ++i) gs::vram()[i] = uint8_t(i * 2654435761u >> 13);
   const uint64_t tex0 = gs::makeTex0(tbp, c.tbw, c.psm, c.tw, c.th, 1, 0);
   const uint64_t texa = 0x00000080'00000000ull | 0x80;
-  gs::PageSet page;
-  page.set(tbp / 32);
+  gs::PageSet pages;
+  if (c.everyPage) gs::addRectPages(pages, c.psm, tbp, c.tbw, 0, 0, 1u << c.tw, 1u << c.th);
+  else pages.set(tbp / 32 + 5);
   uint8_t v = 0;
   for (auto _ : state) {
-    gs::vram()[tbp * gs::kBlockBytes] = ++v;
-    gs::notePagesWritten(page);
+    ++v;
+    for (uint32_t p = 0; p < gs::kPages; ++p)
+      if (pages.test(p)) gs::vram()[size_t(p) * gs::kPageBytes] = v;
+    gs::notePagesWritten(pages);
     benchmark::DoNotOptimize(gs::textureLevel(tbp, c.tbw, c.psm, 1u << c.tw, 1u << c.th, tex0, texa));
   }
   state.counters["Mtexel/s"] =
       benchmark::Counter(double(1u << (c.tw + c.th)) * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
   gs::textureCacheClear();
 }
-BENCHMARK(BM_TextureDecode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextureDecode)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Composing the displayed picture of the game's display set-up: a 640 x 448 16-bit buffer shown through
 // both read circuits one line apart (the flicker filter), once per vertical blank with a window.

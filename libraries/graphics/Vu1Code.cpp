@@ -1,5 +1,8 @@
 #include "libraries/graphics/Vu1Code.h"
 
+#include <xmmintrin.h>
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -32,11 +35,6 @@ M4 loadMem(Vu &vu, uint32_t a) {
   for (int i = 0; i < 4; ++i) std::memcpy(r.m[i], vu.floats(a + uint32_t(i)), sizeof r.m[i]);
   return r;
 }
-M4 loadReg(const Vu &vu, int first) {
-  M4 r;
-  for (int i = 0; i < 4; ++i) std::memcpy(r.m[i], vu.vf[first + i], sizeof r.m[i]);
-  return r;
-}
 void storeReg(Vu &vu, int first, const M4 &a) {
   for (int i = 0; i < 4; ++i) std::memcpy(vu.vf[first + i], a.m[i], sizeof a.m[i]);
 }
@@ -58,9 +56,6 @@ M4 mirrored(const M4 &obj) {
   M4 d = identity();
   d.m[1][1] = -1.0f;
   return mul(obj, d);
-}
-void transform(const float p[4], const M4 &m, float out[4]) {
-  for (int c = 0; c < 4; ++c) out[c] = p[0] * m.m[0][c] + p[1] * m.m[1][c] + p[2] * m.m[2][c] + p[3] * m.m[3][c];
 }
 
 // Float to integer with 4 (ftoi4) or 0 fraction bits, truncating toward zero; values past the
@@ -180,11 +175,6 @@ bool fits(const Batch &b, uint32_t inputQwc, uint32_t outBase, uint32_t outQwc, 
   return false;
 }
 
-bool outsideClip(const float c[4]) {
-  const float w = std::fabs(c[3]);
-  return std::fabs(c[0]) > w || std::fabs(c[1]) > w || std::fabs(c[2]) > w;
-}
-
 // Which earlier vertices close the triangle vertex i completes: the two before it, or for a fan
 // its first vertex and the one before.
 inline void triangleOf(uint32_t kind, uint32_t i, uint32_t &a, uint32_t &b) {
@@ -197,36 +187,72 @@ inline void triangleOf(uint32_t kind, uint32_t i, uint32_t &a, uint32_t &b) {
   }
 }
 
+// A matrix's rows in vector registers, and a row vector through it (row vectors: p times the
+// matrix). Each lane sums its four products in order, x first, as the unit's multiply-adds do.
+struct M4x {
+  __m128 r[4];
+};
+inline M4x loadRegX(const Vu &vu, int first) {
+  return {{_mm_load_ps(vu.vf[first]), _mm_load_ps(vu.vf[first + 1]), _mm_load_ps(vu.vf[first + 2]),
+           _mm_load_ps(vu.vf[first + 3])}};
+}
+inline __m128 transformX(__m128 p, const M4x &m) {
+  __m128 x = _mm_mul_ps(_mm_shuffle_ps(p, p, 0x00), m.r[0]);
+  x = _mm_add_ps(x, _mm_mul_ps(_mm_shuffle_ps(p, p, 0x55), m.r[1]));
+  x = _mm_add_ps(x, _mm_mul_ps(_mm_shuffle_ps(p, p, 0xAA), m.r[2]));
+  return _mm_add_ps(x, _mm_mul_ps(_mm_shuffle_ps(p, p, 0xFF), m.r[3]));
+}
+// Any of x, y, z beyond |w|: outside the clip volume.
+inline bool outsideClipX(__m128 c) {
+  const __m128 a = _mm_andnot_ps(_mm_set1_ps(-0.0f), c);
+  const __m128 w = _mm_shuffle_ps(a, a, 0xFF);
+  return (_mm_movemask_ps(_mm_cmpgt_ps(a, w)) & 7) != 0;
+}
+// ftoi of four lanes: truncation toward zero, NaN to 0, saturating as ftoi does.
+inline __m128i ftoiX(__m128 v, float scale) {
+  const __m128 s = _mm_mul_ps(v, _mm_set1_ps(scale));
+  const __m128i t = _mm_cvttps_epi32(s);  // 0x80000000 for NaN and out of range
+  const __m128i hi = _mm_castps_si128(_mm_cmpge_ps(s, _mm_set1_ps(2147483520.0f)));
+  const __m128i ordered = _mm_castps_si128(_mm_cmpord_ps(s, s));
+  const __m128i sat = _mm_or_si128(_mm_andnot_si128(hi, t), _mm_and_si128(hi, _mm_set1_epi32(INT32_MAX)));
+  return _mm_and_si128(sat, ordered);
+}
+inline __m128i ftoi4X(__m128 v) { return ftoiX(v, 16.0f); }
+
 // The per-vertex work shared by the textured and untextured pipelines; writes one copy of the
 // output at out (relative to top) through the matrices at ls/lc.
-void shadeCopy(Vu &vu, const Pipeline &pl, const Batch &b, uint32_t out, int ls, int lc, bool cull,
+template <bool Clip, bool Persp, bool UvOffset>
+void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc, bool cull,
                const uint32_t *colors) {
-  const M4 LS = loadReg(vu, ls), LC = loadReg(vu, lc);
-  const uint32_t n = b.n, top = b.top;
-  const uint32_t uvBlock = pl.input == Input::FlatTex ? 1 + n : 1 + 2 * n;
-  const bool textured = pl.input != Input::Flat && b.nreg >= 3;
+  const M4x LS = loadRegX(vu, ls), LC = loadRegX(vu, lc);
+  const uint32_t n = b.n, top = b.top, nreg = b.nreg;
+  const uint32_t uvBlock = input == Input::FlatTex ? 1 + n : 1 + 2 * n;
+  const bool textured = input != Input::Flat && nreg >= 3;
+  const bool withColour = nreg >= 2;
   const float *uvOff = vu.floats(14);
   const float sign = (vu.vi[kFlags] & 1) ? -1.0f : 1.0f;
   const bool fan = b.kind == 5;
-  float win[3][3] = {};    // window positions of the last vertices (and for a fan, [0] the hub)
+  const bool strip = b.strip && !fan;
+  float win[3][4] = {};    // window positions of the last vertices (and for a fan, [0] the hub)
   bool outs[3] = {};
-  float hub[3] = {};
+  float hub[4] = {};
   bool hubOut = false;
   vu.at(top + out) = vu.at(top);
+  // Batches that fit are checked not to wrap: the input and output runs are contiguous.
+  const ee::Qword *in = &vu.at(top + 1);
+  const ee::Qword *uvIn = &vu.at(top + uvBlock);
+  ee::Qword *o = &vu.at(top + out + 1);
+  const uint32_t skip = nreg - (textured ? 1u : 0u) - (withColour ? 1u : 0u) - 1u;
   for (uint32_t i = 0; i < n; ++i) {
-    float p[4];
-    std::memcpy(p, vu.floats(top + 1 + i), sizeof p);
-    float s[4];
-    transform(p, LS, s);
-    const float q = 1.0f / s[3];
-    const float w[3] = {s[0] * q, s[1] * q, s[2] * q};
+    const __m128 p = _mm_load_ps(reinterpret_cast<const float *>(in + i));
+    const __m128 s = transformX(p, LS);
+    const float q = 1.0f / _mm_cvtss_f32(_mm_shuffle_ps(s, s, 0xFF));
+    const __m128 wv = _mm_mul_ps(s, _mm_set1_ps(q));
+    float w[4];
+    _mm_storeu_ps(w, wv);
     bool adc = false;
     bool out_i = false;
-    if (pl.clip) {
-      float c[4];
-      transform(p, LC, c);
-      out_i = outsideClip(c);
-    }
+    if constexpr (Clip) out_i = outsideClipX(transformX(p, LC));
     // The triangle this vertex completes.
     const float *wa = nullptr, *wb = nullptr;
     bool outA = false, outB = false;
@@ -241,10 +267,10 @@ void shadeCopy(Vu &vu, const Pipeline &pl, const Batch &b, uint32_t out, int ls,
     } else if (i == 1) {
       outA = outs[0];
     }
-    if (pl.clip) adc = out_i || outA || outB;
+    if constexpr (Clip) adc = out_i || outA || outB;
     if (cull && i >= 2) {
       const float cz = (wb[0] - wa[0]) * (w[1] - wa[1]) - (wb[1] - wa[1]) * (w[0] - wa[0]);
-      const float par = (b.strip && !fan && (i & 1)) ? -1.0f : 1.0f;
+      const float par = (strip && (i & 1)) ? -1.0f : 1.0f;
       if (sign * par * cz < 0.0f) adc = true;
     }
     std::memcpy(win[i % 3], w, sizeof w);
@@ -253,59 +279,64 @@ void shadeCopy(Vu &vu, const Pipeline &pl, const Batch &b, uint32_t out, int ls,
       std::memcpy(hub, w, sizeof hub);
       hubOut = out_i;
     }
-    uint32_t o = top + out + 1 + i * b.nreg;
     if (textured) {
-      const float *uv = vu.floats(top + uvBlock + i);
+      const float *uv = reinterpret_cast<const float *>(uvIn + i);
       float su = uv[0], tv = uv[1];
-      if (pl.uvOffset) su += uvOff[0], tv += uvOff[1];
-      float *st = vu.floats(o++);
-      if (pl.persp) {
+      if constexpr (UvOffset) su += uvOff[0], tv += uvOff[1];
+      float *st = reinterpret_cast<float *>(o++);
+      if constexpr (Persp) {
         st[0] = su * q, st[1] = tv * q, st[2] = q;
       } else {
         st[0] = su, st[1] = tv, st[2] = 1.0f;
       }
       st[3] = 0.0f;
     }
-    if (b.nreg >= 2) std::memcpy(vu.at(o++).w, colors + 4 * i, 16);
-    ee::Qword &xyz = vu.at(o);
-    xyz.w[0] = ftoi4(w[0]);
-    xyz.w[1] = ftoi4(w[1]);
-    xyz.w[2] = ftoi4(w[2]);
-    xyz.w[3] = adc ? 0x8000u : 0u;
+    if (withColour) std::memcpy((o++)->w, colors + 4 * i, 16);
+    __m128i xyz = ftoi4X(wv);
+    xyz = _mm_insert_epi16(_mm_insert_epi16(xyz, adc ? 0x8000 : 0, 6), 0, 7);
+    _mm_store_si128(reinterpret_cast<__m128i *>(o++), xyz);
+    o += skip;
   }
 }
 
 // Colours of the batch's vertices as the GS takes them (R, G, B, A words).
 void batchColors(Vu &vu, const Pipeline &pl, const Batch &b, uint32_t *colors) {
   const uint32_t n = b.n, top = b.top;
-  for (uint32_t i = 0; i < n; ++i) {
-    uint32_t *c = colors + 4 * i;
-    switch (pl.input) {
-      case Input::PreLit: {
-        const float *v = vu.floats(top + 1 + n + i);
-        for (int k = 0; k < 4; ++k) c[k] = ftoi0(v[k]);
-        break;
-      }
-      case Input::DynLit: {
+  __m128i *out = reinterpret_cast<__m128i *>(colors);
+  switch (pl.input) {
+    case Input::PreLit:
+      for (uint32_t i = 0; i < n; ++i) _mm_store_si128(out + i, ftoiX(_mm_load_ps(vu.floats(top + 1 + n + i)), 1.0f));
+      break;
+    case Input::DynLit: {
+      const __m128 ambient = _mm_load_ps(vu.vf[kAmbient]);
+      const __m128 lightCol[3] = {_mm_load_ps(vu.vf[kLightCol]), _mm_load_ps(vu.vf[kLightCol + 1]),
+                                  _mm_load_ps(vu.vf[kLightCol + 2])};
+      const uint32_t alpha = ftoi0(vu.vf[kAmbient][3]);
+      for (uint32_t i = 0; i < n; ++i) {
         const float *nrm = vu.floats(top + 1 + n + i);
-        float rgb[3] = {vu.vf[kAmbient][0], vu.vf[kAmbient][1], vu.vf[kAmbient][2]};
+        __m128 rgb = ambient;
         for (int l = 0; l < 3; ++l) {
           const float *d = vu.vf[kLightDir + l];
           const float dot = nrm[0] * d[0] + nrm[1] * d[1] + nrm[2] * d[2];
-          if (dot > 0.0f)
-            for (int k = 0; k < 3; ++k) rgb[k] += dot * vu.vf[kLightCol + l][k];
+          if (dot > 0.0f) rgb = _mm_add_ps(rgb, _mm_mul_ps(_mm_set1_ps(dot), lightCol[l]));
         }
-        // Saturated: the GS keeps only the low byte of each word.
-        for (int k = 0; k < 3; ++k) c[k] = ftoi0(rgb[k] < 255.0f ? rgb[k] : 255.0f);
-        c[3] = ftoi0(vu.vf[kAmbient][3]);
-        break;
+        // Saturated: the GS keeps only the low byte of each word. (min takes 255 for NaN, as the
+        // comparison below 255 does.)
+        _mm_store_si128(out + i, ftoiX(_mm_min_ps(rgb, _mm_set1_ps(255.0f)), 1.0f));
+        colors[4 * i + 3] = alpha;
       }
-      case Input::FlatTex:
-      case Input::Flat: std::memcpy(c, vu.at(15).w, 16); break;
+      break;
+    }
+    case Input::FlatTex:
+    case Input::Flat: {
+      const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i *>(vu.at(15).w));
+      for (uint32_t i = 0; i < n; ++i) _mm_store_si128(out + i, c);
+      break;
     }
   }
 }
 
+template <bool Clip, bool Persp, bool UvOffset>
 void runBatch(Vu &vu, const Pipeline &pl) {
   const Batch b = readBatch(vu);
   const uint32_t inputQwc = 1 + uint32_t(inputBlocks(pl.input)) * b.n;
@@ -317,16 +348,16 @@ void runBatch(Vu &vu, const Pipeline &pl) {
   } else if (!fits(b, inputQwc, vu1::kOutput, outQwc, kMemQwc)) {
     return;
   }
-  static uint32_t colors[4 * kMemQwc];
+  alignas(16) static uint32_t colors[4 * kMemQwc];
   batchColors(vu, pl, b, colors);
   if (pl.refl) {
-    shadeCopy(vu, pl, b, vu1::kReflOutput1, kLS, kLC, false, colors);
-    shadeCopy(vu, pl, b, vu1::kReflOutput2, kLSm, kLCm, false, colors);
+    shadeCopy<Clip, Persp, UvOffset>(vu, pl.input, b, vu1::kReflOutput1, kLS, kLC, false, colors);
+    shadeCopy<Clip, Persp, UvOffset>(vu, pl.input, b, vu1::kReflOutput2, kLSm, kLCm, false, colors);
     vu.xgkick(b.top + vu1::kReflOutput1);
     vu.xgkick(b.top + vu1::kReflOutput2);
     return;
   }
-  shadeCopy(vu, pl, b, vu1::kOutput, kLS, kLC, pl.cull, colors);
+  shadeCopy<Clip, Persp, UvOffset>(vu, pl.input, b, vu1::kOutput, kLS, kLC, pl.cull, colors);
   if (pl.input == Input::FlatTex || pl.input == Input::Flat) {
     if (vu.vi[kProg2] == vu1::micro(vu1::kSoftAAMultiPass)) {
       // 16 passes, each after one register write (the A+D tag of 13) of the jitter table (30..45).
@@ -348,7 +379,7 @@ void cardBatch(Vu &vu) {
   const Batch b = readBatch(vu);
   const uint32_t c = b.n, top = b.top, out = top + vu1::kCardOutput;
   if (!fits(b, 1 + 4 * c + (c + 3) / 4, vu1::kCardOutput, 1 + 14 * c, kMemQwc)) return;
-  const M4 LS = loadReg(vu, kLS), LC = loadReg(vu, kLC);
+  const M4x LS = loadRegX(vu, kLS), LC = loadRegX(vu, kLC);
   const float *st0 = vu.floats(14), *st2 = vu.floats(15);
   const float alpha = st2[3];
   vu.at(out) = vu.at(top);
@@ -366,17 +397,16 @@ void cardBatch(Vu &vu) {
       std::memcpy(p, vu.floats(top + 1 + base), sizeof p);
       p[3] = 1.0f;
       if (v & 1) p[1] += 8.0f;
-      float s[4], cl[4];
-      transform(p, LS, s);
-      transform(p, LC, cl);
-      anyOut = anyOut || outsideClip(cl);
-      const float q = 1.0f / s[3];
+      const __m128 pv = _mm_loadu_ps(p);
+      const __m128 s = transformX(pv, LS);
+      anyOut = anyOut || outsideClipX(transformX(pv, LC));
+      const float q = 1.0f / _mm_cvtss_f32(_mm_shuffle_ps(s, s, 0xFF));
       float *st = vu.floats(o);
       st[0] = corner[v][0] * q, st[1] = corner[v][1] * q, st[2] = q, st[3] = 0.0f;
       const float *col = vu.floats(top + 1 + 2 * c + base);
       vu.at(o + 1) = ee::Qword{{ftoi0(col[0]), ftoi0(col[1]), ftoi0(col[2]), ftoi0(alpha)}};
-      ee::Qword &xyz = vu.at(o + 2);
-      xyz.w[0] = ftoi4(s[0] * q), xyz.w[1] = ftoi4(s[1] * q), xyz.w[2] = ftoi4(s[2] * q), xyz.w[3] = 0;
+      const __m128i xyz = ftoi4X(_mm_mul_ps(s, _mm_set1_ps(q)));
+      _mm_store_si128(reinterpret_cast<__m128i *>(vu.at(o + 2).w), _mm_insert_epi16(_mm_insert_epi16(xyz, 0, 6), 0, 7));
       o += 3;
     }
     // Any corner outside: neither triangle is drawn.
@@ -394,20 +424,19 @@ void flatThinlineFog(Vu &vu) {
   const Batch b = readBatch(vu);
   const uint32_t n = b.n, top = b.top, out = top + vu1::kOutput;
   if (!fits(b, 1 + n, vu1::kOutput, 1 + n, kMemQwc)) return;
-  const M4 LS = loadReg(vu, kLS), LC = loadReg(vu, kLC);
+  const M4x LS = loadRegX(vu, kLS), LC = loadRegX(vu, kLC);
   const float *fog = vu.floats(13);
   vu.at(out) = vu.at(top);
   bool outs[3] = {};
   static bool flagged[kMemQwc];
   for (uint32_t i = 0; i < n; ++i) {
-    float p[4], s[4], c[4];
-    std::memcpy(p, vu.floats(top + 1 + i), sizeof p);
-    transform(p, LS, s);
-    transform(p, LC, c);
-    const float q = 1.0f / s[3];
+    const __m128 p = _mm_load_ps(vu.floats(top + 1 + i));
+    const __m128 s = transformX(p, LS);
+    const float q = 1.0f / _mm_cvtss_f32(_mm_shuffle_ps(s, s, 0xFF));
     float *w = vu.floats(out + 1 + i);
-    w[0] = s[0] * q, w[1] = s[1] * q, w[2] = s[2] * q, w[3] = 0.0f;
-    outs[i % 3] = outsideClip(c);
+    _mm_store_ps(w, _mm_mul_ps(s, _mm_set1_ps(q)));
+    w[3] = 0.0f;
+    outs[i % 3] = outsideClipX(transformX(p, LC));
     flagged[i] = outs[i % 3] || (i >= 1 && outs[(i + 2) % 3]) || (i >= 2 && outs[(i + 1) % 3]);
   }
   for (uint32_t k = 0; k + 1 < n; k += 2) {
@@ -429,7 +458,7 @@ template <Input In, bool Clip, bool Cull, bool Refl, bool Persp = true, bool UvO
 void batch(Vu &vu) {
   Pipeline pl{In};
   pl.clip = Clip, pl.cull = Cull, pl.refl = Refl, pl.persp = Persp, pl.uvOffset = UvOffset;
-  runBatch(vu, pl);
+  runBatch<Clip, Persp, UvOffset>(vu, pl);
 }
 
 // The dynamic-lit programs are entered at their labels for the set-up; their batch parts follow.

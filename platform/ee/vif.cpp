@@ -287,7 +287,16 @@ void Vif::unpack(const uint32_t *data) {
   j.col = m_r.col;
   m_r.num = 0;
   if (!masked && m_r.mode == 0 && j.cl == j.wl && (cmd & 0xF) == UNPACK_V4_32) {
-    for (uint32_t i = 0; i < j.n; ++i) std::memcpy(m_vu.at(j.addr + i).w, data + 4 * i, 16);
+    const uint32_t start = j.addr & (m_vu.memQwc() - 1);
+    const uint32_t first = std::min(j.n, m_vu.memQwc() - start);  // up to the end of memory, then from 0
+    std::memcpy(m_vu.mem() + start, data, size_t(first) * 16);
+    std::memcpy(m_vu.mem(), data + 4 * first, size_t(j.n - first) * 16);
+    return;
+  }
+  if (!masked) {
+    std::memset(j.mask, 0, sizeof j.mask);
+    for (uint32_t c = 0; c < 4; ++c) j.allData[c] = true;
+    (*kUnpack[cmd & 0xF])[m_r.mode](j);
     return;
   }
   for (uint32_t c = 0; c < 4; ++c) {

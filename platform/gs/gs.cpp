@@ -27,8 +27,11 @@ DrawState s_state;
 bool s_stateDirty = true;
 bool s_stateSent = false;        // s_state has been handed to the rasteriser
 uint64_t s_texRegs[7] = {};      // the registers s_state.tex was decoded from
-uint64_t s_texGeneration = 0;    // memory generation at that decoding
+uint64_t s_texGeneration = 0;    // memory generation when s_texPages were last found unwritten
 PageSet s_texPages;
+uint64_t s_texPagesGeneration = 0;   // s_texPages' generation at that decoding
+// CLUT loads so far, and at the decoding: an indexed level holds the CLUT buffer of its decoding.
+uint64_t s_clutLoads = 0, s_texClutLoads = 0;
 uint64_t s_texUnwrittenAt = ~uint64_t(0);   // rasterPagesVersion when no pending drawing wrote s_texPages
 
 bool isVertexReg(uint8_t r) {
@@ -132,6 +135,8 @@ void buildTexture(const uint64_t (&regs)[7]) {
     }
   }
   s_texGeneration = memoryGeneration();
+  s_texPagesGeneration = pageSetGeneration(s_texPages);
+  s_texClutLoads = s_clutLoads;
   s_texUnwrittenAt = ~uint64_t(0);
 }
 
@@ -153,6 +158,8 @@ bool s_built = false;   // s_state holds what s_builtFrom gives
 // The state for the primitive being kicked; `changed` tells whether it differs from the last one.
 const DrawState& currentState(bool& changed) {
   changed = false;
+  // Without a register written since the last primitive, the texture registers are those last seen.
+  const bool written = s_stateDirty;
   if (s_stateDirty) {
     s_stateDirty = false;
     const StateInputs inputs = stateInputs();
@@ -167,10 +174,13 @@ const DrawState& currentState(bool& changed) {
     const unsigned c = context();
     const uint64_t regs[7] = {s_reg[TEX0_1 + c], s_reg[TEX1_1 + c], s_reg[CLAMP_1 + c], s_reg[MIPTBP1_1 + c],
                               s_reg[MIPTBP2_1 + c], s_reg[TEXA], 0};
-    const bool regsChanged = std::memcmp(regs, s_texRegs, sizeof regs) != 0;
-    bool stale = regsChanged || !s_state.tex.level[0];
-    // Memory may have changed under the decoded levels: check them again (cheap when unchanged).
-    if (!stale && s_texGeneration != memoryGeneration()) stale = true;
+    const bool regsChanged = written && std::memcmp(regs, s_texRegs, sizeof regs) != 0;
+    bool stale = regsChanged || !s_state.tex.level[0] || s_texClutLoads != s_clutLoads;
+    // Memory may have changed under the decoded levels: check their pages again (cheap when unchanged).
+    if (!stale && s_texGeneration != memoryGeneration()) {
+      if (pageSetGeneration(s_texPages) != s_texPagesGeneration) stale = true;
+      else s_texGeneration = memoryGeneration();
+    }
     if (!stale && s_texUnwrittenAt != rasterPagesVersion()) {
       if (rasterWrites(s_texPages)) stale = true;
       else s_texUnwrittenAt = rasterPagesVersion();
@@ -262,6 +272,7 @@ void texture0Written(unsigned c) {
   }
   rasterFlushIfWrites(pages);
   clutWrite(tex0, s_reg[TEXCLUT]);
+  ++s_clutLoads;
 }
 
 }  // namespace
@@ -366,6 +377,7 @@ void reset() {
   s_stateSent = false;
   std::memset(s_texRegs, 0, sizeof s_texRegs);
   clutBuffer() = ClutBuffer{};
+  ++s_clutLoads;
   transferReset();
 }
 

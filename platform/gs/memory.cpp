@@ -206,6 +206,12 @@ void notePagesWritten(const PageSet& set) {
   s_memGen.fetch_add(1, std::memory_order_relaxed);
 }
 uint64_t pageGeneration(uint32_t page) { return s_pageGen[page % kPages]; }
+uint64_t pageSetGeneration(const PageSet& set) {
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < kPages / 64; ++i)
+    for (uint64_t b = set.bits[i]; b; b &= b - 1) sum += s_pageGen[i * 64 + uint32_t(__builtin_ctzll(b))];
+  return sum;
+}
 uint64_t memoryGeneration() { return s_memGen.load(std::memory_order_relaxed); }
 
 }  // namespace gs

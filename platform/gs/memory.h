@@ -157,6 +157,8 @@ void addRectPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, uint32_t
 // whether they are still current.
 void notePagesWritten(const PageSet& set);
 uint64_t pageGeneration(uint32_t page);
+// The sum of the pages' write counts: it changes whenever one of them is written.
+uint64_t pageSetGeneration(const PageSet& set);
 uint64_t memoryGeneration();   // raised by every notePagesWritten
 
 }  // namespace gs

@@ -2,11 +2,17 @@
 #include "platform/gs/texture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <list>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/gs/memory.h"
+#include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
 
 namespace gs {
@@ -208,38 +214,175 @@ void convertRow(uint32_t* out, const uint32_t* raw, uint32_t n, const uint32_t* 
   }
 }
 
-// Walks the level a row of blocks at a time, from the bottom up: each block's address is found once
-// and its pixels read by their offsets in it, straight into the level's rows, then converted there.
-// A level wider than its buffer's row of pages (a 1024-wide texture over a 640-wide frame) reads,
-// right of that row, the memory of the row of pages below: texel (x, y) there is texel
-// (x - row width, y + page height), which is copied when the level holds it.
+// Helper threads for decoding large levels (a frame buffer sampled as a texture): the caller and
+// the helpers take rows of blocks in turn. A helper woken late for a round that is over takes nothing
+// (the round's number is part of every claim).
+class DecodeCrew {
+ public:
+  static DecodeCrew& get() {
+    static DecodeCrew* crew = new DecodeCrew;   // (never destroyed: helpers may still sleep at exit)
+    return *crew;
+  }
+  unsigned helpers() const { return unsigned(m_threads); }
+  // Calls job(i) for every i below n, on this thread and the helpers; returns when all are done.
+  void run(uint32_t n, const std::function<void(uint32_t)>& job) {
+    uint64_t round;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_job = &job;
+      m_count = n;
+      round = ++m_round;
+      m_done.store(0);
+      m_claim.store(round << 32);
+    }
+    m_wake.notify_all();
+    work(round, n, job);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [&] { return m_done.load() == n; });
+  }
+
+ private:
+  DecodeCrew() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    m_threads = std::min(3u, cores / 4);
+    for (size_t i = 0; i < m_threads; ++i) std::thread([this] { loop(); }).detach();
+  }
+  void work(uint64_t round, uint32_t n, const std::function<void(uint32_t)>& job) {
+    uint64_t c = m_claim.load();
+    while (c >> 32 == round && uint32_t(c) < n) {
+      if (!m_claim.compare_exchange_weak(c, c + 1)) continue;
+      job(uint32_t(c));
+      if (m_done.fetch_add(1) + 1 == n) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_idle.notify_all();
+      }
+      c = m_claim.load();
+    }
+  }
+  void loop() {
+    uint64_t seen = 0;
+    for (;;) {
+      const std::function<void(uint32_t)>* job;
+      uint32_t n;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_round != seen; });
+        seen = m_round;
+        job = m_job;
+        n = m_count;
+      }
+      work(seen, n, *job);
+    }
+  }
+  std::mutex m_mutex;
+  std::condition_variable m_wake, m_idle;
+  const std::function<void(uint32_t)>* m_job = nullptr;
+  uint32_t m_count = 0;
+  uint64_t m_round = 0;
+  std::atomic<uint64_t> m_claim{0};
+  std::atomic<uint32_t> m_done{0};
+  size_t m_threads = 0;
+};
+
+// Levels of at least this many texels are decoded by the crew.
+constexpr size_t kCrewTexels = 128 * 1024;
+// Levels of at least this many texels written in part are patched rather than decoded whole.
+constexpr size_t kPatchTexels = 64 * 1024;
+
+// Decodes texels [x0, x1) x [y0, y1) of the level (corners on block edges, or the level's edges),
+// each block's address found once and its pixels read by their offsets in it, straight into the
+// level's rows, then converted there.
 template <Unit U>
-void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const uint32_t* pal, uint64_t texa) {
+void decodeRect(uint32_t* texels, uint32_t width, uint32_t height, const Layout& l, const uint32_t* offsets,
+                uint32_t tbp, uint32_t tbw, const uint32_t* pal, const AlphaRules& rules, uint32_t x0, uint32_t x1,
+                uint32_t y0, uint32_t y1) {
   constexpr uint32_t bw = 1u << kBlockShiftX<U>, bh = 1u << kBlockShiftY<U>;
-  const AlphaRules rules(texa);
-  const uint32_t* offsets = blockOffsets(l);
   const uint8_t* m = vram();
-  const uint32_t width = t.width, rowWidth = l.pagesPerRow(tbw) << l.pageShiftX, ph = l.pageHeight();
-  const uint32_t rows = std::min(bh, t.height), cols = std::min(bw, width);
-  for (uint32_t y0 = (t.height - 1) & ~(bh - 1);; y0 -= bh) {
-    uint32_t* out = t.texels.data() + size_t(y0) * width;
-    // (Both powers of two: every row of a block row has its row a page below, or none has.)
-    const bool below = y0 + ph < t.height && rowWidth < width;
-    const uint32_t decoded = below ? rowWidth : width;
-    const Layout::Row row = l.row(tbp, tbw, y0);
-    for (uint32_t x0 = 0; x0 < decoded; x0 += bw) {
-      const uint32_t a = l.address(row, x0);
+  const uint32_t rows = std::min(bh, height), cols = std::min(bw, width);
+  for (uint32_t by = y0; by < y1; by += bh) {
+    uint32_t* out = texels + size_t(by) * width;
+    const Layout::Row row = l.row(tbp, tbw, by);
+    for (uint32_t bx = x0; bx < x1; bx += bw) {
+      const uint32_t a = l.address(row, bx);
       for (uint32_t y = 0; y < rows; ++y)
         for (uint32_t x = 0; x < cols; ++x)
-          out[size_t(y) * width + x0 + x] = readUnitAs<U>(m, a + offsets[y * bw + x]);
+          out[size_t(y) * width + bx + x] = readUnitAs<U>(m, a + offsets[y * bw + x]);
     }
     for (uint32_t y = 0; y < rows; ++y) {
-      uint32_t* line = out + size_t(y) * width;
-      convertRow<U>(line, line, decoded, pal, rules);
-      if (below) std::memcpy(line + rowWidth, line + size_t(ph) * width, size_t(width - rowWidth) * 4);
+      uint32_t* line = out + size_t(y) * width + x0;
+      convertRow<U>(line, line, x1 - x0, pal, rules);
     }
-    if (y0 == 0) break;
   }
+}
+
+// Walks the whole level a row of blocks at a time. A level wider than its buffer's row of pages
+// (a 1024-wide texture over a 640-wide frame) reads, right of that row, the memory of the row of
+// pages below: texel (x, y) there is texel (x - row width, y + page height), which is copied once
+// every row is decoded, from the bottom up (the copied part may itself be a copy).
+template <Unit U>
+void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const uint32_t* pal, uint64_t texa) {
+  constexpr uint32_t bh = 1u << kBlockShiftY<U>;
+  const AlphaRules rules(texa);
+  const uint32_t* offsets = blockOffsets(l);
+  const uint32_t width = t.width, height = t.height;
+  const uint32_t rowWidth = l.pagesPerRow(tbw) << l.pageShiftX, ph = l.pageHeight();
+  // (Powers of two: every row of a block row has its row a page below, or none has.)
+  auto below = [=](uint32_t y) { return y + ph < height && rowWidth < width; };
+  uint32_t* const texels = t.texels.data();
+  auto blockRow = [=, &l, &rules](uint32_t i) {
+    const uint32_t y0 = i * bh, y1 = std::min(y0 + bh, height);
+    decodeRect<U>(texels, width, height, l, offsets, tbp, tbw, pal, rules, 0, below(y0) ? rowWidth : width, y0, y1);
+  };
+  const uint32_t blockRows = (height + bh - 1) / bh;
+  // (Not when the GS is to draw on one thread.)
+  DecodeCrew* crew =
+      size_t(width) * height >= kCrewTexels && rasterThreadCount() > 1 ? &DecodeCrew::get() : nullptr;
+  if (crew && crew->helpers()) {
+    crew->run(blockRows, blockRow);
+  } else {
+    for (uint32_t i = 0; i < blockRows; ++i) blockRow(i);
+  }
+  if (rowWidth < width)
+    for (uint32_t y = height; y-- > 0;)
+      if (below(y)) {
+        uint32_t* line = texels + size_t(y) * width;
+        std::memcpy(line + rowWidth, line + size_t(ph) * width, size_t(width - rowWidth) * 4);
+      }
+}
+
+// A level again after some of the memory pages it reads were written: the level's page-sized tiles
+// over written pages are decoded again, the others copied from the level before. False (and the
+// level left to a whole decode) when most tiles were written.
+template <Unit U>
+bool patchRows(TexLevel& t, const TexLevel& before, const PageSet& written, const Layout& l, uint32_t tbp,
+               uint32_t tbw, uint32_t psm, const uint32_t* pal, uint64_t texa) {
+  const uint32_t width = t.width, height = t.height;
+  const uint32_t pw = std::min(l.pageWidth(), width), ph = std::min(l.pageHeight(), height);
+  const uint32_t tilesX = width / pw, tilesY = height / ph;
+  static std::vector<uint8_t> redo;
+  redo.assign(size_t(tilesX) * tilesY, 0);
+  size_t count = 0;
+  for (uint32_t ty = 0; ty < tilesY; ++ty)
+    for (uint32_t tx = 0; tx < tilesX; ++tx) {
+      PageSet tile;
+      addRectPages(tile, psm, tbp, tbw, tx * pw, ty * ph, (tx + 1) * pw, (ty + 1) * ph);
+      if (tile.intersects(written)) redo[ty * tilesX + tx] = 1, ++count;
+    }
+  if (count * 2 > redo.size()) return false;
+  const AlphaRules rules(texa);
+  const uint32_t* offsets = blockOffsets(l);
+  for (uint32_t ty = 0; ty < tilesY; ++ty)
+    for (uint32_t tx = 0; tx < tilesX; ++tx) {
+      const uint32_t x0 = tx * pw, y0 = ty * ph;
+      if (redo[ty * tilesX + tx]) {
+        decodeRect<U>(t.texels.data(), width, height, l, offsets, tbp, tbw, pal, rules, x0, x0 + pw, y0, y0 + ph);
+      } else {
+        for (uint32_t y = y0; y < y0 + ph; ++y)
+          std::memcpy(t.texels.data() + size_t(y) * width + x0, before.texels.data() + size_t(y) * width + x0,
+                      size_t(pw) * 4);
+      }
+    }
+  return true;
 }
 
 void decode(TexLevel& t, uint32_t tbp, uint32_t tbw, uint32_t psm, const uint32_t* pal, uint64_t texa) {
@@ -249,6 +392,23 @@ void decode(TexLevel& t, uint32_t tbp, uint32_t tbw, uint32_t psm, const uint32_
     return;
   }
   withUnit(l->unit, [&](auto u) { decodeRows<decltype(u)::value>(t, *l, tbp, tbw, pal, texa); });
+}
+
+// The level `key` names, from `before` (the same level decoded earlier) where the memory it read is
+// unchanged; null when most of it was written.
+std::shared_ptr<const TexLevel> patchedLevel(const Key& key, const TexLevel& before, const PageSet& written) {
+  const Layout* l = layoutFor(key.psm);
+  if (!l || size_t(key.width) * key.height < kPatchTexels) return nullptr;
+  auto level = std::allocate_shared<TexLevel>(host::Allocator<TexLevel>());
+  level->width = key.width;
+  level->height = key.height;
+  level->texels.resize(size_t(key.width) * key.height + 1);   // one to spare: the sampler reads texel pairs
+  level->texels.back() = 0;
+  const bool patched = withUnit(l->unit, [&](auto u) {
+    return patchRows<decltype(u)::value>(*level, before, written, *l, key.tbp, key.tbw, key.psm, key.palette,
+                                         key.texa);
+  });
+  return patched ? level : nullptr;
 }
 
 void evict() {
@@ -421,6 +581,7 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
 
   auto it = s_cache.find(key);
   uint64_t now = memoryGeneration();
+  std::shared_ptr<const TexLevel> patched;
   if (it != s_cache.end()) {
     Entry& e = it->second;
     bool current = e.validatedAt == now;
@@ -433,12 +594,16 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
       s_lru.splice(s_lru.begin(), s_lru, e.lru);
       return e.level;
     }
+    PageSet written;
+    for (size_t i = 0; i < e.pages.size(); ++i)
+      if (pageGeneration(e.pages[i]) != e.generations[i]) written.set(e.pages[i]);
+    patched = patchedLevel(key, *e.level, written);
     s_cacheBytes -= e.level->texels.size() * 4;
     s_lru.erase(e.lru);
     s_cache.erase(it);
   }
 
-  std::shared_ptr<const TexLevel> level = decodedLevel(key);
+  std::shared_ptr<const TexLevel> level = patched ? std::move(patched) : decodedLevel(key);
 
   Entry e;
   e.level = level;

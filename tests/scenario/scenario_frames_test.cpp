@@ -121,6 +121,103 @@ TEST(ScenarioFrames, APersonsMatchFromTheIntroToTheSubstitutionScreenMatchesItsG
   std::filesystem::remove(traceFile);
 }
 
+// Controller 0 joins the home side on seed 11 and skips the intro; after the visitors' first basket his
+// player inbounds the ball (frame 800) to a team-mate, whom the pad then drives up the court. With L2 held
+// from frame 840 the team-mates he can pass to show their buttons: one ahead of the picture's left edge
+// shows his at the edge (frame 870), where his arrow points.
+constexpr const char *kEdgeButtonScript =
+    "0 0 connect digital\n5 0 press RIGHT 2\n20 0 press CROSS 2\n60 0 press CROSS 2\n800 0 press CROSS 2\n"
+    "840 0 hold L2\n";
+
+TEST(ScenarioFrames, AnOffPictureReceiversButtonAtTheEdgeMatchesItsGolden) {
+#if HOOP_SANITIZE
+  GTEST_SKIP() << "a drawn run of the instrumented program";
+#endif
+  const std::string base = golden::outputPath("scenario-edge-" + std::to_string(getpid()));
+  const std::string scriptFile = base + ".script", dir = base + ".frames", traceFile = base + ".trace";
+  std::ofstream(scriptFile) << kEdgeButtonScript;
+  std::filesystem::remove_all(dir);
+  const std::string command = std::string("'") + HOOP_PROGRAM +
+                              "' --headless --mode playable --seed 11 --audio none --inactivity 600 --frames 871"
+                              " --input 'script:" +
+                              scriptFile + "' --trace '" + traceFile + "' --capture '" + dir +
+                              "' --capture-at 870 > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  // The person's inbound pass, then the pad on its receiver, who still has the ball in live play.
+  const std::vector<int> pass = tracedFrames(traceFile, "pad 0: inbound pass to 2"),
+                         driven = tracedFrames(traceFile, "pad 0 -> player 2"),
+                         live = tracedFrames(traceFile, "gamestate Inbound -> InPlay"),
+                         changes = tracedFrames(traceFile, "gamestate ");
+  ASSERT_EQ(pass.size(), 1u);
+  EXPECT_EQ(pass.front(), 800);
+  ASSERT_FALSE(live.empty());
+  EXPECT_GT(live.back(), pass.front());
+  EXPECT_LT(live.back(), 840);
+  EXPECT_EQ(changes.back(), live.back()) << "play stopped before the picture";
+  ASSERT_FALSE(driven.empty());
+  EXPECT_GE(driven.back(), live.back());
+  expectCaptureMatches(dir, 870, "scenario_edge_button");
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove(scriptFile);
+  std::filesystem::remove(traceFile);
+}
+
+// Controller 0 joins the home side and plays on seed 36: turbo and the stick toward the far basket from
+// frame 100, a juke of the right stick every 25 frames, a pass now and then and a shot now and then. A
+// drive of his ends in a lay-up through a defender's foul: the basket counts and he goes to the line,
+// where the pad lets go of everything: the free throw's bar shows its help while he stands there (frame
+// 1754).
+constexpr int kFoulSeed = 36, kLetGo = 1458, kFull = 1754;
+
+std::string FreeThrowScript() {
+  std::string s = "0 0 connect pressure\n5 0 press RIGHT 2\n20 0 press CROSS 2\n60 0 press CROSS 2\n"
+                  "100 0 hold R1\n100 0 stick L 128 0\n";
+  auto add = [&s](int frame, const std::string &what) {
+    if (frame < kLetGo) s += std::to_string(frame) + " 0 " + what + "\n";
+  };
+  for (int k = 0, f = 110; f < kLetGo; ++k, f += 25) {
+    add(f, k % 2 ? "stick R 255 128" : "stick R 0 128");
+    add(f + 3, "stick R 128 128");
+    if (k % 3 == 1) add(f + 25, "press CIRCLE 8");
+    if (k % 3 == 0) add(f + 15, "press CROSS 2");
+  }
+  s += std::to_string(kLetGo) + " 0 release R1\n" + std::to_string(kLetGo) + " 0 stick L 128 128\n";
+  return s;
+}
+
+TEST(ScenarioFrames, APersonsFreeThrowWithItsBarMatchesItsGolden) {
+#if HOOP_SANITIZE
+  GTEST_SKIP() << "a drawn run of the instrumented program";
+#endif
+  const std::string base = golden::outputPath("scenario-freethrow-" + std::to_string(getpid()));
+  const std::string scriptFile = base + ".script", dir = base + ".frames", traceFile = base + ".trace";
+  std::ofstream(scriptFile) << FreeThrowScript();
+  std::filesystem::remove_all(dir);
+  const std::string command = std::string("'") + HOOP_PROGRAM + "' --headless --mode playable --seed " +
+                              std::to_string(kFoulSeed) + " --audio none --inactivity 600 --frames " +
+                              std::to_string(kFull + 1) + " --input 'script:" + scriptFile + "' --trace '" + traceFile +
+                              "' --capture '" + dir + "' --capture-at " + std::to_string(kFull) + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  // The foul on the pad's player as he lays the ball up, then his trip to the line.
+  const std::vector<int> foul = tracedFrames(traceFile, "foul shooting kind 2 by player "),
+                         driven = tracedFrames(traceFile, "pad 0 -> player 3"),
+                         shoots = tracedFrames(traceFile, "free throws: player 3 shoots"),
+                         atLine = tracedFrames(traceFile, "\"FREE THROWS\"");
+  ASSERT_EQ(foul.size(), 1u);
+  EXPECT_LT(foul.front(), kLetGo);
+  ASSERT_FALSE(driven.empty());
+  EXPECT_LT(driven.back(), foul.front());
+  ASSERT_EQ(shoots.size(), 1u);
+  EXPECT_GT(shoots.front(), foul.front());
+  ASSERT_EQ(atLine.size(), 1u);
+  EXPECT_LT(atLine.front(), kFull);
+  EXPECT_EQ(tracedFrames(traceFile, "gamestate ").back(), shoots.front()) << "the trip to the line ended early";
+  expectCaptureMatches(dir, kFull, "scenario_freethrow_bar");
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove(scriptFile);
+  std::filesystem::remove(traceFile);
+}
+
 // The period's end of a person's match cut short (--period-left): the intro skipped, two seconds
 // of play, and the scoreboard the banter brings up over the court (frame 430).
 TEST(ScenarioFrames, ThePeriodScoreboardOfAShortenedMatchMatchesItsGolden) {

@@ -57,6 +57,7 @@ std::vector<uint8_t> Crowds::s_crowdData;
 std::vector<uint8_t> Crowds::s_signData;
 IeBitmap *Crowds::s_picture[32] = {};
 IeTexture *Crowds::s_texture[32] = {};
+Crowds::Animation Crowds::s_uploaded[32] = {};
 
 namespace {
 
@@ -259,6 +260,7 @@ void Crowds::Shutdown() {
   s_textureSlot = nullptr;
   s_numSections = 0;
   std::fill(std::begin(s_crowdAnimation), std::end(s_crowdAnimation), Animation{});
+  std::fill(std::begin(s_uploaded), std::end(s_uploaded), Animation{});
   s_crowdSeat = {};
   std::vector<uint8_t>().swap(s_crowdData);
   std::vector<uint8_t>().swap(s_signData);
@@ -277,6 +279,7 @@ bool Crowds::LoadRecords(const uint8_t *crowd, size_t crowdSize, const uint8_t *
                          TextureSet set, int arena) {
   s_set = set == Set1 ? 1 : 0;
   std::fill(std::begin(s_crowdAnimation), std::end(s_crowdAnimation), Animation{});
+  std::fill(std::begin(s_uploaded), std::end(s_uploaded), Animation{});
   s_crowdSeat = {};
   bool whole = true;
 
@@ -417,10 +420,14 @@ void Crowds::UploadPictures() {
     int frame = 0;
     const Animation a = Picture(i, &frame);
     if (!a.pixels) continue;
-    std::memcpy(s_picture[i]->pixels(), a.pixels + size_t(frame) * kFrameBytes, kFrameBytes);
-    std::memcpy(s_picture[i]->palette()->entries(), a.palette, kPaletteBytes);
-    s_picture[i]->palette()->markDirty();
-    s_picture[i]->markDirty();
+    const Animation shown{a.pixels + size_t(frame) * kFrameBytes, a.palette};
+    if (shown.pixels != s_uploaded[i].pixels || shown.palette != s_uploaded[i].palette) {
+      std::memcpy(s_picture[i]->pixels(), shown.pixels, kFrameBytes);
+      std::memcpy(s_picture[i]->palette()->entries(), shown.palette, kPaletteBytes);
+      s_picture[i]->palette()->markDirty();
+      s_picture[i]->markDirty();
+      s_uploaded[i] = shown;
+    }
     s_texture[i]->cache();
     s_textureSlot[i] = s_texture[i]->registersInUse().tex0;
   }

@@ -128,4 +128,7 @@ class Crowds {
   static std::vector<uint8_t> s_signData;   // the arena's sign record
   static IeBitmap *s_picture[32];
   static IeTexture *s_texture[32];
+  // The frame and palette each picture last took from the files: a picture that shows the same
+  // frame again is not copied and sent again.
+  static Animation s_uploaded[32];
 };

@@ -106,6 +106,10 @@ class AttractMatch : public ShellTest {
     // (out of bounds, a violation, the buzzer) before anybody took them.
     int missesTaken = 0, missesLost = 0;
     int rebounds = 0;  // both sides'
+    // Per side: field goals made by jump shot and by lay-up or dunk, passes caught by a team-mate
+    // in live play, offensive and defensive rebounds, free throws attempted.
+    int jumpShotsMade[2] = {}, insideMade[2] = {}, passesCaught[2] = {};
+    int offensiveRebounds[2] = {}, defensiveRebounds[2] = {}, freeThrows[2] = {};
   };
 
   Run Play(uint32_t seed) {
@@ -120,12 +124,27 @@ class AttractMatch : public ShellTest {
       for (int side = 0; side < 2; ++side) n += TeamBoxLine(side).offensiveRebounds + TeamBoxLine(side).defensiveRebounds;
       return n;
     };
+    int points[2] = {}, heldMode = t_BallAI::HoldNone, heldTeam = -1;
     for (uint64_t f = 1; f <= kMatchFrames; ++f)
-      at(f, [&r, &last, &offTheRim, &reboundsBefore, &rebounds] {
+      at(f, [&r, &last, &offTheRim, &reboundsBefore, &rebounds, &points, &heldMode, &heldTeam] {
         const int s = GameState.m_state;
         if (last >= 0 && s != last) r.changes.emplace_back(last, s);
         last = s;
         const t_BallAI &ai = t_Ball::g_gameBall.m_ai;
+        // A field goal shows as two or three points more for a side; the ball still tells its kind.
+        for (int side = 0; side < 2; ++side) {
+          const int now = GameGlobals::GetPoints(side), gained = now - points[side];
+          points[side] = now;
+          if (gained != 2 && gained != 3) continue;
+          if (ai.m_shotType == t_BallAI::ShotJumpShot) ++r.jumpShotsMade[side];
+          if (ai.m_shotType == t_BallAI::ShotLayup || ai.m_shotType == t_BallAI::ShotDunk) ++r.insideMade[side];
+        }
+        // A pass in live play taken in hand by one of the passer's side.
+        if (s == S::InPlay && heldMode == t_BallAI::HoldPass && ai.m_holdMode == t_BallAI::HoldPlayer && ai.m_holder &&
+            ai.m_holder->m_team == heldTeam && heldTeam >= 0 && heldTeam < 2)
+          ++r.passesCaught[heldTeam];
+        heldMode = ai.m_holdMode;
+        heldTeam = ai.m_possessionTeam;
         const bool free = ai.m_holdMode == t_BallAI::HoldMissedShot ||
                           (ai.m_holdMode == t_BallAI::HoldLoose && ai.m_looseType == t_BallAI::LooseFloor);
         if (s == S::InPlay && free && !ai.m_holder) {
@@ -154,13 +173,22 @@ class AttractMatch : public ShellTest {
       r.points[side] = GameGlobals::GetPoints(side);
       r.fieldGoals[side] = TeamBoxLine(side).fieldGoalsMade;
       r.rebounds += TeamBoxLine(side).offensiveRebounds + TeamBoxLine(side).defensiveRebounds;
+      r.offensiveRebounds[side] = TeamBoxLine(side).offensiveRebounds;
+      r.defensiveRebounds[side] = TeamBoxLine(side).defensiveRebounds;
+      r.freeThrows[side] = TeamBoxLine(side).freeThrowAttempts;
     }
     return r;
   }
 };
 
+// A seed whose period shows every kind of play the match has: both sides score with jump shots
+// and with lay-ups or dunks, catch passes and take rebounds at both ends, and a foul sends a
+// player to the line. Attract fouls are rare (between two computer sides only a fall is judged a
+// foul), so few seeds have them all.
+constexpr uint32_t kShowcaseSeed = 114;
+
 TEST_F(AttractMatch, APeriodEndsByItselfWithLegalPhasesAndABoxScoreThatAddsUp) {
-  const Run r = Play(11);
+  const Run r = Play(kShowcaseSeed);
   EXPECT_LT(r.frames, kMatchFrames) << "the match did not end by itself";
   EXPECT_EQ(r.endCode, 1);
   ASSERT_FALSE(r.changes.empty());
@@ -195,6 +223,21 @@ TEST_F(AttractMatch, APeriodEndsByItselfWithLegalPhasesAndABoxScoreThatAddsUp) {
   // Every miss a player took in hand is one rebound in the box score, and no other is counted.
   EXPECT_GT(r.missesTaken, 0);
   EXPECT_EQ(r.rebounds, r.missesTaken) << r.missesTaken << " misses taken, " << r.missesLost << " lost";
+
+  // Every kind of play, for both sides.
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE("side " + std::to_string(side));
+    EXPECT_GT(r.jumpShotsMade[side], 0) << "no jump shot made";
+    EXPECT_GT(r.insideMade[side], 0) << "no lay-up or dunk made";
+    EXPECT_GT(r.passesCaught[side], 0) << "no pass caught";
+    EXPECT_GT(r.offensiveRebounds[side], 0) << "no offensive rebound";
+    EXPECT_GT(r.defensiveRebounds[side], 0) << "no defensive rebound";
+  }
+  // A foul stopped live play (or the shot in the air) for free throws, and they were shot.
+  bool toTheLine = false;
+  for (const auto &[from, to] : r.changes) toTheLine |= to == S::FreeThrow && (from == S::InPlay || from == S::ShotPending);
+  EXPECT_TRUE(toTheLine) << "no foul led to free throws";
+  EXPECT_GT(r.freeThrows[0] + r.freeThrows[1], 0);
 }
 
 // The program's box score, read from its error stream.

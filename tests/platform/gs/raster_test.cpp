@@ -418,6 +418,28 @@ TEST_P(Textured, FourBitTextureUsesCsaAndReloadsOnlyWhenCbpChanges) {
   EXPECT_EQ(at(0, 2), rgba8(0, 1, 0, 0x80));
 }
 
+// The same TEX0 written again reloads its CLUT from memory written since (the texels' own pages
+// untouched): the next primitive samples the new palette.
+TEST_P(Textured, ASameTex0ReloadingItsClutDrawsTheNewPalette) {
+  std::vector<uint8_t> texels(8 * 8 / 2, 0x21);   // texel 1, then 2
+  upload(kTex, 1, gs::PSMT4, 0, 0, 8, 8, texels.data(), texels.size());
+  std::vector<uint32_t> first(16), second(16);
+  for (uint32_t i = 0; i < 16; ++i) first[i] = rgba8(i, 0, 0, 0x80), second[i] = rgba8(0, i, 0, 0x80);
+  uploadCt32(kTex + 64, 8, 2, first);
+  const uint64_t tex0 = gs::makeTex0(kTex, 1, gs::PSMT4, 3, 3, 1, 1, kTex + 64, gs::PSMCT32, 0, 0, 1);
+  Packet p;
+  p.ad(gs::TEX0_1, tex0);
+  uvSprite(p, 0, 0, 2, 1, 0, 0, 2, 1);
+  p.send();
+  uploadCt32(kTex + 64, 8, 2, second);
+  Packet q;
+  q.ad(gs::TEX0_1, tex0);
+  uvSprite(q, 0, 1, 2, 2, 0, 0, 2, 1);
+  q.send();
+  EXPECT_EQ(at(0, 0), rgba8(1, 0, 0, 0x80));
+  EXPECT_EQ(at(0, 1), rgba8(0, 1, 0, 0x80));
+}
+
 TEST_P(Textured, BilinearSamplesTheMidpointOfTwoTexels) {
   uploadCt32(kTex, 2, 2, {rgba8(200, 0, 100, 128), rgba8(0, 100, 50, 0), rgba8(9, 9, 9, 9), rgba8(9, 9, 9, 9)});
   Packet p;

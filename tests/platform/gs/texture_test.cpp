@@ -139,4 +139,43 @@ TEST_F(TextureLevel, ClutLoadsReadEveryEntryWhereTheLayoutPutsIt) {
   }
 }
 
+// A level whose memory was written in a page or two again holds what memory holds, the written
+// tiles and the kept ones alike, also over a base inside a page and a level wider than its buffer.
+TEST_F(TextureLevel, PartlyWrittenLevelsHoldWhatMemoryHolds) {
+  const uint32_t formats[] = {gs::PSMCT32, gs::PSMCT16, gs::PSMT8, gs::PSMT4, gs::PSMT8H};
+  struct Case {
+    uint32_t tbp, tbw, tw, th;
+    const char* what;
+  };
+  const Case cases[] = {
+      {64 * 32, 8, 9, 9, "as wide as its buffer"},
+      {100 * 32 + 7, 4, 8, 8, "base inside a page"},
+      {70 * 32, 10, 10, 9, "a 1024 x 512 level over a 640-wide frame"},
+  };
+  const uint64_t texa = 0x00000060'000080A0ull;
+  std::mt19937 rng(5);
+  for (uint32_t psm : formats)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "psm " << psm << ": " << c.what);
+      const gs::Layout& l = *gs::layoutFor(psm);
+      const uint32_t w = 1u << c.tw, h = 1u << c.th;
+      const uint64_t tex0 = gs::makeTex0(c.tbp, c.tbw, psm, c.tw, c.th, 1, 0);
+      gs::textureLevel(c.tbp, c.tbw, psm, w, h, tex0, texa);
+      // Two pages the level reads: one near its start, one further in.
+      gs::PageSet pages;
+      for (uint32_t page : {c.tbp / 32 + 1, c.tbp / 32 + 9}) {
+        pages.set(page);
+        for (uint32_t i = 0; i < gs::kPageBytes; ++i) gs::vram()[size_t(page) * gs::kPageBytes + i] = uint8_t(rng());
+      }
+      gs::notePagesWritten(pages);
+      const auto level = gs::textureLevel(c.tbp, c.tbw, psm, w, h, tex0, texa);
+      uint32_t wrong = 0;
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+          if (level->texels[size_t(y) * w + x] != expected(l, c.tbp, c.tbw, x, y, texa) && ++wrong <= 3)
+            ADD_FAILURE() << "texel (" << x << ", " << y << ")";
+      EXPECT_EQ(wrong, 0u);
+    }
+}
+
 }  // namespace
