@@ -19,6 +19,8 @@ namespace gs {
 namespace {
 
 ClutBuffer s_clut;
+// Raised whenever the CLUT buffer may have changed (a load, or a caller holding it for writing).
+uint64_t s_clutVersion = 1;
 
 bool isIndexed(uint32_t psm) {
   return psm == PSMT8 || psm == PSMT4 || psm == PSMT8H || psm == PSMT4HL || psm == PSMT4HH;
@@ -442,7 +444,10 @@ const ClutOffsets& clutOffsets() {
 
 }  // namespace
 
-ClutBuffer& clutBuffer() { return s_clut; }
+ClutBuffer& clutBuffer() {
+  ++s_clutVersion;
+  return s_clut;
+}
 
 uint32_t expand16(uint32_t c, uint64_t texa) { return AlphaRules(texa).half(c); }
 uint32_t expand24(uint32_t c, uint64_t texa) { return AlphaRules(texa).rgb24(c); }
@@ -466,6 +471,7 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
       break;
     default: return;
   }
+  ++s_clutVersion;
   const bool c16 = clut16(cpsm);
   const Layout& l = *layoutFor(c16 ? cpsm : uint32_t(PSMCT32));
   const uint32_t count = is8Bit(psm) ? 256 : 16;
@@ -562,10 +568,77 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
   return level;
 }
 
+// The levels handed out last, by their registers' fields and the CLUT buffer's version: a texture
+// switched back to is found here without resolving its palette and hashing the whole key. An entry
+// holds while its pages are unwritten and, for indexed formats, the CLUT buffer is unchanged.
+struct RecentKey {
+  uint32_t tbp, tbw, psm, width, height, clut;   // clut: CPSM and CSA, indexed formats only
+  uint64_t texa, clutVersion;                    // clutVersion: indexed formats only
+  bool operator==(const RecentKey&) const = default;
+};
+struct Recent {
+  RecentKey key{};
+  std::shared_ptr<const TexLevel> level;         // null: unused
+  std::vector<uint16_t, host::Allocator<uint16_t>> pages;
+  std::vector<uint64_t, host::Allocator<uint64_t>> generations;
+  uint64_t validatedAt = 0;
+};
+constexpr size_t kRecent = 32;
+Recent s_recent[kRecent];
+size_t s_recentNext = 0;   // the entry to replace next
+
+std::shared_ptr<const TexLevel> cachedLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
+                                            uint32_t height, uint64_t tex0, uint64_t texa);
+
 }  // namespace
 
 std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
                                              uint32_t height, uint64_t tex0, uint64_t texa) {
+  const bool indexed = isIndexed(psm);
+  const bool alphaFromTexa = psm == PSMCT24 || psm == PSMCT16 || psm == PSMCT16S ||
+                             (indexed && clut16(field(tex0, 51, 4)));
+  RecentKey rk{tbp, tbw, psm, width, height, indexed ? field(tex0, 51, 10) : 0u,
+               alphaFromTexa ? texa & 0x000000FF000080FFull : 0u, indexed ? s_clutVersion : 0u};
+  const uint64_t now = memoryGeneration();
+  Recent* recent = nullptr;
+  for (Recent& r : s_recent)
+    if (r.level && r.key == rk) {
+      recent = &r;
+      break;
+    }
+  if (recent) {
+    bool current = true;
+    if (recent->validatedAt != now)
+      for (size_t i = 0; i < recent->pages.size() && current; ++i)
+        current = pageGeneration(recent->pages[i]) == recent->generations[i];
+    if (current) {
+      recent->validatedAt = now;
+      return recent->level;
+    }
+  } else {
+    recent = &s_recent[s_recentNext];
+    s_recentNext = (s_recentNext + 1) % kRecent;
+  }
+  std::shared_ptr<const TexLevel> level = cachedLevel(tbp, tbw, psm, width, height, tex0, texa);
+  recent->key = rk;
+  recent->level = level;
+  recent->pages.clear();
+  recent->generations.clear();
+  PageSet pages;
+  addRectPages(pages, psm, tbp, tbw, 0, 0, width, height);
+  for (uint32_t p = 0; p < kPages; ++p)
+    if (pages.test(p)) {
+      recent->pages.push_back(uint16_t(p));
+      recent->generations.push_back(pageGeneration(p));
+    }
+  recent->validatedAt = now;
+  return level;
+}
+
+namespace {
+
+std::shared_ptr<const TexLevel> cachedLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
+                                            uint32_t height, uint64_t tex0, uint64_t texa) {
   Key key;
   std::memset(&key, 0, sizeof key);
   key.tbp = tbp;
@@ -623,7 +696,11 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
   return level;
 }
 
+}  // namespace
+
 void textureCacheClear() {
+  for (Recent& r : s_recent) r = Recent{};
+  s_recentNext = 0;
   s_cache.clear();
   s_lru.clear();
   s_cacheBytes = 0;

@@ -178,4 +178,69 @@ TEST_F(TextureLevel, PartlyWrittenLevelsHoldWhatMemoryHolds) {
     }
 }
 
+// Switching between two textures and back must give what memory and the CLUT buffer hold now: a
+// CLUT loaded in between, a CLUT slot chosen by CSA, or a write to the first texture's pages (after
+// both were looked up once, so each is found again the cheap way).
+TEST_F(TextureLevel, SwitchingBackSeesWhatChangedInBetween) {
+  struct Case {
+    uint32_t psm, cpsm;
+    const char* change;
+  };
+  const Case cases[] = {
+      {gs::PSMT8, gs::PSMCT32, "clut load"},  {gs::PSMT8, gs::PSMCT16, "clut load"},
+      {gs::PSMT4, gs::PSMCT32, "clut load"},  {gs::PSMT4, gs::PSMCT16, "clut load"},
+      {gs::PSMT4, gs::PSMCT32, "csa"},        {gs::PSMT4, gs::PSMCT16, "csa"},
+      {gs::PSMT8, gs::PSMCT32, "page write"}, {gs::PSMCT16, gs::PSMCT32, "page write"},
+  };
+  const uint32_t tbpA = 64 * 32, tbpB = 120 * 32, cbp = 300 * 32;
+  const uint64_t texa = 0x00000060'000080A0ull;
+  std::mt19937 rng(9);
+  auto randomPage = [&](uint32_t page) {
+    for (uint32_t i = 0; i < gs::kPageBytes; ++i) gs::vram()[size_t(page) * gs::kPageBytes + i] = uint8_t(rng());
+    gs::PageSet set;
+    set.set(page);
+    gs::notePagesWritten(set);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "psm " << c.psm << " cpsm " << c.cpsm << ": " << c.change);
+    const bool csa = std::strcmp(c.change, "csa") == 0;
+    const uint64_t load = gs::makeTex0(tbpA, 1, c.psm, 6, 6, 1, 0, cbp, c.cpsm, 0, 0, 1);
+    const uint64_t a = gs::makeTex0(tbpA, 1, c.psm, 6, 6, 1, 0, cbp, c.cpsm, 0, 0, 0);
+    const uint64_t b = gs::makeTex0(tbpB, 1, c.psm, 6, 6, 1, 0, cbp, c.cpsm, 0, 0, 0);
+    const uint64_t again = csa ? gs::makeTex0(tbpA, 1, c.psm, 6, 6, 1, 0, cbp, c.cpsm, 0, 3, 0) : a;
+    randomPage(cbp / 32);
+    gs::clutWrite(load, 0);
+    for (int i = 0; i < 2; ++i) {
+      gs::textureLevel(tbpA, 1, c.psm, 64, 64, a, texa);
+      gs::textureLevel(tbpB, 1, c.psm, 64, 64, b, texa);
+    }
+    if (std::strcmp(c.change, "clut load") == 0) {
+      randomPage(cbp / 32);
+      gs::clutWrite(load, 0);
+    } else if (!csa) {
+      randomPage(tbpA / 32);
+    }
+    const auto level = gs::textureLevel(tbpA, 1, c.psm, 64, 64, again, texa);
+    const gs::ClutBuffer clut = gs::clutBuffer();
+    const gs::Layout& l = *gs::layoutFor(c.psm);
+    const uint32_t slot = csa ? 3 : 0;
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) {
+        const uint32_t raw = gs::readUnit(l, l.address(tbpA, 1, x, y));
+        uint32_t want;
+        if (l.unit == gs::Unit::Half) {
+          want = gs::expand16(raw, texa);
+        } else if (c.cpsm == gs::PSMCT16) {
+          want = gs::expand16(clut.half[c.psm == gs::PSMT8 ? raw : (slot * 16 + raw) & 511], texa);
+        } else {
+          const uint32_t idx = c.psm == gs::PSMT8 ? raw : (slot * 16 + raw) & 255;
+          want = uint32_t(clut.half[idx]) | uint32_t(clut.half[256 + idx]) << 16;
+        }
+        if (level->texels[y * 64 + x] != want && ++wrong <= 3) ADD_FAILURE() << "texel (" << x << ", " << y << ")";
+      }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
 }  // namespace
