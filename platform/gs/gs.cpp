@@ -198,8 +198,15 @@ const DrawState& currentState(bool& changed) {
   return s_state;
 }
 
+// Whether the GS draws: the setting itself, looked up once (the settings never move), so that the
+// vertex path reads a flag instead of calling into the settings for every vertex and kick.
+bool picturesOn() {
+  static const bool& on = host::settings().pictures;
+  return on;
+}
+
 void draw(PrimKind kind, const Vertex* v) {
-  if (!host::settings().pictures) return;
+  if (!picturesOn()) return;
   bool changed;
   const DrawState& st = currentState(changed);
   rasterAdd(kind, v, st, changed);
@@ -279,7 +286,7 @@ void texture0Written(unsigned c) {
 
 void writeRegister(uint8_t reg, uint64_t value) {
   // Without pictures the vertices would only be queued for primitives that are never drawn.
-  if ((reg == XYZF2 || reg == XYZ2 || reg == XYZF3 || reg == XYZ3) && !host::settings().pictures) {
+  if ((reg == XYZF2 || reg == XYZ2 || reg == XYZF3 || reg == XYZ3) && !picturesOn()) {
     s_reg[reg] = value;
     return;
   }

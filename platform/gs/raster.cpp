@@ -16,6 +16,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include <pthread.h>
 #include <vector>
@@ -246,7 +247,18 @@ struct Recorded {
   const DrawState* st;
   const Program* prog;
   PrimKind kind;
-  Vertex v[3];
+  union {
+    Vertex v[3];   // the first vertexCount(kind) are set
+  };
+  // Built in one go: the vertices the primitive has are copied in and nothing is cleared first.
+  Recorded(const DrawState* s, const Program* p, PrimKind k, const Vertex* src, int nv) : st(s), prog(p), kind(k) {
+    static_assert(std::is_trivially_copyable_v<Vertex>);
+    switch (nv) {
+      case 3: std::memcpy(static_cast<void*>(v), src, 3 * sizeof(Vertex)); break;
+      case 2: std::memcpy(static_cast<void*>(v), src, 2 * sizeof(Vertex)); break;
+      default: std::memcpy(static_cast<void*>(v), src, sizeof(Vertex)); break;
+    }
+  }
 };
 
 // Primitives a batch holds at most, so that they are still in the cache when its tiles are drawn.
@@ -603,11 +615,7 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
   x1 = std::min(x1 + 1, state.scx1 + 1), y1 = std::min(y1 + 1, state.scy1 + 1);
   if (x0 >= x1 || y0 >= y1) return;
 
-  Recorded& r = b.recorded.emplace_back();
-  r.st = &b.states.back();
-  r.prog = &b.programs.back();
-  r.kind = kind;
-  std::copy(v, v + nv, r.v);
+  b.recorded.emplace_back(&b.states.back(), &b.programs.back(), kind, v, nv);
   ++s_stats.prims;
   bool gained = addPages(b.framePages, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
   if (state.zte) {
