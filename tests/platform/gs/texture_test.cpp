@@ -39,6 +39,20 @@ uint32_t expected(const gs::Layout& l, uint32_t tbp, uint32_t tbw, uint32_t x, u
   }
 }
 
+// Every texel of a decoded level against what memory holds (the first three that differ reported).
+void expectLevelHoldsMemory(const gs::TexLevel& level, const gs::Layout& l, uint32_t tbp, uint32_t tbw,
+                            uint32_t w, uint32_t h, uint64_t texa) {
+  ASSERT_EQ(level.width, w);
+  ASSERT_EQ(level.height, h);
+  ASSERT_GE(level.texels.size(), size_t(w) * h);
+  uint32_t wrong = 0;
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x)
+      if (level.texels[size_t(y) * w + x] != expected(l, tbp, tbw, x, y, texa) && ++wrong <= 3)
+        ADD_FAILURE() << "texel (" << x << ", " << y << ")";
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(TextureLevel, EveryFormatDecodesWhatMemoryHolds) {
   const uint32_t formats[] = {gs::PSMCT32, gs::PSMCT24, gs::PSMCT16, gs::PSMCT16S, gs::PSMT8,
                               gs::PSMT4,   gs::PSMT8H,  gs::PSMT4HL, gs::PSMT4HH,  gs::PSMZ32};
@@ -64,15 +78,7 @@ TEST_F(TextureLevel, EveryFormatDecodesWhatMemoryHolds) {
       const uint32_t w = 1u << c.tw, h = 1u << c.th;
       const uint64_t tex0 = gs::makeTex0(c.tbp, c.tbw, psm, c.tw, c.th, 1, 0);
       const auto level = gs::textureLevel(c.tbp, c.tbw, psm, w, h, tex0, texa);
-      ASSERT_EQ(level->width, w);
-      ASSERT_EQ(level->height, h);
-      ASSERT_GE(level->texels.size(), size_t(w) * h);
-      uint32_t wrong = 0;
-      for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-          if (level->texels[size_t(y) * w + x] != expected(l, c.tbp, c.tbw, x, y, texa) && ++wrong <= 3)
-            ADD_FAILURE() << "texel (" << x << ", " << y << ")";
-      EXPECT_EQ(wrong, 0u);
+      expectLevelHoldsMemory(*level, l, c.tbp, c.tbw, w, h, texa);
     }
 }
 
@@ -169,12 +175,7 @@ TEST_F(TextureLevel, PartlyWrittenLevelsHoldWhatMemoryHolds) {
       }
       gs::notePagesWritten(pages);
       const auto level = gs::textureLevel(c.tbp, c.tbw, psm, w, h, tex0, texa);
-      uint32_t wrong = 0;
-      for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-          if (level->texels[size_t(y) * w + x] != expected(l, c.tbp, c.tbw, x, y, texa) && ++wrong <= 3)
-            ADD_FAILURE() << "texel (" << x << ", " << y << ")";
-      EXPECT_EQ(wrong, 0u);
+      expectLevelHoldsMemory(*level, l, c.tbp, c.tbw, w, h, texa);
     }
 }
 
