@@ -44,20 +44,30 @@ const Pipeline& pipe() { return *s_pipeline; }
 
 // ---- primitive set-up ------------------------------------------------------------------------
 
+// The nearest integer to v, halves away from zero (std::llround, without the library call), for
+// |v| <= 2^62. The remainder after truncation is exact: below 2^52 the integer part is, and above it
+// v is an integer already.
+inline int64_t roundHalfAway(double v) {
+  if (!(v == v)) return std::llround(v);   // (not a number: whatever the library gives)
+  const int64_t i = int64_t(v);
+  const double rest = v - double(i);
+  return i + int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
+}
+
 // Plane from an attribute that is `c0` at (x0, y0) pixels with gradients (dx, dy) per pixel.
 Plane makePlane(double c0, double x0, double y0, double dx, double dy, int ox, int oy) {
   constexpr double one = double(1 << kFrac);
   constexpr double lim = 70368744177664.0;   // 2^46: beyond any meaningful gradient
   Plane p;
-  p.a = int64_t(std::llround(std::clamp(dx * one, -lim, lim)));
-  p.b = int64_t(std::llround(std::clamp(dy * one, -lim, lim)));
+  p.a = roundHalfAway(std::clamp(dx * one, -lim, lim));
+  p.b = roundHalfAway(std::clamp(dy * one, -lim, lim));
   double c = c0 + dx * (ox + 0.5 - x0) + dy * (oy + 0.5 - y0);
-  p.c = int64_t(std::llround(std::clamp(c * one, -lim * 4096, lim * 4096)));
+  p.c = roundHalfAway(std::clamp(c * one, -lim * 4096, lim * 4096));
   return p;
 }
 Plane constPlane(double v) {
   Plane p;
-  p.c = int64_t(std::llround(v * double(1 << kFrac)));
+  p.c = std::llround(v * double(1 << kFrac));
   return p;
 }
 Plane32 constPlane32(uint32_t v) { return {0, 0, v << kFrac}; }
