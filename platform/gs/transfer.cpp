@@ -53,36 +53,53 @@ struct Transfer {
 
 Transfer s_xfer;
 
-// Whole columns at a time. A column is 64 bytes of a block holding `rows` of its rows (32-bit 8 x 2,
-// 16-bit 16 x 2, 8-bit 16 x 4 pixels); its bytes are a fixed rearrangement of the four 16-byte pieces
-// its rows make in transfer order, which byte shuffles do a lane at a time. Built from the page table
-// and checked against every pixel of it, for the formats whose pixels are whole bytes stored alone.
+// Whole columns at a time. A column is 64 bytes of a block holding `rows` of its rows (32-bit and
+// 24-bit 8 x 2, 16-bit 16 x 2, 8-bit 16 x 4 pixels); its bytes are a fixed rearrangement of four
+// 16-byte pieces of its rows' data, which byte shuffles do a lane at a time. A row's data is one or two
+// pieces (the two of a 24-bit row overlap by 8 bytes); bytes no pixel stores (the top byte of a 24-bit
+// pixel) keep what memory held. Built from the page table and checked against every pixel of it, for
+// the formats whose pixels are whole bytes stored alone.
 struct ColumnShuffle {
-  bool valid = false;
-  uint32_t rows = 0, blockW = 0, pixelBytes = 0;
+  bool valid = false, keeps = false;   // keeps: some bytes of a column are left as they were
+  uint32_t rows = 0, blockW = 0, dataBytes = 0, storeBytes = 0;
+  uint32_t pieceRow[4] = {}, pieceOffset[4] = {};   // where each piece starts in the column's data
   alignas(16) uint8_t mask[4][4][4][16];   // [column in block][output lane][input piece][byte]
+  alignas(16) uint8_t keep[4][4][16];      // [column in block][output lane][byte]: 0xFF where memory stays
   explicit ColumnShuffle(const Layout& l) {
-    if (l.unit != Unit::Word && l.unit != Unit::Half && l.unit != Unit::Byte) return;
-    pixelBytes = 4u >> l.unitShift;
+    if (l.unit != Unit::Word && l.unit != Unit::Word24 && l.unit != Unit::Half && l.unit != Unit::Byte) return;
+    storeBytes = 4u >> l.unitShift;
+    dataBytes = l.unit == Unit::Word24 ? 3 : storeBytes;
     blockW = 1u << l.blockShiftX;
     const uint32_t blockH = 1u << l.blockShiftY;
     rows = blockH / 4;
-    const uint32_t unitsPerColumn = 16u << l.unitShift, rowBytes = blockW * pixelBytes;
-    if (rows * rowBytes != 64) return;
+    const uint32_t unitsPerColumn = 16u << l.unitShift, rowBytes = blockW * dataBytes;
+    if (rows * blockW * storeBytes != 64 || 4 % rows != 0) return;
+    const uint32_t piecesPerRow = 4 / rows;
+    if (rowBytes < 16 || rowBytes > 16 * piecesPerRow) return;
+    for (uint32_t i = 0; i < 4; ++i)
+      pieceRow[i] = i / piecesPerRow, pieceOffset[i] = std::min((i % piecesPerRow) * 16, rowBytes - 16);
     std::memset(mask, 0x80, sizeof mask);
     bool set[4][64] = {};
     for (uint32_t y = 0; y < l.pageHeight(); ++y)
       for (uint32_t x = 0; x < l.pageWidth(); ++x) {
         const uint32_t c = (y % blockH) / rows, r = y % rows, off = l.table[(y << l.pageShiftX) + x];
-        const uint32_t out = (off & (unitsPerColumn - 1)) * pixelBytes, in = r * rowBytes + (x % blockW) * pixelBytes;
+        const uint32_t out = (off & (unitsPerColumn - 1)) * storeBytes;
         // Every pixel of a column lies in the column of its first one.
         const uint32_t first = l.table[((y - r) << l.pageShiftX) + x - x % blockW];
         if (off / unitsPerColumn != first / unitsPerColumn) return;
-        for (uint32_t k = 0; k < pixelBytes; ++k) {
-          uint8_t& m = mask[c][(out + k) / 16][(in + k) / 16][(out + k) % 16];
-          if (!set[c][out + k]) set[c][out + k] = true, m = uint8_t((in + k) % 16);
-          else if (m != (in + k) % 16) return;   // not the same arrangement in every block
+        for (uint32_t k = 0; k < dataBytes; ++k) {
+          const uint32_t b = (x % blockW) * dataBytes + k;
+          const uint32_t piece = r * piecesPerRow + std::min(b / 16, piecesPerRow - 1);
+          const uint8_t in = uint8_t(b - pieceOffset[piece]);
+          uint8_t& m = mask[c][(out + k) / 16][piece][(out + k) % 16];
+          if (!set[c][out + k]) set[c][out + k] = true, m = in;
+          else if (m != in) return;   // not the same arrangement in every block
         }
+      }
+    for (uint32_t c = 0; c < 4; ++c)
+      for (uint32_t b = 0; b < 64; ++b) {
+        keep[c][b / 16][b % 16] = set[c][b] ? 0 : 0xFF;
+        keeps = keeps || !set[c][b];
       }
     valid = true;
   }
@@ -110,20 +127,22 @@ __attribute__((target("ssse3"))) void writeColumns(const ColumnShuffle& cs, cons
   uint8_t* m = vram();
   const Layout::Row row = l.row(r.bp, r.bw, y);
   const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / cs.rows, unitsPerColumn = 16u << l.unitShift;
-  const uint32_t piecesPerRow = 4 / cs.rows;
   const __m128i* mask = reinterpret_cast<const __m128i*>(cs.mask[c]);
+  const __m128i* keep = reinterpret_cast<const __m128i*>(cs.keep[c]);
+  size_t pieceAt[4];
+  for (uint32_t i = 0; i < 4; ++i) pieceAt[i] = cs.pieceRow[i] * rowBytes + cs.pieceOffset[i];
   for (uint32_t x = 0; x < w; x += cs.blockW) {
-    const uint8_t* src = data + size_t(x) * cs.pixelBytes;
+    const uint8_t* src = data + size_t(x) * cs.dataBytes;
     __m128i in[4];
-    for (uint32_t i = 0; i < 4; ++i)
-      in[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (i / piecesPerRow) * rowBytes + (i % piecesPerRow) * 16));
+    for (uint32_t i = 0; i < 4; ++i) in[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pieceAt[i]));
     const uint32_t a = l.address(row, r.x + x) & ~(unitsPerColumn - 1);
-    __m128i* dst = reinterpret_cast<__m128i*>(m + size_t(a) * cs.pixelBytes);
+    __m128i* dst = reinterpret_cast<__m128i*>(m + size_t(a) * cs.storeBytes);
     for (uint32_t lane = 0; lane < 4; ++lane) {
       const __m128i* k = mask + lane * 4;
       __m128i v = _mm_or_si128(_mm_shuffle_epi8(in[0], _mm_load_si128(k)), _mm_shuffle_epi8(in[1], _mm_load_si128(k + 1)));
       v = _mm_or_si128(v, _mm_or_si128(_mm_shuffle_epi8(in[2], _mm_load_si128(k + 2)),
                                        _mm_shuffle_epi8(in[3], _mm_load_si128(k + 3))));
+      if (cs.keeps) v = _mm_or_si128(v, _mm_and_si128(_mm_load_si128(dst + lane), _mm_load_si128(keep + lane)));
       _mm_store_si128(dst + lane, v);
     }
   }
@@ -137,7 +156,7 @@ size_t writeWholeColumns(Transfer& t, const uint8_t* data, size_t bytes) {
   const ColumnShuffle* cs = columnShuffle(l);
   if (!cs || t.cx != 0 || t.accBits != 0) return 0;
   if (t.r.x % cs->blockW != 0 || t.w % cs->blockW != 0 || t.r.x + t.w > 2048) return 0;
-  const size_t rowBytes = size_t(t.w) * cs->pixelBytes;
+  const size_t rowBytes = size_t(t.w) * cs->dataBytes;
   size_t taken = 0;
   while (t.h - t.cy >= cs->rows && bytes - taken >= cs->rows * rowBytes) {
     const uint32_t y = (t.r.y + t.cy) & 2047;
@@ -212,7 +231,7 @@ void writePixels(Transfer& t, const uint8_t* data, size_t bytes) {
   const uint64_t mask = (uint64_t(1) << bits) - 1;
   size_t i = 0;
   while (i < bytes && !t.done()) {
-    if constexpr (U == Unit::Word || U == Unit::Half || U == Unit::Byte) {
+    if constexpr (U == Unit::Word || U == Unit::Word24 || U == Unit::Half || U == Unit::Byte) {
       const size_t columns = writeWholeColumns(t, data + i, bytes - i);
       i += columns;
       if (columns) continue;

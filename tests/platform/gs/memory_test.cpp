@@ -173,6 +173,14 @@ TEST_F(Memory, HighBitFormatsShareWordsWithTwentyFourBitPixels) {
     ASSERT_EQ(words[i * 4 + 0], rgb[i * 3 + 0]);
     ASSERT_EQ(words[i * 4 + 2], rgb[i * 3 + 2]);
   }
+  // 24-bit pixels written over them (a whole block, taken a column at a time) keep the top bytes.
+  for (auto& b : rgb) b = uint8_t(~b);
+  upload(0, 1, gs::PSMCT24, 0, 0, 8, 8, rgb.data(), rgb.size());
+  words = download(0, 1, gs::PSMCT32, 0, 0, 8, 8, 8 * 8 * 4);
+  for (size_t i = 0; i < 64; ++i) {
+    ASSERT_EQ(words[i * 4 + 3], hi[i]);
+    ASSERT_EQ(words[i * 4 + 1], rgb[i * 3 + 1]);
+  }
   // The two 4-bit halves of the top byte are separate formats.
   std::fill(lo4.begin(), lo4.end(), 0x55);
   std::fill(hi4.begin(), hi4.end(), 0x99);
