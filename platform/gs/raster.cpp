@@ -11,10 +11,8 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <mutex>
 #include <thread>
 #include <type_traits>
 
@@ -44,20 +42,30 @@ const Pipeline& pipe() { return *s_pipeline; }
 
 // ---- primitive set-up ------------------------------------------------------------------------
 
+// The nearest integer to v, halves away from zero (std::llround, without the library call), for
+// |v| <= 2^62. The remainder after truncation is exact: below 2^52 the integer part is, and above it
+// v is an integer already.
+inline int64_t roundHalfAway(double v) {
+  if (!(v == v)) return std::llround(v);   // (not a number: whatever the library gives)
+  const int64_t i = int64_t(v);
+  const double rest = v - double(i);
+  return i + int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
+}
+
 // Plane from an attribute that is `c0` at (x0, y0) pixels with gradients (dx, dy) per pixel.
 Plane makePlane(double c0, double x0, double y0, double dx, double dy, int ox, int oy) {
   constexpr double one = double(1 << kFrac);
   constexpr double lim = 70368744177664.0;   // 2^46: beyond any meaningful gradient
   Plane p;
-  p.a = int64_t(std::llround(std::clamp(dx * one, -lim, lim)));
-  p.b = int64_t(std::llround(std::clamp(dy * one, -lim, lim)));
+  p.a = roundHalfAway(std::clamp(dx * one, -lim, lim));
+  p.b = roundHalfAway(std::clamp(dy * one, -lim, lim));
   double c = c0 + dx * (ox + 0.5 - x0) + dy * (oy + 0.5 - y0);
-  p.c = int64_t(std::llround(std::clamp(c * one, -lim * 4096, lim * 4096)));
+  p.c = roundHalfAway(std::clamp(c * one, -lim * 4096, lim * 4096));
   return p;
 }
 Plane constPlane(double v) {
   Plane p;
-  p.c = int64_t(std::llround(v * double(1 << kFrac)));
+  p.c = std::llround(v * double(1 << kFrac));
   return p;
 }
 Plane32 constPlane32(uint32_t v) { return {0, 0, v << kFrac}; }
@@ -375,9 +383,44 @@ void drawTile(Work& w, const Batch& b, uint32_t tile) {
 
 // How long a worker looks for a new batch before it sleeps.
 constexpr auto kLookFor = std::chrono::microseconds(50);
+// How long a thread spins on a short wait (a batch's binning, the other threads' last tiles) before
+// it sleeps in the kernel.
+constexpr auto kShortWait = std::chrono::microseconds(200);
+
+void spinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Spins until `done()` or until `limit` has passed (the clock is read every 64 rounds); tells whether
+// `done()` came true.
+template <class Done>
+bool spinFor(std::chrono::nanoseconds limit, Done done) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+      spinPause();
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+  }
+}
+
+// Returns once `word` differs from `value`: a short spin, then sleeps.
+void waitWhileEquals(const std::atomic<uint32_t>& word, uint32_t value) {
+  if (spinFor(kShortWait, [&] { return word.load(std::memory_order_acquire) != value; })) return;
+  while (word.load(std::memory_order_acquire) == value) word.wait(value, std::memory_order_acquire);
+}
 
 // Worker threads setting up and drawing one batch; the caller helps when it waits. A small batch goes
 // to one worker, set up in one piece, so that the caller goes on recording the next one meanwhile.
+//
+// Waking a sleeping thread is a system call that costs the waker several microseconds, so the caller
+// wakes nobody while a worker is looking for work, and at most one sleeper otherwise; the first worker
+// to join a tiled batch wakes the rest. The counts are sequentially consistent on both sides, so a
+// batch is never left without a worker that sees it: a worker counts itself as looking or sleeping
+// before it reads `published_` the last time, and the caller publishes before it reads the counts.
 class Pool {
  public:
   ~Pool() { stop(); }
@@ -386,10 +429,9 @@ class Pool {
   void resize(unsigned workers) {
     if (workers == wanted_) return;
     stop();
-    quit_ = false;
-    published_.store(generation_, std::memory_order_release);
+    quit_.store(false);
     wanted_ = workers;
-    startGeneration_ = generation_;   // a new worker waits for the next batch
+    startGeneration_ = published_.load();   // a new worker waits for the next batch
     for (unsigned i = 0; i < workers; ++i) {
       pthread_t t;
       if (pthread_create(&t, nullptr, &Pool::entry, this) != 0) break;   // fewer: the caller draws more
@@ -397,32 +439,35 @@ class Pool {
     }
   }
   void start(Batch& b, bool oneWorker) {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      const uint32_t count = uint32_t(b.recorded.size());
-      batch_ = &b;
-      chunk_ = oneWorker ? std::max(count, 1u) : kSetupChunk;
-      chunks_ = (count + chunk_ - 1) / chunk_;
-      nextChunk_.store(0);
-      chunksDone_.store(0);
-      binned_.store(false);
-      next_.store(0);
-      ++generation_;
-      published_.store(generation_, std::memory_order_release);
-    }
-    if (oneWorker) cv_.notify_one();
-    else cv_.notify_all();
+    const uint32_t count = uint32_t(b.recorded.size());
+    batch_ = &b;
+    chunk_ = oneWorker ? std::max(count, 1u) : kSetupChunk;
+    chunks_ = (count + chunk_ - 1) / chunk_;
+    nextChunk_.store(0, std::memory_order_relaxed);
+    chunksDone_.store(0, std::memory_order_relaxed);
+    binned_.store(0, std::memory_order_relaxed);
+    next_.store(0, std::memory_order_relaxed);
+    tiled_ = !oneWorker;
+    chained_.store(false, std::memory_order_relaxed);
+    uint32_t g = published_.load(std::memory_order_relaxed) + 1;
+    if (g == kClosed) ++g;
+    open_.store(g, std::memory_order_relaxed);
+    published_.store(g);
+    if (looking_.load() == 0 && sleepers_.load() != 0) published_.notify_one();
   }
   // Returns once the batch is drawn. (The caller has set up and binned it, or waited for that, and
-  // taken the last tile once its own work returns; the workers that took the batch are counted.)
+  // taken the last tile once its own work returns; then no worker joins, and those inside finish.)
   void wait() {
     work(*batch_);
-    std::unique_lock<std::mutex> lock(m_);
-    done_.wait(lock, [this] { return active_ == 0; });
+    open_.store(kClosed);
+    if (!spinFor(kShortWait, [this] { return active_.load() == 0; }))
+      for (uint32_t n; (n = active_.load()) != 0;) active_.wait(n);
     batch_ = nullptr;
   }
 
  private:
+  static constexpr uint32_t kClosed = 0;   // open_ when no batch may be joined
+
   void work(Batch& b) {
     static thread_local Work w;
     const uint32_t count = uint32_t(b.recorded.size());
@@ -433,82 +478,74 @@ class Pool {
       // (The count's read-modify-writes order every chunk's set-up before the binning.)
       if (chunksDone_.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks_) {
         b.bin();
-        binned_.store(true, std::memory_order_release);
+        binned_.store(1, std::memory_order_release);
         binned_.notify_all();
       }
     }
-    binned_.wait(false, std::memory_order_acquire);
+    waitWhileEquals(binned_, 0);
     for (;;) {
       const uint32_t i = next_.fetch_add(1);
       if (i >= b.usedTiles.size()) break;
       drawTile(w, b, b.usedTiles[i]);
     }
   }
-  // Returns once a batch after `seen` is published or kLookFor has passed.
-  void lookForWork(uint64_t seen) {
-    const auto until = std::chrono::steady_clock::now() + kLookFor;
-    for (;;) {
-      for (int i = 0; i < 64; ++i) {
-        if (published_.load(std::memory_order_acquire) != seen) return;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-      }
-      if (std::chrono::steady_clock::now() >= until) return;
+  // The generation after `seen`, once it is published.
+  uint32_t nextGeneration(uint32_t seen) {
+    // Batches come a few hundred microseconds apart in a drawn frame: a worker that has just finished
+    // one looks for the next for a while before it sleeps, which saves the caller the wake-up.
+    looking_.fetch_add(1);
+    uint32_t g = seen;
+    if (spinFor(kLookFor, [&] { return (g = published_.load(std::memory_order_acquire)) != seen; })) {
+      looking_.fetch_sub(1);
+      return g;
     }
+    sleepers_.fetch_add(1);
+    looking_.fetch_sub(1);
+    while ((g = published_.load()) == seen) published_.wait(seen);
+    sleepers_.fetch_sub(1);
+    return g;
   }
   static void* entry(void* pool) {
     static_cast<Pool*>(pool)->loop();
     return nullptr;
   }
   void loop() {
-    uint64_t seen;
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      seen = startGeneration_;
-    }
+    uint32_t seen = startGeneration_;
     for (;;) {
-      Batch* b;
-      // Batches come a few hundred microseconds apart in a drawn frame: a worker that has just
-      // finished one looks for the next for a while before it sleeps, which saves the wake-up.
-      lookForWork(seen);
-      {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [&] { return quit_ || generation_ != seen; });
-        if (quit_) return;
-        seen = generation_;
-        b = batch_;
-        if (!b) continue;   // drawn already
-        ++active_;
+      seen = nextGeneration(seen);
+      if (quit_.load()) return;
+      active_.fetch_add(1);
+      if (open_.load() == seen) {
+        Batch& b = *batch_;
+        if (tiled_ && sleepers_.load() != 0 && !chained_.exchange(true)) published_.notify_all();
+        work(b);
       }
-      work(*b);
-      std::lock_guard<std::mutex> lock(m_);
-      if (--active_ == 0) done_.notify_one();
+      if (active_.fetch_sub(1) == 1) active_.notify_one();
     }
   }
   void stop() {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      quit_ = true;
-      published_.store(~uint64_t(0), std::memory_order_release);
-    }
-    cv_.notify_all();
+    quit_.store(true);
+    published_.fetch_add(1);
+    published_.notify_all();
     for (pthread_t t : threads_) pthread_join(t, nullptr);
     threads_.clear();
     wanted_ = 0;
   }
   HostVector<pthread_t> threads_;
   unsigned wanted_ = 0;
-  std::mutex m_;
-  std::condition_variable cv_, done_;
+  uint32_t startGeneration_ = 0;
+  // The batch and how it is split: written by the caller before it publishes the batch.
   Batch* batch_ = nullptr;
   uint32_t chunk_ = kSetupChunk, chunks_ = 0;
+  bool tiled_ = false;
   std::atomic<uint32_t> nextChunk_{0}, chunksDone_{0}, next_{0};
-  std::atomic<bool> binned_{false};
-  unsigned active_ = 0;   // workers inside work()
-  uint64_t generation_ = 0, startGeneration_ = 0;
-  std::atomic<uint64_t> published_{0};   // generation_, for the workers' look before they sleep
-  bool quit_ = false;
+  std::atomic<uint32_t> binned_{0};
+  std::atomic<bool> chained_{false};    // the other workers have been woken for this batch
+  std::atomic<uint32_t> published_{0};  // the generation of the latest batch; workers sleep on it
+  std::atomic<uint32_t> open_{kClosed}; // the generation workers may still join
+  std::atomic<uint32_t> active_{0};     // workers inside a batch; the caller sleeps on it
+  std::atomic<uint32_t> looking_{0}, sleepers_{0};
+  std::atomic<bool> quit_{false};
 };
 
 unsigned s_threads = 0;   // 0: as the settings say (--raster-threads), else one per core
@@ -519,8 +556,10 @@ Pool& pool() {
 unsigned effectiveThreads() {
   if (s_threads) return s_threads;
   if (const unsigned asked = host::settings().rasterThreads) return asked;
-  unsigned n = std::thread::hardware_concurrency();
-  return std::clamp(n, 1u, 16u);
+  // Read once: the library asks the system for the core count on every call, and this runs for
+  // every batch.
+  static const unsigned s_cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  return s_cores;
 }
 
 // Batches smaller than this are drawn by one thread (same tiles, same result).

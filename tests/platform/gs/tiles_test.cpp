@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/gs/raster.h"
@@ -157,8 +159,9 @@ namespace {
 // Small batches that read what an earlier one drew: three render targets drawn in turn, each sampling
 // the one drawn two batches before (which may still be drawing) or, every fourth, the one drawn just
 // before (still being recorded, while the one before it may be drawing), with uploads into the one
-// drawn last but one; every batch changes the frame, so each is drawn apart.
-std::vector<uint8_t> pingPong(unsigned threads) {
+// drawn last but one; every batch changes the frame, so each is drawn apart. With a `rest` after each
+// batch the workers have fallen asleep by the time the next one comes.
+std::vector<uint8_t> pingPong(unsigned threads, std::chrono::microseconds rest = {}) {
   gs::setRasterThreads(threads);
   gs::reset();
   gs::gifReset();
@@ -199,6 +202,10 @@ std::vector<uint8_t> pingPong(unsigned threads) {
       for (auto& c : patch) c = rng();
       upload(before * 32, 4, gs::PSMCT32, rng() % 240, rng() % 112, 16, 16, patch.data(), patch.size() * 4);
     }
+    if (rest.count()) {
+      p.send();
+      std::this_thread::sleep_for(rest);
+    }
   }
   p.send();
   gs::finish();
@@ -214,6 +221,18 @@ TEST(Tiles, SmallBatchesDrawnApartKeepTheirOrder) {
   size_t firstDiff = 0;
   while (firstDiff < one.size() && one[firstDiff] == many[firstDiff]) ++firstDiff;
   EXPECT_EQ(firstDiff, one.size()) << "first difference at byte " << firstDiff;
+}
+
+// Batches that come after the workers have gone to sleep are taken up all the same, whether one
+// worker draws each (small) or all of them tile it (the first one woken wakes the rest).
+TEST(Tiles, BatchesAfterTheWorkersSleptAreDrawnTheSame) {
+  const std::vector<uint8_t> one = pingPong(1);
+  for (uint64_t area : {uint64_t(32 * 1024), uint64_t(0)}) {
+    gs::rasterSetParallelArea(area);
+    EXPECT_TRUE(pingPong(8, std::chrono::microseconds(400)) == one) << "parallel area " << area;
+  }
+  gs::rasterSetParallelArea(32 * 1024);
+  gs::setRasterThreads(0);
 }
 
 }  // namespace
