@@ -207,6 +207,17 @@ TEST_F(VifTest, MaskedUnpacksWrapAndSkip) {
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(vu1(100 + i), expected[i]) << i;
 }
 
+// The same mask again after new row and column registers: the new values are written.
+TEST_F(VifTest, AMaskedUnpackTakesTheRowAndColumnAsTheyAreNow) {
+  for (uint32_t r : {R3, R3 + 5}) {
+    ASSERT_TRUE(feed({vifCode(ee::VIF_STROW), R0, R1, R2, r, vifCode(ee::VIF_STCOL), C0, r, C2, C3,
+                      vifCode(ee::VIF_STMASK), 0x8040, vifCode(ee::VIF_STCYCL, 0, 0x0404),
+                      vifUnpack(ee::UNPACK_V3_32, 2, 100, true), 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(vu1(100), (Words{1, 2, 3, r}));
+    EXPECT_EQ(vu1(101), (Words{4, 5, 6, r})) << "column 1";
+  }
+}
+
 TEST_F(VifTest, DataInPiecesGivesTheSameResultAsInOne) {
   std::vector<uint32_t> w = {vifCode(ee::VIF_STCYCL, 0, 0x0404), vifUnpack(ee::UNPACK_V3_16, 3, 200)};
   for (uint32_t i = 0; i < 5; ++i) w.push_back(0x00020001 + i * 0x00020002);
