@@ -219,6 +219,36 @@ inline __m128i ftoiX(__m128 v, float scale) {
 }
 inline __m128i ftoi4X(__m128 v) { return ftoiX(v, 16.0f); }
 
+// The batch's positions in window coordinates (and 1/w), four vertices at a time so that the four
+// divides go in one instruction, and with clipping whether each is outside the clip volume.
+// Each lane is the same single divide and product as one vertex at a time.
+alignas(16) float s_win[kMemQwc + 3][4];
+alignas(16) float s_q[kMemQwc + 3];
+bool s_out[kMemQwc];
+
+template <bool Clip>
+void windowPositions(const ee::Qword *in, uint32_t n, const M4x &LS, const M4x &LC) {
+  for (uint32_t i = 0; i < n; i += 4) {
+    __m128 s[4];
+    for (uint32_t t = 0; t < 4; ++t) {
+      if (i + t >= n) {
+        s[t] = _mm_set1_ps(1.0f);  // past the last vertex: kept out of the input
+        continue;
+      }
+      const __m128 p = _mm_load_ps(reinterpret_cast<const float *>(in + i + t));
+      s[t] = transformX(p, LS);
+      if constexpr (Clip) s_out[i + t] = outsideClipX(transformX(p, LC));
+    }
+    const __m128 w = _mm_movehl_ps(_mm_unpackhi_ps(s[2], s[3]), _mm_unpackhi_ps(s[0], s[1]));
+    const __m128 q = _mm_div_ps(_mm_set1_ps(1.0f), w);
+    _mm_store_ps(s_q + i, q);
+    _mm_store_ps(s_win[i], _mm_mul_ps(s[0], _mm_shuffle_ps(q, q, 0x00)));
+    _mm_store_ps(s_win[i + 1], _mm_mul_ps(s[1], _mm_shuffle_ps(q, q, 0x55)));
+    _mm_store_ps(s_win[i + 2], _mm_mul_ps(s[2], _mm_shuffle_ps(q, q, 0xAA)));
+    _mm_store_ps(s_win[i + 3], _mm_mul_ps(s[3], _mm_shuffle_ps(q, q, 0xFF)));
+  }
+}
+
 // The per-vertex work shared by the textured and untextured pipelines; writes one copy of the
 // output at out (relative to top) through the matrices at ls/lc.
 template <bool Clip, bool Persp, bool UvOffset>
@@ -233,51 +263,28 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
   const float sign = (vu.vi[kFlags] & 1) ? -1.0f : 1.0f;
   const bool fan = b.kind == 5;
   const bool strip = b.strip && !fan;
-  float win[3][4] = {};    // window positions of the last vertices (and for a fan, [0] the hub)
-  bool outs[3] = {};
-  float hub[4] = {};
-  bool hubOut = false;
   vu.at(top + out) = vu.at(top);
   // Batches that fit are checked not to wrap: the input and output runs are contiguous.
-  const ee::Qword *in = &vu.at(top + 1);
   const ee::Qword *uvIn = &vu.at(top + uvBlock);
   ee::Qword *o = &vu.at(top + out + 1);
   const uint32_t skip = nreg - (textured ? 1u : 0u) - (withColour ? 1u : 0u) - 1u;
+  windowPositions<Clip>(&vu.at(top + 1), n, LS, LC);
   for (uint32_t i = 0; i < n; ++i) {
-    const __m128 p = _mm_load_ps(reinterpret_cast<const float *>(in + i));
-    const __m128 s = transformX(p, LS);
-    const float q = 1.0f / _mm_cvtss_f32(_mm_shuffle_ps(s, s, 0xFF));
-    const __m128 wv = _mm_mul_ps(s, _mm_set1_ps(q));
-    float w[4];
-    _mm_storeu_ps(w, wv);
+    const float *w = s_win[i];
+    const float q = s_q[i];
     bool adc = false;
-    bool out_i = false;
-    if constexpr (Clip) out_i = outsideClipX(transformX(p, LC));
-    // The triangle this vertex completes.
-    const float *wa = nullptr, *wb = nullptr;
-    bool outA = false, outB = false;
-    if (i >= 2) {
-      if (fan) {
-        wa = hub, outA = hubOut;
-        wb = win[(i - 1) % 3], outB = outs[(i - 1) % 3];
-      } else {
-        wa = win[(i - 2) % 3], outA = outs[(i - 2) % 3];
-        wb = win[(i - 1) % 3], outB = outs[(i - 1) % 3];
-      }
-    } else if (i == 1) {
-      outA = outs[0];
+    // The triangle this vertex completes: the two vertices before it, or for a fan its first
+    // vertex and the one before.
+    if constexpr (Clip) {
+      adc = s_out[i];
+      if (i == 1) adc = adc || s_out[0];
+      if (i >= 2) adc = adc || s_out[fan ? 0 : i - 2] || s_out[i - 1];
     }
-    if constexpr (Clip) adc = out_i || outA || outB;
     if (cull && i >= 2) {
+      const float *wa = s_win[fan ? 0 : i - 2], *wb = s_win[i - 1];
       const float cz = (wb[0] - wa[0]) * (w[1] - wa[1]) - (wb[1] - wa[1]) * (w[0] - wa[0]);
       const float par = (strip && (i & 1)) ? -1.0f : 1.0f;
       if (sign * par * cz < 0.0f) adc = true;
-    }
-    std::memcpy(win[i % 3], w, sizeof w);
-    outs[i % 3] = out_i;
-    if (i == 0) {
-      std::memcpy(hub, w, sizeof hub);
-      hubOut = out_i;
     }
     if (textured) {
       const float *uv = reinterpret_cast<const float *>(uvIn + i);
@@ -292,7 +299,7 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
       st[3] = 0.0f;
     }
     if (withColour) std::memcpy((o++)->w, colors + 4 * i, 16);
-    __m128i xyz = ftoi4X(wv);
+    __m128i xyz = ftoi4X(_mm_load_ps(w));
     xyz = _mm_insert_epi16(_mm_insert_epi16(xyz, adc ? 0x8000 : 0, 6), 0, 7);
     _mm_store_si128(reinterpret_cast<__m128i *>(o++), xyz);
     o += skip;

@@ -1,5 +1,7 @@
 #include "platform/ee/vif.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -87,8 +89,95 @@ uint32_t applyMode(uint32_t x, uint32_t &row) {
   return x;
 }
 
+// The input vector of 32-bit elements at p as one register, the elements it lacks 0 (an S value in
+// every lane). V3 reads its 12 bytes in two loads: the last vector may end the data.
+template <uint32_t VN>
+__m128i wordsVector(const uint8_t *p) {
+  if constexpr (VN == 0) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_set1_epi32(int32_t(v));
+  } else if constexpr (VN == 1) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+  } else if constexpr (VN == 2) {
+    uint32_t z;
+    std::memcpy(&z, p + 8, 4);
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), _mm_cvtsi32_si128(int32_t(z)));
+  } else {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  }
+}
+
+// 32-bit formats in normal or offset mode, skipping or plain write: whole vectors in registers, and
+// the mask as the same data / fixed / keep selections as the element loop below.
+template <uint32_t VN, uint32_t MODE>
+void unpackWords(const UnpackJob &j) {
+  const uint8_t *in = j.in;
+  const uint32_t n = j.n, cl = j.cl, wl = j.wl, memMask = j.vu->memQwc() - 1;
+  Qword *const mem = j.vu->mem();
+  __m128i take[4], fixed[4], keep[4];
+  bool all[4];
+  for (uint32_t c = 0; c < 4; ++c) {
+    all[c] = j.allData[c];
+    if (all[c]) continue;
+    take[c] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(j.take[c]));
+    fixed[c] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(j.fixed[c]));
+    keep[c] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(j.keep[c]));
+  }
+  const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i *>(j.row));
+  // Every cycle alike (the same mask, and no column in it, which differs by cycle)?
+  bool alike = all[0] && all[1] && all[2] && all[3];
+  if (!alike) {
+    alike = true;
+    for (uint32_t c = 1; c < 4; ++c)
+      alike = alike && std::memcmp(j.mask[0], j.mask[c], sizeof j.mask[0]) == 0 &&
+              std::memcmp(j.fixed[0], j.fixed[c], sizeof j.fixed[0]) == 0;
+  }
+  if (cl == wl && alike) {
+    // No skipping either (the usual case): one run of vectors up to the end of memory, then from 0.
+    const uint8_t *m = j.mask[0];
+    const bool merge = !all[0], old = m[0] == 3 || m[1] == 3 || m[2] == 3 || m[3] == 3;
+    for (uint32_t i = 0, dest = j.addr; i < n;) {
+      __m128i *q = reinterpret_cast<__m128i *>(mem[dest & memMask].w);
+      const uint32_t k = std::min(n - i, memMask + 1 - (dest & memMask));
+      for (uint32_t t = 0; t < k; ++t, in += 4 * (VN + 1)) {
+        __m128i v = wordsVector<VN>(in);
+        if constexpr (MODE == 1) v = _mm_add_epi32(v, row);
+        if (merge) v = _mm_or_si128(_mm_and_si128(v, take[0]), fixed[0]);
+        if (old) v = _mm_or_si128(v, _mm_and_si128(_mm_load_si128(q + t), keep[0]));
+        _mm_store_si128(q + t, v);
+      }
+      i += k;
+      dest += k;
+    }
+    return;
+  }
+  uint32_t cycle = 0, dest = j.addr;
+  for (uint32_t i = 0; i < n; ++i) {
+    __m128i *q = reinterpret_cast<__m128i *>(mem[dest & memMask].w);
+    const uint32_t c = cycle < 3 ? cycle : 3;
+    __m128i v = wordsVector<VN>(in);
+    if constexpr (MODE == 1) v = _mm_add_epi32(v, row);
+    if (all[c])
+      _mm_store_si128(q, v);
+    else
+      _mm_store_si128(q, _mm_or_si128(_mm_or_si128(_mm_and_si128(v, take[c]), fixed[c]),
+                                       _mm_and_si128(_mm_load_si128(q), keep[c])));
+    in += 4 * (VN + 1);
+    if (++cycle == wl) {
+      cycle = 0;
+      dest += cl - wl + 1;
+    } else {
+      ++dest;
+    }
+  }
+}
+
 template <uint32_t VN, uint32_t VL, uint32_t MODE>
 void unpackVectors(const UnpackJob &j) {
+  if constexpr (VL == 0 && MODE != 2) {
+    if (!j.filling) return unpackWords<VN, MODE>(j);
+  }
   // Locals, so that the stores into VU memory do not make the compiler reload the job.
   const uint8_t *in = j.in;
   const uint32_t n = j.n, cl = j.cl, wl = j.wl, memMask = j.vu->memQwc() - 1;

@@ -69,11 +69,24 @@ struct KeyHash {
 };
 static_assert(sizeof(Key) % 8 == 0);
 
-struct Entry {
+using Bytes = std::vector<uint8_t, host::Allocator<uint8_t>>;
+
+// A decoded level and what tells whether it still holds what memory holds: the write counts of the
+// pages it read when it was decoded and, when it was decoded through the content cache, its blocks
+// and their bytes then. A level whose pages were written since, but whose blocks hold those bytes
+// again (a texture uploaded again each frame to the same place), is current again.
+struct Record {
   std::shared_ptr<const TexLevel> level;
   std::vector<uint16_t, host::Allocator<uint16_t>> pages;
   std::vector<uint64_t, host::Allocator<uint64_t>> generations;
-  uint64_t validatedAt = 0;
+  uint64_t validatedAt = 0;   // memory generation at which it was last found current
+  std::vector<uint32_t, host::Allocator<uint32_t>> blocks;   // block numbers, row by row, when `bytes` is set
+  std::shared_ptr<const Bytes> bytes;
+  bool dropped = false;       // no longer in the cache
+};
+
+struct Entry {
+  std::shared_ptr<Record> rec;
   std::list<Key, host::Allocator<Key>>::iterator lru;
 };
 
@@ -88,7 +101,7 @@ constexpr size_t kCacheBudget = 96u << 20;
 // is then found by its blocks instead of decoded again.
 struct ContentEntry {
   std::shared_ptr<const TexLevel> level;
-  std::vector<uint8_t, host::Allocator<uint8_t>> blocks;   // the blocks' bytes, compared on a hit (the hash only finds them)
+  std::shared_ptr<const Bytes> bytes;   // the blocks' bytes, compared on a hit (the hash only finds them)
   std::list<Key, host::Allocator<Key>>::iterator lru;
 };
 std::unordered_map<Key, ContentEntry, KeyHash, std::equal_to<Key>, host::Allocator<std::pair<const Key, ContentEntry>>>
@@ -99,7 +112,8 @@ constexpr size_t kContentBudget = 64u << 20;
 
 // The block numbers a level reads, one for each block of its rectangle, row by row: texel (x, y)
 // lies at the same offset of the block at the same place of this list for any base and buffer width.
-void levelBlocks(std::vector<uint32_t>& out, const Layout& l, uint32_t tbp, uint32_t tbw, uint32_t width,
+template <class V>
+void levelBlocks(V& out, const Layout& l, uint32_t tbp, uint32_t tbw, uint32_t width,
                  uint32_t height) {
   out.clear();
   const uint32_t bw = 1u << l.blockShiftX, bh = 1u << l.blockShiftY, shift = 6 + l.unitShift;
@@ -109,7 +123,8 @@ void levelBlocks(std::vector<uint32_t>& out, const Layout& l, uint32_t tbp, uint
   }
 }
 
-uint64_t hashBlocks(const std::vector<uint32_t>& blocks) {
+template <class V>
+uint64_t hashBlocks(const V& blocks) {
   constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
   uint64_t h[4] = {k1, k2, k1 ^ k2, k1 + k2};
   for (uint32_t b : blocks) {
@@ -125,7 +140,8 @@ uint64_t hashBlocks(const std::vector<uint32_t>& blocks) {
   return (h[0] * k2) ^ (h[1] * k1) ^ ((h[2] * k2) >> 17) ^ (h[3] + blocks.size());
 }
 
-bool sameBlocks(const std::vector<uint32_t>& blocks, const std::vector<uint8_t, host::Allocator<uint8_t>>& bytes) {
+template <class V>
+bool sameBlocks(const V& blocks, const Bytes& bytes) {
   if (bytes.size() != blocks.size() * kBlockBytes) return false;
   for (size_t i = 0; i < blocks.size(); ++i)
     if (std::memcmp(vram() + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes))
@@ -136,7 +152,7 @@ bool sameBlocks(const std::vector<uint32_t>& blocks, const std::vector<uint8_t, 
 void evictContent() {
   while (s_contentBytes > kContentBudget && !s_contentLru.empty()) {
     auto it = s_content.find(s_contentLru.back());
-    s_contentBytes -= it->second.level->texels.size() * 4 + it->second.blocks.size();
+    s_contentBytes -= it->second.level->texels.size() * 4 + it->second.bytes->size();
     s_content.erase(it);
     s_contentLru.pop_back();
   }
@@ -413,13 +429,31 @@ std::shared_ptr<const TexLevel> patchedLevel(const Key& key, const TexLevel& bef
   return patched ? level : nullptr;
 }
 
+size_t recordBytes(const Record& r) {
+  return r.level->texels.size() * 4 + (r.bytes ? r.bytes->size() + r.blocks.size() * 4 : 0);
+}
+
 void evict() {
   while (s_cacheBytes > kCacheBudget && !s_lru.empty()) {
     auto it = s_cache.find(s_lru.back());
-    s_cacheBytes -= it->second.level->texels.size() * 4;
+    s_cacheBytes -= recordBytes(*it->second.rec);
+    it->second.rec->dropped = true;
     s_cache.erase(it);
     s_lru.pop_back();
   }
+}
+
+// Whether `r`'s level still holds what memory holds (see Record).
+bool isCurrent(Record& r, uint64_t now) {
+  if (r.validatedAt == now) return true;
+  bool unwritten = true;
+  for (size_t i = 0; i < r.pages.size() && unwritten; ++i) unwritten = pageGeneration(r.pages[i]) == r.generations[i];
+  if (!unwritten) {
+    if (!r.bytes || !sameBlocks(r.blocks, *r.bytes)) return false;
+    for (size_t i = 0; i < r.pages.size(); ++i) r.generations[i] = pageGeneration(r.pages[i]);
+  }
+  r.validatedAt = now;
+  return true;
 }
 
 // Unit offsets of a CSM1 CLUT's entries from its first block: [16-bit entries][256 entries][entry].
@@ -521,7 +555,8 @@ std::unordered_map<uint64_t, Streak, std::hash<uint64_t>, std::equal_to<uint64_t
     s_streaks;
 
 // The level `key` names, from the content cache when its blocks were decoded before, else decoded.
-std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
+// When the content cache is used, `rec` is given the level's blocks and their bytes.
+std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec) {
   auto decodeNew = [&] {
     auto level = std::allocate_shared<TexLevel>(host::Allocator<TexLevel>());
     level->width = key.width;
@@ -537,58 +572,97 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
   Streak& streak = s_streaks[uint64_t(key.tbp) | uint64_t(key.tbw) << 14 | uint64_t(key.psm) << 20 |
                              uint64_t(key.width) << 26 | uint64_t(key.height) << 40];
   if (streak.misses >= 2 && ++streak.skipped % 8 != 0) return decodeNew();
-  static std::vector<uint32_t> blocks;
+  auto& blocks = rec.blocks;
   levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
   Key ck = key;
   ck.tbp = 0;
   ck.content = hashBlocks(blocks);
   auto it = s_content.find(ck);
   if (it != s_content.end()) {
-    if (sameBlocks(blocks, it->second.blocks)) {
+    if (sameBlocks(blocks, *it->second.bytes)) {
       streak.misses = 0;
       s_contentLru.splice(s_contentLru.begin(), s_contentLru, it->second.lru);
+      rec.bytes = it->second.bytes;
       return it->second.level;
     }
-    s_contentBytes -= it->second.level->texels.size() * 4 + it->second.blocks.size();
+    s_contentBytes -= it->second.level->texels.size() * 4 + it->second.bytes->size();
     s_contentLru.erase(it->second.lru);
     s_content.erase(it);
   }
   streak.misses = uint8_t(std::min(streak.misses + 1, 2));
   ContentEntry e;
   e.level = decodeNew();
-  e.blocks.resize(blocks.size() * kBlockBytes);
+  auto bytes = std::allocate_shared<Bytes>(host::Allocator<Bytes>());
+  bytes->resize(blocks.size() * kBlockBytes);
   for (size_t i = 0; i < blocks.size(); ++i)
-    std::memcpy(e.blocks.data() + i * kBlockBytes, vram() + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
+    std::memcpy(bytes->data() + i * kBlockBytes, vram() + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
+  e.bytes = bytes;
+  rec.bytes = std::move(bytes);
   s_contentLru.push_front(ck);
   e.lru = s_contentLru.begin();
-  s_contentBytes += e.level->texels.size() * 4 + e.blocks.size();
+  s_contentBytes += e.level->texels.size() * 4 + e.bytes->size();
   std::shared_ptr<const TexLevel> level = e.level;
   s_content.emplace(ck, std::move(e));
   evictContent();
   return level;
 }
 
-// The levels handed out last, by their registers' fields and the CLUT buffer's version: a texture
-// switched back to is found here without resolving its palette and hashing the whole key. An entry
-// holds while its pages are unwritten and, for indexed formats, the CLUT buffer is unchanged.
+// The halfwords of the CLUT buffer an indexed format's palette is resolved from under TEX0's CPSM and
+// CSA: one run, or two for a 16-entry 32-bit CLUT (its low and high halves).
+struct ClutRuns {
+  uint16_t start[2] = {}, count[2] = {};
+  uint32_t n = 0;
+};
+ClutRuns clutRuns(uint32_t psm, uint64_t tex0) {
+  const uint32_t cpsm = field(tex0, 51, 4), csa = field(tex0, 56, 5);
+  ClutRuns r;
+  if (is8Bit(psm)) {
+    r.count[0] = clut16(cpsm) ? 256 : 512;
+    r.n = 1;
+  } else if (clut16(cpsm)) {
+    r.start[0] = uint16_t(csa * 16);
+    r.count[0] = 16;
+    r.n = 1;
+  } else {
+    r.start[0] = uint16_t((csa & 15) * 16);
+    r.start[1] = uint16_t(256 + r.start[0]);
+    r.count[0] = r.count[1] = 16;
+    r.n = 2;
+  }
+  return r;
+}
+
+// The levels handed out lately, by their registers' fields and, for indexed formats, the CLUT
+// entries their palettes came from (compared with the CLUT buffer, so that a palette loaded again
+// after others still finds its level): a texture switched back to is found here without resolving
+// its palette and hashing the whole key. A slot's level is used while it is current (see Record).
 struct RecentKey {
-  uint32_t tbp, tbw, psm, width, height, clut;   // clut: CPSM and CSA, indexed formats only
-  uint64_t texa, clutVersion;                    // clutVersion: indexed formats only
+  uint32_t tbp, tbw, psm, width, height, clut;   // clut: CPSM, CSM and CSA, indexed formats only
+  uint64_t texa;                                 // only when the format's alpha depends on it
   bool operator==(const RecentKey&) const = default;
 };
 struct Recent {
   RecentKey key{};
-  std::shared_ptr<const TexLevel> level;         // null: unused
-  std::vector<uint16_t, host::Allocator<uint16_t>> pages;
-  std::vector<uint64_t, host::Allocator<uint64_t>> generations;
-  uint64_t validatedAt = 0;
+  std::shared_ptr<Record> rec;   // null: unused
+  uint64_t used = 0;             // when last found or filled
+  uint64_t clutSeen = 0;         // the CLUT buffer's version when `clut` last matched it
+  std::vector<uint16_t, host::Allocator<uint16_t>> clut;   // the runs' entries, one run after the other
 };
-constexpr size_t kRecent = 32;
-Recent s_recent[kRecent];
-size_t s_recentNext = 0;   // the entry to replace next
+constexpr uint32_t kRecentSetBits = 10, kRecentWays = 2;
+Recent s_recent[1u << kRecentSetBits][kRecentWays];
+uint64_t s_recentClock = 0;
 
-std::shared_ptr<const TexLevel> cachedLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
-                                            uint32_t height, uint64_t tex0, uint64_t texa);
+bool clutMatches(Recent& r, const ClutRuns& runs) {
+  if (r.clutSeen == s_clutVersion) return true;
+  const uint16_t* p = r.clut.data();
+  for (uint32_t k = 0; k < runs.n; p += runs.count[k], ++k)
+    if (std::memcmp(s_clut.half + runs.start[k], p, size_t(runs.count[k]) * 2)) return false;
+  r.clutSeen = s_clutVersion;
+  return true;
+}
+
+std::shared_ptr<Record> cachedLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width, uint32_t height,
+                                    uint64_t tex0, uint64_t texa, const Record* stale);
 
 }  // namespace
 
@@ -597,48 +671,53 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
   const bool indexed = isIndexed(psm);
   const bool alphaFromTexa = psm == PSMCT24 || psm == PSMCT16 || psm == PSMCT16S ||
                              (indexed && clut16(field(tex0, 51, 4)));
-  RecentKey rk{tbp, tbw, psm, width, height, indexed ? field(tex0, 51, 10) : 0u,
-               alphaFromTexa ? texa & 0x000000FF000080FFull : 0u, indexed ? s_clutVersion : 0u};
+  const RecentKey rk{tbp, tbw, psm, width, height, indexed ? field(tex0, 51, 10) : 0u,
+                     alphaFromTexa ? texa & 0x000000FF000080FFull : 0u};
+  ClutRuns runs;
+  uint64_t sample = 0;   // the palette's first entries, so that palettes of one texture spread over sets
+  if (indexed) {
+    runs = clutRuns(psm, tex0);
+    std::memcpy(&sample, s_clut.half + runs.start[0], 8);
+  }
+  const uint64_t h = (uint64_t(tbp) | uint64_t(tbw) << 14 | uint64_t(psm) << 20 | uint64_t(width) << 26 |
+                      uint64_t(height) << 40) * 0x9E3779B97F4A7C15ull ^
+                     (rk.texa ^ uint64_t(rk.clut) << 16) * 0xC2B2AE3D27D4EB4Full ^ sample * 0x165667B19E3779F9ull;
+  Recent* const set = s_recent[h >> (64 - kRecentSetBits)];
   const uint64_t now = memoryGeneration();
-  Recent* recent = nullptr;
-  for (Recent& r : s_recent)
-    if (r.level && r.key == rk) {
-      recent = &r;
+  Recent* slot = nullptr;
+  const Record* stale = nullptr;
+  for (uint32_t w = 0; w < kRecentWays; ++w) {
+    Recent& r = set[w];
+    if (r.rec && r.key == rk && (!indexed || clutMatches(r, runs))) {
+      r.used = ++s_recentClock;
+      if (!r.rec->dropped && isCurrent(*r.rec, now)) return r.rec->level;
+      if (!r.rec->dropped) stale = r.rec.get();
+      slot = &r;
       break;
     }
-  if (recent) {
-    bool current = true;
-    if (recent->validatedAt != now)
-      for (size_t i = 0; i < recent->pages.size() && current; ++i)
-        current = pageGeneration(recent->pages[i]) == recent->generations[i];
-    if (current) {
-      recent->validatedAt = now;
-      return recent->level;
-    }
-  } else {
-    recent = &s_recent[s_recentNext];
-    s_recentNext = (s_recentNext + 1) % kRecent;
   }
-  std::shared_ptr<const TexLevel> level = cachedLevel(tbp, tbw, psm, width, height, tex0, texa);
-  recent->key = rk;
-  recent->level = level;
-  recent->pages.clear();
-  recent->generations.clear();
-  PageSet pages;
-  addRectPages(pages, psm, tbp, tbw, 0, 0, width, height);
-  for (uint32_t p = 0; p < kPages; ++p)
-    if (pages.test(p)) {
-      recent->pages.push_back(uint16_t(p));
-      recent->generations.push_back(pageGeneration(p));
-    }
-  recent->validatedAt = now;
-  return level;
+  if (!slot) {
+    slot = &set[0];
+    for (uint32_t w = 1; w < kRecentWays; ++w)
+      if (set[w].used < slot->used) slot = &set[w];
+  }
+  std::shared_ptr<Record> rec = cachedLevel(tbp, tbw, psm, width, height, tex0, texa, stale);
+  slot->key = rk;
+  slot->rec = rec;
+  slot->used = ++s_recentClock;
+  slot->clut.clear();
+  for (uint32_t k = 0; k < runs.n; ++k)
+    slot->clut.insert(slot->clut.end(), s_clut.half + runs.start[k], s_clut.half + runs.start[k] + runs.count[k]);
+  slot->clutSeen = s_clutVersion;
+  return rec->level;
 }
 
 namespace {
 
-std::shared_ptr<const TexLevel> cachedLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
-                                            uint32_t height, uint64_t tex0, uint64_t texa) {
+// The level the full key names, from the cache when it is current there (unless it is `stale`, a
+// record already found not current), else patched or decoded and kept.
+std::shared_ptr<Record> cachedLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width, uint32_t height,
+                                    uint64_t tex0, uint64_t texa, const Record* stale) {
   Key key;
   std::memset(&key, 0, sizeof key);
   key.tbp = tbp;
@@ -656,51 +735,49 @@ std::shared_ptr<const TexLevel> cachedLevel(uint32_t tbp, uint32_t tbw, uint32_t
   uint64_t now = memoryGeneration();
   std::shared_ptr<const TexLevel> patched;
   if (it != s_cache.end()) {
-    Entry& e = it->second;
-    bool current = e.validatedAt == now;
-    if (!current) {
-      current = true;
-      for (size_t i = 0; i < e.pages.size() && current; ++i) current = pageGeneration(e.pages[i]) == e.generations[i];
-      if (current) e.validatedAt = now;
-    }
-    if (current) {
-      s_lru.splice(s_lru.begin(), s_lru, e.lru);
-      return e.level;
+    Record& r = *it->second.rec;
+    if (&r != stale && isCurrent(r, now)) {
+      s_lru.splice(s_lru.begin(), s_lru, it->second.lru);
+      return it->second.rec;
     }
     PageSet written;
-    for (size_t i = 0; i < e.pages.size(); ++i)
-      if (pageGeneration(e.pages[i]) != e.generations[i]) written.set(e.pages[i]);
-    patched = patchedLevel(key, *e.level, written);
-    s_cacheBytes -= e.level->texels.size() * 4;
-    s_lru.erase(e.lru);
+    for (size_t i = 0; i < r.pages.size(); ++i)
+      if (pageGeneration(r.pages[i]) != r.generations[i]) written.set(r.pages[i]);
+    patched = patchedLevel(key, *r.level, written);
+    s_cacheBytes -= recordBytes(r);
+    r.dropped = true;
+    s_lru.erase(it->second.lru);
     s_cache.erase(it);
   }
 
-  std::shared_ptr<const TexLevel> level = patched ? std::move(patched) : decodedLevel(key);
-
-  Entry e;
-  e.level = level;
+  auto rec = std::allocate_shared<Record>(host::Allocator<Record>());
+  rec->level = patched ? std::move(patched) : decodedLevel(key, *rec);
+  if (!rec->bytes) rec->blocks.clear();
   PageSet pages;
   addRectPages(pages, psm, tbp, tbw, 0, 0, width, height);
   for (uint32_t p = 0; p < kPages; ++p)
     if (pages.test(p)) {
-      e.pages.push_back(uint16_t(p));
-      e.generations.push_back(pageGeneration(p));
+      rec->pages.push_back(uint16_t(p));
+      rec->generations.push_back(pageGeneration(p));
     }
-  e.validatedAt = now;
+  rec->validatedAt = now;
+  Entry e;
+  e.rec = rec;
   s_lru.push_front(key);
   e.lru = s_lru.begin();
-  s_cacheBytes += level->texels.size() * 4;
+  s_cacheBytes += recordBytes(*rec);
   s_cache.emplace(key, std::move(e));
   evict();
-  return level;
+  return rec;
 }
 
 }  // namespace
 
 void textureCacheClear() {
-  for (Recent& r : s_recent) r = Recent{};
-  s_recentNext = 0;
+  for (auto& set : s_recent)
+    for (Recent& r : set) r = Recent{};
+  s_recentClock = 0;
+  for (auto& [key, e] : s_cache) e.rec->dropped = true;
   s_cache.clear();
   s_lru.clear();
   s_cacheBytes = 0;

@@ -189,6 +189,24 @@ TEST_F(VifTest, UnpackAddressesAddTopsOnVif1AndWrapAtTheEndOfMemory) {
   EXPECT_EQ(ee::vu0().at(0).w[0], 6u);
 }
 
+// The masked vector formats the meshes use, across the end of memory and with skipping write.
+TEST_F(VifTest, MaskedUnpacksWrapAndSkip) {
+  ASSERT_TRUE(feed({vifCode(ee::VIF_STROW), R0, R1, R2, R3, vifCode(ee::VIF_STMASK), 0x40404040,
+                    vifCode(ee::VIF_STCYCL, 0, 0x0404), vifUnpack(ee::UNPACK_V3_32, 3, 1022, true), 1, 2, 3, 4, 5,
+                    6, 7, 8, 9}));
+  EXPECT_EQ(vu1(1022), (Words{1, 2, 3, R3}));
+  EXPECT_EQ(vu1(1023), (Words{4, 5, 6, R3}));
+  EXPECT_EQ(vu1(0), (Words{7, 8, 9, R3}));
+
+  prefill();
+  ASSERT_TRUE(feed({vifCode(ee::VIF_STMASK), 0x50505050, vifCode(ee::VIF_STMOD, 0, 1),
+                    vifCode(ee::VIF_STCYCL, 0, 0x0203), vifUnpack(ee::UNPACK_V2_32, 4, 100, true), 1, 2, 3, 4, 5, 6,
+                    7, 8}));
+  const Words expected[6] = {{R0 + 1, R1 + 2, R2, R3}, {R0 + 3, R1 + 4, R2, R3}, {E, E, E, E},
+                             {R0 + 5, R1 + 6, R2, R3}, {R0 + 7, R1 + 8, R2, R3}, {E, E, E, E}};
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(vu1(100 + i), expected[i]) << i;
+}
+
 TEST_F(VifTest, DataInPiecesGivesTheSameResultAsInOne) {
   std::vector<uint32_t> w = {vifCode(ee::VIF_STCYCL, 0, 0x0404), vifUnpack(ee::UNPACK_V3_16, 3, 200)};
   for (uint32_t i = 0; i < 5; ++i) w.push_back(0x00020001 + i * 0x00020002);
