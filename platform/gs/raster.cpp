@@ -565,6 +565,7 @@ uint64_t s_parallelArea = 32 * 1024;
 
 void waitInFlight() {
   if (!s_inFlight) return;
+  ++s_stats.waits;
   host::StageScope stage(host::Stage::GsFill);
   pool().wait();
   inFlight().clear();
@@ -631,7 +632,10 @@ void submit() {
 
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {
   FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
-  if (!current().recorded.empty() && (!(key == current().key) || current().recorded.size() >= kBatchPrims)) submit();
+  if (!current().recorded.empty()) {
+    if (!(key == current().key)) ++s_stats.frameBreaks, submit();
+    else if (current().recorded.size() >= kBatchPrims) ++s_stats.fullBreaks, submit();
+  }
   Batch& b = current();
   if (b.states.empty() || stateChanged) {
     b.states.push_back(state);
@@ -667,6 +671,7 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
 }
 
 void rasterFlush() {
+  if (!current().recorded.empty()) ++s_stats.flushBreaks;
   submit();
   waitInFlight();
 }
@@ -685,6 +690,7 @@ void rasterFlushIfWrites(const PageSet& pages) {
     // A small batch somebody is about to read (a texture drawn a moment ago): this thread draws it at
     // once, beside the batch in flight, rather than waiting for that one and handing this one over.
     host::StageScope stage(host::Stage::GsFill);
+    ++s_stats.flushBreaks;
     noteStarted(b);
     drawHere(b);
     return;
