@@ -155,6 +155,34 @@ void BM_SmallTriangles(benchmark::State& state) {
   run(state, p.data(), area, count);
 }
 
+// The register feed alone: vertices in PACKED ST/RGBAQ/XYZF2 loops (as the VU1 programs write them;
+// range 0) or in A+D writes (range 1), every one queued without a kick (ADC), so nothing is drawn.
+void BM_VertexFeed(benchmark::State& state) {
+  reset();
+  Packet p;
+  environment(p);
+  p.ad(gs::PRIM, gs::PRIM_TRIANGLE_STRIP | (1u << 3) | (1u << 4));
+  const uint32_t count = 30000;
+  std::vector<ee::Qword> data;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t x = kOx + (i % kW) * 16, y = kOy + (i % kH) * 16;
+    if (state.range(0) == 0) {
+      data.push_back(st(0.1f * float(i % 7), 0.2f, 1.0f));
+      data.push_back(rgba(i & 255, 128, 64, 128));
+      data.push_back(xyzf(x, y, i, 0, true));
+    } else {
+      p.ad(gs::ST, gs::makeSt(0.1f * float(i % 7), 0.2f))
+          .ad(gs::RGBAQ, gs::makeRgbaq(i & 255, 128, 64, 128))
+          .ad(gs::XYZF3, gs::makeXyzf(x, y, i, 0));
+    }
+  }
+  if (state.range(0) == 0) p.packed(count, 3, 0x412, data);
+  const std::vector<ee::Qword> packet = p.data();
+  for (auto _ : state) gs::gifTransfer(gs::GifPath::Path3, packet.data(), uint32_t(packet.size()));
+  state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+BENCHMARK(BM_VertexFeed)->Arg(0)->Arg(1);
+
 void threads(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime(); }
 
 BENCHMARK(BM_FillFlat)->Apply(threads);

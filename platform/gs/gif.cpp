@@ -13,8 +13,12 @@ namespace gs {
 namespace {
 
 // Where one path stands inside its current packet.
+using PackedLoops = void (*)(const ee::Qword* data, uint32_t loops);
+
 struct PathState {
   GifTag tag{};
+  uint8_t desc[16] = {};   // the tag's register descriptors
+  PackedLoops loops = nullptr;   // a PACKED tag of a common register sequence: its whole loops at once
   bool inTag = false;      // a tag's data is being consumed
   bool inPacket = false;   // a tag without EOP has finished; the packet goes on with the next tag
   uint32_t loopsLeft = 0;
@@ -35,6 +39,24 @@ void gsWrite(uint8_t reg, uint64_t value) {
 uint64_t lo64(const ee::Qword& q) { return uint64_t(q.w[0]) | (uint64_t(q.w[1]) << 32); }
 uint64_t hi64(const ee::Qword& q) { return uint64_t(q.w[2]) | (uint64_t(q.w[3]) << 32); }
 
+// PACKED quadwords as register values. RGBAQ takes Q from the last PACKED ST (`s_packedQ`).
+uint64_t packedRgbaq(const uint32_t* w) {
+  return uint64_t(w[0] & 0xFF) | uint64_t(w[1] & 0xFF) << 8 | uint64_t(w[2] & 0xFF) << 16 |
+         uint64_t(w[3] & 0xFF) << 24 | uint64_t(s_packedQ) << 32;
+}
+uint64_t packedSt(const uint32_t* w) { return uint64_t(w[0]) | uint64_t(w[1]) << 32; }
+uint64_t packedUv(const uint32_t* w) { return uint64_t(w[0] & 0x3FFF) | uint64_t(w[1] & 0x3FFF) << 16; }
+uint64_t packedXyzf(const uint32_t* w) {
+  return uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 | uint64_t((w[2] >> 4) & 0xFFFFFF) << 32 |
+         uint64_t((w[3] >> 4) & 0xFF) << 56;
+}
+uint64_t packedXyz(const uint32_t* w) {
+  return uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 | uint64_t(w[2]) << 32;
+}
+// Bit 111 (ADC) turns an XYZF2 or XYZ2 write into XYZF3 or XYZ3: the vertex is queued without a
+// drawing kick.
+bool adc(const uint32_t* w) { return (w[3] & 0x8000) != 0; }
+
 // One PACKED quadword for register descriptor `desc`.
 void packedWrite(uint32_t desc, const ee::Qword& q) {
   const uint32_t* w = q.w;
@@ -43,37 +65,29 @@ void packedWrite(uint32_t desc, const ee::Qword& q) {
       gsWrite(PRIM, w[0] & 0x7FF);
       break;
     case GIF_REG_RGBAQ:
-      gsWrite(RGBAQ, uint64_t(w[0] & 0xFF) | uint64_t(w[1] & 0xFF) << 8 | uint64_t(w[2] & 0xFF) << 16 |
-                         uint64_t(w[3] & 0xFF) << 24 | uint64_t(s_packedQ) << 32);
+      gsWrite(RGBAQ, packedRgbaq(w));
       break;
     case GIF_REG_ST:
       s_packedQ = w[2];
-      gsWrite(ST, uint64_t(w[0]) | uint64_t(w[1]) << 32);
+      gsWrite(ST, packedSt(w));
       break;
     case GIF_REG_UV:
-      gsWrite(UV, uint64_t(w[0] & 0x3FFF) | uint64_t(w[1] & 0x3FFF) << 16);
+      gsWrite(UV, packedUv(w));
       break;
-    case GIF_REG_XYZF2: {
-      // Bit 111 (ADC) turns the write into XYZF3: the vertex is queued without a drawing kick.
-      uint64_t v = uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 | uint64_t((w[2] >> 4) & 0xFFFFFF) << 32 |
-                   uint64_t((w[3] >> 4) & 0xFF) << 56;
-      gsWrite((w[3] & 0x8000) ? XYZF3 : XYZF2, v);
+    case GIF_REG_XYZF2:
+      gsWrite(adc(w) ? XYZF3 : XYZF2, packedXyzf(w));
       break;
-    }
-    case GIF_REG_XYZ2: {
-      uint64_t v = uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 | uint64_t(w[2]) << 32;
-      gsWrite((w[3] & 0x8000) ? XYZ3 : XYZ2, v);
+    case GIF_REG_XYZ2:
+      gsWrite(adc(w) ? XYZ3 : XYZ2, packedXyz(w));
       break;
-    }
     case GIF_REG_FOG:
       gsWrite(FOG, uint64_t((w[3] >> 4) & 0xFF) << 56);
       break;
     case GIF_REG_XYZF3:
-      gsWrite(XYZF3, uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 |
-                         uint64_t((w[2] >> 4) & 0xFFFFFF) << 32 | uint64_t((w[3] >> 4) & 0xFF) << 56);
+      gsWrite(XYZF3, packedXyzf(w));
       break;
     case GIF_REG_XYZ3:
-      gsWrite(XYZ3, uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 | uint64_t(w[2]) << 32);
+      gsWrite(XYZ3, packedXyz(w));
       break;
     case GIF_REG_AD:
       gsWrite(uint8_t(w[2] & 0xFF), lo64(q));
@@ -87,7 +101,60 @@ void packedWrite(uint32_t desc, const ee::Qword& q) {
   }
 }
 
-uint32_t descriptor(const GifTag& tag, uint32_t index) { return uint32_t(tag.regs >> (4 * index)) & 0xF; }
+// The same for the descriptors of the common vertex sequences, straight to their registers (no
+// observer is set when these run).
+template <uint32_t D>
+void packedFast(const ee::Qword& q) {
+  const uint32_t* w = q.w;
+  if constexpr (D == GIF_REG_RGBAQ) {
+    writeRgbaq(packedRgbaq(w));
+  } else if constexpr (D == GIF_REG_ST) {
+    s_packedQ = w[2];
+    writeSt(packedSt(w));
+  } else if constexpr (D == GIF_REG_UV) {
+    writeUv(packedUv(w));
+  } else if constexpr (D == GIF_REG_XYZF2) {
+    writeXyz(adc(w) ? XYZF3 : XYZF2, packedXyzf(w));
+  } else if constexpr (D == GIF_REG_XYZ2) {
+    writeXyz(adc(w) ? XYZ3 : XYZ2, packedXyz(w));
+  } else {
+    static_assert(D == GIF_REG_AD);
+    writeRegister(uint8_t(w[2] & 0xFF), lo64(q));
+  }
+}
+
+// `loops` whole loops of a PACKED tag whose descriptors are D...
+template <uint32_t... D>
+void packedLoops(const ee::Qword* q, uint32_t loops) {
+  for (uint32_t l = 0; l < loops; ++l) (packedFast<D>(*q++), ...);
+}
+
+struct PackedSequence {
+  uint32_t nreg;
+  uint64_t regs;
+  PackedLoops loops;
+};
+constexpr uint64_t seq(uint32_t a, uint32_t b = 0, uint32_t c = 0) { return a | b << 4 | uint64_t(c) << 8; }
+const PackedSequence kPackedSequences[] = {
+    {1, GIF_REG_AD, packedLoops<GIF_REG_AD>},
+    {3, seq(GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2), packedLoops<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2>},
+    {3, seq(GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZ2), packedLoops<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZ2>},
+    {3, seq(GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2), packedLoops<GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2>},
+    {3, seq(GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZ2), packedLoops<GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZ2>},
+    {2, seq(GIF_REG_RGBAQ, GIF_REG_XYZF2), packedLoops<GIF_REG_RGBAQ, GIF_REG_XYZF2>},
+    {2, seq(GIF_REG_RGBAQ, GIF_REG_XYZ2), packedLoops<GIF_REG_RGBAQ, GIF_REG_XYZ2>},
+    {2, seq(GIF_REG_ST, GIF_REG_XYZF2), packedLoops<GIF_REG_ST, GIF_REG_XYZF2>},
+    {2, seq(GIF_REG_ST, GIF_REG_XYZ2), packedLoops<GIF_REG_ST, GIF_REG_XYZ2>},
+    {2, seq(GIF_REG_UV, GIF_REG_XYZF2), packedLoops<GIF_REG_UV, GIF_REG_XYZF2>},
+    {2, seq(GIF_REG_UV, GIF_REG_XYZ2), packedLoops<GIF_REG_UV, GIF_REG_XYZ2>},
+};
+
+PackedLoops packedLoopsFor(const GifTag& tag) {
+  const uint64_t regs = tag.nreg == 16 ? tag.regs : tag.regs & ((uint64_t(1) << 4 * tag.nreg) - 1);
+  for (const PackedSequence& s : kPackedSequences)
+    if (s.nreg == tag.nreg && s.regs == regs) return s.loops;
+  return nullptr;
+}
 
 // Starts the tag in `q`; returns false when it carries no data (the tag is then complete).
 bool beginTag(PathState& p, const ee::Qword& q) {
@@ -95,6 +162,8 @@ bool beginTag(PathState& p, const ee::Qword& q) {
   p.loopsLeft = p.tag.nloop;
   p.regIndex = 0;
   p.wordsLeft = uint64_t(p.tag.nloop) * p.tag.nreg;
+  for (uint32_t r = 0; r < p.tag.nreg; ++r) p.desc[r] = uint8_t(p.tag.regs >> (4 * r) & 0xF);
+  p.loops = p.tag.flg == GIF_PACKED ? packedLoopsFor(p.tag) : nullptr;
   if (p.tag.pre && p.tag.flg != GIF_IMAGE && p.tag.flg != 3) gsWrite(PRIM, p.tag.prim);
   p.inTag = p.tag.nloop != 0;
   return p.inTag;
@@ -124,7 +193,16 @@ uint32_t feed(PathState& p, const ee::Qword* data, uint32_t qwc, bool stopAtPack
     }
     switch (p.tag.flg) {
       case GIF_PACKED:
-        packedWrite(descriptor(p.tag, p.regIndex), data[i++]);
+        if (p.loops && p.regIndex == 0 && !s_observer) {
+          const uint32_t loops = std::min(p.loopsLeft, (qwc - i) / p.tag.nreg);
+          if (loops) {
+            p.loops(data + i, loops);
+            i += loops * p.tag.nreg;
+            p.loopsLeft -= loops;
+            break;
+          }
+        }
+        packedWrite(p.desc[p.regIndex], data[i++]);
         if (++p.regIndex == p.tag.nreg) {
           p.regIndex = 0;
           --p.loopsLeft;
@@ -133,7 +211,7 @@ uint32_t feed(PathState& p, const ee::Qword* data, uint32_t qwc, bool stopAtPack
       case GIF_REGLIST: {
         const ee::Qword& q = data[i++];
         for (int half = 0; half < 2 && p.wordsLeft; ++half) {
-          uint32_t desc = descriptor(p.tag, p.regIndex);
+          const uint32_t desc = p.desc[p.regIndex];
           // A+D and NOP have no register of their own in this mode.
           if (desc != GIF_REG_AD && desc != GIF_REG_NOP) gsWrite(uint8_t(desc), half ? hi64(q) : lo64(q));
           p.regIndex = (p.regIndex + 1) % p.tag.nreg;

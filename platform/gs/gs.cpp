@@ -284,17 +284,24 @@ void texture0Written(unsigned c) {
 
 }  // namespace
 
-void writeRegister(uint8_t reg, uint64_t value) {
+void writeRgbaq(uint64_t value) { s_reg[RGBAQ] = value; }
+void writeSt(uint64_t value) { s_reg[ST] = value; }
+void writeUv(uint64_t value) { s_reg[UV] = value; }
+
+void writeXyz(uint8_t reg, uint64_t value) {
   // Without pictures the vertices would only be queued for primitives that are never drawn.
-  if ((reg == XYZF2 || reg == XYZ2 || reg == XYZF3 || reg == XYZ3) && !picturesOn()) {
-    s_reg[reg] = value;
-    return;
-  }
+  if (picturesOn()) pushVertex(value, reg == XYZF2 || reg == XYZF3, reg == XYZF2 || reg == XYZ2);
+  s_reg[reg] = value;
+}
+
+void writeRegister(uint8_t reg, uint64_t value) {
   switch (reg) {
-    case XYZF2: pushVertex(value, true, true); s_reg[reg] = value; return;
-    case XYZ2: pushVertex(value, false, true); s_reg[reg] = value; return;
-    case XYZF3: pushVertex(value, true, false); s_reg[reg] = value; return;
-    case XYZ3: pushVertex(value, false, false); s_reg[reg] = value; return;
+    case XYZF2:
+    case XYZ2:
+    case XYZF3:
+    case XYZ3:
+      writeXyz(reg, value);
+      return;
     case PRIM:
       s_reg[PRIM] = value & 0x7FF;
       s_vn = 0;

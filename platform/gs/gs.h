@@ -20,6 +20,13 @@ namespace gs {
 
 // A general register write (what the GIF produces).
 void writeRegister(uint8_t reg, uint64_t value);
+// The vertex registers without the general dispatch (the GIF's PACKED loops), with the effect
+// writeRegister gives them: RGBAQ, ST and UV hold their value for the next vertex; XYZF2, XYZ2, XYZF3
+// or XYZ3 (`reg`) queue a vertex, and the *2 ones draw the primitive it completes.
+void writeRgbaq(uint64_t value);
+void writeSt(uint64_t value);
+void writeUv(uint64_t value);
+void writeXyz(uint8_t reg, uint64_t value);
 // The current value of a general register (as last written).
 uint64_t readRegister(uint8_t reg);
 

@@ -587,8 +587,10 @@ Pool& pool() {
 unsigned effectiveThreads() {
   if (s_threads) return s_threads;
   if (const unsigned asked = host::settings().rasterThreads) return asked;
-  unsigned n = std::thread::hardware_concurrency();
-  return std::clamp(n, 1u, 16u);
+  // Read once: the library asks the system for the core count on every call, and this runs for
+  // every batch.
+  static const unsigned s_cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  return s_cores;
 }
 
 // Batches smaller than this are drawn by one thread (same tiles, same result).

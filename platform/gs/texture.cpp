@@ -11,6 +11,10 @@
 #include <thread>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gs/memory.h"
 #include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
@@ -69,15 +73,26 @@ struct KeyHash {
 };
 static_assert(sizeof(Key) % 8 == 0);
 
-struct Entry {
+using Bytes = std::vector<uint8_t, host::Allocator<uint8_t>>;
+
+// A decoded level and what tells whether it still holds what memory holds: the write counts of the
+// pages it read when it was decoded and, when it was decoded through the content cache, its blocks
+// and their bytes then. A level whose pages were written since, but whose blocks hold those bytes
+// again (a texture uploaded again each frame to the same place), is current again.
+struct Record {
   std::shared_ptr<const TexLevel> level;
   std::vector<uint16_t, host::Allocator<uint16_t>> pages;
   std::vector<uint64_t, host::Allocator<uint64_t>> generations;
-  uint64_t validatedAt = 0;
-  std::list<Key, host::Allocator<Key>>::iterator lru;
+  uint64_t validatedAt = 0;   // memory generation at which it was last found current
+  std::vector<uint32_t, host::Allocator<uint32_t>> blocks;   // block numbers, row by row, when `bytes` is set
+  std::shared_ptr<const Bytes> bytes;
+  std::list<Key, host::Allocator<Key>>::iterator lru;   // its place in s_lru
+  bool dropped = false;       // no longer in the cache
 };
 
-std::unordered_map<Key, Entry, KeyHash, std::equal_to<Key>, host::Allocator<std::pair<const Key, Entry>>> s_cache;
+std::unordered_map<Key, std::shared_ptr<Record>, KeyHash, std::equal_to<Key>,
+                   host::Allocator<std::pair<const Key, std::shared_ptr<Record>>>>
+    s_cache;
 std::list<Key, host::Allocator<Key>> s_lru;   // most recent first
 size_t s_cacheBytes = 0;
 constexpr size_t kCacheBudget = 96u << 20;
@@ -88,7 +103,7 @@ constexpr size_t kCacheBudget = 96u << 20;
 // is then found by its blocks instead of decoded again.
 struct ContentEntry {
   std::shared_ptr<const TexLevel> level;
-  std::vector<uint8_t, host::Allocator<uint8_t>> blocks;   // the blocks' bytes, compared on a hit (the hash only finds them)
+  std::shared_ptr<const Bytes> bytes;   // the blocks' bytes, compared on a hit (the hash only finds them)
   std::list<Key, host::Allocator<Key>>::iterator lru;
 };
 std::unordered_map<Key, ContentEntry, KeyHash, std::equal_to<Key>, host::Allocator<std::pair<const Key, ContentEntry>>>
@@ -99,7 +114,8 @@ constexpr size_t kContentBudget = 64u << 20;
 
 // The block numbers a level reads, one for each block of its rectangle, row by row: texel (x, y)
 // lies at the same offset of the block at the same place of this list for any base and buffer width.
-void levelBlocks(std::vector<uint32_t>& out, const Layout& l, uint32_t tbp, uint32_t tbw, uint32_t width,
+template <class V>
+void levelBlocks(V& out, const Layout& l, uint32_t tbp, uint32_t tbw, uint32_t width,
                  uint32_t height) {
   out.clear();
   const uint32_t bw = 1u << l.blockShiftX, bh = 1u << l.blockShiftY, shift = 6 + l.unitShift;
@@ -109,7 +125,8 @@ void levelBlocks(std::vector<uint32_t>& out, const Layout& l, uint32_t tbp, uint
   }
 }
 
-uint64_t hashBlocks(const std::vector<uint32_t>& blocks) {
+template <class V>
+uint64_t hashBlocks(const V& blocks) {
   constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
   uint64_t h[4] = {k1, k2, k1 ^ k2, k1 + k2};
   for (uint32_t b : blocks) {
@@ -125,7 +142,8 @@ uint64_t hashBlocks(const std::vector<uint32_t>& blocks) {
   return (h[0] * k2) ^ (h[1] * k1) ^ ((h[2] * k2) >> 17) ^ (h[3] + blocks.size());
 }
 
-bool sameBlocks(const std::vector<uint32_t>& blocks, const std::vector<uint8_t, host::Allocator<uint8_t>>& bytes) {
+template <class V>
+bool sameBlocks(const V& blocks, const Bytes& bytes) {
   if (bytes.size() != blocks.size() * kBlockBytes) return false;
   for (size_t i = 0; i < blocks.size(); ++i)
     if (std::memcmp(vram() + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes))
@@ -136,7 +154,7 @@ bool sameBlocks(const std::vector<uint32_t>& blocks, const std::vector<uint8_t, 
 void evictContent() {
   while (s_contentBytes > kContentBudget && !s_contentLru.empty()) {
     auto it = s_content.find(s_contentLru.back());
-    s_contentBytes -= it->second.level->texels.size() * 4 + it->second.blocks.size();
+    s_contentBytes -= it->second.level->texels.size() * 4 + it->second.bytes->size();
     s_content.erase(it);
     s_contentLru.pop_back();
   }
@@ -166,10 +184,26 @@ constexpr uint32_t kBlockShiftY = U == Unit::Nibble || U == Unit::Byte ? 4 : 3;
 
 // Where each pixel of a block lies in it, [y * block width + x] -> units from the block's start, read
 // from the format's page table (every block of a page is laid out alike, its first pixel at its start).
+// The 32-bit and 16-bit layouts also keep each pair of a block's rows in one 64-byte column of 16
+// words, row r in words (x & 1) | r << 1 | (x & 6) << 1 for x 0..7, a 16-bit pixel x + 8 in the high
+// half of pixel x's word (`pairedRows`): a column's two rows are then picked out whole.
 struct BlockOffsets {
   uint32_t v[512];
+  bool pairedRows;
 };
-const uint32_t* blockOffsets(const Layout& l) {
+bool hasPairedRows(const Layout& l, const uint32_t* v) {
+  if (l.unit != Unit::Word && l.unit != Unit::Word24 && l.unit != Unit::Half) return false;
+  const bool half = l.unit == Unit::Half;
+  const uint32_t bw = 1u << l.blockShiftX, bh = 1u << l.blockShiftY;
+  if (bw != (half ? 16u : 8u) || bh != 8) return false;
+  for (uint32_t y = 0; y < bh; ++y)
+    for (uint32_t x = 0; x < bw; ++x) {
+      const uint32_t word = (y >> 1) * 16 + ((x & 1) | (y & 1) << 1 | (x & 6) << 1);
+      if (v[y * bw + x] != (half ? word * 2 + (x >> 3) : word)) return false;
+    }
+  return true;
+}
+const BlockOffsets& blockOffsets(const Layout& l) {
   static const auto all = [] {
     std::vector<std::pair<const uint32_t*, BlockOffsets>> tables;
     for (uint32_t psm = 0; psm < 64; ++psm) {
@@ -179,13 +213,14 @@ const uint32_t* blockOffsets(const Layout& l) {
       const uint32_t bw = 1u << f->blockShiftX, bh = 1u << f->blockShiftY;
       for (uint32_t y = 0; y < bh; ++y)
         for (uint32_t x = 0; x < bw; ++x) b.v[y * bw + x] = f->table[(y << f->pageShiftX) + x] - f->table[0];
+      b.pairedRows = hasPairedRows(*f, b.v);
       tables.emplace_back(f->table, b);
     }
     return tables;
   }();
   for (const auto& [table, offsets] : all)
-    if (table == l.table) return offsets.v;
-  return nullptr;
+    if (table == l.table) return offsets;
+  return all.front().second;   // (every known layout's table is listed)
 }
 
 // Stored values to texels (kept apart from the reads, so that the conversion runs several at once;
@@ -294,13 +329,87 @@ constexpr size_t kPatchTexels = 64 * 1024;
 // Decodes texels [x0, x1) x [y0, y1) of the level (corners on block edges, or the level's edges),
 // each block's address found once and its pixels read by their offsets in it, straight into the
 // level's rows, then converted there.
+#if defined(__SSE2__)
+// AlphaRules four texels at a time.
+struct AlphaRules4 {
+  __m128i ta0, ta1, aem;
+  explicit AlphaRules4(const AlphaRules& r)
+      : ta0(_mm_set1_epi32(int(r.ta0))), ta1(_mm_set1_epi32(int(r.ta1))), aem(_mm_set1_epi32(r.aem ? -1 : 0)) {}
+  __m128i half(__m128i c) const {
+    const __m128i rgb = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(_mm_and_si128(c, _mm_set1_epi32(0x1F)), 3),
+                                                  _mm_slli_epi32(_mm_and_si128(c, _mm_set1_epi32(0x3E0)), 6)),
+                                     _mm_slli_epi32(_mm_and_si128(c, _mm_set1_epi32(0x7C00)), 9));
+    const __m128i top = _mm_cmpeq_epi32(_mm_and_si128(c, _mm_set1_epi32(0x8000)), _mm_set1_epi32(0x8000));
+    const __m128i black =
+        _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(c, _mm_set1_epi32(0x7FFF)), _mm_setzero_si128()), aem);
+    const __m128i a = _mm_or_si128(_mm_and_si128(top, ta1), _mm_andnot_si128(top, _mm_andnot_si128(black, ta0)));
+    return _mm_or_si128(rgb, a);
+  }
+  __m128i rgb24(__m128i c) const {
+    c = _mm_and_si128(c, _mm_set1_epi32(0xFFFFFF));
+    const __m128i black = _mm_and_si128(_mm_cmpeq_epi32(c, _mm_setzero_si128()), aem);
+    return _mm_or_si128(c, _mm_andnot_si128(black, ta0));
+  }
+};
+
+// decodeRect for whole blocks of a layout with paired rows (see BlockOffsets): each 64-byte column
+// read as four vectors and split into its two rows, converted as they are stored.
 template <Unit U>
-void decodeRect(uint32_t* texels, uint32_t width, uint32_t height, const Layout& l, const uint32_t* offsets,
+void decodePairedRows(uint32_t* texels, uint32_t width, const Layout& l, uint32_t tbp, uint32_t tbw,
+                      const AlphaRules& rules, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
+  constexpr uint32_t bw = 1u << kBlockShiftX<U>, bh = 1u << kBlockShiftY<U>;
+  constexpr size_t unitBytes = U == Unit::Half ? 2 : 4;
+  const AlphaRules4 rules4(rules);
+  const uint8_t* m = vram();
+  for (uint32_t by = y0; by < y1; by += bh) {
+    uint32_t* out = texels + size_t(by) * width;
+    const Layout::Row row = l.row(tbp, tbw, by);
+    for (uint32_t bx = x0; bx < x1; bx += bw) {
+      const __m128i* column = reinterpret_cast<const __m128i*>(m + size_t(l.address(row, bx)) * unitBytes);
+      for (uint32_t c = 0; c < 4; ++c, column += 4) {
+        const __m128i q0 = _mm_load_si128(column), q1 = _mm_load_si128(column + 1);
+        const __m128i q2 = _mm_load_si128(column + 2), q3 = _mm_load_si128(column + 3);
+        const __m128i words[2][2] = {{_mm_unpacklo_epi64(q0, q1), _mm_unpacklo_epi64(q2, q3)},
+                                     {_mm_unpackhi_epi64(q0, q1), _mm_unpackhi_epi64(q2, q3)}};
+        for (uint32_t r = 0; r < 2; ++r) {
+          __m128i* line = reinterpret_cast<__m128i*>(out + size_t(2 * c + r) * width + bx);
+          const __m128i w0 = words[r][0], w1 = words[r][1];
+          if constexpr (U == Unit::Word) {
+            _mm_storeu_si128(line, w0);
+            _mm_storeu_si128(line + 1, w1);
+          } else if constexpr (U == Unit::Word24) {
+            _mm_storeu_si128(line, rules4.rgb24(w0));
+            _mm_storeu_si128(line + 1, rules4.rgb24(w1));
+          } else {
+            const __m128i low = _mm_set1_epi32(0xFFFF);
+            _mm_storeu_si128(line, rules4.half(_mm_and_si128(w0, low)));
+            _mm_storeu_si128(line + 1, rules4.half(_mm_and_si128(w1, low)));
+            _mm_storeu_si128(line + 2, rules4.half(_mm_srli_epi32(w0, 16)));
+            _mm_storeu_si128(line + 3, rules4.half(_mm_srli_epi32(w1, 16)));
+          }
+        }
+      }
+    }
+  }
+}
+#endif
+
+template <Unit U>
+void decodeRect(uint32_t* texels, uint32_t width, uint32_t height, const Layout& l, const BlockOffsets& blocks,
                 uint32_t tbp, uint32_t tbw, const uint32_t* pal, const AlphaRules& rules, uint32_t x0, uint32_t x1,
                 uint32_t y0, uint32_t y1) {
   constexpr uint32_t bw = 1u << kBlockShiftX<U>, bh = 1u << kBlockShiftY<U>;
   const uint8_t* m = vram();
   const uint32_t rows = std::min(bh, height), cols = std::min(bw, width);
+#if defined(__SSE2__)
+  if constexpr (U == Unit::Word || U == Unit::Word24 || U == Unit::Half) {
+    if (blocks.pairedRows && rows == bh && cols == bw) {
+      decodePairedRows<U>(texels, width, l, tbp, tbw, rules, x0, x1, y0, y1);
+      return;
+    }
+  }
+#endif
+  const uint32_t* const offsets = blocks.v;
   for (uint32_t by = y0; by < y1; by += bh) {
     uint32_t* out = texels + size_t(by) * width;
     const Layout::Row row = l.row(tbp, tbw, by);
@@ -325,13 +434,13 @@ template <Unit U>
 void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const uint32_t* pal, uint64_t texa) {
   constexpr uint32_t bh = 1u << kBlockShiftY<U>;
   const AlphaRules rules(texa);
-  const uint32_t* offsets = blockOffsets(l);
+  const BlockOffsets& offsets = blockOffsets(l);
   const uint32_t width = t.width, height = t.height;
   const uint32_t rowWidth = l.pagesPerRow(tbw) << l.pageShiftX, ph = l.pageHeight();
   // (Powers of two: every row of a block row has its row a page below, or none has.)
   auto below = [=](uint32_t y) { return y + ph < height && rowWidth < width; };
   uint32_t* const texels = t.texels.data();
-  auto blockRow = [=, &l, &rules](uint32_t i) {
+  auto blockRow = [=, &l, &rules, &offsets](uint32_t i) {
     const uint32_t y0 = i * bh, y1 = std::min(y0 + bh, height);
     decodeRect<U>(texels, width, height, l, offsets, tbp, tbw, pal, rules, 0, below(y0) ? rowWidth : width, y0, y1);
   };
@@ -372,7 +481,7 @@ bool patchRows(TexLevel& t, const TexLevel& before, const PageSet& written, cons
     }
   if (count * 2 > redo.size()) return false;
   const AlphaRules rules(texa);
-  const uint32_t* offsets = blockOffsets(l);
+  const BlockOffsets& offsets = blockOffsets(l);
   for (uint32_t ty = 0; ty < tilesY; ++ty)
     for (uint32_t tx = 0; tx < tilesX; ++tx) {
       const uint32_t x0 = tx * pw, y0 = ty * ph;
@@ -413,13 +522,31 @@ std::shared_ptr<const TexLevel> patchedLevel(const Key& key, const TexLevel& bef
   return patched ? level : nullptr;
 }
 
+size_t recordBytes(const Record& r) {
+  return r.level->texels.size() * 4 + (r.bytes ? r.bytes->size() + r.blocks.size() * 4 : 0);
+}
+
 void evict() {
   while (s_cacheBytes > kCacheBudget && !s_lru.empty()) {
     auto it = s_cache.find(s_lru.back());
-    s_cacheBytes -= it->second.level->texels.size() * 4;
+    s_cacheBytes -= recordBytes(*it->second);
+    it->second->dropped = true;
     s_cache.erase(it);
     s_lru.pop_back();
   }
+}
+
+// Whether `r`'s level still holds what memory holds (see Record).
+bool isCurrent(Record& r, uint64_t now) {
+  if (r.validatedAt == now) return true;
+  bool unwritten = true;
+  for (size_t i = 0; i < r.pages.size() && unwritten; ++i) unwritten = pageGeneration(r.pages[i]) == r.generations[i];
+  if (!unwritten) {
+    if (!r.bytes || !sameBlocks(r.blocks, *r.bytes)) return false;
+    for (size_t i = 0; i < r.pages.size(); ++i) r.generations[i] = pageGeneration(r.pages[i]);
+  }
+  r.validatedAt = now;
+  return true;
 }
 
 // Unit offsets of a CSM1 CLUT's entries from its first block: [16-bit entries][256 entries][entry].
@@ -521,7 +648,8 @@ std::unordered_map<uint64_t, Streak, std::hash<uint64_t>, std::equal_to<uint64_t
     s_streaks;
 
 // The level `key` names, from the content cache when its blocks were decoded before, else decoded.
-std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
+// When the content cache is used, `rec` is given the level's blocks and their bytes.
+std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec) {
   auto decodeNew = [&] {
     auto level = std::allocate_shared<TexLevel>(host::Allocator<TexLevel>());
     level->width = key.width;
@@ -537,58 +665,131 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key) {
   Streak& streak = s_streaks[uint64_t(key.tbp) | uint64_t(key.tbw) << 14 | uint64_t(key.psm) << 20 |
                              uint64_t(key.width) << 26 | uint64_t(key.height) << 40];
   if (streak.misses >= 2 && ++streak.skipped % 8 != 0) return decodeNew();
-  static std::vector<uint32_t> blocks;
+  auto& blocks = rec.blocks;
   levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
   Key ck = key;
   ck.tbp = 0;
   ck.content = hashBlocks(blocks);
   auto it = s_content.find(ck);
   if (it != s_content.end()) {
-    if (sameBlocks(blocks, it->second.blocks)) {
+    if (sameBlocks(blocks, *it->second.bytes)) {
       streak.misses = 0;
       s_contentLru.splice(s_contentLru.begin(), s_contentLru, it->second.lru);
+      rec.bytes = it->second.bytes;
       return it->second.level;
     }
-    s_contentBytes -= it->second.level->texels.size() * 4 + it->second.blocks.size();
+    s_contentBytes -= it->second.level->texels.size() * 4 + it->second.bytes->size();
     s_contentLru.erase(it->second.lru);
     s_content.erase(it);
   }
   streak.misses = uint8_t(std::min(streak.misses + 1, 2));
   ContentEntry e;
   e.level = decodeNew();
-  e.blocks.resize(blocks.size() * kBlockBytes);
+  auto bytes = std::allocate_shared<Bytes>(host::Allocator<Bytes>());
+  bytes->resize(blocks.size() * kBlockBytes);
   for (size_t i = 0; i < blocks.size(); ++i)
-    std::memcpy(e.blocks.data() + i * kBlockBytes, vram() + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
+    std::memcpy(bytes->data() + i * kBlockBytes, vram() + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
+  e.bytes = bytes;
+  rec.bytes = std::move(bytes);
   s_contentLru.push_front(ck);
   e.lru = s_contentLru.begin();
-  s_contentBytes += e.level->texels.size() * 4 + e.blocks.size();
+  s_contentBytes += e.level->texels.size() * 4 + e.bytes->size();
   std::shared_ptr<const TexLevel> level = e.level;
   s_content.emplace(ck, std::move(e));
   evictContent();
   return level;
 }
 
-// The levels handed out last, by their registers' fields and the CLUT buffer's version: a texture
-// switched back to is found here without resolving its palette and hashing the whole key. An entry
-// holds while its pages are unwritten and, for indexed formats, the CLUT buffer is unchanged.
+// The halfwords of the CLUT buffer an indexed format's palette is resolved from under TEX0's CPSM and
+// CSA: one run, or two for a 16-entry 32-bit CLUT (its low and high halves).
+struct ClutRuns {
+  uint16_t start[2] = {}, count[2] = {};
+  uint32_t n = 0;
+};
+ClutRuns clutRuns(uint32_t psm, uint64_t tex0) {
+  const uint32_t cpsm = field(tex0, 51, 4), csa = field(tex0, 56, 5);
+  ClutRuns r;
+  if (is8Bit(psm)) {
+    r.count[0] = clut16(cpsm) ? 256 : 512;
+    r.n = 1;
+  } else if (clut16(cpsm)) {
+    r.start[0] = uint16_t(csa * 16);
+    r.count[0] = 16;
+    r.n = 1;
+  } else {
+    r.start[0] = uint16_t((csa & 15) * 16);
+    r.start[1] = uint16_t(256 + r.start[0]);
+    r.count[0] = r.count[1] = 16;
+    r.n = 2;
+  }
+  return r;
+}
+
+// The levels handed out lately, by their registers' fields and, for indexed formats, the CLUT
+// entries their palettes came from (compared with the CLUT buffer, so that a palette loaded again
+// after others still finds its level): a texture switched back to is found here without resolving
+// its palette and hashing the whole key. A slot's level is used while it is current (see Record).
 struct RecentKey {
-  uint32_t tbp, tbw, psm, width, height, clut;   // clut: CPSM and CSA, indexed formats only
-  uint64_t texa, clutVersion;                    // clutVersion: indexed formats only
+  uint32_t tbp, tbw, psm, width, height, clut;   // clut: CPSM, CSM and CSA, indexed formats only
+  uint64_t texa;                                 // only when the format's alpha depends on it
   bool operator==(const RecentKey&) const = default;
 };
 struct Recent {
   RecentKey key{};
-  std::shared_ptr<const TexLevel> level;         // null: unused
-  std::vector<uint16_t, host::Allocator<uint16_t>> pages;
-  std::vector<uint64_t, host::Allocator<uint64_t>> generations;
-  uint64_t validatedAt = 0;
+  std::shared_ptr<Record> rec;   // null: unused
+  uint64_t used = 0;             // when last found or filled
+  uint64_t clutSeen = 0;         // the CLUT buffer's version when `clut` last matched it
+  std::vector<uint16_t, host::Allocator<uint16_t>> clut;   // the runs' entries, one run after the other
 };
-constexpr size_t kRecent = 32;
-Recent s_recent[kRecent];
-size_t s_recentNext = 0;   // the entry to replace next
+constexpr uint32_t kRecentSetBits = 10, kRecentWays = 2;
+Recent s_recent[1u << kRecentSetBits][kRecentWays];
+uint64_t s_recentClock = 0;
 
-std::shared_ptr<const TexLevel> cachedLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
-                                            uint32_t height, uint64_t tex0, uint64_t texa);
+bool clutMatches(Recent& r, const ClutRuns& runs) {
+  if (r.clutSeen == s_clutVersion) return true;
+  const uint16_t* p = r.clut.data();
+  for (uint32_t k = 0; k < runs.n; p += runs.count[k], ++k)
+    if (std::memcmp(s_clut.half + runs.start[k], p, size_t(runs.count[k]) * 2)) return false;
+  r.clutSeen = s_clutVersion;
+  return true;
+}
+
+// The full key of a level: its registers' fields and, for indexed formats, its resolved palette.
+Key levelKey(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width, uint32_t height, uint64_t tex0,
+             uint64_t texa) {
+  Key key;
+  std::memset(&key, 0, sizeof key);
+  key.tbp = tbp;
+  key.tbw = tbw;
+  key.psm = psm;
+  key.width = width;
+  key.height = height;
+  const bool indexed = isIndexed(psm);
+  const bool alphaFromTexa = psm == PSMCT24 || psm == PSMCT16 || psm == PSMCT16S ||
+                             (indexed && clut16(field(tex0, 51, 4)));
+  if (alphaFromTexa) key.texa = texa & 0x000000FF000080FFull;
+  if (indexed) resolvePalette(key.palette, psm, tex0, key.texa);
+  return key;
+}
+
+// `r`, the cached level `key` names, found not current, made current in place: patched where it is
+// large and mostly unwritten, else decoded (or found by its blocks).
+void redecode(Record& r, const Key& key, uint64_t now) {
+  PageSet written;
+  for (size_t i = 0; i < r.pages.size(); ++i)
+    if (pageGeneration(r.pages[i]) != r.generations[i]) written.set(r.pages[i]);
+  std::shared_ptr<const TexLevel> patched = patchedLevel(key, *r.level, written);
+  s_cacheBytes -= recordBytes(r);
+  r.bytes.reset();
+  r.level = patched ? std::move(patched) : decodedLevel(key, r);
+  if (!r.bytes) r.blocks.clear();
+  for (size_t i = 0; i < r.pages.size(); ++i) r.generations[i] = pageGeneration(r.pages[i]);
+  r.validatedAt = now;
+  s_cacheBytes += recordBytes(r);
+  s_lru.splice(s_lru.begin(), s_lru, r.lru);
+}
+
+std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now);
 
 }  // namespace
 
@@ -597,110 +798,93 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
   const bool indexed = isIndexed(psm);
   const bool alphaFromTexa = psm == PSMCT24 || psm == PSMCT16 || psm == PSMCT16S ||
                              (indexed && clut16(field(tex0, 51, 4)));
-  RecentKey rk{tbp, tbw, psm, width, height, indexed ? field(tex0, 51, 10) : 0u,
-               alphaFromTexa ? texa & 0x000000FF000080FFull : 0u, indexed ? s_clutVersion : 0u};
+  const RecentKey rk{tbp, tbw, psm, width, height, indexed ? field(tex0, 51, 10) : 0u,
+                     alphaFromTexa ? texa & 0x000000FF000080FFull : 0u};
+  ClutRuns runs;
+  uint64_t sample = 0;   // the palette's first entries, so that palettes of one texture spread over sets
+  if (indexed) {
+    runs = clutRuns(psm, tex0);
+    std::memcpy(&sample, s_clut.half + runs.start[0], 8);
+  }
+  const uint64_t h = (uint64_t(tbp) | uint64_t(tbw) << 14 | uint64_t(psm) << 20 | uint64_t(width) << 26 |
+                      uint64_t(height) << 40) * 0x9E3779B97F4A7C15ull ^
+                     (rk.texa ^ uint64_t(rk.clut) << 16) * 0xC2B2AE3D27D4EB4Full ^ sample * 0x165667B19E3779F9ull;
+  Recent* const set = s_recent[h >> (64 - kRecentSetBits)];
   const uint64_t now = memoryGeneration();
-  Recent* recent = nullptr;
-  for (Recent& r : s_recent)
-    if (r.level && r.key == rk) {
-      recent = &r;
+  Recent* slot = nullptr;
+  for (uint32_t w = 0; w < kRecentWays; ++w) {
+    Recent& r = set[w];
+    if (r.rec && r.key == rk && (!indexed || clutMatches(r, runs))) {
+      r.used = ++s_recentClock;
+      if (!r.rec->dropped) {
+        if (!isCurrent(*r.rec, now)) {
+          const std::shared_ptr<Record> rec = r.rec;   // (evict may drop it, and leave it to this slot)
+          redecode(*rec, levelKey(tbp, tbw, psm, width, height, tex0, texa), now);
+          evict();
+        }
+        return r.rec->level;
+      }
+      slot = &r;
       break;
     }
-  if (recent) {
-    bool current = true;
-    if (recent->validatedAt != now)
-      for (size_t i = 0; i < recent->pages.size() && current; ++i)
-        current = pageGeneration(recent->pages[i]) == recent->generations[i];
-    if (current) {
-      recent->validatedAt = now;
-      return recent->level;
-    }
-  } else {
-    recent = &s_recent[s_recentNext];
-    s_recentNext = (s_recentNext + 1) % kRecent;
   }
-  std::shared_ptr<const TexLevel> level = cachedLevel(tbp, tbw, psm, width, height, tex0, texa);
-  recent->key = rk;
-  recent->level = level;
-  recent->pages.clear();
-  recent->generations.clear();
-  PageSet pages;
-  addRectPages(pages, psm, tbp, tbw, 0, 0, width, height);
-  for (uint32_t p = 0; p < kPages; ++p)
-    if (pages.test(p)) {
-      recent->pages.push_back(uint16_t(p));
-      recent->generations.push_back(pageGeneration(p));
-    }
-  recent->validatedAt = now;
-  return level;
+  if (!slot) {
+    slot = &set[0];
+    for (uint32_t w = 1; w < kRecentWays; ++w)
+      if (set[w].used < slot->used) slot = &set[w];
+  }
+  std::shared_ptr<Record> rec = cachedLevel(levelKey(tbp, tbw, psm, width, height, tex0, texa), now);
+  slot->key = rk;
+  slot->rec = rec;
+  slot->used = ++s_recentClock;
+  slot->clut.clear();
+  for (uint32_t k = 0; k < runs.n; ++k)
+    slot->clut.insert(slot->clut.end(), s_clut.half + runs.start[k], s_clut.half + runs.start[k] + runs.count[k]);
+  slot->clutSeen = s_clutVersion;
+  return rec->level;
 }
 
 namespace {
 
-std::shared_ptr<const TexLevel> cachedLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
-                                            uint32_t height, uint64_t tex0, uint64_t texa) {
-  Key key;
-  std::memset(&key, 0, sizeof key);
-  key.tbp = tbp;
-  key.tbw = tbw;
-  key.psm = psm;
-  key.width = width;
-  key.height = height;
-  bool indexed = isIndexed(psm);
-  bool alphaFromTexa = psm == PSMCT24 || psm == PSMCT16 || psm == PSMCT16S ||
-                       (indexed && clut16(field(tex0, 51, 4)));
-  if (alphaFromTexa) key.texa = texa & 0x000000FF000080FFull;
-  if (indexed) resolvePalette(key.palette, psm, tex0, key.texa);
-
+// The level `key` names, from the cache (made current there if it is not), else decoded and kept.
+std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now) {
   auto it = s_cache.find(key);
-  uint64_t now = memoryGeneration();
-  std::shared_ptr<const TexLevel> patched;
   if (it != s_cache.end()) {
-    Entry& e = it->second;
-    bool current = e.validatedAt == now;
-    if (!current) {
-      current = true;
-      for (size_t i = 0; i < e.pages.size() && current; ++i) current = pageGeneration(e.pages[i]) == e.generations[i];
-      if (current) e.validatedAt = now;
+    const std::shared_ptr<Record> rec = it->second;
+    if (isCurrent(*rec, now)) {
+      s_lru.splice(s_lru.begin(), s_lru, rec->lru);
+    } else {
+      redecode(*rec, key, now);
+      evict();
     }
-    if (current) {
-      s_lru.splice(s_lru.begin(), s_lru, e.lru);
-      return e.level;
-    }
-    PageSet written;
-    for (size_t i = 0; i < e.pages.size(); ++i)
-      if (pageGeneration(e.pages[i]) != e.generations[i]) written.set(e.pages[i]);
-    patched = patchedLevel(key, *e.level, written);
-    s_cacheBytes -= e.level->texels.size() * 4;
-    s_lru.erase(e.lru);
-    s_cache.erase(it);
+    return rec;
   }
-
-  std::shared_ptr<const TexLevel> level = patched ? std::move(patched) : decodedLevel(key);
-
-  Entry e;
-  e.level = level;
+  auto rec = std::allocate_shared<Record>(host::Allocator<Record>());
+  rec->level = decodedLevel(key, *rec);
+  if (!rec->bytes) rec->blocks.clear();
   PageSet pages;
-  addRectPages(pages, psm, tbp, tbw, 0, 0, width, height);
+  addRectPages(pages, key.psm, key.tbp, key.tbw, 0, 0, key.width, key.height);
   for (uint32_t p = 0; p < kPages; ++p)
     if (pages.test(p)) {
-      e.pages.push_back(uint16_t(p));
-      e.generations.push_back(pageGeneration(p));
+      rec->pages.push_back(uint16_t(p));
+      rec->generations.push_back(pageGeneration(p));
     }
-  e.validatedAt = now;
+  rec->validatedAt = now;
   s_lru.push_front(key);
-  e.lru = s_lru.begin();
-  s_cacheBytes += level->texels.size() * 4;
-  s_cache.emplace(key, std::move(e));
+  rec->lru = s_lru.begin();
+  s_cacheBytes += recordBytes(*rec);
+  s_cache.emplace(key, rec);
   evict();
-  return level;
+  return rec;
 }
 
 }  // namespace
 
 void textureCacheClear() {
-  for (Recent& r : s_recent) r = Recent{};
-  s_recentNext = 0;
+  for (auto& set : s_recent)
+    for (Recent& r : set) r = Recent{};
+  s_recentClock = 0;
+  for (auto& [key, rec] : s_cache) rec->dropped = true;
   s_cache.clear();
   s_lru.clear();
   s_cacheBytes = 0;

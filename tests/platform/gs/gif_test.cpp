@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "platform/gs/gs.h"
+#include "platform/gs/memory.h"
 #include "platform/gs/regs.h"
 
 namespace {
@@ -194,6 +197,76 @@ TEST_F(GifTest, ZeroLoopTagsEndPacketsWithoutData) {
   // Masked after an empty packet, the next one waits.
   gs::gifSetMaskPath3(true);
   EXPECT_EQ(send(GifPath::Path3, {makeGifTag(0, true, false, 0, gs::GIF_PACKED, 1, 0xE)}), 0u);
+}
+
+// Vertex data of any register sequence draws and leaves the registers as the register-by-register
+// decoding does (which an observer sees), however the packet is cut: the common sequences take
+// their loops a whole run at a time when nothing observes the writes.
+TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
+  struct Sequence {
+    uint32_t nreg;
+    uint64_t regs;
+  };
+  const Sequence sequences[] = {
+      // taken a run at a time (the last with descriptors past NREG, which do not count)
+      {3, 0x412}, {3, 0x512}, {3, 0x413}, {3, 0x513}, {2, 0x41}, {2, 0x51}, {2, 0x42}, {2, 0x52}, {2, 0x43},
+      {2, 0x53}, {1, 0xE}, {3, 0x41512},
+      {3, 0x421}, {4, 0xF512}, {3, 0x4A1},   // register by register
+  };
+  const uint8_t regs[] = {gs::PRIM, gs::RGBAQ, gs::ST, gs::UV, gs::FOG, gs::XYZF2, gs::XYZ2, gs::XYZF3, gs::XYZ3};
+  std::mt19937 rng(5);
+  for (const Sequence& seqn : sequences) {
+    SCOPED_TRACE(testing::Message() << "regs " << std::hex << seqn.regs);
+    const uint32_t loops = 23;
+    std::vector<ee::Qword> packet = {makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
+                                     makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
+                                     makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
+                                     makeAd(gs::XYOFFSET_1, 0),
+                                     makeAd(gs::PRIM, gs::makePrim(gs::PRIM_TRIANGLE_STRIP, true, false, false, false,
+                                                                   false, false, 0))};
+    packet.insert(packet.begin(), makeGifTag(uint32_t(packet.size()), false, false, 0, gs::GIF_PACKED, 1, 0xE));
+    packet.push_back(makeGifTag(loops, true, false, 0, gs::GIF_PACKED, seqn.nreg, seqn.regs));
+    for (uint32_t l = 0; l < loops; ++l)
+      for (uint32_t r = 0; r < seqn.nreg; ++r) {
+        const uint32_t desc = uint32_t(seqn.regs >> (4 * r)) & 0xF;
+        ee::Qword q{{uint32_t(rng()), uint32_t(rng()), uint32_t(rng()), uint32_t(rng()) & 0xFFF}};
+        if (desc == gs::GIF_REG_XYZF2 || desc == gs::GIF_REG_XYZ2) {
+          q.w[0] = uint32_t(rng() % (64 * 16)), q.w[1] = uint32_t(rng() % (64 * 16));
+          if (rng() % 5 == 0) q.w[3] |= 0x8000;   // queued without a kick
+        } else if (desc == gs::GIF_REG_AD) {
+          q = makeAd(regs[rng() % std::size(regs)], uint64_t(rng()) << 32 | rng());
+          if (q.w[2] == gs::PRIM) q.w[0] = uint32_t(gs::PRIM_TRIANGLE + rng() % 3);   // drawn kinds, context 1
+          if (q.w[2] == gs::XYZF2 || q.w[2] == gs::XYZ2 || q.w[2] == gs::XYZF3 || q.w[2] == gs::XYZ3)
+            q.w[0] = uint32_t(rng() % 1024 | (rng() % 1024) << 16);
+        }
+        packet.push_back(q);
+      }
+    struct Result {
+      std::vector<uint8_t> frame;
+      uint64_t reg[sizeof regs];
+    };
+    auto run = [&](bool observed, size_t cut) {
+      gs::setGifObserver(observed ? &rec : nullptr);
+      gs::reset();
+      gs::gifReset();
+      std::memset(gs::vram(), 0x5A, 64 * 64 * 4);
+      for (size_t at = 0; at < packet.size(); at += cut)
+        send(GifPath::Path2, std::vector<ee::Qword>(packet.begin() + ptrdiff_t(at),
+                                                    packet.begin() + ptrdiff_t(std::min(packet.size(), at + cut))));
+      gs::finish();
+      Result r{std::vector<uint8_t>(gs::vram(), gs::vram() + 64 * 64 * 4), {}};
+      for (size_t i = 0; i < std::size(regs); ++i) r.reg[i] = gs::readRegister(regs[i]);
+      return r;
+    };
+    const Result want = run(true, packet.size());
+    EXPECT_NE(want.frame, std::vector<uint8_t>(64 * 64 * 4, 0x5A));   // something was drawn
+    for (size_t cut : {packet.size(), size_t(1), size_t(2), size_t(7)}) {
+      SCOPED_TRACE(cut);
+      const Result got = run(false, cut);
+      EXPECT_EQ(got.frame, want.frame);
+      for (size_t i = 0; i < std::size(regs); ++i) EXPECT_EQ(got.reg[i], want.reg[i]) << "register " << int(regs[i]);
+    }
+  }
 }
 
 }  // namespace

@@ -244,4 +244,120 @@ TEST_F(TextureLevel, SwitchingBackSeesWhatChangedInBetween) {
   }
 }
 
+// What an indexed texel must decode to under the CLUT buffer as it is now.
+uint32_t expectedIndexed(uint32_t psm, uint32_t cpsm, uint32_t csa, uint32_t raw, uint64_t texa) {
+  const gs::ClutBuffer& clut = gs::clutBuffer();
+  const bool eight = psm == gs::PSMT8;
+  if (cpsm == gs::PSMCT16) return gs::expand16(clut.half[eight ? raw : (csa * 16 + raw) & 511], texa);
+  const uint32_t idx = eight ? raw : ((csa & 15) * 16 + raw) & 255;
+  return uint32_t(clut.half[idx]) | uint32_t(clut.half[256 + idx]) << 16;
+}
+
+// A level is found again while the CLUT entries its palette came from hold what they held, also after
+// other entries changed and when entries changed and were set back; a change to one entry it uses
+// (either half of a 32-bit entry, the slot CSA picks) gives a level with the new colour.
+TEST_F(TextureLevel, PaletteEntriesDecideWhetherALevelIsFoundAgain) {
+  struct Case {
+    uint32_t psm, cpsm, csa, half;   // the CLUT buffer halfword changed
+    bool used;
+  };
+  const Case cases[] = {
+      {gs::PSMT8, gs::PSMCT32, 0, 17, true},         {gs::PSMT8, gs::PSMCT32, 0, 256 + 200, true},
+      {gs::PSMT8, gs::PSMCT16, 0, 255, true},        {gs::PSMT8, gs::PSMCT16, 0, 300, false},
+      {gs::PSMT4, gs::PSMCT32, 3, 3 * 16 + 5, true}, {gs::PSMT4, gs::PSMCT32, 3, 256 + 3 * 16 + 15, true},
+      {gs::PSMT4, gs::PSMCT32, 3, 4 * 16, false},    {gs::PSMT4, gs::PSMCT32, 19, 3 * 16, true},
+      {gs::PSMT4, gs::PSMCT16, 20, 20 * 16 + 15, true}, {gs::PSMT4, gs::PSMCT16, 20, 21 * 16, false},
+      {gs::PSMT4, gs::PSMCT16, 3, 256 + 3 * 16, false},
+  };
+  const uint32_t tbp = 64 * 32;
+  const uint64_t texa = 0x00000060'000080A0ull;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "psm " << c.psm << " cpsm " << c.cpsm << " csa " << c.csa << " half "
+                                      << c.half);
+    const gs::Layout& l = *gs::layoutFor(c.psm);
+    const uint64_t tex0 = gs::makeTex0(tbp, 1, c.psm, 6, 6, 1, 0, 0, c.cpsm, 0, c.csa, 0);
+    const auto first = gs::textureLevel(tbp, 1, c.psm, 64, 64, tex0, texa);
+    const uint16_t was = gs::clutBuffer().half[c.half];
+    gs::clutBuffer().half[c.half] = uint16_t(was ^ 0x5A5A);
+    const auto changed = gs::textureLevel(tbp, 1, c.psm, 64, 64, tex0, texa);
+    if (c.used) {
+      EXPECT_NE(changed, first);
+      uint32_t wrong = 0;
+      for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x) {
+          const uint32_t want = expectedIndexed(c.psm, c.cpsm, c.csa, gs::readUnit(l, l.address(tbp, 1, x, y)), texa);
+          if (changed->texels[y * 64 + x] != want && ++wrong <= 3) ADD_FAILURE() << "texel (" << x << ", " << y << ")";
+        }
+      EXPECT_EQ(wrong, 0u);
+    } else {
+      EXPECT_EQ(changed, first);
+    }
+    gs::clutBuffer().half[c.half] = was;
+    EXPECT_EQ(gs::textureLevel(tbp, 1, c.psm, 64, 64, tex0, texa), first);
+  }
+}
+
+// A texture written again with the bytes it held (uploaded again to the same place) is found again;
+// one texel different and its level is decoded from memory again.
+TEST_F(TextureLevel, TextureWrittenAgainWithTheSameBytesIsFoundAgain) {
+  const uint32_t formats[] = {gs::PSMCT32, gs::PSMCT16, gs::PSMT8, gs::PSMT4};
+  const uint32_t tbp = 90 * 32;
+  const uint64_t texa = 0x00000060'000080A0ull;
+  for (uint32_t psm : formats) {
+    SCOPED_TRACE(::testing::Message() << "psm " << psm);
+    const gs::Layout& l = *gs::layoutFor(psm);
+    const uint64_t tex0 = gs::makeTex0(tbp, 1, psm, 6, 6, 1, 0);
+    gs::PageSet pages;
+    gs::addRectPages(pages, psm, tbp, 1, 0, 0, 64, 64);
+    const auto first = gs::textureLevel(tbp, 1, psm, 64, 64, tex0, texa);
+    gs::notePagesWritten(pages);
+    EXPECT_EQ(gs::textureLevel(tbp, 1, psm, 64, 64, tex0, texa), first);
+    const uint32_t a = l.address(tbp, 1, 37, 41);
+    gs::writeUnit(l, a, gs::readUnit(l, a) ^ 1);
+    gs::notePagesWritten(pages);
+    const auto again = gs::textureLevel(tbp, 1, psm, 64, 64, tex0, texa);
+    EXPECT_NE(again, first);
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) {
+        const uint32_t raw = gs::readUnit(l, l.address(tbp, 1, x, y));
+        const uint32_t want = l.unit == gs::Unit::Word   ? raw
+                              : l.unit == gs::Unit::Half ? gs::expand16(raw, texa)
+                                                         : expectedIndexed(psm, gs::PSMCT32, 0, raw, texa);
+        if (again->texels[y * 64 + x] != want && ++wrong <= 3) ADD_FAILURE() << "texel (" << x << ", " << y << ")";
+      }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+// TEXA's alpha rules over whole blocks of 16-bit and 24-bit colours: the top bit's alpha, black
+// taken as transparent only with AEM, and the bits around each colour field.
+TEST_F(TextureLevel, SixteenAndTwentyFourBitTexelsTakeTexaAlpha) {
+  const uint32_t colours16[] = {0x0000, 0x8000, 0x7FFF, 0xFFFF, 0x0001, 0x801F, 0x7C00, 0x03E0, 0x8400, 0x0020};
+  const uint32_t colours24[] = {0x000000, 0xFF000000, 0x000001, 0xFFFFFF, 0x12800000, 0x00FF00, 0x800000, 0x7F7F7F};
+  struct Case {
+    uint32_t psm;
+    uint64_t texa;
+  };
+  const Case cases[] = {{gs::PSMCT16, 0x00000060'000080A0ull}, {gs::PSMCT16, 0x000000F0'00000011ull},
+                        {gs::PSMCT16S, 0x00000060'000080A0ull}, {gs::PSMCT24, 0x00000060'000080A0ull},
+                        {gs::PSMCT24, 0x000000F0'00000011ull}};
+  const uint32_t tbp = 150 * 32, w = 32, h = 16;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "psm " << c.psm << " texa " << std::hex << c.texa);
+    const gs::Layout& l = *gs::layoutFor(c.psm);
+    const bool sixteen = l.unit == gs::Unit::Half;
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) {
+        const uint32_t i = (y * 7 + x * 3) % (sixteen ? 10 : 8);
+        gs::writeUnit(l, l.address(tbp, 1, x, y), sixteen ? colours16[i] : colours24[i]);
+      }
+    gs::PageSet pages;
+    gs::addRectPages(pages, c.psm, tbp, 1, 0, 0, w, h);
+    gs::notePagesWritten(pages);
+    const auto level = gs::textureLevel(tbp, 1, c.psm, w, h, gs::makeTex0(tbp, 1, c.psm, 5, 4, 1, 0), c.texa);
+    expectLevelHoldsMemory(*level, l, tbp, 1, w, h, c.texa);
+  }
+}
+
 }  // namespace
