@@ -175,18 +175,6 @@ bool fits(const Batch &b, uint32_t inputQwc, uint32_t outBase, uint32_t outQwc, 
   return false;
 }
 
-// Which earlier vertices close the triangle vertex i completes: the two before it, or for a fan
-// its first vertex and the one before.
-inline void triangleOf(uint32_t kind, uint32_t i, uint32_t &a, uint32_t &b) {
-  if (kind == 5) {
-    a = 0;
-    b = i - 1;
-  } else {
-    a = i - 2;
-    b = i - 1;
-  }
-}
-
 // A matrix's rows in vector registers, and a row vector through it (row vectors: p times the
 // matrix). Each lane sums its four products in order, x first, as the unit's multiply-adds do.
 struct M4x {
@@ -219,33 +207,79 @@ inline __m128i ftoiX(__m128 v, float scale) {
 }
 inline __m128i ftoi4X(__m128 v) { return ftoiX(v, 16.0f); }
 
-// The batch's positions in window coordinates (and 1/w), four vertices at a time so that the four
-// divides go in one instruction, and with clipping whether each is outside the clip volume.
-// Each lane is the same single divide and product as one vertex at a time.
+// The batch's positions in window coordinates (and 1/w), and with clipping whether each is outside
+// the clip volume: four vertices at a time, one in each lane, so that the matrix products need no
+// shuffles and the four divides go in one instruction. Each lane has the same products, summed in
+// the same order (x, y, z, w), and the same single divide as one vertex at a time.
 alignas(16) float s_win[kMemQwc + 3][4];
 alignas(16) float s_q[kMemQwc + 3];
-bool s_out[kMemQwc];
+bool s_out[kMemQwc + 3];
+
+// A matrix's elements, each in all four lanes.
+struct M4s {
+  __m128 e[4][4];
+};
+inline M4s splat(const M4x &m) {
+  M4s r;
+  for (int i = 0; i < 4; ++i) {
+    alignas(16) float row[4];
+    _mm_store_ps(row, m.r[i]);
+    for (int j = 0; j < 4; ++j) r.e[i][j] = _mm_set1_ps(row[j]);
+  }
+  return r;
+}
+// Column j of four row vectors (lanes: vertices) times the matrix.
+inline __m128 column(const __m128 p[4], const M4s &m, int j) {
+  __m128 x = _mm_mul_ps(p[0], m.e[0][j]);
+  x = _mm_add_ps(x, _mm_mul_ps(p[1], m.e[1][j]));
+  x = _mm_add_ps(x, _mm_mul_ps(p[2], m.e[2][j]));
+  return _mm_add_ps(x, _mm_mul_ps(p[3], m.e[3][j]));
+}
+
+template <bool Clip>
+inline void windowPositions4(const float *in, uint32_t i, const M4s &ls, const M4s &lc) {
+  __m128 p0 = _mm_load_ps(in), p1 = _mm_load_ps(in + 4), p2 = _mm_load_ps(in + 8), p3 = _mm_load_ps(in + 12);
+  _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+  const __m128 p[4] = {p0, p1, p2, p3};
+  const __m128 sw = column(p, ls, 3);
+  const __m128 q = _mm_div_ps(_mm_set1_ps(1.0f), sw);
+  _mm_store_ps(s_q + i, q);
+  __m128 x = _mm_mul_ps(column(p, ls, 0), q), y = _mm_mul_ps(column(p, ls, 1), q);
+  __m128 z = _mm_mul_ps(column(p, ls, 2), q), w = _mm_mul_ps(sw, q);
+  _MM_TRANSPOSE4_PS(x, y, z, w);
+  _mm_store_ps(s_win[i], x);
+  _mm_store_ps(s_win[i + 1], y);
+  _mm_store_ps(s_win[i + 2], z);
+  _mm_store_ps(s_win[i + 3], w);
+  if constexpr (Clip) {
+    // Any of x, y, z beyond |w|.
+    const __m128 abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 cw = _mm_and_ps(column(p, lc, 3), abs);
+    const __m128 o = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_and_ps(column(p, lc, 0), abs), cw),
+                                         _mm_cmpgt_ps(_mm_and_ps(column(p, lc, 1), abs), cw)),
+                               _mm_cmpgt_ps(_mm_and_ps(column(p, lc, 2), abs), cw));
+    const int bits = _mm_movemask_ps(o);
+    s_out[i] = bits & 1;
+    s_out[i + 1] = (bits >> 1) & 1;
+    s_out[i + 2] = (bits >> 2) & 1;
+    s_out[i + 3] = (bits >> 3) & 1;
+  }
+}
 
 template <bool Clip>
 void windowPositions(const ee::Qword *in, uint32_t n, const M4x &LS, const M4x &LC) {
-  for (uint32_t i = 0; i < n; i += 4) {
-    __m128 s[4];
-    for (uint32_t t = 0; t < 4; ++t) {
-      if (i + t >= n) {
-        s[t] = _mm_set1_ps(1.0f);  // past the last vertex: kept out of the input
-        continue;
-      }
-      const __m128 p = _mm_load_ps(reinterpret_cast<const float *>(in + i + t));
-      s[t] = transformX(p, LS);
-      if constexpr (Clip) s_out[i + t] = outsideClipX(transformX(p, LC));
-    }
-    const __m128 w = _mm_movehl_ps(_mm_unpackhi_ps(s[2], s[3]), _mm_unpackhi_ps(s[0], s[1]));
-    const __m128 q = _mm_div_ps(_mm_set1_ps(1.0f), w);
-    _mm_store_ps(s_q + i, q);
-    _mm_store_ps(s_win[i], _mm_mul_ps(s[0], _mm_shuffle_ps(q, q, 0x00)));
-    _mm_store_ps(s_win[i + 1], _mm_mul_ps(s[1], _mm_shuffle_ps(q, q, 0x55)));
-    _mm_store_ps(s_win[i + 2], _mm_mul_ps(s[2], _mm_shuffle_ps(q, q, 0xAA)));
-    _mm_store_ps(s_win[i + 3], _mm_mul_ps(s[3], _mm_shuffle_ps(q, q, 0xFF)));
+  const M4s ls = splat(LS);
+  M4s lc;
+  if constexpr (Clip) lc = splat(LC);
+  uint32_t i = 0;
+  const float *f = reinterpret_cast<const float *>(in);
+  for (; i + 4 <= n; i += 4) windowPositions4<Clip>(f + 4 * i, i, ls, lc);
+  if (i < n) {
+    // The last vertices, with ones for the lanes past the end.
+    alignas(16) float last[4][4];
+    for (uint32_t t = 0; t < 4; ++t)
+      for (uint32_t e = 0; e < 4; ++e) last[t][e] = i + t < n ? f[4 * (i + t) + e] : 1.0f;
+    windowPositions4<Clip>(last[0], i, ls, lc);
   }
 }
 
@@ -263,6 +297,8 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
   const float sign = (vu.vi[kFlags] & 1) ? -1.0f : 1.0f;
   const bool fan = b.kind == 5;
   const bool strip = b.strip && !fan;
+  // The front-facing sign by vertex parity: a strip's odd triangles turn the other way.
+  const float facing[2] = {sign, strip ? sign * -1.0f : sign};
   vu.at(top + out) = vu.at(top);
   // Batches that fit are checked not to wrap: the input and output runs are contiguous.
   const ee::Qword *uvIn = &vu.at(top + uvBlock);
@@ -272,19 +308,18 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
   for (uint32_t i = 0; i < n; ++i) {
     const float *w = s_win[i];
     const float q = s_q[i];
-    bool adc = false;
     // The triangle this vertex completes: the two vertices before it, or for a fan its first
-    // vertex and the one before.
+    // vertex and the one before. (Flags as bits, without branches: culling is not predictable.)
+    int adc = 0;
     if constexpr (Clip) {
       adc = s_out[i];
-      if (i == 1) adc = adc || s_out[0];
-      if (i >= 2) adc = adc || s_out[fan ? 0 : i - 2] || s_out[i - 1];
+      if (i == 1) adc |= s_out[0];
+      if (i >= 2) adc |= s_out[fan ? 0 : i - 2] | s_out[i - 1];
     }
     if (cull && i >= 2) {
       const float *wa = s_win[fan ? 0 : i - 2], *wb = s_win[i - 1];
       const float cz = (wb[0] - wa[0]) * (w[1] - wa[1]) - (wb[1] - wa[1]) * (w[0] - wa[0]);
-      const float par = (strip && (i & 1)) ? -1.0f : 1.0f;
-      if (sign * par * cz < 0.0f) adc = true;
+      adc |= facing[i & 1] * cz < 0.0f;
     }
     if (textured) {
       const float *uv = reinterpret_cast<const float *>(uvIn + i);
@@ -300,7 +335,7 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
     }
     if (withColour) std::memcpy((o++)->w, colors + 4 * i, 16);
     __m128i xyz = ftoi4X(_mm_load_ps(w));
-    xyz = _mm_insert_epi16(_mm_insert_epi16(xyz, adc ? 0x8000 : 0, 6), 0, 7);
+    xyz = _mm_insert_epi16(_mm_insert_epi16(xyz, adc << 15, 6), 0, 7);
     _mm_store_si128(reinterpret_cast<__m128i *>(o++), xyz);
     o += skip;
   }
@@ -318,19 +353,34 @@ void batchColors(Vu &vu, const Pipeline &pl, const Batch &b, uint32_t *colors) {
       const __m128 ambient = _mm_load_ps(vu.vf[kAmbient]);
       const __m128 lightCol[3] = {_mm_load_ps(vu.vf[kLightCol]), _mm_load_ps(vu.vf[kLightCol + 1]),
                                   _mm_load_ps(vu.vf[kLightCol + 2])};
+      __m128 dir[3][3];
+      for (int l = 0; l < 3; ++l)
+        for (int e = 0; e < 3; ++e) dir[l][e] = _mm_set1_ps(vu.vf[kLightDir + l][e]);
       const uint32_t alpha = ftoi0(vu.vf[kAmbient][3]);
-      for (uint32_t i = 0; i < n; ++i) {
-        const float *nrm = vu.floats(top + 1 + n + i);
-        __m128 rgb = ambient;
-        for (int l = 0; l < 3; ++l) {
-          const float *d = vu.vf[kLightDir + l];
-          const float dot = nrm[0] * d[0] + nrm[1] * d[1] + nrm[2] * d[2];
-          if (dot > 0.0f) rgb = _mm_add_ps(rgb, _mm_mul_ps(_mm_set1_ps(dot), lightCol[l]));
+      const ee::Qword *normals = &vu.at(top + 1 + n);  // a batch that fits does not wrap
+      alignas(16) float last[4][4] = {};                // the last normals, zeros past the end
+      for (uint32_t i = 0; i < n; i += 4) {
+        // The three dot products of four normals at once, one normal in each lane (the same sums
+        // in the same order as one at a time).
+        const float *nrm = reinterpret_cast<const float *>(normals + i);
+        if (i + 4 > n) nrm = static_cast<const float *>(std::memcpy(last, nrm, 16 * (n - i)));
+        __m128 x = _mm_load_ps(nrm), y = _mm_load_ps(nrm + 4), z = _mm_load_ps(nrm + 8), w = _mm_load_ps(nrm + 12);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        alignas(16) float dots[3][4];
+        for (int l = 0; l < 3; ++l)
+          _mm_store_ps(dots[l], _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, dir[l][0]), _mm_mul_ps(y, dir[l][1])),
+                                           _mm_mul_ps(z, dir[l][2])));
+        for (uint32_t t = 0; t < 4 && i + t < n; ++t) {
+          __m128 rgb = ambient;
+          for (int l = 0; l < 3; ++l) {
+            const float dot = dots[l][t];
+            if (dot > 0.0f) rgb = _mm_add_ps(rgb, _mm_mul_ps(_mm_set1_ps(dot), lightCol[l]));
+          }
+          // Saturated: the GS keeps only the low byte of each word. (min takes 255 for NaN, as the
+          // comparison below 255 does.)
+          _mm_store_si128(out + i + t, ftoiX(_mm_min_ps(rgb, _mm_set1_ps(255.0f)), 1.0f));
+          colors[4 * (i + t) + 3] = alpha;
         }
-        // Saturated: the GS keeps only the low byte of each word. (min takes 255 for NaN, as the
-        // comparison below 255 does.)
-        _mm_store_si128(out + i, ftoiX(_mm_min_ps(rgb, _mm_set1_ps(255.0f)), 1.0f));
-        colors[4 * i + 3] = alpha;
       }
       break;
     }
