@@ -13,6 +13,7 @@
 #include "game/main/gameinit.h"
 #include "game/viewer/GameViewer.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/raster.h"
 #include "platform/host/settings.h"
 #include "platform/host/stage_clock.h"
 
@@ -30,6 +31,7 @@ void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
   using Clock = std::chrono::steady_clock;
   double drawStatic = 0.0, update = 0.0, draw = 0.0;
   host::stageClockStart();
+  const gs::RasterStats before = gs::rasterStats();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     g_gameViewer.DrawStatic();
@@ -44,7 +46,15 @@ void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
     draw += std::chrono::duration<double>(t3 - t2).count();
   }
   host::stageClockStop();
+  const gs::RasterStats after = gs::rasterStats();
   const double frames = double(state.iterations());
+  // The rasteriser's batches a frame and why each was closed.
+  state.counters["batches"] = double(after.batches - before.batches) / frames;
+  state.counters["tiled_batches"] = double(after.parallelBatches - before.parallelBatches) / frames;
+  state.counters["frame_breaks"] = double(after.frameBreaks - before.frameBreaks) / frames;
+  state.counters["full_breaks"] = double(after.fullBreaks - before.fullBreaks) / frames;
+  state.counters["flush_breaks"] = double(after.flushBreaks - before.flushBreaks) / frames;
+  state.counters["waits"] = double(after.waits - before.waits) / frames;
   state.counters["DrawStatic_ms"] = drawStatic * 1e3 / frames;
   state.counters["Update_ms"] = update * 1e3 / frames;
   state.counters["Draw_ms"] = draw * 1e3 / frames;

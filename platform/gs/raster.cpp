@@ -236,10 +236,11 @@ bool setupPoint(Prim& p, const Vertex* v) {
 
 // ---- batch -----------------------------------------------------------------------------------
 //
-// Two batches take turns: while worker threads draw one, the caller fills the next. Whatever reads or
-// writes memory from outside (texture decoding, CLUT loads, transfers, scan-out) first waits for a
-// batch that may write its pages, and batches start in order, so the pixels are those of drawing every
-// primitive in turn.
+// The caller fills one batch while worker threads draw the ones before it. Batches drawing at the same
+// time touch none of each other's pages: a batch that shares a page with one in flight waits for it
+// before it starts. Whatever reads or writes memory from outside (texture decoding, CLUT loads,
+// transfers, scan-out) first waits for the batches that may write its pages, so the pixels are those
+// of drawing every primitive in turn.
 //
 // The caller only records each primitive: its vertices, its state and a rectangle holding every pixel
 // it may draw. The threads drawing a batch set its primitives up, a chunk each at a time; whoever
@@ -284,7 +285,20 @@ using HostVector = std::vector<T, host::Allocator<T>>;
 template <class T>
 using HostDeque = std::deque<T, host::Allocator<T>>;
 
+// How a batch in flight is shared out: the caller sets it up before it opens the batch.
+struct Job {
+  uint32_t chunk = kSetupChunk, chunks = 0;
+  bool tiled = false;
+  std::atomic<uint32_t> nextChunk{0}, chunksDone{0}, next{0};
+  std::atomic<uint32_t> binned{0};
+  std::atomic<bool> chained{false};   // the sleeping workers have been woken for it
+  std::atomic<uint32_t> open{0};      // its generation while workers may join, else 0
+  std::atomic<uint32_t> active{0};    // workers inside it; the caller sleeps on it
+};
+constexpr uint32_t kClosed = 0;
+
 struct Batch {
+  Job job;
   HostDeque<DrawState> states;
   HostDeque<Program> programs;
   HostVector<Recorded> recorded;
@@ -366,14 +380,17 @@ bool addPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, int32_t x0, 
   return std::memcmp(before.bits, set.bits, sizeof set.bits) != 0;
 }
 
-Batch s_batches[2];
-unsigned s_current = 0;     // the batch being filled; the other one may be in flight
-bool s_inFlight = false;
+// Batches: one being filled, the others drawing or free.
+constexpr unsigned kBatches = 4;
+Batch s_batches[kBatches];
+unsigned s_current = 0;              // the batch being filled
+unsigned s_flight[kBatches];         // the batches drawing, oldest first
+unsigned s_flying = 0;
 RasterStats s_stats;
 uint64_t s_pagesVersion = 0;
 
 Batch& current() { return s_batches[s_current]; }
-Batch& inFlight() { return s_batches[s_current ^ 1]; }
+Batch& flying(unsigned k) { return s_batches[s_flight[k]]; }
 
 void drawTile(Work& w, const Batch& b, uint32_t tile) {
   int32_t tx = int32_t(tile % kTilesX), ty = int32_t(tile / kTilesX);
@@ -413,8 +430,9 @@ void waitWhileEquals(const std::atomic<uint32_t>& word, uint32_t value) {
   while (word.load(std::memory_order_acquire) == value) word.wait(value, std::memory_order_acquire);
 }
 
-// Worker threads setting up and drawing one batch; the caller helps when it waits. A small batch goes
-// to one worker, set up in one piece, so that the caller goes on recording the next one meanwhile.
+// Worker threads setting up and drawing the batches in flight; the caller helps with the one it waits
+// for. A small batch goes to one worker, set up in one piece, so that the caller goes on recording
+// meanwhile; the batches in flight touch none of each other's pages, so they may draw at once.
 //
 // Waking a sleeping thread is a system call that costs the waker several microseconds, so the caller
 // wakes nobody while a worker is looking for work, and at most one sleeper otherwise; the first worker
@@ -424,6 +442,7 @@ void waitWhileEquals(const std::atomic<uint32_t>& word, uint32_t value) {
 class Pool {
  public:
   ~Pool() { stop(); }
+  unsigned size() const { return wanted_; }
   // The workers are plain threads of the host, which take nothing from the console's heap (as
   // std::thread's state would, for as long as a worker runs).
   void resize(unsigned workers) {
@@ -439,55 +458,78 @@ class Pool {
     }
   }
   void start(Batch& b, bool oneWorker) {
+    Job& j = b.job;
     const uint32_t count = uint32_t(b.recorded.size());
-    batch_ = &b;
-    chunk_ = oneWorker ? std::max(count, 1u) : kSetupChunk;
-    chunks_ = (count + chunk_ - 1) / chunk_;
-    nextChunk_.store(0, std::memory_order_relaxed);
-    chunksDone_.store(0, std::memory_order_relaxed);
-    binned_.store(0, std::memory_order_relaxed);
-    next_.store(0, std::memory_order_relaxed);
-    tiled_ = !oneWorker;
-    chained_.store(false, std::memory_order_relaxed);
+    j.chunk = oneWorker ? std::max(count, 1u) : kSetupChunk;
+    j.chunks = (count + j.chunk - 1) / j.chunk;
+    j.nextChunk.store(0, std::memory_order_relaxed);
+    j.chunksDone.store(0, std::memory_order_relaxed);
+    j.binned.store(0, std::memory_order_relaxed);
+    j.next.store(0, std::memory_order_relaxed);
+    j.tiled = !oneWorker;
+    j.chained.store(false, std::memory_order_relaxed);
     uint32_t g = published_.load(std::memory_order_relaxed) + 1;
     if (g == kClosed) ++g;
-    open_.store(g, std::memory_order_relaxed);
+    j.open.store(g);
     published_.store(g);
     if (looking_.load() == 0 && sleepers_.load() != 0) published_.notify_one();
   }
   // Returns once the batch is drawn. (The caller has set up and binned it, or waited for that, and
   // taken the last tile once its own work returns; then no worker joins, and those inside finish.)
-  void wait() {
-    work(*batch_);
-    open_.store(kClosed);
-    if (!spinFor(kShortWait, [this] { return active_.load() == 0; }))
-      for (uint32_t n; (n = active_.load()) != 0;) active_.wait(n);
-    batch_ = nullptr;
+  void wait(Batch& b) {
+    Job& j = b.job;
+    work(b, true);
+    j.open.store(kClosed);
+    if (!spinFor(kShortWait, [&] { return j.active.load() == 0; }))
+      for (uint32_t n; (n = j.active.load()) != 0;) j.active.wait(n);
   }
 
  private:
-  static constexpr uint32_t kClosed = 0;   // open_ when no batch may be joined
-
-  void work(Batch& b) {
+  void work(Batch& b, bool waitForBinning) {
     static thread_local Work w;
+    Job& j = b.job;
     const uint32_t count = uint32_t(b.recorded.size());
     for (;;) {
-      const uint32_t c = nextChunk_.fetch_add(1);
-      if (c >= chunks_) break;
-      b.setUp(c * chunk_, std::min(count, (c + 1) * chunk_));
+      const uint32_t c = j.nextChunk.fetch_add(1);
+      if (c >= j.chunks) break;
+      b.setUp(c * j.chunk, std::min(count, (c + 1) * j.chunk));
       // (The count's read-modify-writes order every chunk's set-up before the binning.)
-      if (chunksDone_.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks_) {
+      if (j.chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == j.chunks) {
         b.bin();
-        binned_.store(1, std::memory_order_release);
-        binned_.notify_all();
+        j.binned.store(1, std::memory_order_release);
+        j.binned.notify_all();
       }
     }
-    waitWhileEquals(binned_, 0);
+    if (j.binned.load(std::memory_order_acquire) == 0) {
+      if (!waitForBinning) return;
+      waitWhileEquals(j.binned, 0);
+    }
     for (;;) {
-      const uint32_t i = next_.fetch_add(1);
+      const uint32_t i = j.next.fetch_add(1);
       if (i >= b.usedTiles.size()) break;
       drawTile(w, b, b.usedTiles[i]);
     }
+  }
+  // Whether the batch has work that a worker may take now: a chunk to set up, or tiles once binned.
+  static bool hasWork(const Batch& b) {
+    const Job& j = b.job;
+    if (j.nextChunk.load(std::memory_order_relaxed) < j.chunks) return true;
+    return j.binned.load(std::memory_order_acquire) != 0 && j.next.load(std::memory_order_relaxed) < b.usedTiles.size();
+  }
+  // Helps with the batch if it is open and has work; tells whether it did.
+  bool join(Batch& b) {
+    Job& j = b.job;
+    if (j.open.load(std::memory_order_relaxed) == kClosed) return false;
+    j.active.fetch_add(1);
+    // From here the caller waits for this worker before it empties the batch or starts it again.
+    const bool helps = j.open.load() != kClosed && hasWork(b);
+    if (helps) {
+      if (j.tiled && sleepers_.load() != 0 && !j.chained.exchange(true)) published_.notify_all();
+      // Tiles come soon after the last chunk of a tiled batch; a small one is left to its own worker.
+      work(b, j.tiled);
+    }
+    if (j.active.fetch_sub(1) == 1) j.active.notify_one();
+    return helps;
   }
   // The generation after `seen`, once it is published.
   uint32_t nextGeneration(uint32_t seen) {
@@ -514,13 +556,11 @@ class Pool {
     for (;;) {
       seen = nextGeneration(seen);
       if (quit_.load()) return;
-      active_.fetch_add(1);
-      if (open_.load() == seen) {
-        Batch& b = *batch_;
-        if (tiled_ && sleepers_.load() != 0 && !chained_.exchange(true)) published_.notify_all();
-        work(b);
+      // Every batch open now or published meanwhile, until a round finds nothing to do.
+      for (bool helped = true; helped;) {
+        helped = false;
+        for (Batch& b : s_batches) helped = join(b) || helped;
       }
-      if (active_.fetch_sub(1) == 1) active_.notify_one();
     }
   }
   void stop() {
@@ -534,16 +574,7 @@ class Pool {
   HostVector<pthread_t> threads_;
   unsigned wanted_ = 0;
   uint32_t startGeneration_ = 0;
-  // The batch and how it is split: written by the caller before it publishes the batch.
-  Batch* batch_ = nullptr;
-  uint32_t chunk_ = kSetupChunk, chunks_ = 0;
-  bool tiled_ = false;
-  std::atomic<uint32_t> nextChunk_{0}, chunksDone_{0}, next_{0};
-  std::atomic<uint32_t> binned_{0};
-  std::atomic<bool> chained_{false};    // the other workers have been woken for this batch
   std::atomic<uint32_t> published_{0};  // the generation of the latest batch; workers sleep on it
-  std::atomic<uint32_t> open_{kClosed}; // the generation workers may still join
-  std::atomic<uint32_t> active_{0};     // workers inside a batch; the caller sleeps on it
   std::atomic<uint32_t> looking_{0}, sleepers_{0};
   std::atomic<bool> quit_{false};
 };
@@ -565,12 +596,26 @@ unsigned effectiveThreads() {
 // Batches smaller than this are drawn by one thread (same tiles, same result).
 uint64_t s_parallelArea = 32 * 1024;
 
-void waitInFlight() {
-  if (!s_inFlight) return;
+// Waits for the k-th batch in flight and empties it.
+void finish(unsigned k) {
+  ++s_stats.waits;
   host::StageScope stage(host::Stage::GsFill);
-  pool().wait();
-  inFlight().clear();
-  s_inFlight = false;
+  Batch& b = flying(k);
+  pool().wait(b);
+  b.clear();
+  std::copy(s_flight + k + 1, s_flight + s_flying, s_flight + k);
+  --s_flying;
+}
+
+void waitInFlight() {
+  while (s_flying) finish(0);
+}
+
+// Waits for the batches in flight that write any of `pages`.
+void waitForWriters(const PageSet& pages) {
+  for (unsigned k = 0; k < s_flying;)
+    if (flying(k).writes(pages)) finish(k);
+    else ++k;
 }
 
 // Counts a batch that starts drawing and raises the generations of the pages it writes.
@@ -604,9 +649,15 @@ bool apart(const Batch& a, const Batch& b) {
   return !pages.intersects(b.framePages) && !pages.intersects(b.depthPages);
 }
 
-// Starts drawing the current batch: on the workers, tiled, or by one of them when it is small (then the
-// other batch becomes current), or at once on this thread when there are no workers or it cannot be
-// split into tiles.
+bool apartFromFlying(const Batch& b) {
+  for (unsigned k = 0; k < s_flying; ++k)
+    if (!apart(b, flying(k))) return false;
+  return true;
+}
+
+// Starts drawing the current batch, once the batches in flight that share a page with it are drawn:
+// on the workers, tiled, or by one of them when it is small (then a free batch becomes current), or
+// at once on this thread when there are no workers or it cannot be split into tiles.
 void submit() {
   Batch& b = current();
   if (b.recorded.empty()) {
@@ -614,10 +665,17 @@ void submit() {
     return;
   }
   host::StageScope stage(host::Stage::GsFill);
-  waitInFlight();
-  noteStarted(b);
   const unsigned threads = effectiveThreads();
-  if (threads <= 1 || b.framePages.intersects(b.depthPages)) {
+  const bool here = threads <= 1 || b.framePages.intersects(b.depthPages);
+  if (here || pool().size() != threads - 1) {
+    waitInFlight();
+  } else {
+    for (unsigned k = 0; k < s_flying;)
+      if (!apart(b, flying(k))) finish(k);
+      else ++k;
+  }
+  noteStarted(b);
+  if (here) {
     drawHere(b);
     return;
   }
@@ -625,15 +683,24 @@ void submit() {
   const bool small = b.area < s_parallelArea;
   pool().start(b, small);
   if (!small) ++s_stats.parallelBatches;
-  s_inFlight = true;
-  s_current ^= 1;
+  s_flight[s_flying++] = s_current;
+  if (s_flying == kBatches) finish(0);
+  // The first batch not in flight is filled next.
+  for (unsigned i = 0;; ++i)
+    if (std::find(s_flight, s_flight + s_flying, i) == s_flight + s_flying) {
+      s_current = i;
+      break;
+    }
 }
 
 }  // namespace
 
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {
   FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
-  if (!current().recorded.empty() && (!(key == current().key) || current().recorded.size() >= kBatchPrims)) submit();
+  if (!current().recorded.empty()) {
+    if (!(key == current().key)) ++s_stats.frameBreaks, submit();
+    else if (current().recorded.size() >= kBatchPrims) ++s_stats.fullBreaks, submit();
+  }
   Batch& b = current();
   if (b.states.empty() || stateChanged) {
     b.states.push_back(state);
@@ -669,24 +736,29 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
 }
 
 void rasterFlush() {
+  if (!current().recorded.empty()) ++s_stats.flushBreaks;
   submit();
   waitInFlight();
 }
 
 bool rasterWrites(const PageSet& pages) {
-  return current().writes(pages) || (s_inFlight && inFlight().writes(pages));
+  if (current().writes(pages)) return true;
+  for (unsigned k = 0; k < s_flying; ++k)
+    if (flying(k).writes(pages)) return true;
+  return false;
 }
 
 uint64_t rasterPagesVersion() { return s_pagesVersion; }
 
 void rasterFlushIfWrites(const PageSet& pages) {
-  if (s_inFlight && inFlight().writes(pages)) waitInFlight();
+  waitForWriters(pages);
   Batch& b = current();
   if (!b.writes(pages)) return;
-  if (s_inFlight && b.area < s_parallelArea && apart(b, inFlight())) {
+  if (s_flying && b.area < s_parallelArea && apartFromFlying(b)) {
     // A small batch somebody is about to read (a texture drawn a moment ago): this thread draws it at
-    // once, beside the batch in flight, rather than waiting for that one and handing this one over.
+    // once, beside the batches in flight, rather than waiting for them and handing this one over.
     host::StageScope stage(host::Stage::GsFill);
+    ++s_stats.flushBreaks;
     noteStarted(b);
     drawHere(b);
     return;

@@ -91,6 +91,10 @@ uint64_t rasterPagesVersion();
 // Counts since start, for tests and timing reports.
 struct RasterStats {
   uint64_t batches = 0, parallelBatches = 0, prims = 0;
+  // Why a batch was closed: the next primitive drew into another frame or depth buffer, it was full,
+  // or something outside was about to read or write pages it draws (or asked for everything drawn).
+  uint64_t frameBreaks = 0, fullBreaks = 0, flushBreaks = 0;
+  uint64_t waits = 0;   // times the caller waited for a batch in flight
 };
 const RasterStats& rasterStats();
 

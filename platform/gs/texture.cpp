@@ -11,6 +11,10 @@
 #include <thread>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gs/memory.h"
 #include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
@@ -82,15 +86,13 @@ struct Record {
   uint64_t validatedAt = 0;   // memory generation at which it was last found current
   std::vector<uint32_t, host::Allocator<uint32_t>> blocks;   // block numbers, row by row, when `bytes` is set
   std::shared_ptr<const Bytes> bytes;
+  std::list<Key, host::Allocator<Key>>::iterator lru;   // its place in s_lru
   bool dropped = false;       // no longer in the cache
 };
 
-struct Entry {
-  std::shared_ptr<Record> rec;
-  std::list<Key, host::Allocator<Key>>::iterator lru;
-};
-
-std::unordered_map<Key, Entry, KeyHash, std::equal_to<Key>, host::Allocator<std::pair<const Key, Entry>>> s_cache;
+std::unordered_map<Key, std::shared_ptr<Record>, KeyHash, std::equal_to<Key>,
+                   host::Allocator<std::pair<const Key, std::shared_ptr<Record>>>>
+    s_cache;
 std::list<Key, host::Allocator<Key>> s_lru;   // most recent first
 size_t s_cacheBytes = 0;
 constexpr size_t kCacheBudget = 96u << 20;
@@ -182,10 +184,26 @@ constexpr uint32_t kBlockShiftY = U == Unit::Nibble || U == Unit::Byte ? 4 : 3;
 
 // Where each pixel of a block lies in it, [y * block width + x] -> units from the block's start, read
 // from the format's page table (every block of a page is laid out alike, its first pixel at its start).
+// The 32-bit and 16-bit layouts also keep each pair of a block's rows in one 64-byte column of 16
+// words, row r in words (x & 1) | r << 1 | (x & 6) << 1 for x 0..7, a 16-bit pixel x + 8 in the high
+// half of pixel x's word (`pairedRows`): a column's two rows are then picked out whole.
 struct BlockOffsets {
   uint32_t v[512];
+  bool pairedRows;
 };
-const uint32_t* blockOffsets(const Layout& l) {
+bool hasPairedRows(const Layout& l, const uint32_t* v) {
+  if (l.unit != Unit::Word && l.unit != Unit::Word24 && l.unit != Unit::Half) return false;
+  const bool half = l.unit == Unit::Half;
+  const uint32_t bw = 1u << l.blockShiftX, bh = 1u << l.blockShiftY;
+  if (bw != (half ? 16u : 8u) || bh != 8) return false;
+  for (uint32_t y = 0; y < bh; ++y)
+    for (uint32_t x = 0; x < bw; ++x) {
+      const uint32_t word = (y >> 1) * 16 + ((x & 1) | (y & 1) << 1 | (x & 6) << 1);
+      if (v[y * bw + x] != (half ? word * 2 + (x >> 3) : word)) return false;
+    }
+  return true;
+}
+const BlockOffsets& blockOffsets(const Layout& l) {
   static const auto all = [] {
     std::vector<std::pair<const uint32_t*, BlockOffsets>> tables;
     for (uint32_t psm = 0; psm < 64; ++psm) {
@@ -195,13 +213,14 @@ const uint32_t* blockOffsets(const Layout& l) {
       const uint32_t bw = 1u << f->blockShiftX, bh = 1u << f->blockShiftY;
       for (uint32_t y = 0; y < bh; ++y)
         for (uint32_t x = 0; x < bw; ++x) b.v[y * bw + x] = f->table[(y << f->pageShiftX) + x] - f->table[0];
+      b.pairedRows = hasPairedRows(*f, b.v);
       tables.emplace_back(f->table, b);
     }
     return tables;
   }();
   for (const auto& [table, offsets] : all)
-    if (table == l.table) return offsets.v;
-  return nullptr;
+    if (table == l.table) return offsets;
+  return all.front().second;   // (every known layout's table is listed)
 }
 
 // Stored values to texels (kept apart from the reads, so that the conversion runs several at once;
@@ -310,13 +329,87 @@ constexpr size_t kPatchTexels = 64 * 1024;
 // Decodes texels [x0, x1) x [y0, y1) of the level (corners on block edges, or the level's edges),
 // each block's address found once and its pixels read by their offsets in it, straight into the
 // level's rows, then converted there.
+#if defined(__SSE2__)
+// AlphaRules four texels at a time.
+struct AlphaRules4 {
+  __m128i ta0, ta1, aem;
+  explicit AlphaRules4(const AlphaRules& r)
+      : ta0(_mm_set1_epi32(int(r.ta0))), ta1(_mm_set1_epi32(int(r.ta1))), aem(_mm_set1_epi32(r.aem ? -1 : 0)) {}
+  __m128i half(__m128i c) const {
+    const __m128i rgb = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(_mm_and_si128(c, _mm_set1_epi32(0x1F)), 3),
+                                                  _mm_slli_epi32(_mm_and_si128(c, _mm_set1_epi32(0x3E0)), 6)),
+                                     _mm_slli_epi32(_mm_and_si128(c, _mm_set1_epi32(0x7C00)), 9));
+    const __m128i top = _mm_cmpeq_epi32(_mm_and_si128(c, _mm_set1_epi32(0x8000)), _mm_set1_epi32(0x8000));
+    const __m128i black =
+        _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(c, _mm_set1_epi32(0x7FFF)), _mm_setzero_si128()), aem);
+    const __m128i a = _mm_or_si128(_mm_and_si128(top, ta1), _mm_andnot_si128(top, _mm_andnot_si128(black, ta0)));
+    return _mm_or_si128(rgb, a);
+  }
+  __m128i rgb24(__m128i c) const {
+    c = _mm_and_si128(c, _mm_set1_epi32(0xFFFFFF));
+    const __m128i black = _mm_and_si128(_mm_cmpeq_epi32(c, _mm_setzero_si128()), aem);
+    return _mm_or_si128(c, _mm_andnot_si128(black, ta0));
+  }
+};
+
+// decodeRect for whole blocks of a layout with paired rows (see BlockOffsets): each 64-byte column
+// read as four vectors and split into its two rows, converted as they are stored.
 template <Unit U>
-void decodeRect(uint32_t* texels, uint32_t width, uint32_t height, const Layout& l, const uint32_t* offsets,
+void decodePairedRows(uint32_t* texels, uint32_t width, const Layout& l, uint32_t tbp, uint32_t tbw,
+                      const AlphaRules& rules, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
+  constexpr uint32_t bw = 1u << kBlockShiftX<U>, bh = 1u << kBlockShiftY<U>;
+  constexpr size_t unitBytes = U == Unit::Half ? 2 : 4;
+  const AlphaRules4 rules4(rules);
+  const uint8_t* m = vram();
+  for (uint32_t by = y0; by < y1; by += bh) {
+    uint32_t* out = texels + size_t(by) * width;
+    const Layout::Row row = l.row(tbp, tbw, by);
+    for (uint32_t bx = x0; bx < x1; bx += bw) {
+      const __m128i* column = reinterpret_cast<const __m128i*>(m + size_t(l.address(row, bx)) * unitBytes);
+      for (uint32_t c = 0; c < 4; ++c, column += 4) {
+        const __m128i q0 = _mm_load_si128(column), q1 = _mm_load_si128(column + 1);
+        const __m128i q2 = _mm_load_si128(column + 2), q3 = _mm_load_si128(column + 3);
+        const __m128i words[2][2] = {{_mm_unpacklo_epi64(q0, q1), _mm_unpacklo_epi64(q2, q3)},
+                                     {_mm_unpackhi_epi64(q0, q1), _mm_unpackhi_epi64(q2, q3)}};
+        for (uint32_t r = 0; r < 2; ++r) {
+          __m128i* line = reinterpret_cast<__m128i*>(out + size_t(2 * c + r) * width + bx);
+          const __m128i w0 = words[r][0], w1 = words[r][1];
+          if constexpr (U == Unit::Word) {
+            _mm_storeu_si128(line, w0);
+            _mm_storeu_si128(line + 1, w1);
+          } else if constexpr (U == Unit::Word24) {
+            _mm_storeu_si128(line, rules4.rgb24(w0));
+            _mm_storeu_si128(line + 1, rules4.rgb24(w1));
+          } else {
+            const __m128i low = _mm_set1_epi32(0xFFFF);
+            _mm_storeu_si128(line, rules4.half(_mm_and_si128(w0, low)));
+            _mm_storeu_si128(line + 1, rules4.half(_mm_and_si128(w1, low)));
+            _mm_storeu_si128(line + 2, rules4.half(_mm_srli_epi32(w0, 16)));
+            _mm_storeu_si128(line + 3, rules4.half(_mm_srli_epi32(w1, 16)));
+          }
+        }
+      }
+    }
+  }
+}
+#endif
+
+template <Unit U>
+void decodeRect(uint32_t* texels, uint32_t width, uint32_t height, const Layout& l, const BlockOffsets& blocks,
                 uint32_t tbp, uint32_t tbw, const uint32_t* pal, const AlphaRules& rules, uint32_t x0, uint32_t x1,
                 uint32_t y0, uint32_t y1) {
   constexpr uint32_t bw = 1u << kBlockShiftX<U>, bh = 1u << kBlockShiftY<U>;
   const uint8_t* m = vram();
   const uint32_t rows = std::min(bh, height), cols = std::min(bw, width);
+#if defined(__SSE2__)
+  if constexpr (U == Unit::Word || U == Unit::Word24 || U == Unit::Half) {
+    if (blocks.pairedRows && rows == bh && cols == bw) {
+      decodePairedRows<U>(texels, width, l, tbp, tbw, rules, x0, x1, y0, y1);
+      return;
+    }
+  }
+#endif
+  const uint32_t* const offsets = blocks.v;
   for (uint32_t by = y0; by < y1; by += bh) {
     uint32_t* out = texels + size_t(by) * width;
     const Layout::Row row = l.row(tbp, tbw, by);
@@ -341,13 +434,13 @@ template <Unit U>
 void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const uint32_t* pal, uint64_t texa) {
   constexpr uint32_t bh = 1u << kBlockShiftY<U>;
   const AlphaRules rules(texa);
-  const uint32_t* offsets = blockOffsets(l);
+  const BlockOffsets& offsets = blockOffsets(l);
   const uint32_t width = t.width, height = t.height;
   const uint32_t rowWidth = l.pagesPerRow(tbw) << l.pageShiftX, ph = l.pageHeight();
   // (Powers of two: every row of a block row has its row a page below, or none has.)
   auto below = [=](uint32_t y) { return y + ph < height && rowWidth < width; };
   uint32_t* const texels = t.texels.data();
-  auto blockRow = [=, &l, &rules](uint32_t i) {
+  auto blockRow = [=, &l, &rules, &offsets](uint32_t i) {
     const uint32_t y0 = i * bh, y1 = std::min(y0 + bh, height);
     decodeRect<U>(texels, width, height, l, offsets, tbp, tbw, pal, rules, 0, below(y0) ? rowWidth : width, y0, y1);
   };
@@ -388,7 +481,7 @@ bool patchRows(TexLevel& t, const TexLevel& before, const PageSet& written, cons
     }
   if (count * 2 > redo.size()) return false;
   const AlphaRules rules(texa);
-  const uint32_t* offsets = blockOffsets(l);
+  const BlockOffsets& offsets = blockOffsets(l);
   for (uint32_t ty = 0; ty < tilesY; ++ty)
     for (uint32_t tx = 0; tx < tilesX; ++tx) {
       const uint32_t x0 = tx * pw, y0 = ty * ph;
@@ -436,8 +529,8 @@ size_t recordBytes(const Record& r) {
 void evict() {
   while (s_cacheBytes > kCacheBudget && !s_lru.empty()) {
     auto it = s_cache.find(s_lru.back());
-    s_cacheBytes -= recordBytes(*it->second.rec);
-    it->second.rec->dropped = true;
+    s_cacheBytes -= recordBytes(*it->second);
+    it->second->dropped = true;
     s_cache.erase(it);
     s_lru.pop_back();
   }
@@ -661,8 +754,42 @@ bool clutMatches(Recent& r, const ClutRuns& runs) {
   return true;
 }
 
-std::shared_ptr<Record> cachedLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width, uint32_t height,
-                                    uint64_t tex0, uint64_t texa, const Record* stale);
+// The full key of a level: its registers' fields and, for indexed formats, its resolved palette.
+Key levelKey(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width, uint32_t height, uint64_t tex0,
+             uint64_t texa) {
+  Key key;
+  std::memset(&key, 0, sizeof key);
+  key.tbp = tbp;
+  key.tbw = tbw;
+  key.psm = psm;
+  key.width = width;
+  key.height = height;
+  const bool indexed = isIndexed(psm);
+  const bool alphaFromTexa = psm == PSMCT24 || psm == PSMCT16 || psm == PSMCT16S ||
+                             (indexed && clut16(field(tex0, 51, 4)));
+  if (alphaFromTexa) key.texa = texa & 0x000000FF000080FFull;
+  if (indexed) resolvePalette(key.palette, psm, tex0, key.texa);
+  return key;
+}
+
+// `r`, the cached level `key` names, found not current, made current in place: patched where it is
+// large and mostly unwritten, else decoded (or found by its blocks).
+void redecode(Record& r, const Key& key, uint64_t now) {
+  PageSet written;
+  for (size_t i = 0; i < r.pages.size(); ++i)
+    if (pageGeneration(r.pages[i]) != r.generations[i]) written.set(r.pages[i]);
+  std::shared_ptr<const TexLevel> patched = patchedLevel(key, *r.level, written);
+  s_cacheBytes -= recordBytes(r);
+  r.bytes.reset();
+  r.level = patched ? std::move(patched) : decodedLevel(key, r);
+  if (!r.bytes) r.blocks.clear();
+  for (size_t i = 0; i < r.pages.size(); ++i) r.generations[i] = pageGeneration(r.pages[i]);
+  r.validatedAt = now;
+  s_cacheBytes += recordBytes(r);
+  s_lru.splice(s_lru.begin(), s_lru, r.lru);
+}
+
+std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now);
 
 }  // namespace
 
@@ -685,13 +812,18 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
   Recent* const set = s_recent[h >> (64 - kRecentSetBits)];
   const uint64_t now = memoryGeneration();
   Recent* slot = nullptr;
-  const Record* stale = nullptr;
   for (uint32_t w = 0; w < kRecentWays; ++w) {
     Recent& r = set[w];
     if (r.rec && r.key == rk && (!indexed || clutMatches(r, runs))) {
       r.used = ++s_recentClock;
-      if (!r.rec->dropped && isCurrent(*r.rec, now)) return r.rec->level;
-      if (!r.rec->dropped) stale = r.rec.get();
+      if (!r.rec->dropped) {
+        if (!isCurrent(*r.rec, now)) {
+          const std::shared_ptr<Record> rec = r.rec;   // (evict may drop it, and leave it to this slot)
+          redecode(*rec, levelKey(tbp, tbw, psm, width, height, tex0, texa), now);
+          evict();
+        }
+        return r.rec->level;
+      }
       slot = &r;
       break;
     }
@@ -701,7 +833,7 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
     for (uint32_t w = 1; w < kRecentWays; ++w)
       if (set[w].used < slot->used) slot = &set[w];
   }
-  std::shared_ptr<Record> rec = cachedLevel(tbp, tbw, psm, width, height, tex0, texa, stale);
+  std::shared_ptr<Record> rec = cachedLevel(levelKey(tbp, tbw, psm, width, height, tex0, texa), now);
   slot->key = rk;
   slot->rec = rec;
   slot->used = ++s_recentClock;
@@ -714,59 +846,34 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
 
 namespace {
 
-// The level the full key names, from the cache when it is current there (unless it is `stale`, a
-// record already found not current), else patched or decoded and kept.
-std::shared_ptr<Record> cachedLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width, uint32_t height,
-                                    uint64_t tex0, uint64_t texa, const Record* stale) {
-  Key key;
-  std::memset(&key, 0, sizeof key);
-  key.tbp = tbp;
-  key.tbw = tbw;
-  key.psm = psm;
-  key.width = width;
-  key.height = height;
-  bool indexed = isIndexed(psm);
-  bool alphaFromTexa = psm == PSMCT24 || psm == PSMCT16 || psm == PSMCT16S ||
-                       (indexed && clut16(field(tex0, 51, 4)));
-  if (alphaFromTexa) key.texa = texa & 0x000000FF000080FFull;
-  if (indexed) resolvePalette(key.palette, psm, tex0, key.texa);
-
+// The level `key` names, from the cache (made current there if it is not), else decoded and kept.
+std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now) {
   auto it = s_cache.find(key);
-  uint64_t now = memoryGeneration();
-  std::shared_ptr<const TexLevel> patched;
   if (it != s_cache.end()) {
-    Record& r = *it->second.rec;
-    if (&r != stale && isCurrent(r, now)) {
-      s_lru.splice(s_lru.begin(), s_lru, it->second.lru);
-      return it->second.rec;
+    const std::shared_ptr<Record> rec = it->second;
+    if (isCurrent(*rec, now)) {
+      s_lru.splice(s_lru.begin(), s_lru, rec->lru);
+    } else {
+      redecode(*rec, key, now);
+      evict();
     }
-    PageSet written;
-    for (size_t i = 0; i < r.pages.size(); ++i)
-      if (pageGeneration(r.pages[i]) != r.generations[i]) written.set(r.pages[i]);
-    patched = patchedLevel(key, *r.level, written);
-    s_cacheBytes -= recordBytes(r);
-    r.dropped = true;
-    s_lru.erase(it->second.lru);
-    s_cache.erase(it);
+    return rec;
   }
-
   auto rec = std::allocate_shared<Record>(host::Allocator<Record>());
-  rec->level = patched ? std::move(patched) : decodedLevel(key, *rec);
+  rec->level = decodedLevel(key, *rec);
   if (!rec->bytes) rec->blocks.clear();
   PageSet pages;
-  addRectPages(pages, psm, tbp, tbw, 0, 0, width, height);
+  addRectPages(pages, key.psm, key.tbp, key.tbw, 0, 0, key.width, key.height);
   for (uint32_t p = 0; p < kPages; ++p)
     if (pages.test(p)) {
       rec->pages.push_back(uint16_t(p));
       rec->generations.push_back(pageGeneration(p));
     }
   rec->validatedAt = now;
-  Entry e;
-  e.rec = rec;
   s_lru.push_front(key);
-  e.lru = s_lru.begin();
+  rec->lru = s_lru.begin();
   s_cacheBytes += recordBytes(*rec);
-  s_cache.emplace(key, std::move(e));
+  s_cache.emplace(key, rec);
   evict();
   return rec;
 }
@@ -777,7 +884,7 @@ void textureCacheClear() {
   for (auto& set : s_recent)
     for (Recent& r : set) r = Recent{};
   s_recentClock = 0;
-  for (auto& [key, e] : s_cache) e.rec->dropped = true;
+  for (auto& [key, rec] : s_cache) rec->dropped = true;
   s_cache.clear();
   s_lru.clear();
   s_cacheBytes = 0;

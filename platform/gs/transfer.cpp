@@ -65,6 +65,7 @@ struct ColumnShuffle {
   uint32_t pieceRow[4] = {}, pieceOffset[4] = {};   // where each piece starts in the column's data
   alignas(16) uint8_t mask[4][4][4][16];   // [column in block][output lane][input piece][byte]
   alignas(16) uint8_t keep[4][4][16];      // [column in block][output lane][byte]: 0xFF where memory stays
+  size_t rowBytes(uint32_t w) const { return size_t(w) * dataBytes; }
   explicit ColumnShuffle(const Layout& l) {
     if (l.unit != Unit::Word && l.unit != Unit::Word24 && l.unit != Unit::Half && l.unit != Unit::Byte) return;
     storeBytes = 4u >> l.unitShift;
@@ -148,15 +149,86 @@ __attribute__((target("ssse3"))) void writeColumns(const ColumnShuffle& cs, cons
   }
 }
 
+// 4-bit columns: 64 bytes holding 4 rows of 32 pixels (16 bytes of data a row). The rows' pixels are
+// spread a byte each over eight registers, two a row, from which byte shuffles gather the low and
+// the high nibbles of each 16 bytes of the column. Built from the page table and checked against
+// every pixel of it.
+struct NibbleShuffle {
+  static constexpr uint32_t rows = 4, blockW = 32;
+  bool valid = false;
+  alignas(16) uint8_t mask[4][4][2][8][16];   // [column in block][output lane][low/high nibble][register][byte]
+  explicit NibbleShuffle(const Layout& l) {
+    if (l.unit != Unit::Nibble || (1u << l.blockShiftX) != blockW || (1u << l.blockShiftY) != 4 * rows) return;
+    const uint32_t blockH = 4 * rows, unitsPerColumn = 128;
+    std::memset(mask, 0x80, sizeof mask);
+    bool set[4][128] = {};
+    for (uint32_t y = 0; y < l.pageHeight(); ++y)
+      for (uint32_t x = 0; x < l.pageWidth(); ++x) {
+        const uint32_t c = (y % blockH) / rows, r = y % rows, off = l.table[(y << l.pageShiftX) + x];
+        const uint32_t out = off & (unitsPerColumn - 1), in = r * blockW + x % blockW;
+        const uint32_t first = l.table[((y - r) << l.pageShiftX) + x - x % blockW];
+        if (off / unitsPerColumn != first / unitsPerColumn) return;
+        uint8_t& m = mask[c][out / 32][out & 1][in / 16][(out % 32) / 2];
+        if (!set[c][out]) set[c][out] = true, m = uint8_t(in % 16);
+        else if (m != in % 16) return;
+      }
+    for (const auto& column : set)
+      for (bool b : column)
+        if (!b) return;
+    valid = true;
+  }
+  static size_t rowBytes(uint32_t w) { return w / 2; }
+};
+
+const NibbleShuffle* nibbleShuffle(const Layout& l) {
+  static const std::optional<NibbleShuffle> t4 = [] {
+    std::optional<NibbleShuffle> v;
+    if (__builtin_cpu_supports("ssse3")) v.emplace(*layoutFor(PSMT4));
+    return v;
+  }();
+  return l.psm == PSMT4 && t4 && t4->valid ? &*t4 : nullptr;
+}
+
+__attribute__((target("ssse3"))) void writeColumns(const NibbleShuffle& ns, const Layout& l, const Rect& r,
+                                                   uint32_t w, uint32_t y, const uint8_t* data, size_t rowBytes) {
+  uint8_t* m = vram();
+  const Layout::Row row = l.row(r.bp, r.bw, y);
+  const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / ns.rows;
+  const __m128i low = _mm_set1_epi8(0x0F);
+  for (uint32_t x = 0; x < w; x += ns.blockW) {
+    const uint8_t* src = data + x / 2;
+    __m128i px[8];
+    for (uint32_t i = 0; i < 4; ++i) {
+      const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * rowBytes));
+      const __m128i lo = _mm_and_si128(in, low), hi = _mm_and_si128(_mm_srli_epi16(in, 4), low);
+      px[2 * i] = _mm_unpacklo_epi8(lo, hi);
+      px[2 * i + 1] = _mm_unpackhi_epi8(lo, hi);
+    }
+    const uint32_t a = l.address(row, r.x + x) & ~127u;
+    __m128i* dst = reinterpret_cast<__m128i*>(m + a / 2);
+    for (uint32_t lane = 0; lane < 4; ++lane) {
+      __m128i nib[2];
+      for (uint32_t h = 0; h < 2; ++h) {
+        const __m128i* k = reinterpret_cast<const __m128i*>(ns.mask[c][lane][h]);
+        __m128i v = _mm_shuffle_epi8(px[0], _mm_load_si128(k));
+        for (uint32_t i = 1; i < 8; ++i) v = _mm_or_si128(v, _mm_shuffle_epi8(px[i], _mm_load_si128(k + i)));
+        nib[h] = v;
+      }
+      // The high nibbles are below 16: shifting the 16-bit lanes carries nothing into the next byte.
+      _mm_store_si128(dst + lane, _mm_or_si128(nib[0], _mm_slli_epi16(nib[1], 4)));
+    }
+  }
+}
+
 // Takes whole columns from the data when the transfer stands at the start of a row that begins a
 // column, its rectangle spans whole blocks without wrapping and the data holds the column's rows.
 // Returns the bytes taken (0 when it cannot).
-size_t writeWholeColumns(Transfer& t, const uint8_t* data, size_t bytes) {
+template <class Shuffle>
+size_t writeWholeColumns(Transfer& t, const Shuffle* cs, const uint8_t* data, size_t bytes) {
   const Layout& l = *t.r.layout;
-  const ColumnShuffle* cs = columnShuffle(l);
   if (!cs || t.cx != 0 || t.accBits != 0) return 0;
   if (t.r.x % cs->blockW != 0 || t.w % cs->blockW != 0 || t.r.x + t.w > 2048) return 0;
-  const size_t rowBytes = size_t(t.w) * cs->dataBytes;
+  const size_t rowBytes = cs->rowBytes(t.w);
   size_t taken = 0;
   while (t.h - t.cy >= cs->rows && bytes - taken >= cs->rows * rowBytes) {
     const uint32_t y = (t.r.y + t.cy) & 2047;
@@ -231,8 +303,10 @@ void writePixels(Transfer& t, const uint8_t* data, size_t bytes) {
   const uint64_t mask = (uint64_t(1) << bits) - 1;
   size_t i = 0;
   while (i < bytes && !t.done()) {
-    if constexpr (U == Unit::Word || U == Unit::Word24 || U == Unit::Half || U == Unit::Byte) {
-      const size_t columns = writeWholeColumns(t, data + i, bytes - i);
+    if constexpr (U == Unit::Word || U == Unit::Word24 || U == Unit::Half || U == Unit::Byte || U == Unit::Nibble) {
+      size_t columns;
+      if constexpr (U == Unit::Nibble) columns = writeWholeColumns(t, nibbleShuffle(l), data + i, bytes - i);
+      else columns = writeWholeColumns(t, columnShuffle(l), data + i, bytes - i);
       i += columns;
       if (columns) continue;
     }

@@ -64,14 +64,21 @@ uint64_t randomTex0(std::mt19937& rng, uint32_t& maxLevel) {
   }
 }
 
-void randomState(std::mt19937& rng, Packet& p) {
+// sourceOver: every state blends the source over the frame by the source's alpha, (A, B, C, D) =
+// (0, 1, 0, 1), whatever the other choices.
+uint64_t randomAlpha(std::mt19937& rng, bool sourceOver) {
+  const uint64_t alpha = gs::makeAlpha(rng() % 3, rng() % 3, rng() % 3, rng() % 3, rng() % 256);
+  return sourceOver ? (alpha & ~uint64_t(0xFF)) | gs::makeAlpha(0, 1, 0, 1, 0) : alpha;
+}
+
+void randomState(std::mt19937& rng, Packet& p, bool sourceOver) {
   static const uint32_t frames[] = {gs::PSMCT32, gs::PSMCT24, gs::PSMCT16, gs::PSMCT16S};
   static const uint32_t depths[] = {gs::PSMZ32, gs::PSMZ24, gs::PSMZ16, gs::PSMZ16S};
   const uint32_t fbmsk = rng() % 4 == 0 ? rng() & 0x0F0F0F0Fu : 0;
   p.ad(gs::FRAME_1, gs::makeFrame(0, 10, frames[rng() % 4], fbmsk))
       .ad(gs::ZBUF_1, gs::makeZbuf(140, depths[rng() % 4], rng() % 4 == 0))
       .ad(gs::TEST_1, gs::makeTest(rng() % 2, rng() % 8, rng() % 256, rng() % 4, false, false, rng() % 4 != 0, rng() % 4))
-      .ad(gs::ALPHA_1, gs::makeAlpha(rng() % 3, rng() % 3, rng() % 3, rng() % 3, rng() % 256))
+      .ad(gs::ALPHA_1, randomAlpha(rng, sourceOver))
       .ad(gs::PABE, rng() % 4 == 0)
       .ad(gs::FBA_1, rng() % 4 == 0)
       .ad(gs::COLCLAMP, rng() % 4 != 0)
@@ -94,7 +101,7 @@ void randomState(std::mt19937& rng, Packet& p) {
     p.ad(gs::SCISSOR_1, gs::makeScissor(0, 639, 0, 447));
 }
 
-std::vector<ee::Qword> mixedScene(uint32_t seed) {
+std::vector<ee::Qword> mixedScene(uint32_t seed, bool sourceOver = false) {
   std::mt19937 rng(seed);
   Packet p;
   p.ad(gs::XYOFFSET_1, gs::makeXyoffset((2048 - 320) * 16, (2048 - 224) * 16)).ad(gs::PRMODECONT, 1);
@@ -106,7 +113,7 @@ std::vector<ee::Qword> mixedScene(uint32_t seed) {
     return 4 + int(rng() % 40);
   };
   for (int i = 0; i < 2000; ++i) {
-    if (i % 20 == 0) randomState(rng, p);
+    if (i % 20 == 0) randomState(rng, p, sourceOver);
     const uint64_t attr = uint64_t(rng() & 0x6F) << 3;   // IIP, TME, FGE, ABE, FST
     const int extent = size();
     const int cx = 2048 + int(rng() % 720) - 360, cy = 2048 + int(rng() % 520) - 260;
@@ -161,15 +168,8 @@ uint64_t digest(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
-TEST(MixedScene, EveryThreadCountAndPipelineDrawsTheSameBytes) {
-  const std::vector<ee::Qword> packet = mixedScene(2718);
-  const std::vector<uint8_t> reference = draw(1, false, packet);
-  // The pixels the rasteriser has always drawn for this scene: faster drawing changes none of them.
-  EXPECT_EQ(digest(reference), 0xe3faf53df6d215dbull);
-  // The scene really drew: much of the visible frame is covered.
-  size_t nonZero = 0;
-  for (size_t i = 0; i < 640 * 448 * 2; ++i) nonZero += reference[i] != 0;
-  EXPECT_GT(nonZero, 640u * 448 * 2 / 2);
+// Draws `packet` with every other pipeline and thread count and compares each with `reference`.
+void expectEveryDrawMatches(const std::vector<ee::Qword>& packet, const std::vector<uint8_t>& reference) {
   const bool hasAvx2 = gs::rasterUseAvx2(true);
   for (bool avx2 : {false, true}) {
     if (avx2 && !hasAvx2) continue;
@@ -182,6 +182,26 @@ TEST(MixedScene, EveryThreadCountAndPipelineDrawsTheSameBytes) {
                                        << " threads: first difference at byte " << firstDiff;
     }
   }
+}
+
+TEST(MixedScene, EveryThreadCountAndPipelineDrawsTheSameBytes) {
+  const std::vector<ee::Qword> packet = mixedScene(2718);
+  const std::vector<uint8_t> reference = draw(1, false, packet);
+  // The pixels the rasteriser has always drawn for this scene: faster drawing changes none of them.
+  EXPECT_EQ(digest(reference), 0xe3faf53df6d215dbull);
+  // The scene really drew: much of the visible frame is covered.
+  size_t nonZero = 0;
+  for (size_t i = 0; i < 640 * 448 * 2; ++i) nonZero += reference[i] != 0;
+  EXPECT_GT(nonZero, 640u * 448 * 2 / 2);
+  expectEveryDrawMatches(packet, reference);
+}
+
+// The usual blend, the source over the frame by the source's alpha, in every state of the scene.
+TEST(MixedScene, SourceOverFrameBlendingDrawsTheSameBytes) {
+  const std::vector<ee::Qword> packet = mixedScene(2718, true);
+  const std::vector<uint8_t> reference = draw(1, false, packet);
+  EXPECT_EQ(digest(reference), 0x5960d33e5d788e0aull);
+  expectEveryDrawMatches(packet, reference);
 }
 
 }  // namespace

@@ -330,4 +330,34 @@ TEST_F(TextureLevel, TextureWrittenAgainWithTheSameBytesIsFoundAgain) {
   }
 }
 
+// TEXA's alpha rules over whole blocks of 16-bit and 24-bit colours: the top bit's alpha, black
+// taken as transparent only with AEM, and the bits around each colour field.
+TEST_F(TextureLevel, SixteenAndTwentyFourBitTexelsTakeTexaAlpha) {
+  const uint32_t colours16[] = {0x0000, 0x8000, 0x7FFF, 0xFFFF, 0x0001, 0x801F, 0x7C00, 0x03E0, 0x8400, 0x0020};
+  const uint32_t colours24[] = {0x000000, 0xFF000000, 0x000001, 0xFFFFFF, 0x12800000, 0x00FF00, 0x800000, 0x7F7F7F};
+  struct Case {
+    uint32_t psm;
+    uint64_t texa;
+  };
+  const Case cases[] = {{gs::PSMCT16, 0x00000060'000080A0ull}, {gs::PSMCT16, 0x000000F0'00000011ull},
+                        {gs::PSMCT16S, 0x00000060'000080A0ull}, {gs::PSMCT24, 0x00000060'000080A0ull},
+                        {gs::PSMCT24, 0x000000F0'00000011ull}};
+  const uint32_t tbp = 150 * 32, w = 32, h = 16;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "psm " << c.psm << " texa " << std::hex << c.texa);
+    const gs::Layout& l = *gs::layoutFor(c.psm);
+    const bool sixteen = l.unit == gs::Unit::Half;
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) {
+        const uint32_t i = (y * 7 + x * 3) % (sixteen ? 10 : 8);
+        gs::writeUnit(l, l.address(tbp, 1, x, y), sixteen ? colours16[i] : colours24[i]);
+      }
+    gs::PageSet pages;
+    gs::addRectPages(pages, c.psm, tbp, 1, 0, 0, w, h);
+    gs::notePagesWritten(pages);
+    const auto level = gs::textureLevel(tbp, 1, c.psm, w, h, gs::makeTex0(tbp, 1, c.psm, 5, 4, 1, 0), c.texa);
+    expectLevelHoldsMemory(*level, l, tbp, 1, w, h, c.texa);
+  }
+}
+
 }  // namespace
