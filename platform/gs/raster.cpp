@@ -472,7 +472,15 @@ class Pool {
     if (g == kClosed) ++g;
     j.open.store(g);
     published_.store(g);
-    if (looking_.load() == 0 && sleepers_.load() != 0) published_.notify_one();
+    if (sleepers_.load() == 0) return;
+    if (!oneWorker) {
+      // A tiled batch wants every worker at once: waking them one from another would put several
+      // wake-up latencies before the last one starts.
+      j.chained.store(true, std::memory_order_relaxed);
+      published_.notify_all();
+    } else if (looking_.load() == 0) {
+      published_.notify_one();
+    }
   }
   // Returns once the batch is drawn. (The caller has set up and binned it, or waited for that, and
   // taken the last tile once its own work returns; then no worker joins, and those inside finish.)
