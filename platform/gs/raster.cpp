@@ -434,9 +434,11 @@ void waitWhileEquals(const std::atomic<uint32_t>& word, uint32_t value) {
 // for. A small batch goes to one worker, set up in one piece, so that the caller goes on recording
 // meanwhile; the batches in flight touch none of each other's pages, so they may draw at once.
 //
-// Waking a sleeping thread is a system call that costs the waker several microseconds, so the caller
-// wakes nobody while a worker is looking for work, and at most one sleeper otherwise; the first worker
-// to join a tiled batch wakes the rest. The counts are sequentially consistent on both sides, so a
+// Waking a sleeping thread is a system call that costs the waker several microseconds, so for a small
+// batch the caller wakes nobody while a worker is looking for work, and at most one sleeper otherwise.
+// A tiled batch (a few a frame) wants every worker at once: the caller wakes all the sleepers, since
+// workers woken one from another would start a wake-up latency apart; should a worker join first, it
+// wakes them instead. The counts are sequentially consistent on both sides, so a
 // batch is never left without a worker that sees it: a worker counts itself as looking or sleeping
 // before it reads `published_` the last time, and the caller publishes before it reads the counts.
 class Pool {
