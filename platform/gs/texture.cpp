@@ -754,6 +754,13 @@ bool clutMatches(Recent& r, const ClutRuns& runs) {
   return true;
 }
 
+// The TEXA fields a level's texels depend on (its alpha comes from them), or 0 when none do.
+uint64_t texaOfLevel(uint32_t psm, uint64_t tex0, uint64_t texa) {
+  const bool alphaFromTexa = psm == PSMCT24 || psm == PSMCT16 || psm == PSMCT16S ||
+                             (isIndexed(psm) && clut16(field(tex0, 51, 4)));
+  return alphaFromTexa ? texa & 0x000000FF000080FFull : 0u;
+}
+
 // The full key of a level: its registers' fields and, for indexed formats, its resolved palette.
 Key levelKey(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width, uint32_t height, uint64_t tex0,
              uint64_t texa) {
@@ -764,11 +771,8 @@ Key levelKey(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width, uint32_t 
   key.psm = psm;
   key.width = width;
   key.height = height;
-  const bool indexed = isIndexed(psm);
-  const bool alphaFromTexa = psm == PSMCT24 || psm == PSMCT16 || psm == PSMCT16S ||
-                             (indexed && clut16(field(tex0, 51, 4)));
-  if (alphaFromTexa) key.texa = texa & 0x000000FF000080FFull;
-  if (indexed) resolvePalette(key.palette, psm, tex0, key.texa);
+  key.texa = texaOfLevel(psm, tex0, texa);
+  if (isIndexed(psm)) resolvePalette(key.palette, psm, tex0, key.texa);
   return key;
 }
 
@@ -796,10 +800,8 @@ std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now);
 std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
                                              uint32_t height, uint64_t tex0, uint64_t texa) {
   const bool indexed = isIndexed(psm);
-  const bool alphaFromTexa = psm == PSMCT24 || psm == PSMCT16 || psm == PSMCT16S ||
-                             (indexed && clut16(field(tex0, 51, 4)));
   const RecentKey rk{tbp, tbw, psm, width, height, indexed ? field(tex0, 51, 10) : 0u,
-                     alphaFromTexa ? texa & 0x000000FF000080FFull : 0u};
+                     texaOfLevel(psm, tex0, texa)};
   ClutRuns runs;
   uint64_t sample = 0;   // the palette's first entries, so that palettes of one texture spread over sets
   if (indexed) {
