@@ -237,10 +237,10 @@ bool setupPoint(Prim& p, const Vertex* v) {
 // ---- batch -----------------------------------------------------------------------------------
 //
 // The caller fills one batch while worker threads draw the ones before it. Batches drawing at the same
-// time touch none of each other's pages: a batch that shares a page with one in flight waits for it
-// before it starts. Whatever reads or writes memory from outside (texture decoding, CLUT loads,
-// transfers, scan-out) first waits for the batches that may write its pages, so the pixels are those
-// of drawing every primitive in turn.
+// time touch none of each other's pages: a batch that shares a page with one in flight is drawn after
+// it (a small one is queued behind it, a tiled one waits for it before it starts). Whatever reads or
+// writes memory from outside (texture decoding, CLUT loads, transfers, scan-out) first waits for the
+// batches that may write its pages, so the pixels are those of drawing every primitive in turn.
 //
 // The caller only records each primitive: its vertices, its state and a rectangle holding every pixel
 // it may draw. The threads drawing a batch set its primitives up, a chunk each at a time; whoever
@@ -285,10 +285,24 @@ using HostVector = std::vector<T, host::Allocator<T>>;
 template <class T>
 using HostDeque = std::deque<T, host::Allocator<T>>;
 
+// Batches: one being filled, the others drawing or free.
+constexpr unsigned kBatches = 8;
+
 // How a batch in flight is shared out: the caller sets it up before it opens the batch.
+//
+// A small batch may start while earlier batches that share pages with it are still drawing: its
+// primitives are set up and binned at once, but its tiles wait until those batches are done (`after`:
+// the slot and number of each), so the pixels are those of drawing the batches in turn. Whoever draws
+// the last tile of a batch marks it done and goes on to look for the batches that waited for it.
 struct Job {
   uint32_t chunk = kSetupChunk, chunks = 0;
   bool tiled = false;
+  uint64_t number = 0;   // counts the batches started, from 1
+  unsigned after = 0;    // earlier batches this one's tiles wait for
+  unsigned afterSlot[kBatches - 1];
+  uint64_t afterNumber[kBatches - 1];
+  std::atomic<uint32_t> tilesDone{0};
+  std::atomic<uint64_t> doneNumber{0};   // the number of the last batch in this slot drawn to the end
   std::atomic<uint32_t> nextChunk{0}, chunksDone{0}, next{0};
   std::atomic<uint32_t> binned{0};
   std::atomic<bool> chained{false};   // the sleeping workers have been woken for it
@@ -380,12 +394,11 @@ bool addPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, int32_t x0, 
   return std::memcmp(before.bits, set.bits, sizeof set.bits) != 0;
 }
 
-// Batches: one being filled, the others drawing or free.
-constexpr unsigned kBatches = 4;
 Batch s_batches[kBatches];
 unsigned s_current = 0;              // the batch being filled
 unsigned s_flight[kBatches];         // the batches drawing, oldest first
 unsigned s_flying = 0;
+uint64_t s_started = 0;              // batches started on the workers
 RasterStats s_stats;
 uint64_t s_pagesVersion = 0;
 
@@ -468,6 +481,7 @@ class Pool {
     j.chunksDone.store(0, std::memory_order_relaxed);
     j.binned.store(0, std::memory_order_relaxed);
     j.next.store(0, std::memory_order_relaxed);
+    j.tilesDone.store(0, std::memory_order_relaxed);
     j.tiled = !oneWorker;
     j.chained.store(false, std::memory_order_relaxed);
     uint32_t g = published_.load(std::memory_order_relaxed) + 1;
@@ -480,25 +494,31 @@ class Pool {
       // wake-up latencies before the last one starts.
       j.chained.store(true, std::memory_order_relaxed);
       published_.notify_all();
-    } else if (looking_.load() == 0) {
+    } else if (looking_.load() == 0 && earlierDone(j)) {
+      // (A batch whose earlier ones are still drawing is taken up by whoever finishes them: that
+      // thread looks at every open batch once it is done, and this one is open by then.)
       published_.notify_one();
     }
   }
   // Returns once the batch is drawn. (The caller has set up and binned it, or waited for that, and
   // taken the last tile once its own work returns; then no worker joins, and those inside finish.)
+  // The batches it waits for are drawn already.
   void wait(Batch& b) {
     Job& j = b.job;
-    work(b, true);
+    const bool drewLast = work(b, true);
     j.open.store(kClosed);
     if (!spinFor(kShortWait, [&] { return j.active.load() == 0; }))
       for (uint32_t n; (n = j.active.load()) != 0;) j.active.wait(n);
+    if (drewLast) kick();
   }
 
  private:
-  void work(Batch& b, bool waitForBinning) {
+  // Sets up, bins and draws what is left of the batch; tells whether this thread marked it done.
+  bool work(Batch& b, bool waitForBinning) {
     static thread_local Work w;
     Job& j = b.job;
     const uint32_t count = uint32_t(b.recorded.size());
+    bool markedDone = false;
     for (;;) {
       const uint32_t c = j.nextChunk.fetch_add(1);
       if (c >= j.chunks) break;
@@ -506,25 +526,50 @@ class Pool {
       // (The count's read-modify-writes order every chunk's set-up before the binning.)
       if (j.chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == j.chunks) {
         b.bin();
-        j.binned.store(1, std::memory_order_release);
+        j.binned.store(1);
         j.binned.notify_all();
+        if (b.usedTiles.empty()) j.doneNumber.store(j.number), markedDone = true;
       }
     }
-    if (j.binned.load(std::memory_order_acquire) == 0) {
-      if (!waitForBinning) return;
+    if (j.binned.load() == 0) {
+      if (!waitForBinning) return markedDone;
       waitWhileEquals(j.binned, 0);
     }
+    // (The caller's batch has nothing left to wait for: see finish.)
+    if (!waitForBinning && !earlierDone(j)) return markedDone;
+    const uint32_t tiles = uint32_t(b.usedTiles.size());
     for (;;) {
       const uint32_t i = j.next.fetch_add(1);
-      if (i >= b.usedTiles.size()) break;
+      if (i >= tiles) break;
       drawTile(w, b, b.usedTiles[i]);
+      if (j.tilesDone.fetch_add(1) + 1 == tiles) j.doneNumber.store(j.number), markedDone = true;
     }
+    return markedDone;
   }
-  // Whether the batch has work that a worker may take now: a chunk to set up, or tiles once binned.
+  // Whether the batches the job's tiles wait for are drawn.
+  static bool earlierDone(const Job& j) {
+    for (unsigned d = 0; d < j.after; ++d)
+      if (s_batches[j.afterSlot[d]].job.doneNumber.load() < j.afterNumber[d]) return false;
+    return true;
+  }
+  // Whether the batch has work that a worker may take now: a chunk to set up, or tiles once binned
+  // and once the batches before it are done.
   static bool hasWork(const Batch& b) {
     const Job& j = b.job;
     if (j.nextChunk.load(std::memory_order_relaxed) < j.chunks) return true;
-    return j.binned.load(std::memory_order_acquire) != 0 && j.next.load(std::memory_order_relaxed) < b.usedTiles.size();
+    return j.binned.load() != 0 && j.next.load(std::memory_order_relaxed) < b.usedTiles.size() && earlierDone(j);
+  }
+  // After this thread drew the last tile of a batch outside the workers' loop: a batch waiting for it
+  // may have tiles to draw now, which a worker looking for a new batch would not notice.
+  void kick() {
+    bool any = false;
+    for (const Batch& b : s_batches)
+      if (b.job.open.load() != kClosed && b.job.after && hasWork(b)) any = true;
+    if (!any) return;
+    uint32_t g = published_.load(std::memory_order_relaxed) + 1;
+    if (g == kClosed) ++g;
+    published_.store(g);
+    if (sleepers_.load() != 0 && looking_.load() == 0) published_.notify_one();
   }
   // Helps with the batch if it is open and has work; tells whether it did.
   bool join(Batch& b) {
@@ -606,8 +651,20 @@ unsigned effectiveThreads() {
 // Batches smaller than this are drawn by one thread (same tiles, same result).
 uint64_t s_parallelArea = 32 * 1024;
 
-// Waits for the k-th batch in flight and empties it.
+bool apart(const Batch& a, const Batch& b);
+
+// Waits for the k-th batch in flight and empties it, after the earlier ones it shares pages with
+// (those its tiles wait for, or they are drawn already).
 void finish(unsigned k) {
+  for (unsigned e = 0; e < k;)
+    if (apart(flying(e), flying(k))) {
+      ++e;
+    } else {
+      const unsigned slot = s_flight[k];
+      finish(e);   // and any before it that it waits for: k moves down
+      k = unsigned(std::find(s_flight, s_flight + s_flying, slot) - s_flight);
+      e = 0;
+    }
   ++s_stats.waits;
   host::StageScope stage(host::Stage::GsFill);
   Batch& b = flying(k);
@@ -677,12 +734,18 @@ void submit() {
   host::StageScope stage(host::Stage::GsFill);
   const unsigned threads = effectiveThreads();
   const bool here = threads <= 1 || b.framePages.intersects(b.depthPages);
+  const bool small = b.area < s_parallelArea;
+  Job& j = b.job;
+  j.after = 0;
   if (here || pool().size() != threads - 1) {
     waitInFlight();
   } else {
+    // A small batch goes in after the ones it shares pages with; a tiled one, which wants every
+    // thread at once, waits for them.
     for (unsigned k = 0; k < s_flying;)
-      if (!apart(b, flying(k))) finish(k);
-      else ++k;
+      if (apart(b, flying(k))) ++k;
+      else if (small) j.afterSlot[j.after] = s_flight[k], j.afterNumber[j.after++] = flying(k).job.number, ++k;
+      else finish(k), k = 0;   // (which may finish some before it)
   }
   noteStarted(b);
   if (here) {
@@ -690,7 +753,8 @@ void submit() {
     return;
   }
   pool().resize(threads - 1);
-  const bool small = b.area < s_parallelArea;
+  j.number = ++s_started;
+  if (j.after) ++s_stats.queued;
   pool().start(b, small);
   if (!small) ++s_stats.parallelBatches;
   s_flight[s_flying++] = s_current;
