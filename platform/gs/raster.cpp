@@ -237,10 +237,10 @@ bool setupPoint(Prim& p, const Vertex* v) {
 // ---- batch -----------------------------------------------------------------------------------
 //
 // The caller fills one batch while worker threads draw the ones before it. Batches drawing at the same
-// time touch none of each other's pages: a batch that shares a page with one in flight is drawn after
-// it (a small one is queued behind it, a tiled one waits for it before it starts). Whatever reads or
-// writes memory from outside (texture decoding, CLUT loads, transfers, scan-out) first waits for the
-// batches that may write its pages, so the pixels are those of drawing every primitive in turn.
+// time touch none of each other's pages: a batch that shares a page with one in flight is queued behind
+// it, and its tiles are drawn once the earlier batch is done. Whatever reads or writes memory from
+// outside (texture decoding, CLUT loads, transfers, scan-out) first waits for the batches that may
+// write its pages, so the pixels are those of drawing every primitive in turn.
 //
 // The caller only records each primitive: its vertices, its state and a rectangle holding every pixel
 // it may draw. The threads drawing a batch set its primitives up, a chunk each at a time; whoever
@@ -286,14 +286,15 @@ template <class T>
 using HostDeque = std::deque<T, host::Allocator<T>>;
 
 // Batches: one being filled, the others drawing or free.
-constexpr unsigned kBatches = 8;
+constexpr unsigned kBatches = 16;
 
 // How a batch in flight is shared out: the caller sets it up before it opens the batch.
 //
-// A small batch may start while earlier batches that share pages with it are still drawing: its
-// primitives are set up and binned at once, but its tiles wait until those batches are done (`after`:
-// the slot and number of each), so the pixels are those of drawing the batches in turn. Whoever draws
-// the last tile of a batch marks it done and goes on to look for the batches that waited for it.
+// A batch may start while earlier batches that share pages with it are still drawing: its primitives
+// are set up and binned at once, but its tiles wait until those batches are done (`after`: the slot
+// and number of each), so the pixels are those of drawing the batches in turn. Whoever draws the last
+// tile of a batch marks it done and goes on to look for the batches that waited for it (and wakes the
+// sleeping workers for a tiled one).
 struct Job {
   uint32_t chunk = kSetupChunk, chunks = 0;
   bool tiled = false;
@@ -305,8 +306,8 @@ struct Job {
   std::atomic<uint64_t> doneNumber{0};   // the number of the last batch in this slot drawn to the end
   std::atomic<uint32_t> nextChunk{0}, chunksDone{0}, next{0};
   std::atomic<uint32_t> binned{0};
-  std::atomic<bool> chained{false};   // the sleeping workers have been woken for it
-  std::atomic<uint32_t> open{0};      // its generation while workers may join, else 0
+  std::atomic<bool> chained{false};   // the sleeping workers have been woken for its tiles
+  std::atomic<uint32_t> open{0};      // not kClosed while workers may join
   std::atomic<uint32_t> active{0};    // workers inside it; the caller sleeps on it
 };
 constexpr uint32_t kClosed = 0;
@@ -445,13 +446,13 @@ void waitWhileEquals(const std::atomic<uint32_t>& word, uint32_t value) {
 
 // Worker threads setting up and drawing the batches in flight; the caller helps with the one it waits
 // for. A small batch goes to one worker, set up in one piece, so that the caller goes on recording
-// meanwhile; the batches in flight touch none of each other's pages, so they may draw at once.
+// meanwhile; the batches drawing at once touch none of each other's pages.
 //
 // Waking a sleeping thread is a system call that costs the waker several microseconds, so for a small
 // batch the caller wakes nobody while a worker is looking for work, and at most one sleeper otherwise.
 // A tiled batch (a few a frame) wants every worker at once: the caller wakes all the sleepers, since
 // workers woken one from another would start a wake-up latency apart; should a worker join first, it
-// wakes them instead. The counts are sequentially consistent on both sides, so a
+// wakes them instead (and for a batch queued behind others, whoever finishes those). The counts are sequentially consistent on both sides, so a
 // batch is never left without a worker that sees it: a worker counts itself as looking or sleeping
 // before it reads `published_` the last time, and the caller publishes before it reads the counts.
 class Pool {
@@ -484,19 +485,16 @@ class Pool {
     j.tilesDone.store(0, std::memory_order_relaxed);
     j.tiled = !oneWorker;
     j.chained.store(false, std::memory_order_relaxed);
-    uint32_t g = published_.load(std::memory_order_relaxed) + 1;
-    if (g == kClosed) ++g;
-    j.open.store(g);
-    published_.store(g);
+    j.open.store(1);
+    published_.fetch_add(1);
     if (sleepers_.load() == 0) return;
+    // A batch whose earlier ones are still drawing is taken up by whoever finishes them: that thread
+    // looks at every open batch once it is done, and this one is open by then.
     if (!oneWorker) {
       // A tiled batch wants every worker at once: waking them one from another would put several
       // wake-up latencies before the last one starts.
-      j.chained.store(true, std::memory_order_relaxed);
-      published_.notify_all();
+      if (earlierDone(j) && !j.chained.exchange(true)) published_.notify_all();
     } else if (looking_.load() == 0 && earlierDone(j)) {
-      // (A batch whose earlier ones are still drawing is taken up by whoever finishes them: that
-      // thread looks at every open batch once it is done, and this one is open by then.)
       published_.notify_one();
     }
   }
@@ -505,7 +503,7 @@ class Pool {
   // The batches it waits for are drawn already.
   void wait(Batch& b) {
     Job& j = b.job;
-    const bool drewLast = work(b, true);
+    const bool drewLast = work(b, true, true);
     j.open.store(kClosed);
     if (!spinFor(kShortWait, [&] { return j.active.load() == 0; }))
       for (uint32_t n; (n = j.active.load()) != 0;) j.active.wait(n);
@@ -514,7 +512,8 @@ class Pool {
 
  private:
   // Sets up, bins and draws what is left of the batch; tells whether this thread marked it done.
-  bool work(Batch& b, bool waitForBinning) {
+  // (The caller's batch has nothing left to wait for: see finish.)
+  bool work(Batch& b, bool waitForBinning, bool caller = false) {
     static thread_local Work w;
     Job& j = b.job;
     const uint32_t count = uint32_t(b.recorded.size());
@@ -528,15 +527,14 @@ class Pool {
         b.bin();
         j.binned.store(1);
         j.binned.notify_all();
-        if (b.usedTiles.empty()) j.doneNumber.store(j.number), markedDone = true;
+        if (b.usedTiles.empty()) j.doneNumber.store(j.number), markedDone = true, wakeForTiles();
       }
     }
     if (j.binned.load() == 0) {
       if (!waitForBinning) return markedDone;
       waitWhileEquals(j.binned, 0);
     }
-    // (The caller's batch has nothing left to wait for: see finish.)
-    if (!waitForBinning && !earlierDone(j)) return markedDone;
+    if (!caller && !earlierDone(j)) return markedDone;
     const uint32_t tiles = uint32_t(b.usedTiles.size());
     for (;;) {
       const uint32_t i = j.next.fetch_add(1);
@@ -544,6 +542,7 @@ class Pool {
       drawTile(w, b, b.usedTiles[i]);
       if (j.tilesDone.fetch_add(1) + 1 == tiles) j.doneNumber.store(j.number), markedDone = true;
     }
+    if (markedDone) wakeForTiles();
     return markedDone;
   }
   // Whether the batches the job's tiles wait for are drawn.
@@ -559,16 +558,28 @@ class Pool {
     if (j.nextChunk.load(std::memory_order_relaxed) < j.chunks) return true;
     return j.binned.load() != 0 && j.next.load(std::memory_order_relaxed) < b.usedTiles.size() && earlierDone(j);
   }
-  // After this thread drew the last tile of a batch outside the workers' loop: a batch waiting for it
-  // may have tiles to draw now, which a worker looking for a new batch would not notice.
+  // After a batch is done: a tiled batch that waited for it wants every worker for its tiles.
+  // (Another batch is read as join does: counted in, so that the caller does not start it again meanwhile.)
+  void wakeForTiles() {
+    for (Batch& b : s_batches) {
+      Job& j = b.job;
+      if (j.open.load(std::memory_order_relaxed) == kClosed || j.chained.load(std::memory_order_relaxed)) continue;
+      j.active.fetch_add(1);
+      const bool wake = j.open.load() != kClosed && j.tiled && j.after && earlierDone(j) && !j.chained.exchange(true);
+      if (j.active.fetch_sub(1) == 1) j.active.notify_one();
+      if (!wake) continue;
+      published_.fetch_add(1);   // for the workers looking for work
+      if (sleepers_.load() != 0) published_.notify_all();
+    }
+  }
+  // After this thread drew the last tile of a batch outside the workers' loop: a small batch waiting
+  // for it may have tiles to draw now, which a worker looking for a new batch would not notice.
   void kick() {
     bool any = false;
     for (const Batch& b : s_batches)
-      if (b.job.open.load() != kClosed && b.job.after && hasWork(b)) any = true;
+      if (b.job.open.load() != kClosed && b.job.after && !b.job.tiled && hasWork(b)) any = true;
     if (!any) return;
-    uint32_t g = published_.load(std::memory_order_relaxed) + 1;
-    if (g == kClosed) ++g;
-    published_.store(g);
+    published_.fetch_add(1);
     if (sleepers_.load() != 0 && looking_.load() == 0) published_.notify_one();
   }
   // Helps with the batch if it is open and has work; tells whether it did.
@@ -579,7 +590,8 @@ class Pool {
     // From here the caller waits for this worker before it empties the batch or starts it again.
     const bool helps = j.open.load() != kClosed && hasWork(b);
     if (helps) {
-      if (j.tiled && sleepers_.load() != 0 && !j.chained.exchange(true)) published_.notify_all();
+      if (j.tiled && sleepers_.load() != 0 && !j.chained.load() && earlierDone(j) && !j.chained.exchange(true))
+        published_.notify_all();
       // Tiles come soon after the last chunk of a tiled batch; a small one is left to its own worker.
       work(b, j.tiled);
     }
@@ -629,7 +641,7 @@ class Pool {
   HostVector<pthread_t> threads_;
   unsigned wanted_ = 0;
   uint32_t startGeneration_ = 0;
-  std::atomic<uint32_t> published_{0};  // the generation of the latest batch; workers sleep on it
+  std::atomic<uint32_t> published_{0};  // raised for every batch opened; workers sleep on it
   std::atomic<uint32_t> looking_{0}, sleepers_{0};
   std::atomic<bool> quit_{false};
 };
@@ -681,7 +693,7 @@ void waitInFlight() {
 // Waits for the batches in flight that write any of `pages`.
 void waitForWriters(const PageSet& pages) {
   for (unsigned k = 0; k < s_flying;)
-    if (flying(k).writes(pages)) finish(k);
+    if (flying(k).writes(pages)) finish(k), k = 0;   // (which may finish some before it)
     else ++k;
 }
 
@@ -740,12 +752,9 @@ void submit() {
   if (here || pool().size() != threads - 1) {
     waitInFlight();
   } else {
-    // A small batch goes in after the ones it shares pages with; a tiled one, which wants every
-    // thread at once, waits for them.
-    for (unsigned k = 0; k < s_flying;)
-      if (apart(b, flying(k))) ++k;
-      else if (small) j.afterSlot[j.after] = s_flight[k], j.afterNumber[j.after++] = flying(k).job.number, ++k;
-      else finish(k), k = 0;   // (which may finish some before it)
+    // The batch goes in after the ones it shares pages with.
+    for (unsigned k = 0; k < s_flying; ++k)
+      if (!apart(b, flying(k))) j.afterSlot[j.after] = s_flight[k], j.afterNumber[j.after++] = flying(k).job.number;
   }
   noteStarted(b);
   if (here) {
