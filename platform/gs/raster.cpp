@@ -317,8 +317,8 @@ struct Batch {
   HostDeque<DrawState> states;
   HostDeque<Program> programs;
   HostVector<Recorded> recorded;
-  std::unique_ptr<Prim[]> prims = std::make_unique<Prim[]>(kBatchPrims);   // set up from `recorded`
-  std::unique_ptr<bool[]> drawn = std::make_unique<bool[]>(kBatchPrims);   // prims[i] has pixels
+  HostVector<Prim> prims = HostVector<Prim>(kBatchPrims);   // set up from `recorded`
+  HostVector<uint8_t> drawn = HostVector<uint8_t>(kBatchPrims);   // prims[i] has pixels (bytes: set by several threads)
   FrameKey key{};
   PageSet framePages, depthPages;
   bool depthWrites = false;   // some primitive writes depthPages (else they are only read)
