@@ -350,37 +350,41 @@ void batchColors(Vu &vu, const Pipeline &pl, const Batch &b, uint32_t *colors) {
       for (uint32_t i = 0; i < n; ++i) _mm_store_si128(out + i, ftoiX(_mm_load_ps(vu.floats(top + 1 + n + i)), 1.0f));
       break;
     case Input::DynLit: {
-      const __m128 ambient = _mm_load_ps(vu.vf[kAmbient]);
-      const __m128 lightCol[3] = {_mm_load_ps(vu.vf[kLightCol]), _mm_load_ps(vu.vf[kLightCol + 1]),
-                                  _mm_load_ps(vu.vf[kLightCol + 2])};
-      __m128 dir[3][3];
+      // Four vertices at a time, one in each lane, each colour channel in a register. A light the
+      // vertex faces away from (dot not above 0, or NaN) adds +0 instead of nothing: the sum is the
+      // same except that -0 turns to +0, and both convert to the same integer.
+      __m128 ambient[3], lightCol[3][3], dir[3][3];
+      for (int c = 0; c < 3; ++c) ambient[c] = _mm_set1_ps(vu.vf[kAmbient][c]);
       for (int l = 0; l < 3; ++l)
-        for (int e = 0; e < 3; ++e) dir[l][e] = _mm_set1_ps(vu.vf[kLightDir + l][e]);
-      const uint32_t alpha = ftoi0(vu.vf[kAmbient][3]);
+        for (int e = 0; e < 3; ++e) {
+          dir[l][e] = _mm_set1_ps(vu.vf[kLightDir + l][e]);
+          lightCol[l][e] = _mm_set1_ps(vu.vf[kLightCol + l][e]);
+        }
+      const __m128i alpha = _mm_set1_epi32(int32_t(ftoi0(vu.vf[kAmbient][3])));
+      const __m128 zero = _mm_setzero_ps(), top255 = _mm_set1_ps(255.0f);
       const ee::Qword *normals = &vu.at(top + 1 + n);  // a batch that fits does not wrap
       alignas(16) float last[4][4] = {};                // the last normals, zeros past the end
       for (uint32_t i = 0; i < n; i += 4) {
-        // The three dot products of four normals at once, one normal in each lane (the same sums
-        // in the same order as one at a time).
         const float *nrm = reinterpret_cast<const float *>(normals + i);
         if (i + 4 > n) nrm = static_cast<const float *>(std::memcpy(last, nrm, 16 * (n - i)));
         __m128 x = _mm_load_ps(nrm), y = _mm_load_ps(nrm + 4), z = _mm_load_ps(nrm + 8), w = _mm_load_ps(nrm + 12);
         _MM_TRANSPOSE4_PS(x, y, z, w);
-        alignas(16) float dots[3][4];
-        for (int l = 0; l < 3; ++l)
-          _mm_store_ps(dots[l], _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, dir[l][0]), _mm_mul_ps(y, dir[l][1])),
-                                           _mm_mul_ps(z, dir[l][2])));
-        for (uint32_t t = 0; t < 4 && i + t < n; ++t) {
-          __m128 rgb = ambient;
-          for (int l = 0; l < 3; ++l) {
-            const float dot = dots[l][t];
-            if (dot > 0.0f) rgb = _mm_add_ps(rgb, _mm_mul_ps(_mm_set1_ps(dot), lightCol[l]));
-          }
-          // Saturated: the GS keeps only the low byte of each word. (min takes 255 for NaN, as the
-          // comparison below 255 does.)
-          _mm_store_si128(out + i + t, ftoiX(_mm_min_ps(rgb, _mm_set1_ps(255.0f)), 1.0f));
-          colors[4 * (i + t) + 3] = alpha;
+        __m128 rgb[3] = {ambient[0], ambient[1], ambient[2]};
+        for (int l = 0; l < 3; ++l) {
+          const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, dir[l][0]), _mm_mul_ps(y, dir[l][1])),
+                                        _mm_mul_ps(z, dir[l][2]));
+          const __m128 lit = _mm_cmpgt_ps(dot, zero);
+          for (int c = 0; c < 3; ++c) rgb[c] = _mm_add_ps(rgb[c], _mm_and_ps(lit, _mm_mul_ps(dot, lightCol[l][c])));
         }
+        // Saturated: the GS keeps only the low byte of each word. (min takes 255 for NaN, as the
+        // comparison below 255 does.)
+        __m128 r = _mm_castsi128_ps(ftoiX(_mm_min_ps(rgb[0], top255), 1.0f));
+        __m128 g = _mm_castsi128_ps(ftoiX(_mm_min_ps(rgb[1], top255), 1.0f));
+        __m128 bl = _mm_castsi128_ps(ftoiX(_mm_min_ps(rgb[2], top255), 1.0f));
+        __m128 a = _mm_castsi128_ps(alpha);
+        _MM_TRANSPOSE4_PS(r, g, bl, a);
+        const __m128 v[4] = {r, g, bl, a};
+        for (uint32_t t = 0; t < 4 && i + t < n; ++t) _mm_store_si128(out + i + t, _mm_castps_si128(v[t]));
       }
       break;
     }

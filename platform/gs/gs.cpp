@@ -171,10 +171,14 @@ const DrawState& currentState(bool& changed) {
     }
   }
   if (s_state.tme) {
-    const unsigned c = context();
-    const uint64_t regs[7] = {s_reg[TEX0_1 + c], s_reg[TEX1_1 + c], s_reg[CLAMP_1 + c], s_reg[MIPTBP1_1 + c],
-                              s_reg[MIPTBP2_1 + c], s_reg[TEXA], 0};
-    const bool regsChanged = written && std::memcmp(regs, s_texRegs, sizeof regs) != 0;
+    bool regsChanged = false;
+    if (written) {
+      const unsigned c = context();
+      const uint64_t regs[7] = {s_reg[TEX0_1 + c], s_reg[TEX1_1 + c], s_reg[CLAMP_1 + c], s_reg[MIPTBP1_1 + c],
+                                s_reg[MIPTBP2_1 + c], s_reg[TEXA], 0};
+      regsChanged = std::memcmp(regs, s_texRegs, sizeof regs) != 0;
+      if (regsChanged) std::memcpy(s_texRegs, regs, sizeof regs);
+    }
     bool stale = regsChanged || !s_state.tex.level[0] || s_texClutLoads != s_clutLoads;
     // Memory may have changed under the decoded levels: check their pages again (cheap when unchanged).
     if (!stale && s_texGeneration != memoryGeneration()) {
@@ -187,8 +191,7 @@ const DrawState& currentState(bool& changed) {
     }
     if (stale) {
       std::shared_ptr<const TexLevel> before = s_state.tex.level[0];
-      buildTexture(regs);
-      std::memcpy(s_texRegs, regs, sizeof regs);
+      buildTexture(s_texRegs);
       // New register values can change the function, filters or wrap of the same texels.
       changed = changed || regsChanged || before != s_state.tex.level[0] || s_state.tex.levels > 1;
     }
@@ -206,7 +209,6 @@ bool picturesOn() {
 }
 
 void draw(PrimKind kind, const Vertex* v) {
-  if (!picturesOn()) return;
   bool changed;
   const DrawState& st = currentState(changed);
   rasterAdd(kind, v, st, changed);
@@ -229,7 +231,8 @@ const QueueRule kQueueRules[8] = {
 void pushVertex(uint64_t xyz, bool withFog, bool kick) {
   const unsigned c = context();
   const uint64_t off = s_reg[XYOFFSET_1 + c];
-  Vertex v;
+  // Built in its place in the queue (the queue holds fewer than three vertices here).
+  Vertex& v = s_vq[s_vn++];
   v.x = int32_t(field(xyz, 0, 16)) - int32_t(field(off, 0, 16));
   v.y = int32_t(field(xyz, 16, 16)) - int32_t(field(off, 32, 16));
   v.z = withFog ? field(xyz, 32, 24) : uint32_t(xyz >> 32);
@@ -246,7 +249,6 @@ void pushVertex(uint64_t xyz, bool withFog, bool kick) {
   v.v = field(uv, 16, 14);
 
   // The queue advances the same way whether or not the vertex kicks a primitive.
-  s_vq[s_vn++] = v;
   const QueueRule& rule = kQueueRules[field(s_reg[PRIM], 0, 3)];
   if (s_vn < rule.vertices) return;
   if (kick && rule.vertices) draw(rule.kind, s_vq);

@@ -44,6 +44,7 @@ struct Transfer {
   uint64_t acc = 0;                // bits carried between calls
   uint32_t accBits = 0;
   PageSet pages;
+  PageSet changed;                 // pages whose bytes this write changed
   bool done() const { return cy >= h; }
   uint32_t address() const { return r.layout->address(r.bp, r.bw, (r.x + cx) & 2047, (r.y + cy) & 2047); }
   void advance() {
@@ -52,6 +53,17 @@ struct Transfer {
 };
 
 Transfer s_xfer;
+
+// Stores a unit and marks its page in `changed` when the stored bits differ from what memory held:
+// a page written again with the bytes it holds keeps its write count, and so do the levels decoded
+// from it.
+template <Unit U>
+inline void storeUnit(const Layout& l, uint8_t* m, uint32_t a, uint32_t v, PageSet& changed) {
+  const uint32_t before = readUnitAs<U>(m, a);
+  writeUnitAs<U>(m, a, v);
+  const uint32_t page = l.pageOf(a);
+  changed.bits[page / 64] |= uint64_t(readUnitAs<U>(m, a) != before) << (page % 64);
+}
 
 // Whole columns at a time. A column is 64 bytes of a block holding `rows` of its rows (32-bit and
 // 24-bit 8 x 2, 16-bit 16 x 2, 8-bit 16 x 4 pixels); its bytes are a fixed rearrangement of four
@@ -124,7 +136,8 @@ const ColumnShuffle* columnShuffle(const Layout& l) {
 // Writes the rectangle's `cs.rows` rows from row y (a column's first), `w` pixels of whole blocks from
 // its left edge, taking them from `data`, `rowBytes` a row.
 __attribute__((target("ssse3"))) void writeColumns(const ColumnShuffle& cs, const Layout& l, const Rect& r,
-                                                   uint32_t w, uint32_t y, const uint8_t* data, size_t rowBytes) {
+                                                   uint32_t w, uint32_t y, const uint8_t* data, size_t rowBytes,
+                                                   PageSet& changed) {
   uint8_t* m = vram();
   const Layout::Row row = l.row(r.bp, r.bw, y);
   const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / cs.rows, unitsPerColumn = 16u << l.unitShift;
@@ -138,14 +151,18 @@ __attribute__((target("ssse3"))) void writeColumns(const ColumnShuffle& cs, cons
     for (uint32_t i = 0; i < 4; ++i) in[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pieceAt[i]));
     const uint32_t a = l.address(row, r.x + x) & ~(unitsPerColumn - 1);
     __m128i* dst = reinterpret_cast<__m128i*>(m + size_t(a) * cs.storeBytes);
+    __m128i same = _mm_set1_epi8(-1);
     for (uint32_t lane = 0; lane < 4; ++lane) {
       const __m128i* k = mask + lane * 4;
       __m128i v = _mm_or_si128(_mm_shuffle_epi8(in[0], _mm_load_si128(k)), _mm_shuffle_epi8(in[1], _mm_load_si128(k + 1)));
       v = _mm_or_si128(v, _mm_or_si128(_mm_shuffle_epi8(in[2], _mm_load_si128(k + 2)),
                                        _mm_shuffle_epi8(in[3], _mm_load_si128(k + 3))));
-      if (cs.keeps) v = _mm_or_si128(v, _mm_and_si128(_mm_load_si128(dst + lane), _mm_load_si128(keep + lane)));
+      const __m128i old = _mm_load_si128(dst + lane);
+      if (cs.keeps) v = _mm_or_si128(v, _mm_and_si128(old, _mm_load_si128(keep + lane)));
+      same = _mm_and_si128(same, _mm_cmpeq_epi8(v, old));
       _mm_store_si128(dst + lane, v);
     }
+    if (_mm_movemask_epi8(same) != 0xFFFF) changed.set(l.pageOf(a));
   }
 }
 
@@ -190,7 +207,8 @@ const NibbleShuffle* nibbleShuffle(const Layout& l) {
 }
 
 __attribute__((target("ssse3"))) void writeColumns(const NibbleShuffle& ns, const Layout& l, const Rect& r,
-                                                   uint32_t w, uint32_t y, const uint8_t* data, size_t rowBytes) {
+                                                   uint32_t w, uint32_t y, const uint8_t* data, size_t rowBytes,
+                                                   PageSet& changed) {
   uint8_t* m = vram();
   const Layout::Row row = l.row(r.bp, r.bw, y);
   const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / ns.rows;
@@ -206,6 +224,7 @@ __attribute__((target("ssse3"))) void writeColumns(const NibbleShuffle& ns, cons
     }
     const uint32_t a = l.address(row, r.x + x) & ~127u;
     __m128i* dst = reinterpret_cast<__m128i*>(m + a / 2);
+    __m128i same = _mm_set1_epi8(-1);
     for (uint32_t lane = 0; lane < 4; ++lane) {
       __m128i nib[2];
       for (uint32_t h = 0; h < 2; ++h) {
@@ -215,8 +234,11 @@ __attribute__((target("ssse3"))) void writeColumns(const NibbleShuffle& ns, cons
         nib[h] = v;
       }
       // The high nibbles are below 16: shifting the 16-bit lanes carries nothing into the next byte.
-      _mm_store_si128(dst + lane, _mm_or_si128(nib[0], _mm_slli_epi16(nib[1], 4)));
+      const __m128i v = _mm_or_si128(nib[0], _mm_slli_epi16(nib[1], 4));
+      same = _mm_and_si128(same, _mm_cmpeq_epi8(v, _mm_load_si128(dst + lane)));
+      _mm_store_si128(dst + lane, v);
     }
+    if (_mm_movemask_epi8(same) != 0xFFFF) changed.set(l.pageOf(a));
   }
 }
 
@@ -233,7 +255,7 @@ size_t writeWholeColumns(Transfer& t, const Shuffle* cs, const uint8_t* data, si
   while (t.h - t.cy >= cs->rows && bytes - taken >= cs->rows * rowBytes) {
     const uint32_t y = (t.r.y + t.cy) & 2047;
     if (y % cs->rows != 0) break;
-    writeColumns(*cs, l, t.r, t.w, y, data + taken, rowBytes);
+    writeColumns(*cs, l, t.r, t.w, y, data + taken, rowBytes, t.changed);
     taken += cs->rows * rowBytes;
     t.cy += cs->rows;
   }
@@ -273,7 +295,8 @@ size_t writeWhole(Transfer& t, const uint8_t* data, size_t bytes) {
   if constexpr (U == Unit::Nibble || U == Unit::HiNibbleLo || U == Unit::HiNibbleHi) {
     const size_t pairs = std::min<size_t>((t.w - t.cx) / 2, bytes);
     n = uint32_t(pairs * 2);
-    forRowPixels(l, row, x0, n, [&](uint32_t k, uint32_t a) { writeUnitAs<U>(m, a, (data[k / 2] >> (k & 1) * 4) & 0xF); });
+    forRowPixels(l, row, x0, n,
+                 [&](uint32_t k, uint32_t a) { storeUnit<U>(l, m, a, (data[k / 2] >> (k & 1) * 4) & 0xF, t.changed); });
     taken = pairs;
   } else {
     constexpr uint32_t size = U == Unit::Word ? 4 : U == Unit::Word24 ? 3 : U == Unit::Half ? 2 : 1;
@@ -284,7 +307,7 @@ size_t writeWhole(Transfer& t, const uint8_t* data, size_t bytes) {
       if constexpr (size > 1) v |= uint32_t(p[1]) << 8;
       if constexpr (size > 2) v |= uint32_t(p[2]) << 16;
       if constexpr (size > 3) v |= uint32_t(p[3]) << 24;
-      writeUnitAs<U>(m, a, v);
+      storeUnit<U>(l, m, a, v, t.changed);
     });
     taken = size_t(n) * size;
   }
@@ -319,7 +342,7 @@ void writePixels(Transfer& t, const uint8_t* data, size_t bytes) {
     t.accBits += 8;
     while (t.accBits >= bits && !t.done()) {
       const Layout::Row row = l.row(t.r.bp, t.r.bw, (t.r.y + t.cy) & 2047);
-      writeUnitAs<U>(m, l.address(row, (t.r.x + t.cx) & 2047), uint32_t(t.acc & mask));
+      storeUnit<U>(l, m, l.address(row, (t.r.x + t.cx) & 2047), uint32_t(t.acc & mask), t.changed);
       t.acc >>= bits;
       t.accBits -= bits;
       t.advance();
@@ -342,17 +365,21 @@ void copyLocal(const Rect& src, const Rect& dst, uint32_t w, uint32_t h, uint32_
   rectPages(pages, dst, w, h);
   rasterFlushIfWrites(pages);
   bool rightToLeft = dir == 2 || dir == 3, bottomUp = dir == 1 || dir == 3;
-  for (uint32_t j = 0; j < h; ++j) {
-    uint32_t y = bottomUp ? h - 1 - j : j;
-    for (uint32_t i = 0; i < w; ++i) {
-      uint32_t x = rightToLeft ? w - 1 - i : i;
-      uint32_t v = readUnit(*src.layout, src.layout->address(src.bp, src.bw, (src.x + x) & 2047, (src.y + y) & 2047));
-      writeUnit(*dst.layout, dst.layout->address(dst.bp, dst.bw, (dst.x + x) & 2047, (dst.y + y) & 2047), v);
+  PageSet changed;
+  uint8_t* m = vram();
+  withUnit(dst.layout->unit, [&](auto u) {
+    for (uint32_t j = 0; j < h; ++j) {
+      uint32_t y = bottomUp ? h - 1 - j : j;
+      for (uint32_t i = 0; i < w; ++i) {
+        uint32_t x = rightToLeft ? w - 1 - i : i;
+        uint32_t v = readUnit(*src.layout, src.layout->address(src.bp, src.bw, (src.x + x) & 2047, (src.y + y) & 2047));
+        storeUnit<decltype(u)::value>(*dst.layout, m,
+                                      dst.layout->address(dst.bp, dst.bw, (dst.x + x) & 2047, (dst.y + y) & 2047), v,
+                                      changed);
+      }
     }
-  }
-  PageSet written;
-  rectPages(written, dst, w, h);
-  notePagesWritten(written);
+  });
+  if (changed.any()) notePagesWritten(changed);
 }
 
 }  // namespace
@@ -403,8 +430,9 @@ void transferWrite(const uint8_t* data, size_t bytes) {
     return;
   }
   rasterFlushIfWrites(t.pages);
+  t.changed.clear();
   withUnit(t.r.layout->unit, [&](auto u) { writePixels<decltype(u)::value>(t, data, bytes); });
-  notePagesWritten(t.pages);
+  if (t.changed.any()) notePagesWritten(t.changed);
   if (t.done()) displayTransferDone(t.pages);
 }
 
