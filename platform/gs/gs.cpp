@@ -155,8 +155,9 @@ StateInputs stateInputs() {
 StateInputs s_builtFrom{};
 bool s_built = false;   // s_state holds what s_builtFrom gives
 
-// The state for the primitive being kicked; `changed` tells whether it differs from the last one.
-const DrawState& currentState(bool& changed) {
+// The state for the primitive being kicked after a register write, a memory write or a CLUT load:
+// `changed` tells whether it differs from the last one.
+[[gnu::noinline]] const DrawState& updatedState(bool& changed) {
   changed = false;
   // Without a register written since the last primitive, the texture registers are those last seen.
   const bool written = s_stateDirty;
@@ -201,14 +202,28 @@ const DrawState& currentState(bool& changed) {
   return s_state;
 }
 
-// Whether the GS draws: the setting itself, looked up once (the settings never move), so that the
-// vertex path reads a flag instead of calling into the settings for every vertex and kick.
-bool picturesOn() {
-  static const bool& on = host::settings().pictures;
-  return on;
+// The same for every primitive: most find nothing written since the one before, and their texture's
+// memory and CLUT as they were (checked again in full when any of that moved).
+const DrawState& currentState(bool& changed) {
+  const bool textureSame = !s_state.tme || (s_state.tex.level[0] && s_texClutLoads == s_clutLoads &&
+                                            s_texGeneration == memoryGeneration() &&
+                                            s_texUnwrittenAt == rasterPagesVersion());
+  if (s_stateDirty || !s_stateSent || !textureSame) return updatedState(changed);
+  changed = false;
+  return s_state;
 }
 
-void draw(PrimKind kind, const Vertex* v) {
+// Whether the GS draws: the setting itself, found on first use (the settings never move, and are
+// read only once the program runs), so that the vertex path reads a flag instead of calling into the
+// settings or taking a guarded static's lock check for every vertex.
+const bool* s_pictures = nullptr;
+inline bool picturesOn() {
+  if (!s_pictures) [[unlikely]] s_pictures = &host::settings().pictures;
+  return *s_pictures;
+}
+
+// Kept out of the vertex path, which then needs no stack frame for the queue's common steps.
+[[gnu::noinline]] void draw(PrimKind kind, const Vertex* v) {
   bool changed;
   const DrawState& st = currentState(changed);
   rasterAdd(kind, v, st, changed);
@@ -254,8 +269,9 @@ void pushVertex(uint64_t xyz, bool withFog, bool kick) {
   if (kick && rule.vertices) draw(rule.kind, s_vq);
   switch (rule.after) {
     case After::Restart: s_vn = 0; break;
-    case After::Slide:   // strips keep their last vertices
-      for (int i = 1; i < s_vn; ++i) s_vq[i - 1] = s_vq[i];
+    case After::Slide:   // strips keep their last vertices (a full queue: 2 or 3 of them)
+      s_vq[0] = s_vq[1];
+      if (s_vn == 3) s_vq[1] = s_vq[2];
       --s_vn;
       break;
     case After::Fan:     // fans keep their first vertex and their last one
