@@ -3,17 +3,22 @@
 // the rasteriser) is repeated over that scene. Reported in milliseconds a frame: the three calls,
 // and the drawing split by stage (scene traversal and packet building, vector-unit-0 skinning,
 // DMA, VIF1 and vector-unit-1 programs, GIF and GS set-up, GS fill). BM_AttractFrame is the whole
-// frame of the same run going on, so that the drawing's share of a frame can be read off.
+// frame of the same run going on, so that the drawing's share of a frame can be read off;
+// BM_AttractFrameStages is that frame again with the same split, for the scenes the match goes
+// through (the camera moves, the players come near it and go), not one scene drawn over again.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "bench/attract_run.h"
 #include "game/main/gameinit.h"
 #include "game/viewer/GameViewer.h"
+#include "libraries/graphics/TextureDecal.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/raster.h"
+#include "platform/host/frame_shares.h"
 #include "platform/host/settings.h"
 #include "platform/host/stage_clock.h"
 
@@ -25,6 +30,24 @@ constexpr uint64_t kSceneFrame = 1200;  // tip-off done, ten players on the cour
 // The match played to the scene, once a process.
 void startMatch() { StartSeededAttract(kSceneFrame); }
 
+// The rasteriser's batches a frame and why each was closed, the textures composed on the GS (each
+// person's jersey and skins, repainted into shared targets), and the stage clock's split.
+void drawingCounters(benchmark::State &state, const gs::RasterStats &before, uint64_t repaintsBefore,
+                     bool withScene) {
+  const gs::RasterStats after = gs::rasterStats();
+  const double frames = double(state.iterations());
+  state.counters["decal_repaints"] = double(IeTextureDecal::s_repaints - repaintsBefore) / frames;
+  state.counters["batches"] = double(after.batches - before.batches) / frames;
+  state.counters["tiled_batches"] = double(after.parallelBatches - before.parallelBatches) / frames;
+  state.counters["frame_breaks"] = double(after.frameBreaks - before.frameBreaks) / frames;
+  state.counters["full_breaks"] = double(after.fullBreaks - before.fullBreaks) / frames;
+  state.counters["flush_breaks"] = double(after.flushBreaks - before.flushBreaks) / frames;
+  state.counters["waits"] = double(after.waits - before.waits) / frames;
+  for (int s = withScene ? 0 : 1; s < int(host::Stage::Count); ++s)
+    state.counters[std::string(host::stageName(host::Stage(s))) + "_ms"] =
+        host::stageTimes().seconds[s] * 1e3 / frames;
+}
+
 void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
   startMatch();
   gs::setRasterThreads(rasterThreads);
@@ -32,6 +55,7 @@ void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
   double drawStatic = 0.0, update = 0.0, draw = 0.0;
   host::stageClockStart();
   const gs::RasterStats before = gs::rasterStats();
+  const uint64_t repaints = IeTextureDecal::s_repaints;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     g_gameViewer.DrawStatic();
@@ -46,21 +70,11 @@ void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
     draw += std::chrono::duration<double>(t3 - t2).count();
   }
   host::stageClockStop();
-  const gs::RasterStats after = gs::rasterStats();
+  drawingCounters(state, before, repaints, true);
   const double frames = double(state.iterations());
-  // The rasteriser's batches a frame and why each was closed.
-  state.counters["batches"] = double(after.batches - before.batches) / frames;
-  state.counters["tiled_batches"] = double(after.parallelBatches - before.parallelBatches) / frames;
-  state.counters["frame_breaks"] = double(after.frameBreaks - before.frameBreaks) / frames;
-  state.counters["full_breaks"] = double(after.fullBreaks - before.fullBreaks) / frames;
-  state.counters["flush_breaks"] = double(after.flushBreaks - before.flushBreaks) / frames;
-  state.counters["waits"] = double(after.waits - before.waits) / frames;
   state.counters["DrawStatic_ms"] = drawStatic * 1e3 / frames;
   state.counters["Update_ms"] = update * 1e3 / frames;
   state.counters["Draw_ms"] = draw * 1e3 / frames;
-  for (int s = 0; s < int(host::Stage::Count); ++s)
-    state.counters[std::string(host::stageName(host::Stage(s))) + "_ms"] =
-        host::stageTimes().seconds[s] * 1e3 / frames;
   gs::setRasterThreads(0);
 }
 
@@ -73,8 +87,31 @@ void BM_AttractFrame(benchmark::State &state) {
   for (auto _ : state) RunFrame();
 }
 
+// The loop's frame with the drawing split as above and each subsystem's share (the 3-D scene, the
+// 2-D layer, the match, the display's start and end of frame). The stage clock's "scene" stage would
+// hold the match and everything else outside the graphics path here, so it is left out: the 3-D
+// scene's own traversal is scene3d_ms less its graphics stages.
+void BM_AttractFrameStages(benchmark::State &state) {
+  startMatch();
+  host::stageClockStart();
+  host::frameSharesStart();
+  const gs::RasterStats before = gs::rasterStats();
+  const uint64_t repaints = IeTextureDecal::s_repaints;
+  for (auto _ : state) RunFrame();
+  host::frameSharesStop();
+  host::stageClockStop();
+  drawingCounters(state, before, repaints, false);
+  const double frames = double(state.iterations());
+  const std::pair<const char *, host::Share> shares[] = {{"scene3d_ms", host::Share::Scene3D},
+                                                         {"layer2d_ms", host::Share::Overlay2D},
+                                                         {"display_ms", host::Share::Display},
+                                                         {"game_ms", host::Share::Game}};
+  for (const auto &[name, share] : shares) state.counters[name] = host::frameShareSeconds(share) * 1e3 / frames;
+}
+
 BENCHMARK(BM_GameViewerFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 BENCHMARK(BM_GameViewerFrameOneRasterThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 BENCHMARK(BM_AttractFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+BENCHMARK(BM_AttractFrameStages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 }  // namespace

@@ -214,6 +214,10 @@ inline __m128i ftoi4X(__m128 v) { return ftoiX(v, 16.0f); }
 alignas(16) float s_win[kMemQwc + 3][4];
 alignas(16) float s_q[kMemQwc + 3];
 bool s_out[kMemQwc + 3];
+// The window x and y again, by coordinate (two spare places in front, so that a vertex's two
+// predecessors can be read for the first ones too), and the vertices culled by the winding test.
+alignas(16) float s_wx[kMemQwc + 8], s_wy[kMemQwc + 8];
+alignas(16) uint8_t s_culled[kMemQwc + 4];
 
 // A matrix's elements, each in all four lanes.
 struct M4s {
@@ -246,6 +250,8 @@ inline void windowPositions4(const float *in, uint32_t i, const M4s &ls, const M
   _mm_store_ps(s_q + i, q);
   __m128 x = _mm_mul_ps(column(p, ls, 0), q), y = _mm_mul_ps(column(p, ls, 1), q);
   __m128 z = _mm_mul_ps(column(p, ls, 2), q), w = _mm_mul_ps(sw, q);
+  _mm_storeu_ps(s_wx + 2 + i, x);
+  _mm_storeu_ps(s_wy + 2 + i, y);
   _MM_TRANSPOSE4_PS(x, y, z, w);
   _mm_store_ps(s_win[i], x);
   _mm_store_ps(s_win[i + 1], y);
@@ -283,6 +289,25 @@ void windowPositions(const ee::Qword *in, uint32_t n, const M4x &LS, const M4x &
   }
 }
 
+// The winding test of the triangle each vertex completes (the two vertices before it, or for a fan
+// its first vertex and the one before), four vertices at a time with the same operations, in the
+// same order, as one at a time; the first two vertices complete none.
+void cullFlags(uint32_t n, bool fan, const float facing[2]) {
+  const __m128 f = _mm_setr_ps(facing[0], facing[1], facing[0], facing[1]), zero = _mm_setzero_ps();
+  const float *wx = s_wx + 2, *wy = s_wy + 2;
+  for (uint32_t i = 0; i < n; i += 4) {
+    const __m128 x = _mm_loadu_ps(wx + i), y = _mm_loadu_ps(wy + i);
+    const __m128 ax = fan ? _mm_set1_ps(wx[0]) : _mm_loadu_ps(wx + i - 2);
+    const __m128 ay = fan ? _mm_set1_ps(wy[0]) : _mm_loadu_ps(wy + i - 2);
+    const __m128 bx = _mm_loadu_ps(wx + i - 1), by = _mm_loadu_ps(wy + i - 1);
+    const __m128 cz = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(bx, ax), _mm_sub_ps(y, ay)),
+                                 _mm_mul_ps(_mm_sub_ps(by, ay), _mm_sub_ps(x, ax)));
+    const int bits = _mm_movemask_ps(_mm_cmplt_ps(_mm_mul_ps(f, cz), zero));
+    for (uint32_t t = 0; t < 4; ++t) s_culled[i + t] = (bits >> t) & 1;
+  }
+  s_culled[0] = s_culled[1] = 0;
+}
+
 // The per-vertex work shared by the textured and untextured pipelines; writes one copy of the
 // output at out (relative to top) through the matrices at ls/lc.
 template <bool Clip, bool Persp, bool UvOffset>
@@ -305,6 +330,7 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
   ee::Qword *o = &vu.at(top + out + 1);
   const uint32_t skip = nreg - (textured ? 1u : 0u) - (withColour ? 1u : 0u) - 1u;
   windowPositions<Clip>(&vu.at(top + 1), n, LS, LC);
+  if (cull) cullFlags(n, fan, facing);
   for (uint32_t i = 0; i < n; ++i) {
     const float *w = s_win[i];
     const float q = s_q[i];
@@ -316,11 +342,7 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
       if (i == 1) adc |= s_out[0];
       if (i >= 2) adc |= s_out[fan ? 0 : i - 2] | s_out[i - 1];
     }
-    if (cull && i >= 2) {
-      const float *wa = s_win[fan ? 0 : i - 2], *wb = s_win[i - 1];
-      const float cz = (wb[0] - wa[0]) * (w[1] - wa[1]) - (wb[1] - wa[1]) * (w[0] - wa[0]);
-      adc |= facing[i & 1] * cz < 0.0f;
-    }
+    if (cull) adc |= s_culled[i];
     if (textured) {
       const float *uv = reinterpret_cast<const float *>(uvIn + i);
       float su = uv[0], tv = uv[1];
@@ -350,37 +372,42 @@ void batchColors(Vu &vu, const Pipeline &pl, const Batch &b, uint32_t *colors) {
       for (uint32_t i = 0; i < n; ++i) _mm_store_si128(out + i, ftoiX(_mm_load_ps(vu.floats(top + 1 + n + i)), 1.0f));
       break;
     case Input::DynLit: {
-      const __m128 ambient = _mm_load_ps(vu.vf[kAmbient]);
-      const __m128 lightCol[3] = {_mm_load_ps(vu.vf[kLightCol]), _mm_load_ps(vu.vf[kLightCol + 1]),
-                                  _mm_load_ps(vu.vf[kLightCol + 2])};
-      __m128 dir[3][3];
+      // Four vertices at a time, one in each lane, each colour channel in a register. A light the
+      // vertex faces away from (dot not above 0, or NaN) adds +0 instead of nothing: the sum is the
+      // same except that -0 turns to +0, and both convert to the same integer.
+      __m128 ambient[3], lightCol[3][3], dir[3][3];
+      for (int c = 0; c < 3; ++c) ambient[c] = _mm_set1_ps(vu.vf[kAmbient][c]);
       for (int l = 0; l < 3; ++l)
-        for (int e = 0; e < 3; ++e) dir[l][e] = _mm_set1_ps(vu.vf[kLightDir + l][e]);
-      const uint32_t alpha = ftoi0(vu.vf[kAmbient][3]);
+        for (int e = 0; e < 3; ++e) {
+          dir[l][e] = _mm_set1_ps(vu.vf[kLightDir + l][e]);
+          lightCol[l][e] = _mm_set1_ps(vu.vf[kLightCol + l][e]);
+        }
+      const __m128i alpha = _mm_set1_epi32(int32_t(ftoi0(vu.vf[kAmbient][3])));
+      const __m128 zero = _mm_setzero_ps(), top255 = _mm_set1_ps(255.0f);
       const ee::Qword *normals = &vu.at(top + 1 + n);  // a batch that fits does not wrap
       alignas(16) float last[4][4] = {};                // the last normals, zeros past the end
       for (uint32_t i = 0; i < n; i += 4) {
-        // The three dot products of four normals at once, one normal in each lane (the same sums
-        // in the same order as one at a time).
         const float *nrm = reinterpret_cast<const float *>(normals + i);
         if (i + 4 > n) nrm = static_cast<const float *>(std::memcpy(last, nrm, 16 * (n - i)));
         __m128 x = _mm_load_ps(nrm), y = _mm_load_ps(nrm + 4), z = _mm_load_ps(nrm + 8), w = _mm_load_ps(nrm + 12);
         _MM_TRANSPOSE4_PS(x, y, z, w);
-        alignas(16) float dots[3][4];
-        for (int l = 0; l < 3; ++l)
-          _mm_store_ps(dots[l], _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, dir[l][0]), _mm_mul_ps(y, dir[l][1])),
-                                           _mm_mul_ps(z, dir[l][2])));
-        for (uint32_t t = 0; t < 4 && i + t < n; ++t) {
-          __m128 rgb = ambient;
-          for (int l = 0; l < 3; ++l) {
-            const float dot = dots[l][t];
-            if (dot > 0.0f) rgb = _mm_add_ps(rgb, _mm_mul_ps(_mm_set1_ps(dot), lightCol[l]));
-          }
-          // Saturated: the GS keeps only the low byte of each word. (min takes 255 for NaN, as the
-          // comparison below 255 does.)
-          _mm_store_si128(out + i + t, ftoiX(_mm_min_ps(rgb, _mm_set1_ps(255.0f)), 1.0f));
-          colors[4 * (i + t) + 3] = alpha;
+        __m128 rgb[3] = {ambient[0], ambient[1], ambient[2]};
+        for (int l = 0; l < 3; ++l) {
+          const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, dir[l][0]), _mm_mul_ps(y, dir[l][1])),
+                                        _mm_mul_ps(z, dir[l][2]));
+          const __m128 lit = _mm_cmpgt_ps(dot, zero);
+          for (int c = 0; c < 3; ++c) rgb[c] = _mm_add_ps(rgb[c], _mm_and_ps(lit, _mm_mul_ps(dot, lightCol[l][c])));
         }
+        // Saturated: the GS keeps only the low byte of each word. (min takes 255 for NaN, as the
+        // comparison below 255 does; what is left converts as ftoi would, the values far below 0
+        // to the same 0x80000000.)
+        __m128 r = _mm_castsi128_ps(_mm_cvttps_epi32(_mm_min_ps(rgb[0], top255)));
+        __m128 g = _mm_castsi128_ps(_mm_cvttps_epi32(_mm_min_ps(rgb[1], top255)));
+        __m128 bl = _mm_castsi128_ps(_mm_cvttps_epi32(_mm_min_ps(rgb[2], top255)));
+        __m128 a = _mm_castsi128_ps(alpha);
+        _MM_TRANSPOSE4_PS(r, g, bl, a);
+        const __m128 v[4] = {r, g, bl, a};
+        for (uint32_t t = 0; t < 4 && i + t < n; ++t) _mm_store_si128(out + i + t, _mm_castps_si128(v[t]));
       }
       break;
     }
@@ -436,7 +463,7 @@ void cardBatch(Vu &vu) {
   const Batch b = readBatch(vu);
   const uint32_t c = b.n, top = b.top, out = top + vu1::kCardOutput;
   if (!fits(b, 1 + 4 * c + (c + 3) / 4, vu1::kCardOutput, 1 + 14 * c, kMemQwc)) return;
-  const M4x LS = loadRegX(vu, kLS), LC = loadRegX(vu, kLC);
+  const M4s ls = splat(loadRegX(vu, kLS)), lc = splat(loadRegX(vu, kLC));
   const float *st0 = vu.floats(14), *st2 = vu.floats(15);
   const float alpha = st2[3];
   vu.at(out) = vu.at(top);
@@ -446,23 +473,41 @@ void cardBatch(Vu &vu) {
     const uint32_t index = vu.at(top + 1 + 4 * c + k / 4).w[k & 3] & 0xFF;
     vu.at(o + 1) = ee::Qword{{vu.at(16 + index).w[0], vu.at(16 + index).w[1], 0, 0}};
     o += 2;
-    bool anyOut = false;
-    const float corner[4][2] = {{st0[0], st0[1]}, {0.0f, 0.0f}, {st2[0], st2[1]}, {0.0f, 1.0f}};
+    // The four corners at once, one in each lane: the same products, sums and divides as one
+    // corner at a time through the matrices' rows.
+    alignas(16) float p[4][4];
+    for (int v = 0; v < 4; ++v) {
+      std::memcpy(p[v], vu.floats(top + 1 + 2 * k + uint32_t(v / 2)), sizeof p[v]);
+      p[v][3] = 1.0f;
+      if (v & 1) p[v][1] += 8.0f;
+    }
+    __m128 px = _mm_load_ps(p[0]), py = _mm_load_ps(p[1]), pz = _mm_load_ps(p[2]), pw = _mm_load_ps(p[3]);
+    _MM_TRANSPOSE4_PS(px, py, pz, pw);
+    const __m128 pc[4] = {px, py, pz, pw};
+    const __m128 sw = column(pc, ls, 3);
+    const __m128 q = _mm_div_ps(_mm_set1_ps(1.0f), sw);
+    const __m128 abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 cw = _mm_and_ps(column(pc, lc, 3), abs);
+    const __m128 outside = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_and_ps(column(pc, lc, 0), abs), cw),
+                                               _mm_cmpgt_ps(_mm_and_ps(column(pc, lc, 1), abs), cw)),
+                                     _mm_cmpgt_ps(_mm_and_ps(column(pc, lc, 2), abs), cw));
+    const bool anyOut = _mm_movemask_ps(outside) != 0;
+    // Texture coordinates by corner: (s0, t0), (0, 0), (s2, t2), (0, 1), each times q.
+    __m128 su = _mm_mul_ps(_mm_setr_ps(st0[0], 0.0f, st2[0], 0.0f), q);
+    __m128 tv = _mm_mul_ps(_mm_setr_ps(st0[1], 0.0f, st2[1], 1.0f), q);
+    __m128 sq = q, s0 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(su, tv, sq, s0);
+    const __m128 st[4] = {su, tv, sq, s0};
+    __m128 x = _mm_mul_ps(column(pc, ls, 0), q), y = _mm_mul_ps(column(pc, ls, 1), q);
+    __m128 z = _mm_mul_ps(column(pc, ls, 2), q), w = _mm_mul_ps(sw, q);
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    const __m128 win[4] = {x, y, z, w};
     for (int v = 0; v < 4; ++v) {
       const uint32_t base = 2 * k + uint32_t(v / 2);
-      float p[4];
-      std::memcpy(p, vu.floats(top + 1 + base), sizeof p);
-      p[3] = 1.0f;
-      if (v & 1) p[1] += 8.0f;
-      const __m128 pv = _mm_loadu_ps(p);
-      const __m128 s = transformX(pv, LS);
-      anyOut = anyOut || outsideClipX(transformX(pv, LC));
-      const float q = 1.0f / _mm_cvtss_f32(_mm_shuffle_ps(s, s, 0xFF));
-      float *st = vu.floats(o);
-      st[0] = corner[v][0] * q, st[1] = corner[v][1] * q, st[2] = q, st[3] = 0.0f;
+      _mm_store_ps(vu.floats(o), st[v]);
       const float *col = vu.floats(top + 1 + 2 * c + base);
       vu.at(o + 1) = ee::Qword{{ftoi0(col[0]), ftoi0(col[1]), ftoi0(col[2]), ftoi0(alpha)}};
-      const __m128i xyz = ftoi4X(_mm_mul_ps(s, _mm_set1_ps(q)));
+      const __m128i xyz = ftoi4X(win[v]);
       _mm_store_si128(reinterpret_cast<__m128i *>(vu.at(o + 2).w), _mm_insert_epi16(_mm_insert_epi16(xyz, 0, 6), 0, 7));
       o += 3;
     }

@@ -388,16 +388,21 @@ void Vif::unpack(const uint32_t *data) {
     (*kUnpack[cmd & 0xF])[m_r.mode](j);
     return;
   }
+  // A cycle's four 2-bit fields, one to a byte, then one to a lane: the selections are four compares.
+  const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_r.row));
   for (uint32_t c = 0; c < 4; ++c) {
-    j.allData[c] = true;
-    for (uint32_t e = 0; e < 4; ++e) {
-      const uint32_t m = masked ? (m_r.mask >> ((c * 4 + e) * 2)) & 3 : 0;
-      j.mask[c][e] = uint8_t(m);
-      j.allData[c] &= m == 0;
-      j.take[c][e] = m == 0 ? ~0u : 0;
-      j.keep[c][e] = m == 3 ? ~0u : 0;
-      j.fixed[c][e] = m == 1 ? m_r.row[e] : m == 2 ? m_r.col[c] : 0;
-    }
+    uint32_t f = (m_r.mask >> (8 * c)) & 0xFF;
+    f = (f | f << 12) & 0x000F000Fu;
+    f = (f | f << 6) & 0x03030303u;
+    std::memcpy(j.mask[c], &f, 4);
+    j.allData[c] = f == 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(f)), zero), zero);
+    const __m128i fromRow = _mm_and_si128(_mm_cmpeq_epi32(m, _mm_set1_epi32(1)), row);
+    const __m128i fromCol = _mm_and_si128(_mm_cmpeq_epi32(m, _mm_set1_epi32(2)), _mm_set1_epi32(int32_t(m_r.col[c])));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(j.take[c]), _mm_cmpeq_epi32(m, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(j.keep[c]), _mm_cmpeq_epi32(m, _mm_set1_epi32(3)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(j.fixed[c]), _mm_or_si128(fromRow, fromCol));
   }
   (*kUnpack[cmd & 0xF])[m_r.mode](j);
 }

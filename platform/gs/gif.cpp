@@ -15,10 +15,18 @@ namespace {
 // Where one path stands inside its current packet.
 using PackedLoops = void (*)(const ee::Qword* data, uint32_t loops);
 
+// What a tag's FLG, NREG and REGS fields decode to. Packets repeat one layout (strip after strip), so
+// a path decodes it again only when it changes.
+struct TagLayout {
+  uint32_t flgNreg = ~0u;       // the tag's bits 58-63 ...
+  uint64_t regs = 0;            // ... and 64-127 that this was decoded from
+  uint8_t desc[16] = {};        // the register descriptors
+  PackedLoops loops = nullptr;  // a PACKED tag of a common register sequence: its whole loops at once
+};
+
 struct PathState {
   GifTag tag{};
-  uint8_t desc[16] = {};   // the tag's register descriptors
-  PackedLoops loops = nullptr;   // a PACKED tag of a common register sequence: its whole loops at once
+  TagLayout layout;
   bool inTag = false;      // a tag's data is being consumed
   bool inPacket = false;   // a tag without EOP has finished; the packet goes on with the next tag
   uint32_t loopsLeft = 0;
@@ -104,7 +112,7 @@ void packedWrite(uint32_t desc, const ee::Qword& q) {
 // The same for the descriptors of the common vertex sequences, straight to their registers (no
 // observer is set when these run).
 template <uint32_t D>
-void packedFast(const ee::Qword& q) {
+[[gnu::always_inline]] inline void packedFast(const ee::Qword& q) {
   const uint32_t* w = q.w;
   if constexpr (D == GIF_REG_RGBAQ) {
     writeRgbaq(packedRgbaq(w));
@@ -162,8 +170,13 @@ bool beginTag(PathState& p, const ee::Qword& q) {
   p.loopsLeft = p.tag.nloop;
   p.regIndex = 0;
   p.wordsLeft = uint64_t(p.tag.nloop) * p.tag.nreg;
-  for (uint32_t r = 0; r < p.tag.nreg; ++r) p.desc[r] = uint8_t(p.tag.regs >> (4 * r) & 0xF);
-  p.loops = p.tag.flg == GIF_PACKED ? packedLoopsFor(p.tag) : nullptr;
+  TagLayout& l = p.layout;
+  if (q.w[1] >> 26 != l.flgNreg || p.tag.regs != l.regs) {
+    for (uint32_t r = 0; r < p.tag.nreg; ++r) l.desc[r] = uint8_t(p.tag.regs >> (4 * r) & 0xF);
+    l.loops = p.tag.flg == GIF_PACKED ? packedLoopsFor(p.tag) : nullptr;
+    l.flgNreg = q.w[1] >> 26;
+    l.regs = p.tag.regs;
+  }
   if (p.tag.pre && p.tag.flg != GIF_IMAGE && p.tag.flg != 3) gsWrite(PRIM, p.tag.prim);
   p.inTag = p.tag.nloop != 0;
   return p.inTag;
@@ -193,16 +206,16 @@ uint32_t feed(PathState& p, const ee::Qword* data, uint32_t qwc, bool stopAtPack
     }
     switch (p.tag.flg) {
       case GIF_PACKED:
-        if (p.loops && p.regIndex == 0 && !s_observer) {
+        if (p.layout.loops && p.regIndex == 0 && !s_observer) {
           const uint32_t loops = std::min(p.loopsLeft, (qwc - i) / p.tag.nreg);
           if (loops) {
-            p.loops(data + i, loops);
+            p.layout.loops(data + i, loops);
             i += loops * p.tag.nreg;
             p.loopsLeft -= loops;
             break;
           }
         }
-        packedWrite(p.desc[p.regIndex], data[i++]);
+        packedWrite(p.layout.desc[p.regIndex], data[i++]);
         if (++p.regIndex == p.tag.nreg) {
           p.regIndex = 0;
           --p.loopsLeft;
@@ -211,7 +224,7 @@ uint32_t feed(PathState& p, const ee::Qword* data, uint32_t qwc, bool stopAtPack
       case GIF_REGLIST: {
         const ee::Qword& q = data[i++];
         for (int half = 0; half < 2 && p.wordsLeft; ++half) {
-          const uint32_t desc = p.desc[p.regIndex];
+          const uint32_t desc = p.layout.desc[p.regIndex];
           // A+D and NOP have no register of their own in this mode.
           if (desc != GIF_REG_AD && desc != GIF_REG_NOP) gsWrite(uint8_t(desc), half ? hi64(q) : lo64(q));
           p.regIndex = (p.regIndex + 1) % p.tag.nreg;
@@ -269,7 +282,9 @@ uint32_t gifKick(const ee::Qword* vu1Mem, uint32_t memQwc, uint32_t addr) {
   if (!vu1Mem || memQwc == 0) return 0;
   host::StageScope stage(host::Stage::GifSetup);
   PathState& p = s_path[1];
+  const TagLayout layout = p.layout;
   p = PathState{};   // a kick always starts a packet
+  p.layout = layout;
   addr %= memQwc;
   uint32_t total = 0;
   bool ended = false;

@@ -2,8 +2,11 @@
 #include "platform/gs/gs.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
+
+#include <emmintrin.h>
 
 #include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
@@ -155,8 +158,9 @@ StateInputs stateInputs() {
 StateInputs s_builtFrom{};
 bool s_built = false;   // s_state holds what s_builtFrom gives
 
-// The state for the primitive being kicked; `changed` tells whether it differs from the last one.
-const DrawState& currentState(bool& changed) {
+// The state for the primitive being kicked after a register write, a memory write or a CLUT load:
+// `changed` tells whether it differs from the last one.
+[[gnu::noinline]] const DrawState& updatedState(bool& changed) {
   changed = false;
   // Without a register written since the last primitive, the texture registers are those last seen.
   const bool written = s_stateDirty;
@@ -171,10 +175,14 @@ const DrawState& currentState(bool& changed) {
     }
   }
   if (s_state.tme) {
-    const unsigned c = context();
-    const uint64_t regs[7] = {s_reg[TEX0_1 + c], s_reg[TEX1_1 + c], s_reg[CLAMP_1 + c], s_reg[MIPTBP1_1 + c],
-                              s_reg[MIPTBP2_1 + c], s_reg[TEXA], 0};
-    const bool regsChanged = written && std::memcmp(regs, s_texRegs, sizeof regs) != 0;
+    bool regsChanged = false;
+    if (written) {
+      const unsigned c = context();
+      const uint64_t regs[7] = {s_reg[TEX0_1 + c], s_reg[TEX1_1 + c], s_reg[CLAMP_1 + c], s_reg[MIPTBP1_1 + c],
+                                s_reg[MIPTBP2_1 + c], s_reg[TEXA], 0};
+      regsChanged = std::memcmp(regs, s_texRegs, sizeof regs) != 0;
+      if (regsChanged) std::memcpy(s_texRegs, regs, sizeof regs);
+    }
     bool stale = regsChanged || !s_state.tex.level[0] || s_texClutLoads != s_clutLoads;
     // Memory may have changed under the decoded levels: check their pages again (cheap when unchanged).
     if (!stale && s_texGeneration != memoryGeneration()) {
@@ -187,8 +195,7 @@ const DrawState& currentState(bool& changed) {
     }
     if (stale) {
       std::shared_ptr<const TexLevel> before = s_state.tex.level[0];
-      buildTexture(regs);
-      std::memcpy(s_texRegs, regs, sizeof regs);
+      buildTexture(s_texRegs);
       // New register values can change the function, filters or wrap of the same texels.
       changed = changed || regsChanged || before != s_state.tex.level[0] || s_state.tex.levels > 1;
     }
@@ -198,15 +205,28 @@ const DrawState& currentState(bool& changed) {
   return s_state;
 }
 
-// Whether the GS draws: the setting itself, looked up once (the settings never move), so that the
-// vertex path reads a flag instead of calling into the settings for every vertex and kick.
-bool picturesOn() {
-  static const bool& on = host::settings().pictures;
-  return on;
+// The same for every primitive: most find nothing written since the one before, and their texture's
+// memory and CLUT as they were (checked again in full when any of that moved).
+const DrawState& currentState(bool& changed) {
+  const bool textureSame = !s_state.tme || (s_state.tex.level[0] && s_texClutLoads == s_clutLoads &&
+                                            s_texGeneration == memoryGeneration() &&
+                                            s_texUnwrittenAt == rasterPagesVersion());
+  if (s_stateDirty || !s_stateSent || !textureSame) return updatedState(changed);
+  changed = false;
+  return s_state;
 }
 
-void draw(PrimKind kind, const Vertex* v) {
-  if (!picturesOn()) return;
+// Whether the GS draws: the setting itself, found on first use (the settings never move, and are
+// read only once the program runs), so that the vertex path reads a flag instead of calling into the
+// settings or taking a guarded static's lock check for every vertex.
+const bool* s_pictures = nullptr;
+inline bool picturesOn() {
+  if (!s_pictures) [[unlikely]] s_pictures = &host::settings().pictures;
+  return *s_pictures;
+}
+
+// Kept out of the vertex path, which then needs no stack frame for the queue's common steps.
+[[gnu::noinline]] void draw(PrimKind kind, const Vertex* v) {
   bool changed;
   const DrawState& st = currentState(changed);
   rasterAdd(kind, v, st, changed);
@@ -226,34 +246,40 @@ const QueueRule kQueueRules[8] = {
     {2, PrimKind::Sprite, After::Restart},   {0, PrimKind::Point, After::Restart},
 };
 
+// A vertex's words in their order, four at a time: x y z f, r g b a, s t q u, then v.
+static_assert(offsetof(Vertex, x) == 0 && offsetof(Vertex, f) == 12 && offsetof(Vertex, r) == 16 &&
+              offsetof(Vertex, a) == 28 && offsetof(Vertex, s) == 32 && offsetof(Vertex, t) == 36 &&
+              offsetof(Vertex, q) == 40 && offsetof(Vertex, u) == 44 && offsetof(Vertex, v) == 48);
+void storeWords(Vertex& v, size_t offset, __m128i words) {
+  std::memcpy(reinterpret_cast<char*>(&v) + offset, &words, sizeof words);
+}
+
 void pushVertex(uint64_t xyz, bool withFog, bool kick) {
-  const unsigned c = context();
-  const uint64_t off = s_reg[XYOFFSET_1 + c];
-  Vertex v;
-  v.x = int32_t(field(xyz, 0, 16)) - int32_t(field(off, 0, 16));
-  v.y = int32_t(field(xyz, 16, 16)) - int32_t(field(off, 32, 16));
-  v.z = withFog ? field(xyz, 32, 24) : uint32_t(xyz >> 32);
-  v.f = withFog ? field(xyz, 56, 8) : field(s_reg[FOG], 56, 8);
+  const uint64_t off = s_reg[XYOFFSET_1 + context()];
   const uint64_t rgbaq = s_reg[RGBAQ], stv = s_reg[ST], uv = s_reg[UV];
-  v.r = field(rgbaq, 0, 8);
-  v.g = field(rgbaq, 8, 8);
-  v.b = field(rgbaq, 16, 8);
-  v.a = field(rgbaq, 24, 8);
-  v.q = asFloat(uint32_t(rgbaq >> 32));
-  v.s = asFloat(uint32_t(stv));
-  v.t = asFloat(uint32_t(stv >> 32));
-  v.u = field(uv, 0, 14);
+  // Built in its place in the queue (the queue holds fewer than three vertices here), with SSE2
+  // (every x86-64 processor has it): the 16-bit fields widen to words, as do RGBA's bytes.
+  Vertex& v = s_vq[s_vn++];
+  const __m128i zero = _mm_setzero_si128();
+  const uint32_t offsets = uint32_t(off & 0xFFFF) | (uint32_t(off >> 16) & 0xFFFF0000u);   // OFX, OFY
+  const __m128i xy = _mm_sub_epi32(_mm_unpacklo_epi16(_mm_cvtsi32_si128(int(uint32_t(xyz))), zero),
+                                   _mm_unpacklo_epi16(_mm_cvtsi32_si128(int(offsets)), zero));
+  const uint64_t zf = withFog ? (xyz >> 32 & 0xFFFFFF) | (xyz >> 56) << 32 : (xyz >> 32) | (s_reg[FOG] >> 56) << 32;
+  storeWords(v, 0, _mm_unpacklo_epi64(xy, _mm_cvtsi64_si128(int64_t(zf))));
+  storeWords(v, 16, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(uint32_t(rgbaq))), zero), zero));
+  storeWords(v, 32, _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(stv)),
+                                       _mm_cvtsi64_si128(int64_t(rgbaq >> 32 | (uv & 0x3FFF) << 32))));
   v.v = field(uv, 16, 14);
 
   // The queue advances the same way whether or not the vertex kicks a primitive.
-  s_vq[s_vn++] = v;
   const QueueRule& rule = kQueueRules[field(s_reg[PRIM], 0, 3)];
   if (s_vn < rule.vertices) return;
   if (kick && rule.vertices) draw(rule.kind, s_vq);
   switch (rule.after) {
     case After::Restart: s_vn = 0; break;
-    case After::Slide:   // strips keep their last vertices
-      for (int i = 1; i < s_vn; ++i) s_vq[i - 1] = s_vq[i];
+    case After::Slide:   // strips keep their last vertices (a full queue: 2 or 3 of them)
+      s_vq[0] = s_vq[1];
+      if (s_vn == 3) s_vq[1] = s_vq[2];
       --s_vn;
       break;
     case After::Fan:     // fans keep their first vertex and their last one

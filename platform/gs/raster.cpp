@@ -409,7 +409,15 @@ Batch& flying(unsigned k) { return s_batches[s_flight[k]]; }
 void drawTile(Work& w, const Batch& b, uint32_t tile) {
   int32_t tx = int32_t(tile % kTilesX), ty = int32_t(tile / kTilesX);
   int32_t rx0 = tx * kTileW, ry0 = ty * kTileH;
-  for (uint32_t i : b.bins[tile]) pipe().drawPrim(w, b.prims[i], rx0, ry0, rx0 + kTileW, ry0 + kTileH);
+  const HostVector<uint32_t>& bin = b.bins[tile];
+  const Prim* prims = b.prims.get();
+  for (size_t k = 0, n = bin.size(); k < n; ++k) {
+    if (k + 1 < n) {   // the next primitive's record, fetched while this one draws
+      const char* next = reinterpret_cast<const char*>(prims + bin[k + 1]);
+      for (size_t at = 0; at < sizeof(Prim); at += 64) __builtin_prefetch(next + at);
+    }
+    pipe().drawPrim(w, prims[bin[k]], rx0, ry0, rx0 + kTileW, ry0 + kTileH);
+  }
 }
 
 // How long a worker looks for a new batch before it sleeps.

@@ -41,6 +41,7 @@ using Stage = void (*)(Work&);
 // Where the pixels of a buffer lie (pages 64 pixels wide: frame and depth formats).
 struct BufAddr {
   uint32_t base = 0, pagesPerRow = 1, unitsPerPage = 0, mask = 0, pageShiftY = 5, rowMask = 31;
+  uint32_t byteShift = 2;   // log2 bytes per unit
   const uint32_t* table = nullptr;
   const uint32_t* columns = nullptr;   // columnOffsets of the layout (2048 + 8 entries), when it has them
 };

@@ -36,18 +36,35 @@ bool clut16(uint32_t cpsm) { return cpsm == PSMCT16 || cpsm == PSMCT16S; }
 // CSM1 keeps a 256-entry CLUT in memory with index bits 3 and 4 exchanged.
 uint32_t csm1Position(uint32_t i) { return (i & ~0x18u) | ((i & 8) << 1) | ((i & 16) >> 1); }
 
+// TEXA's alpha rules for 16-bit and 24-bit colours, read once for a whole level.
+struct AlphaRules {
+  uint32_t ta0, ta1, aem;   // alphas already in the high byte
+  explicit AlphaRules(uint64_t texa)
+      : ta0(field(texa, 0, 8) << 24), ta1(field(texa, 32, 8) << 24), aem(field(texa, 15, 1)) {}
+  uint32_t half(uint32_t c) const {
+    const uint32_t rgb = (c & 0x1F) << 3 | (c & 0x3E0) << 6 | (c & 0x7C00) << 9;
+    const uint32_t a = (c & 0x8000) ? ta1 : (aem && (c & 0x7FFF) == 0) ? 0 : ta0;
+    return rgb | a;
+  }
+  uint32_t rgb24(uint32_t c) const {
+    c &= 0xFFFFFF;
+    return c | ((aem && c == 0) ? 0 : ta0);
+  }
+};
+
 // The 256 resolved colours that indices of `psm` select under `tex0`'s CLUT fields.
+// (16 entries from CSA's slot: 16-bit entries in any of the 32 slots, 32-bit ones in the first 16 of
+// each half.)
 void resolvePalette(uint32_t (&pal)[256], uint32_t psm, uint64_t tex0, uint64_t texa) {
-  uint32_t cpsm = field(tex0, 51, 4), csa = field(tex0, 56, 5);
-  uint32_t count = is8Bit(psm) ? 256 : 16;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (clut16(cpsm)) {
-      uint32_t idx = is8Bit(psm) ? i : (csa * 16 + i) & 511;
-      pal[i] = expand16(s_clut.half[idx], texa);
-    } else {
-      uint32_t idx = is8Bit(psm) ? i : ((csa & 15) * 16 + i) & 255;
-      pal[i] = uint32_t(s_clut.half[idx]) | uint32_t(s_clut.half[256 + idx]) << 16;
-    }
+  const uint32_t cpsm = field(tex0, 51, 4), csa = field(tex0, 56, 5);
+  const uint32_t count = is8Bit(psm) ? 256 : 16;
+  if (clut16(cpsm)) {
+    const AlphaRules rules(texa);
+    const uint16_t* entries = s_clut.half + (count == 256 ? 0 : csa * 16);
+    for (uint32_t i = 0; i < count; ++i) pal[i] = rules.half(entries[i]);
+  } else {
+    const uint16_t* low = s_clut.half + (count == 256 ? 0 : (csa & 15) * 16);
+    for (uint32_t i = 0; i < count; ++i) pal[i] = uint32_t(low[i]) | uint32_t(low[256 + i]) << 16;
   }
   for (uint32_t i = count; i < 256; ++i) pal[i] = 0;
 }
@@ -159,22 +176,6 @@ void evictContent() {
     s_contentLru.pop_back();
   }
 }
-
-// TEXA's alpha rules for 16-bit and 24-bit colours, read once for a whole level.
-struct AlphaRules {
-  uint32_t ta0, ta1, aem;   // alphas already in the high byte
-  explicit AlphaRules(uint64_t texa)
-      : ta0(field(texa, 0, 8) << 24), ta1(field(texa, 32, 8) << 24), aem(field(texa, 15, 1)) {}
-  uint32_t half(uint32_t c) const {
-    const uint32_t rgb = (c & 0x1F) << 3 | (c & 0x3E0) << 6 | (c & 0x7C00) << 9;
-    const uint32_t a = (c & 0x8000) ? ta1 : (aem && (c & 0x7FFF) == 0) ? 0 : ta0;
-    return rgb | a;
-  }
-  uint32_t rgb24(uint32_t c) const {
-    c &= 0xFFFFFF;
-    return c | ((aem && c == 0) ? 0 : ta0);
-  }
-};
 
 // Block sizes in pixels: one block size for each kind of unit.
 template <Unit U>

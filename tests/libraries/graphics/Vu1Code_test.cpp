@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 #include "libraries/graphics/CardSet.h"
@@ -179,6 +181,53 @@ TEST_F(Vu1Fixture, DynLitColours) {
     EXPECT_EQ((v[0].rgbaq >> 24) & 0xFF, 128u);
     ee::eeFree(lights);
   }
+}
+
+// Each vertex is lit by its own normal, whatever its place in the batch (the colours of several
+// vertices are worked out together): normals facing the light, away from it, half way and NaN.
+TEST_F(Vu1Fixture, DynLitColoursFollowEachVertexsNormal) {
+  auto *lights = static_cast<qwordU *>(ee::eeMemalign(64, 8 * sizeof(qwordU)));
+  std::memset(lights, 0, 8 * sizeof(qwordU));
+  const auto set = [&](int q, int k, float v) { std::memcpy(&lights[q].w[k], &v, 4); };
+  set(1, 0, 1.0f);  // the light shines down
+  for (int k = 0; k < 3; ++k) set(4, k, 0.5f), set(7, k, 0.25f);
+  set(7, 3, 128.0f);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    Vec3 normal;
+    uint32_t expectR;
+  } cases[] = {
+      {{0, 1, 0}, 191},      // facing: 63.75 + 127.5
+      {{0, -1, 0}, 63},      // away: the ambient alone
+      {{0, 0.5f, 0}, 127},   // half: 63.75 + 63.75
+      {{1, 0, 0}, 63},       // edge on: a zero dot adds nothing
+      {{0, nan, 0}, 63},     // NaN: not facing
+      {{0, 1, 0}, 191},      // the second group of four, and its last, short one
+      {{0, -1, 0}, 63},
+  };
+  const int n = int(std::size(cases));
+  IeVifVertexPacket vp(1, n, 0x13, true);
+  vp.beginPrimitive(kTexGouraud | kStrip, n);
+  const Vec2 uv{0, 0};
+  for (int i = 0; i < n; ++i) {
+    const Vec3 p{float(i / 2) * 10.0f, float(i & 1) * 10.0f, 0};
+    vp.addVertex(&p, &cases[i].normal, &uv);
+  }
+  vp.endPrimitive();
+  vp.closePacket();
+  IeDynLitObjPacket obj(vp.cachedAddress());
+  obj.setLights(lights);
+  obj.setColors({1, 1, 1}, {1, 1, 1}, 255.0f);
+  obj.selectPipeline(0, true, false);
+  run(screenOf(), clipOf(), obj.q, obj.kQwc);
+  const auto v = vertices();
+  ASSERT_EQ(v.size(), size_t(n));
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(v[size_t(i)].rgbaq & 0xFF, cases[i].expectR) << "vertex " << i;
+    EXPECT_EQ((v[size_t(i)].rgbaq >> 8) & 0xFF, cases[i].expectR) << "vertex " << i;
+    EXPECT_EQ((v[size_t(i)].rgbaq >> 24) & 0xFF, 128u) << "vertex " << i;
+  }
+  ee::eeFree(lights);
 }
 
 // Thin-line fog: the pair's window separation sets F; any clipped vertex drops the pair.

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/gs/texture.h"
+#include "platform/gs/transfer.h"
 #include "tests/platform/gs/gs_fixture.h"
 
 namespace {
@@ -357,6 +358,101 @@ TEST_F(TextureLevel, SixteenAndTwentyFourBitTexelsTakeTexaAlpha) {
     gs::notePagesWritten(pages);
     const auto level = gs::textureLevel(tbp, 1, c.psm, w, h, gs::makeTex0(tbp, 1, c.psm, 5, 4, 1, 0), c.texa);
     expectLevelHoldsMemory(*level, l, tbp, 1, w, h, c.texa);
+  }
+}
+
+// Every page's write count, and the count of all writes.
+struct Generations {
+  uint64_t page[gs::kPages];
+  uint64_t memory;
+  Generations() {
+    for (uint32_t p = 0; p < gs::kPages; ++p) page[p] = gs::pageGeneration(p);
+    memory = gs::memoryGeneration();
+  }
+};
+
+// Host data into a rectangle: through the GIF in one packet, or straight to the transfer `chunk`
+// bytes at a time.
+void sendRect(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+              const std::vector<uint8_t>& data, size_t chunk) {
+  if (!chunk) return upload(bp, bw, psm, x, y, w, h, data.data(), data.size());
+  gs::transferStart(0, gs::makeBitbltbuf(0, 0, 0, bp, bw, psm), gs::makeTrxpos(0, 0, x, y), gs::makeTrxreg(w, h));
+  for (size_t i = 0; i < data.size(); i += chunk) gs::transferWrite(data.data() + i, std::min(chunk, data.size() - i));
+}
+
+// An upload of the bytes memory already holds leaves every page's write count alone, so the levels
+// read from them are found again as they are; one pixel different, anywhere in the rectangle, raises
+// the count of that pixel's page and the level then holds the new pixel. Uploads a column at a
+// time, a pixel at a time and split across writes.
+TEST_F(TextureLevel, UploadsOfTheBytesMemoryHoldsKeepItsLevels) {
+  const uint32_t formats[] = {gs::PSMCT32, gs::PSMCT24, gs::PSMCT16, gs::PSMT8,
+                              gs::PSMT4,   gs::PSMT8H,  gs::PSMT4HH, gs::PSMZ32};
+  struct Place {
+    uint32_t x, y, w, h;
+    size_t chunk;
+    const char* what;
+  };
+  const Place places[] = {{0, 0, 64, 64, 0, "whole blocks"},
+                          {3, 5, 45, 27, 0, "pixel by pixel"},
+                          {0, 0, 64, 64, 7, "whole blocks, 7 bytes a write"},
+                          {32, 16, 32, 48, 5, "pixel by pixel, 5 bytes a write"}};
+  const uint32_t tbp = 120 * 32, tbw = 1;
+  const uint64_t texa = 0x00000060'000080A0ull;
+  for (uint32_t psm : formats)
+    for (const Place& at : places) {
+      const gs::Layout& l = *gs::layoutFor(psm);
+      const uint64_t tex0 = gs::makeTex0(tbp, tbw, psm, 6, 6, 1, 0);
+      const uint32_t bits = uint32_t(gs::transferBytes(psm, 2, 1) * 4), n = at.w * at.h;
+      for (uint32_t changed : {0u, n / 2 + 3, n - 1}) {
+        SCOPED_TRACE(::testing::Message() << "psm " << psm << ", " << at.what << ", pixel " << changed);
+        std::vector<uint8_t> data =
+            download(tbp, tbw, psm, at.x, at.y, at.w, at.h, size_t(gs::transferBytes(psm, at.w, at.h)));
+        const auto first = gs::textureLevel(tbp, tbw, psm, 64, 64, tex0, texa);
+        const Generations before;
+        sendRect(tbp, tbw, psm, at.x, at.y, at.w, at.h, data, at.chunk);
+        const Generations same;
+        EXPECT_EQ(same.memory, before.memory);
+        for (uint32_t p = 0; p < gs::kPages; ++p) ASSERT_EQ(same.page[p], before.page[p]) << "page " << p;
+        EXPECT_EQ(gs::textureLevel(tbp, tbw, psm, 64, 64, tex0, texa), first);
+
+        data[size_t(changed) * bits / 8] ^= uint8_t(1u << (size_t(changed) * bits % 8));
+        sendRect(tbp, tbw, psm, at.x, at.y, at.w, at.h, data, at.chunk);
+        const uint32_t x = at.x + changed % at.w, y = at.y + changed / at.w;
+        const uint32_t page = l.pageOf(l.address(tbp, tbw, x, y));
+        EXPECT_GT(gs::pageGeneration(page), before.page[page]);
+        const auto again = gs::textureLevel(tbp, tbw, psm, 64, 64, tex0, texa);
+        EXPECT_NE(again, first);
+        expectLevelHoldsMemory(*again, l, tbp, tbw, 64, 64, texa);
+      }
+    }
+}
+
+// The same for local-to-local copies: one onto a copy of itself leaves the counts alone, one that
+// changes a pixel raises its page's.
+TEST_F(TextureLevel, LocalCopiesOfWhatTheDestinationHoldsKeepItsLevels) {
+  const uint32_t formats[] = {gs::PSMCT32, gs::PSMCT16, gs::PSMT8, gs::PSMT4};
+  const uint32_t src = 60 * 32, dst = 140 * 32;
+  for (uint32_t psm : formats) {
+    SCOPED_TRACE(::testing::Message() << "psm " << psm);
+    const gs::Layout& l = *gs::layoutFor(psm);
+    const uint64_t tex0 = gs::makeTex0(dst, 1, psm, 5, 5, 1, 0);
+    auto copy = [&] {
+      gs::transferStart(2, gs::makeBitbltbuf(src, 1, psm, dst, 1, psm), gs::makeTrxpos(0, 0, 0, 0),
+                        gs::makeTrxreg(32, 32));
+    };
+    copy();
+    const auto first = gs::textureLevel(dst, 1, psm, 32, 32, tex0, 0);
+    const Generations before;
+    copy();
+    EXPECT_EQ(gs::memoryGeneration(), before.memory);
+    EXPECT_EQ(gs::textureLevel(dst, 1, psm, 32, 32, tex0, 0), first);
+    const uint32_t a = l.address(src, 1, 17, 30);
+    gs::writeUnit(l, a, gs::readUnit(l, a) ^ 1);
+    copy();
+    EXPECT_GT(gs::pageGeneration(l.pageOf(l.address(dst, 1, 17, 30))), before.page[l.pageOf(l.address(dst, 1, 17, 30))]);
+    const auto again = gs::textureLevel(dst, 1, psm, 32, 32, tex0, 0);
+    EXPECT_NE(again, first);
+    expectLevelHoldsMemory(*again, l, dst, 1, 32, 32, 0);
   }
 }
 
