@@ -410,7 +410,7 @@ void drawTile(Work& w, const Batch& b, uint32_t tile) {
   int32_t tx = int32_t(tile % kTilesX), ty = int32_t(tile / kTilesX);
   int32_t rx0 = tx * kTileW, ry0 = ty * kTileH;
   const HostVector<uint32_t>& bin = b.bins[tile];
-  const Prim* prims = b.prims.get();
+  const Prim* prims = b.prims.data();
   for (size_t k = 0, n = bin.size(); k < n; ++k) {
     if (k + 1 < n) {   // the next primitive's record, fetched while this one draws
       const char* next = reinterpret_cast<const char*>(prims + bin[k + 1]);
