@@ -12,9 +12,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <deque>
+#include <new>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 #include <pthread.h>
 #include <vector>
@@ -282,8 +283,41 @@ int vertexCount(PrimKind kind) {
 // The batches' own lists are on the host's heap: a batch still drawing holds nothing of the console's.
 template <class T>
 using HostVector = std::vector<T, host::Allocator<T>>;
+// A list whose elements keep their addresses as it grows, and which keeps its storage when emptied:
+// a batch's states and programs come and go with every batch.
 template <class T>
-using HostDeque = std::deque<T, host::Allocator<T>>;
+class StableList {
+ public:
+  StableList() = default;
+  StableList(const StableList&) = delete;
+  StableList& operator=(const StableList&) = delete;
+  ~StableList() {
+    clear();
+    for (Slot* c : chunks_) host::Allocator<Slot>().deallocate(c, kChunk);
+  }
+  bool empty() const { return size_ == 0; }
+  T& back() { return at(size_ - 1); }
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    if (size_ == chunks_.size() * kChunk) chunks_.push_back(host::Allocator<Slot>().allocate(kChunk));
+    T* p = ::new (static_cast<void*>(chunks_[size_ / kChunk][size_ % kChunk].bytes)) T(std::forward<Args>(args)...);
+    ++size_;
+    return *p;
+  }
+  void clear() {
+    for (size_t i = 0; i < size_; ++i) at(i).~T();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr size_t kChunk = 16;
+  struct Slot {
+    alignas(T) unsigned char bytes[sizeof(T)];
+  };
+  T& at(size_t i) { return *std::launder(reinterpret_cast<T*>(chunks_[i / kChunk][i % kChunk].bytes)); }
+  HostVector<Slot*> chunks_;
+  size_t size_ = 0;
+};
 
 // Batches: one being filled, the others drawing or free.
 constexpr unsigned kBatches = 16;
@@ -314,8 +348,8 @@ constexpr uint32_t kClosed = 0;
 
 struct Batch {
   Job job;
-  HostDeque<DrawState> states;
-  HostDeque<Program> programs;
+  StableList<DrawState> states;
+  StableList<Program> programs;
   HostVector<Recorded> recorded;
   HostVector<Prim> prims = HostVector<Prim>(kBatchPrims);   // set up from `recorded`
   HostVector<uint8_t> drawn = HostVector<uint8_t>(kBatchPrims);   // prims[i] has pixels (bytes: set by several threads)
@@ -794,7 +828,7 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
   }
   Batch& b = current();
   if (b.states.empty() || stateChanged) {
-    b.states.push_back(state);
+    b.states.emplace_back(state);
     pipe().buildProgram(b.programs.emplace_back(), b.states.back());
   }
   b.key = key;
