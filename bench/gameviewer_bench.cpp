@@ -15,6 +15,7 @@
 #include "bench/attract_run.h"
 #include "game/main/gameinit.h"
 #include "game/viewer/GameViewer.h"
+#include "libraries/graphics/TextureDecal.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/raster.h"
 #include "platform/host/frame_shares.h"
@@ -29,10 +30,13 @@ constexpr uint64_t kSceneFrame = 1200;  // tip-off done, ten players on the cour
 // The match played to the scene, once a process.
 void startMatch() { StartSeededAttract(kSceneFrame); }
 
-// The rasteriser's batches a frame and why each was closed, and the stage clock's split.
-void drawingCounters(benchmark::State &state, const gs::RasterStats &before, bool withScene) {
+// The rasteriser's batches a frame and why each was closed, the textures composed on the GS (each
+// person's jersey and skins, repainted into shared targets), and the stage clock's split.
+void drawingCounters(benchmark::State &state, const gs::RasterStats &before, uint64_t repaintsBefore,
+                     bool withScene) {
   const gs::RasterStats after = gs::rasterStats();
   const double frames = double(state.iterations());
+  state.counters["decal_repaints"] = double(IeTextureDecal::s_repaints - repaintsBefore) / frames;
   state.counters["batches"] = double(after.batches - before.batches) / frames;
   state.counters["tiled_batches"] = double(after.parallelBatches - before.parallelBatches) / frames;
   state.counters["frame_breaks"] = double(after.frameBreaks - before.frameBreaks) / frames;
@@ -51,6 +55,7 @@ void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
   double drawStatic = 0.0, update = 0.0, draw = 0.0;
   host::stageClockStart();
   const gs::RasterStats before = gs::rasterStats();
+  const uint64_t repaints = IeTextureDecal::s_repaints;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     g_gameViewer.DrawStatic();
@@ -65,7 +70,7 @@ void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
     draw += std::chrono::duration<double>(t3 - t2).count();
   }
   host::stageClockStop();
-  drawingCounters(state, before, true);
+  drawingCounters(state, before, repaints, true);
   const double frames = double(state.iterations());
   state.counters["DrawStatic_ms"] = drawStatic * 1e3 / frames;
   state.counters["Update_ms"] = update * 1e3 / frames;
@@ -91,10 +96,11 @@ void BM_AttractFrameStages(benchmark::State &state) {
   host::stageClockStart();
   host::frameSharesStart();
   const gs::RasterStats before = gs::rasterStats();
+  const uint64_t repaints = IeTextureDecal::s_repaints;
   for (auto _ : state) RunFrame();
   host::frameSharesStop();
   host::stageClockStop();
-  drawingCounters(state, before, false);
+  drawingCounters(state, before, repaints, false);
   const double frames = double(state.iterations());
   const std::pair<const char *, host::Share> shares[] = {{"scene3d_ms", host::Share::Scene3D},
                                                          {"layer2d_ms", host::Share::Overlay2D},

@@ -10,6 +10,7 @@
 #include "platform/gs/display.h"
 #include "platform/gs/memory.h"
 #include "platform/gs/texture.h"
+#include "platform/gs/transfer.h"
 #include "tests/platform/gs/gs_fixture.h"
 
 namespace {
@@ -56,10 +57,18 @@ void reset() {
   std::memset(gs::vram(), 0, gs::kVramBytes);
 }
 
-// Runs `packet` once per iteration; `pixels` and `prims` per run give the rates.
-void run(benchmark::State& state, const std::vector<ee::Qword>& packet, double pixels, double prims) {
+// Runs `packet` once per iteration; `pixels` and `prims` per run give the rates. With `clearDepth`
+// the depth buffer is zeroed (untimed) before each run, so that every run's layers pass the depth
+// test as the first run's did.
+void run(benchmark::State& state, const std::vector<ee::Qword>& packet, double pixels, double prims,
+         bool clearDepth = false) {
   gs::setRasterThreads(unsigned(state.range(0)));
   for (auto _ : state) {
+    if (clearDepth) {
+      state.PauseTiming();
+      std::memset(gs::vram() + 140 * gs::kPageBytes, 0, kW * kH * 2);   // the PSMZ16 buffer at page 140
+      state.ResumeTiming();
+    }
     gs::gifTransfer(gs::GifPath::Path3, packet.data(), uint32_t(packet.size()));
     gs::finish();
   }
@@ -94,7 +103,7 @@ void BM_FillFlat(benchmark::State& state) {
 void BM_FillTexturedBilinearBlendedDepth(benchmark::State& state) {
   reset();
   uploadTexture();
-  run(state, screenTriangles(8, (1u << 3) | (1u << 4), true, true), 8.0 * kW * kH, 16);
+  run(state, screenTriangles(8, (1u << 3) | (1u << 4), true, true), 8.0 * kW * kH, 16, true);
 }
 
 void BM_FillSprite(benchmark::State& state) {
@@ -226,6 +235,44 @@ void BM_TextureDecode(benchmark::State& state) {
   gs::textureCacheClear();
 }
 BENCHMARK(BM_TextureDecode)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Textures streamed through a few places, as a frame of the match brings them: each iteration
+// uploads 16 textures of 32 x 32 32-bit and 16 of 64 x 64 8-bit, two to each of 8 places of each
+// format, each looked up after its upload, and the next iteration sends each to the next place. So
+// every lookup finds its place's level made stale by another texture: found again by its blocks'
+// bytes. Argument 1 gives each texture a place of its own, written again each time with the bytes it
+// holds.
+void BM_TexturesStreamed(benchmark::State& state) {
+  reset();
+  gs::textureCacheClear();
+  struct Format { uint32_t psm, tw, bytes; };
+  const Format formats[] = {{gs::PSMCT32, 5, 32 * 32 * 4}, {gs::PSMT8, 6, 64 * 64}};
+  std::vector<std::vector<uint8_t>> data;
+  std::mt19937 rng(5);
+  for (uint32_t i = 0; i < 32; ++i) {
+    data.emplace_back(formats[i / 16].bytes);
+    for (auto& b : data.back()) b = uint8_t(rng());
+  }
+  for (uint16_t& h : gs::clutBuffer().half) h = uint16_t(rng());
+  const bool same = state.range(0) != 0;
+  uint32_t frame = 0;
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < 32; ++i) {
+      const Format& f = formats[i / 16];
+      const uint32_t place = same ? i % 16 : (i % 16 + frame) % 8, tbp = (300 + (i / 16) * 16 + place) * 32;
+      const uint32_t side = 1u << f.tw;
+      gs::transferStart(0, gs::makeBitbltbuf(0, 0, 0, tbp, 1, f.psm), gs::makeTrxpos(0, 0, 0, 0),
+                        gs::makeTrxreg(side, side));
+      gs::transferWrite(data[i].data(), data[i].size());
+      benchmark::DoNotOptimize(
+          gs::textureLevel(tbp, 1, f.psm, side, side, gs::makeTex0(tbp, 1, f.psm, f.tw, f.tw, 1, 0), 0));
+    }
+    ++frame;
+  }
+  state.counters["textures/s"] = benchmark::Counter(32.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+  gs::textureCacheClear();
+}
+BENCHMARK(BM_TexturesStreamed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Composing the displayed picture of the game's display set-up: a 640 x 448 16-bit buffer shown through
 // both read circuits one line apart (the flicker filter), once per vertical blank with a window.

@@ -53,7 +53,9 @@ void IeTextureDecal::setActive(int slot) {
 void IeTextureDecal::draw(IeRenderVU *renderer) {
   if (!m_active || !m_bitmap) return;
   s_renderBitmap = m_bitmap;
-  if (cache()) m_active->draw(renderer);
+  if (!cache()) return;
+  ++s_repaints;
+  m_active->draw(renderer);
 }
 
 void IeTextureDecal::flush() {

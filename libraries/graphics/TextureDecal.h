@@ -4,6 +4,7 @@
 // target's set at any time, so the active stamp repaints whenever the texture finds it gone.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "libraries/graphics/Texture.h"
@@ -34,6 +35,8 @@ class IeTextureDecal : public IeTexture {
   // Gives the graphics memory of the last target drawn through a decal texture back.
   static void flush();
   static IeBitmap *s_renderBitmap;
+  // Repaints through any decal texture since the program started (the benchmarks count them a frame).
+  static inline uint64_t s_repaints = 0;
 
  private:
   std::vector<IeDecalStamp *> m_stamps;

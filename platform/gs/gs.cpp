@@ -2,8 +2,11 @@
 #include "platform/gs/gs.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
+
+#include <emmintrin.h>
 
 #include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
@@ -243,24 +246,29 @@ const QueueRule kQueueRules[8] = {
     {2, PrimKind::Sprite, After::Restart},   {0, PrimKind::Point, After::Restart},
 };
 
+// A vertex's words in their order, four at a time: x y z f, r g b a, s t q u, then v.
+static_assert(offsetof(Vertex, x) == 0 && offsetof(Vertex, f) == 12 && offsetof(Vertex, r) == 16 &&
+              offsetof(Vertex, a) == 28 && offsetof(Vertex, s) == 32 && offsetof(Vertex, t) == 36 &&
+              offsetof(Vertex, q) == 40 && offsetof(Vertex, u) == 44 && offsetof(Vertex, v) == 48);
+void storeWords(Vertex& v, size_t offset, __m128i words) {
+  std::memcpy(reinterpret_cast<char*>(&v) + offset, &words, sizeof words);
+}
+
 void pushVertex(uint64_t xyz, bool withFog, bool kick) {
-  const unsigned c = context();
-  const uint64_t off = s_reg[XYOFFSET_1 + c];
-  // Built in its place in the queue (the queue holds fewer than three vertices here).
-  Vertex& v = s_vq[s_vn++];
-  v.x = int32_t(field(xyz, 0, 16)) - int32_t(field(off, 0, 16));
-  v.y = int32_t(field(xyz, 16, 16)) - int32_t(field(off, 32, 16));
-  v.z = withFog ? field(xyz, 32, 24) : uint32_t(xyz >> 32);
-  v.f = withFog ? field(xyz, 56, 8) : field(s_reg[FOG], 56, 8);
+  const uint64_t off = s_reg[XYOFFSET_1 + context()];
   const uint64_t rgbaq = s_reg[RGBAQ], stv = s_reg[ST], uv = s_reg[UV];
-  v.r = field(rgbaq, 0, 8);
-  v.g = field(rgbaq, 8, 8);
-  v.b = field(rgbaq, 16, 8);
-  v.a = field(rgbaq, 24, 8);
-  v.q = asFloat(uint32_t(rgbaq >> 32));
-  v.s = asFloat(uint32_t(stv));
-  v.t = asFloat(uint32_t(stv >> 32));
-  v.u = field(uv, 0, 14);
+  // Built in its place in the queue (the queue holds fewer than three vertices here), with SSE2
+  // (every x86-64 processor has it): the 16-bit fields widen to words, as do RGBA's bytes.
+  Vertex& v = s_vq[s_vn++];
+  const __m128i zero = _mm_setzero_si128();
+  const uint32_t offsets = uint32_t(off & 0xFFFF) | (uint32_t(off >> 16) & 0xFFFF0000u);   // OFX, OFY
+  const __m128i xy = _mm_sub_epi32(_mm_unpacklo_epi16(_mm_cvtsi32_si128(int(uint32_t(xyz))), zero),
+                                   _mm_unpacklo_epi16(_mm_cvtsi32_si128(int(offsets)), zero));
+  const uint64_t zf = withFog ? (xyz >> 32 & 0xFFFFFF) | (xyz >> 56) << 32 : (xyz >> 32) | (s_reg[FOG] >> 56) << 32;
+  storeWords(v, 0, _mm_unpacklo_epi64(xy, _mm_cvtsi64_si128(int64_t(zf))));
+  storeWords(v, 16, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(uint32_t(rgbaq))), zero), zero));
+  storeWords(v, 32, _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(stv)),
+                                       _mm_cvtsi64_si128(int64_t(rgbaq >> 32 | (uv & 0x3FFF) << 32))));
   v.v = field(uv, 16, 14);
 
   // The queue advances the same way whether or not the vertex kicks a primitive.

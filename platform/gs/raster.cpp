@@ -237,10 +237,10 @@ bool setupPoint(Prim& p, const Vertex* v) {
 // ---- batch -----------------------------------------------------------------------------------
 //
 // The caller fills one batch while worker threads draw the ones before it. Batches drawing at the same
-// time touch none of each other's pages: a batch that shares a page with one in flight waits for it
-// before it starts. Whatever reads or writes memory from outside (texture decoding, CLUT loads,
-// transfers, scan-out) first waits for the batches that may write its pages, so the pixels are those
-// of drawing every primitive in turn.
+// time touch none of each other's pages: a batch that shares a page with one in flight is queued behind
+// it, and its tiles are drawn once the earlier batch is done. Whatever reads or writes memory from
+// outside (texture decoding, CLUT loads, transfers, scan-out) first waits for the batches that may
+// write its pages, so the pixels are those of drawing every primitive in turn.
 //
 // The caller only records each primitive: its vertices, its state and a rectangle holding every pixel
 // it may draw. The threads drawing a batch set its primitives up, a chunk each at a time; whoever
@@ -285,14 +285,29 @@ using HostVector = std::vector<T, host::Allocator<T>>;
 template <class T>
 using HostDeque = std::deque<T, host::Allocator<T>>;
 
+// Batches: one being filled, the others drawing or free.
+constexpr unsigned kBatches = 16;
+
 // How a batch in flight is shared out: the caller sets it up before it opens the batch.
+//
+// A batch may start while earlier batches that share pages with it are still drawing: its primitives
+// are set up and binned at once, but its tiles wait until those batches are done (`after`: the slot
+// and number of each), so the pixels are those of drawing the batches in turn. Whoever draws the last
+// tile of a batch marks it done and goes on to look for the batches that waited for it (and wakes the
+// sleeping workers for a tiled one).
 struct Job {
   uint32_t chunk = kSetupChunk, chunks = 0;
   bool tiled = false;
+  uint64_t number = 0;   // counts the batches started, from 1
+  unsigned after = 0;    // earlier batches this one's tiles wait for
+  unsigned afterSlot[kBatches - 1];
+  uint64_t afterNumber[kBatches - 1];
+  std::atomic<uint32_t> tilesDone{0};
+  std::atomic<uint64_t> doneNumber{0};   // the number of the last batch in this slot drawn to the end
   std::atomic<uint32_t> nextChunk{0}, chunksDone{0}, next{0};
   std::atomic<uint32_t> binned{0};
-  std::atomic<bool> chained{false};   // the sleeping workers have been woken for it
-  std::atomic<uint32_t> open{0};      // its generation while workers may join, else 0
+  std::atomic<bool> chained{false};   // the sleeping workers have been woken for its tiles
+  std::atomic<uint32_t> open{0};      // not kClosed while workers may join
   std::atomic<uint32_t> active{0};    // workers inside it; the caller sleeps on it
 };
 constexpr uint32_t kClosed = 0;
@@ -302,8 +317,8 @@ struct Batch {
   HostDeque<DrawState> states;
   HostDeque<Program> programs;
   HostVector<Recorded> recorded;
-  std::unique_ptr<Prim[]> prims = std::make_unique<Prim[]>(kBatchPrims);   // set up from `recorded`
-  std::unique_ptr<bool[]> drawn = std::make_unique<bool[]>(kBatchPrims);   // prims[i] has pixels
+  HostVector<Prim> prims = HostVector<Prim>(kBatchPrims);   // set up from `recorded`
+  HostVector<uint8_t> drawn = HostVector<uint8_t>(kBatchPrims);   // prims[i] has pixels (bytes: set by several threads)
   FrameKey key{};
   PageSet framePages, depthPages;
   bool depthWrites = false;   // some primitive writes depthPages (else they are only read)
@@ -380,12 +395,11 @@ bool addPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, int32_t x0, 
   return std::memcmp(before.bits, set.bits, sizeof set.bits) != 0;
 }
 
-// Batches: one being filled, the others drawing or free.
-constexpr unsigned kBatches = 4;
 Batch s_batches[kBatches];
 unsigned s_current = 0;              // the batch being filled
 unsigned s_flight[kBatches];         // the batches drawing, oldest first
 unsigned s_flying = 0;
+uint64_t s_started = 0;              // batches started on the workers
 RasterStats s_stats;
 uint64_t s_pagesVersion = 0;
 
@@ -396,7 +410,7 @@ void drawTile(Work& w, const Batch& b, uint32_t tile) {
   int32_t tx = int32_t(tile % kTilesX), ty = int32_t(tile / kTilesX);
   int32_t rx0 = tx * kTileW, ry0 = ty * kTileH;
   const HostVector<uint32_t>& bin = b.bins[tile];
-  const Prim* prims = b.prims.get();
+  const Prim* prims = b.prims.data();
   for (size_t k = 0, n = bin.size(); k < n; ++k) {
     if (k + 1 < n) {   // the next primitive's record, fetched while this one draws
       const char* next = reinterpret_cast<const char*>(prims + bin[k + 1]);
@@ -440,13 +454,13 @@ void waitWhileEquals(const std::atomic<uint32_t>& word, uint32_t value) {
 
 // Worker threads setting up and drawing the batches in flight; the caller helps with the one it waits
 // for. A small batch goes to one worker, set up in one piece, so that the caller goes on recording
-// meanwhile; the batches in flight touch none of each other's pages, so they may draw at once.
+// meanwhile; the batches drawing at once touch none of each other's pages.
 //
 // Waking a sleeping thread is a system call that costs the waker several microseconds, so for a small
 // batch the caller wakes nobody while a worker is looking for work, and at most one sleeper otherwise.
 // A tiled batch (a few a frame) wants every worker at once: the caller wakes all the sleepers, since
 // workers woken one from another would start a wake-up latency apart; should a worker join first, it
-// wakes them instead. The counts are sequentially consistent on both sides, so a
+// wakes them instead (and for a batch queued behind others, whoever finishes those). The counts are sequentially consistent on both sides, so a
 // batch is never left without a worker that sees it: a worker counts itself as looking or sleeping
 // before it reads `published_` the last time, and the caller publishes before it reads the counts.
 class Pool {
@@ -476,37 +490,42 @@ class Pool {
     j.chunksDone.store(0, std::memory_order_relaxed);
     j.binned.store(0, std::memory_order_relaxed);
     j.next.store(0, std::memory_order_relaxed);
+    j.tilesDone.store(0, std::memory_order_relaxed);
     j.tiled = !oneWorker;
     j.chained.store(false, std::memory_order_relaxed);
-    uint32_t g = published_.load(std::memory_order_relaxed) + 1;
-    if (g == kClosed) ++g;
-    j.open.store(g);
-    published_.store(g);
+    j.open.store(1);
+    published_.fetch_add(1);
     if (sleepers_.load() == 0) return;
+    // A batch whose earlier ones are still drawing is taken up by whoever finishes them: that thread
+    // looks at every open batch once it is done, and this one is open by then.
     if (!oneWorker) {
       // A tiled batch wants every worker at once: waking them one from another would put several
       // wake-up latencies before the last one starts.
-      j.chained.store(true, std::memory_order_relaxed);
-      published_.notify_all();
-    } else if (looking_.load() == 0) {
+      if (earlierDone(j) && !j.chained.exchange(true)) published_.notify_all();
+    } else if (looking_.load() == 0 && earlierDone(j)) {
       published_.notify_one();
     }
   }
   // Returns once the batch is drawn. (The caller has set up and binned it, or waited for that, and
   // taken the last tile once its own work returns; then no worker joins, and those inside finish.)
+  // The batches it waits for are drawn already.
   void wait(Batch& b) {
     Job& j = b.job;
-    work(b, true);
+    const bool drewLast = work(b, true, true);
     j.open.store(kClosed);
     if (!spinFor(kShortWait, [&] { return j.active.load() == 0; }))
       for (uint32_t n; (n = j.active.load()) != 0;) j.active.wait(n);
+    if (drewLast) kick();
   }
 
  private:
-  void work(Batch& b, bool waitForBinning) {
+  // Sets up, bins and draws what is left of the batch; tells whether this thread marked it done.
+  // (The caller's batch has nothing left to wait for: see finish.)
+  bool work(Batch& b, bool waitForBinning, bool caller = false) {
     static thread_local Work w;
     Job& j = b.job;
     const uint32_t count = uint32_t(b.recorded.size());
+    bool markedDone = false;
     for (;;) {
       const uint32_t c = j.nextChunk.fetch_add(1);
       if (c >= j.chunks) break;
@@ -514,25 +533,62 @@ class Pool {
       // (The count's read-modify-writes order every chunk's set-up before the binning.)
       if (j.chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == j.chunks) {
         b.bin();
-        j.binned.store(1, std::memory_order_release);
+        j.binned.store(1);
         j.binned.notify_all();
+        if (b.usedTiles.empty()) j.doneNumber.store(j.number), markedDone = true, wakeForTiles();
       }
     }
-    if (j.binned.load(std::memory_order_acquire) == 0) {
-      if (!waitForBinning) return;
+    if (j.binned.load() == 0) {
+      if (!waitForBinning) return markedDone;
       waitWhileEquals(j.binned, 0);
     }
+    if (!caller && !earlierDone(j)) return markedDone;
+    const uint32_t tiles = uint32_t(b.usedTiles.size());
     for (;;) {
       const uint32_t i = j.next.fetch_add(1);
-      if (i >= b.usedTiles.size()) break;
+      if (i >= tiles) break;
       drawTile(w, b, b.usedTiles[i]);
+      if (j.tilesDone.fetch_add(1) + 1 == tiles) j.doneNumber.store(j.number), markedDone = true;
     }
+    if (markedDone) wakeForTiles();
+    return markedDone;
   }
-  // Whether the batch has work that a worker may take now: a chunk to set up, or tiles once binned.
+  // Whether the batches the job's tiles wait for are drawn.
+  static bool earlierDone(const Job& j) {
+    for (unsigned d = 0; d < j.after; ++d)
+      if (s_batches[j.afterSlot[d]].job.doneNumber.load() < j.afterNumber[d]) return false;
+    return true;
+  }
+  // Whether the batch has work that a worker may take now: a chunk to set up, or tiles once binned
+  // and once the batches before it are done.
   static bool hasWork(const Batch& b) {
     const Job& j = b.job;
     if (j.nextChunk.load(std::memory_order_relaxed) < j.chunks) return true;
-    return j.binned.load(std::memory_order_acquire) != 0 && j.next.load(std::memory_order_relaxed) < b.usedTiles.size();
+    return j.binned.load() != 0 && j.next.load(std::memory_order_relaxed) < b.usedTiles.size() && earlierDone(j);
+  }
+  // After a batch is done: a tiled batch that waited for it wants every worker for its tiles.
+  // (Another batch is read as join does: counted in, so that the caller does not start it again meanwhile.)
+  void wakeForTiles() {
+    for (Batch& b : s_batches) {
+      Job& j = b.job;
+      if (j.open.load(std::memory_order_relaxed) == kClosed || j.chained.load(std::memory_order_relaxed)) continue;
+      j.active.fetch_add(1);
+      const bool wake = j.open.load() != kClosed && j.tiled && j.after && earlierDone(j) && !j.chained.exchange(true);
+      if (j.active.fetch_sub(1) == 1) j.active.notify_one();
+      if (!wake) continue;
+      published_.fetch_add(1);   // for the workers looking for work
+      if (sleepers_.load() != 0) published_.notify_all();
+    }
+  }
+  // After this thread drew the last tile of a batch outside the workers' loop: a small batch waiting
+  // for it may have tiles to draw now, which a worker looking for a new batch would not notice.
+  void kick() {
+    bool any = false;
+    for (const Batch& b : s_batches)
+      if (b.job.open.load() != kClosed && b.job.after && !b.job.tiled && hasWork(b)) any = true;
+    if (!any) return;
+    published_.fetch_add(1);
+    if (sleepers_.load() != 0 && looking_.load() == 0) published_.notify_one();
   }
   // Helps with the batch if it is open and has work; tells whether it did.
   bool join(Batch& b) {
@@ -542,7 +598,8 @@ class Pool {
     // From here the caller waits for this worker before it empties the batch or starts it again.
     const bool helps = j.open.load() != kClosed && hasWork(b);
     if (helps) {
-      if (j.tiled && sleepers_.load() != 0 && !j.chained.exchange(true)) published_.notify_all();
+      if (j.tiled && sleepers_.load() != 0 && !j.chained.load() && earlierDone(j) && !j.chained.exchange(true))
+        published_.notify_all();
       // Tiles come soon after the last chunk of a tiled batch; a small one is left to its own worker.
       work(b, j.tiled);
     }
@@ -592,7 +649,7 @@ class Pool {
   HostVector<pthread_t> threads_;
   unsigned wanted_ = 0;
   uint32_t startGeneration_ = 0;
-  std::atomic<uint32_t> published_{0};  // the generation of the latest batch; workers sleep on it
+  std::atomic<uint32_t> published_{0};  // raised for every batch opened; workers sleep on it
   std::atomic<uint32_t> looking_{0}, sleepers_{0};
   std::atomic<bool> quit_{false};
 };
@@ -614,8 +671,20 @@ unsigned effectiveThreads() {
 // Batches smaller than this are drawn by one thread (same tiles, same result).
 uint64_t s_parallelArea = 32 * 1024;
 
-// Waits for the k-th batch in flight and empties it.
+bool apart(const Batch& a, const Batch& b);
+
+// Waits for the k-th batch in flight and empties it, after the earlier ones it shares pages with
+// (those its tiles wait for, or they are drawn already).
 void finish(unsigned k) {
+  for (unsigned e = 0; e < k;)
+    if (apart(flying(e), flying(k))) {
+      ++e;
+    } else {
+      const unsigned slot = s_flight[k];
+      finish(e);   // and any before it that it waits for: k moves down
+      k = unsigned(std::find(s_flight, s_flight + s_flying, slot) - s_flight);
+      e = 0;
+    }
   ++s_stats.waits;
   host::StageScope stage(host::Stage::GsFill);
   Batch& b = flying(k);
@@ -632,7 +701,7 @@ void waitInFlight() {
 // Waits for the batches in flight that write any of `pages`.
 void waitForWriters(const PageSet& pages) {
   for (unsigned k = 0; k < s_flying;)
-    if (flying(k).writes(pages)) finish(k);
+    if (flying(k).writes(pages)) finish(k), k = 0;   // (which may finish some before it)
     else ++k;
 }
 
@@ -685,12 +754,15 @@ void submit() {
   host::StageScope stage(host::Stage::GsFill);
   const unsigned threads = effectiveThreads();
   const bool here = threads <= 1 || b.framePages.intersects(b.depthPages);
+  const bool small = b.area < s_parallelArea;
+  Job& j = b.job;
+  j.after = 0;
   if (here || pool().size() != threads - 1) {
     waitInFlight();
   } else {
-    for (unsigned k = 0; k < s_flying;)
-      if (!apart(b, flying(k))) finish(k);
-      else ++k;
+    // The batch goes in after the ones it shares pages with.
+    for (unsigned k = 0; k < s_flying; ++k)
+      if (!apart(b, flying(k))) j.afterSlot[j.after] = s_flight[k], j.afterNumber[j.after++] = flying(k).job.number;
   }
   noteStarted(b);
   if (here) {
@@ -698,7 +770,8 @@ void submit() {
     return;
   }
   pool().resize(threads - 1);
-  const bool small = b.area < s_parallelArea;
+  j.number = ++s_started;
+  if (j.after) ++s_stats.queued;
   pool().start(b, small);
   if (!small) ++s_stats.parallelBatches;
   s_flight[s_flying++] = s_current;

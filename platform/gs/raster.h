@@ -95,6 +95,7 @@ struct RasterStats {
   // or something outside was about to read or write pages it draws (or asked for everything drawn).
   uint64_t frameBreaks = 0, fullBreaks = 0, flushBreaks = 0;
   uint64_t waits = 0;   // times the caller waited for a batch in flight
+  uint64_t queued = 0;  // batches started behind ones still drawing that share pages with them
 };
 const RasterStats& rasterStats();
 

@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <nmmintrin.h>
+#endif
 
 #include "platform/gs/memory.h"
 #include "platform/gs/raster.h"
@@ -36,18 +39,35 @@ bool clut16(uint32_t cpsm) { return cpsm == PSMCT16 || cpsm == PSMCT16S; }
 // CSM1 keeps a 256-entry CLUT in memory with index bits 3 and 4 exchanged.
 uint32_t csm1Position(uint32_t i) { return (i & ~0x18u) | ((i & 8) << 1) | ((i & 16) >> 1); }
 
+// TEXA's alpha rules for 16-bit and 24-bit colours, read once for a whole level.
+struct AlphaRules {
+  uint32_t ta0, ta1, aem;   // alphas already in the high byte
+  explicit AlphaRules(uint64_t texa)
+      : ta0(field(texa, 0, 8) << 24), ta1(field(texa, 32, 8) << 24), aem(field(texa, 15, 1)) {}
+  uint32_t half(uint32_t c) const {
+    const uint32_t rgb = (c & 0x1F) << 3 | (c & 0x3E0) << 6 | (c & 0x7C00) << 9;
+    const uint32_t a = (c & 0x8000) ? ta1 : (aem && (c & 0x7FFF) == 0) ? 0 : ta0;
+    return rgb | a;
+  }
+  uint32_t rgb24(uint32_t c) const {
+    c &= 0xFFFFFF;
+    return c | ((aem && c == 0) ? 0 : ta0);
+  }
+};
+
 // The 256 resolved colours that indices of `psm` select under `tex0`'s CLUT fields.
+// (16 entries from CSA's slot: 16-bit entries in any of the 32 slots, 32-bit ones in the first 16 of
+// each half.)
 void resolvePalette(uint32_t (&pal)[256], uint32_t psm, uint64_t tex0, uint64_t texa) {
-  uint32_t cpsm = field(tex0, 51, 4), csa = field(tex0, 56, 5);
-  uint32_t count = is8Bit(psm) ? 256 : 16;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (clut16(cpsm)) {
-      uint32_t idx = is8Bit(psm) ? i : (csa * 16 + i) & 511;
-      pal[i] = expand16(s_clut.half[idx], texa);
-    } else {
-      uint32_t idx = is8Bit(psm) ? i : ((csa & 15) * 16 + i) & 255;
-      pal[i] = uint32_t(s_clut.half[idx]) | uint32_t(s_clut.half[256 + idx]) << 16;
-    }
+  const uint32_t cpsm = field(tex0, 51, 4), csa = field(tex0, 56, 5);
+  const uint32_t count = is8Bit(psm) ? 256 : 16;
+  if (clut16(cpsm)) {
+    const AlphaRules rules(texa);
+    const uint16_t* entries = s_clut.half + (count == 256 ? 0 : csa * 16);
+    for (uint32_t i = 0; i < count; ++i) pal[i] = rules.half(entries[i]);
+  } else {
+    const uint16_t* low = s_clut.half + (count == 256 ? 0 : (csa & 15) * 16);
+    for (uint32_t i = 0; i < count; ++i) pal[i] = uint32_t(low[i]) | uint32_t(low[256 + i]) << 16;
   }
   for (uint32_t i = count; i < 256; ++i) pal[i] = 0;
 }
@@ -125,8 +145,37 @@ void levelBlocks(V& out, const Layout& l, uint32_t tbp, uint32_t tbw, uint32_t w
   }
 }
 
+#if defined(__x86_64__)
+// The same with the CPU's CRC32C instruction, four streams at once: a quarter of the work a byte.
+// (A hash only finds a level's entry: its blocks' bytes are compared before it is used.)
+__attribute__((target("sse4.2"))) uint64_t hashBlocksCrc(const uint32_t* blocks, size_t n) {
+  uint64_t h0 = 0x9E3779B9u, h1 = 0x85EBCA6Bu, h2 = 0xC2B2AE35u, h3 = 0x27D4EB2Fu;
+  const uint8_t* const m = vram();
+  auto word = [](const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  for (size_t b = 0; b < n; ++b) {
+    const uint8_t* p = m + size_t(blocks[b]) * kBlockBytes;
+#pragma GCC unroll 8
+    for (uint32_t i = 0; i < kBlockBytes; i += 32) {
+      h0 = _mm_crc32_u64(h0, word(p + i));
+      h1 = _mm_crc32_u64(h1, word(p + i + 8));
+      h2 = _mm_crc32_u64(h2, word(p + i + 16));
+      h3 = _mm_crc32_u64(h3, word(p + i + 24));
+    }
+  }
+  return ((h0 | h1 << 32) ^ (h2 | h3 << 32) * 0x9E3779B97F4A7C15ull) + n;
+}
+#endif
+
 template <class V>
 uint64_t hashBlocks(const V& blocks) {
+#if defined(__x86_64__)
+  static const bool crc = __builtin_cpu_supports("sse4.2");
+  if (crc) return hashBlocksCrc(blocks.data(), blocks.size());
+#endif
   constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
   uint64_t h[4] = {k1, k2, k1 ^ k2, k1 + k2};
   for (uint32_t b : blocks) {
@@ -159,22 +208,6 @@ void evictContent() {
     s_contentLru.pop_back();
   }
 }
-
-// TEXA's alpha rules for 16-bit and 24-bit colours, read once for a whole level.
-struct AlphaRules {
-  uint32_t ta0, ta1, aem;   // alphas already in the high byte
-  explicit AlphaRules(uint64_t texa)
-      : ta0(field(texa, 0, 8) << 24), ta1(field(texa, 32, 8) << 24), aem(field(texa, 15, 1)) {}
-  uint32_t half(uint32_t c) const {
-    const uint32_t rgb = (c & 0x1F) << 3 | (c & 0x3E0) << 6 | (c & 0x7C00) << 9;
-    const uint32_t a = (c & 0x8000) ? ta1 : (aem && (c & 0x7FFF) == 0) ? 0 : ta0;
-    return rgb | a;
-  }
-  uint32_t rgb24(uint32_t c) const {
-    c &= 0xFFFFFF;
-    return c | ((aem && c == 0) ? 0 : ta0);
-  }
-};
 
 // Block sizes in pixels: one block size for each kind of unit.
 template <Unit U>

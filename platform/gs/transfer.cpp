@@ -133,36 +133,42 @@ const ColumnShuffle* columnShuffle(const Layout& l) {
   return c && c->valid ? &*c : nullptr;
 }
 
-// Writes the rectangle's `cs.rows` rows from row y (a column's first), `w` pixels of whole blocks from
-// its left edge, taking them from `data`, `rowBytes` a row.
+// Writes `groups` times the rectangle's `cs.rows` rows from row y0 (a column's first), `w` pixels of
+// whole blocks from its left edge, taking them from `data`, `rowBytes` a row.
 __attribute__((target("ssse3"))) void writeColumns(const ColumnShuffle& cs, const Layout& l, const Rect& r,
-                                                   uint32_t w, uint32_t y, const uint8_t* data, size_t rowBytes,
-                                                   PageSet& changed) {
+                                                   uint32_t w, uint32_t y0, uint32_t groups, const uint8_t* data,
+                                                   size_t rowBytes, PageSet& changed) {
   uint8_t* m = vram();
-  const Layout::Row row = l.row(r.bp, r.bw, y);
-  const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / cs.rows, unitsPerColumn = 16u << l.unitShift;
-  const __m128i* mask = reinterpret_cast<const __m128i*>(cs.mask[c]);
-  const __m128i* keep = reinterpret_cast<const __m128i*>(cs.keep[c]);
+  const uint32_t unitsPerColumn = 16u << l.unitShift;
   size_t pieceAt[4];
   for (uint32_t i = 0; i < 4; ++i) pieceAt[i] = cs.pieceRow[i] * rowBytes + cs.pieceOffset[i];
-  for (uint32_t x = 0; x < w; x += cs.blockW) {
-    const uint8_t* src = data + size_t(x) * cs.dataBytes;
-    __m128i in[4];
-    for (uint32_t i = 0; i < 4; ++i) in[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pieceAt[i]));
-    const uint32_t a = l.address(row, r.x + x) & ~(unitsPerColumn - 1);
-    __m128i* dst = reinterpret_cast<__m128i*>(m + size_t(a) * cs.storeBytes);
-    __m128i same = _mm_set1_epi8(-1);
-    for (uint32_t lane = 0; lane < 4; ++lane) {
-      const __m128i* k = mask + lane * 4;
-      __m128i v = _mm_or_si128(_mm_shuffle_epi8(in[0], _mm_load_si128(k)), _mm_shuffle_epi8(in[1], _mm_load_si128(k + 1)));
-      v = _mm_or_si128(v, _mm_or_si128(_mm_shuffle_epi8(in[2], _mm_load_si128(k + 2)),
-                                       _mm_shuffle_epi8(in[3], _mm_load_si128(k + 3))));
-      const __m128i old = _mm_load_si128(dst + lane);
-      if (cs.keeps) v = _mm_or_si128(v, _mm_and_si128(old, _mm_load_si128(keep + lane)));
-      same = _mm_and_si128(same, _mm_cmpeq_epi8(v, old));
-      _mm_store_si128(dst + lane, v);
+  for (uint32_t g = 0; g < groups; ++g, data += cs.rows * rowBytes) {
+    const uint32_t y = (y0 + g * cs.rows) & 2047;
+    const Layout::Row row = l.row(r.bp, r.bw, y);
+    const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / cs.rows;
+    const __m128i* mask = reinterpret_cast<const __m128i*>(cs.mask[c]);
+    const __m128i* keep = reinterpret_cast<const __m128i*>(cs.keep[c]);
+    for (uint32_t x = 0; x < w; x += cs.blockW) {
+      const uint8_t* src = data + size_t(x) * cs.dataBytes;
+      __m128i in[4];
+#pragma GCC unroll 4
+      for (uint32_t i = 0; i < 4; ++i) in[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pieceAt[i]));
+      const uint32_t a = l.address(row, r.x + x) & ~(unitsPerColumn - 1);
+      __m128i* dst = reinterpret_cast<__m128i*>(m + size_t(a) * cs.storeBytes);
+      __m128i same = _mm_set1_epi8(-1);
+#pragma GCC unroll 4
+      for (uint32_t lane = 0; lane < 4; ++lane) {
+        const __m128i* k = mask + lane * 4;
+        __m128i v = _mm_or_si128(_mm_shuffle_epi8(in[0], _mm_load_si128(k)), _mm_shuffle_epi8(in[1], _mm_load_si128(k + 1)));
+        v = _mm_or_si128(v, _mm_or_si128(_mm_shuffle_epi8(in[2], _mm_load_si128(k + 2)),
+                                         _mm_shuffle_epi8(in[3], _mm_load_si128(k + 3))));
+        const __m128i old = _mm_load_si128(dst + lane);
+        if (cs.keeps) v = _mm_or_si128(v, _mm_and_si128(old, _mm_load_si128(keep + lane)));
+        same = _mm_and_si128(same, _mm_cmpeq_epi8(v, old));
+        _mm_store_si128(dst + lane, v);
+      }
+      if (_mm_movemask_epi8(same) != 0xFFFF) changed.set(l.pageOf(a));
     }
-    if (_mm_movemask_epi8(same) != 0xFFFF) changed.set(l.pageOf(a));
   }
 }
 
@@ -207,38 +213,45 @@ const NibbleShuffle* nibbleShuffle(const Layout& l) {
 }
 
 __attribute__((target("ssse3"))) void writeColumns(const NibbleShuffle& ns, const Layout& l, const Rect& r,
-                                                   uint32_t w, uint32_t y, const uint8_t* data, size_t rowBytes,
-                                                   PageSet& changed) {
+                                                   uint32_t w, uint32_t y0, uint32_t groups, const uint8_t* data,
+                                                   size_t rowBytes, PageSet& changed) {
   uint8_t* m = vram();
-  const Layout::Row row = l.row(r.bp, r.bw, y);
-  const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / ns.rows;
   const __m128i low = _mm_set1_epi8(0x0F);
-  for (uint32_t x = 0; x < w; x += ns.blockW) {
-    const uint8_t* src = data + x / 2;
-    __m128i px[8];
-    for (uint32_t i = 0; i < 4; ++i) {
-      const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * rowBytes));
-      const __m128i lo = _mm_and_si128(in, low), hi = _mm_and_si128(_mm_srli_epi16(in, 4), low);
-      px[2 * i] = _mm_unpacklo_epi8(lo, hi);
-      px[2 * i + 1] = _mm_unpackhi_epi8(lo, hi);
-    }
-    const uint32_t a = l.address(row, r.x + x) & ~127u;
-    __m128i* dst = reinterpret_cast<__m128i*>(m + a / 2);
-    __m128i same = _mm_set1_epi8(-1);
-    for (uint32_t lane = 0; lane < 4; ++lane) {
-      __m128i nib[2];
-      for (uint32_t h = 0; h < 2; ++h) {
-        const __m128i* k = reinterpret_cast<const __m128i*>(ns.mask[c][lane][h]);
-        __m128i v = _mm_shuffle_epi8(px[0], _mm_load_si128(k));
-        for (uint32_t i = 1; i < 8; ++i) v = _mm_or_si128(v, _mm_shuffle_epi8(px[i], _mm_load_si128(k + i)));
-        nib[h] = v;
+  for (uint32_t g = 0; g < groups; ++g, data += ns.rows * rowBytes) {
+    const uint32_t y = (y0 + g * ns.rows) & 2047;
+    const Layout::Row row = l.row(r.bp, r.bw, y);
+    const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / ns.rows;
+    for (uint32_t x = 0; x < w; x += ns.blockW) {
+      const uint8_t* src = data + x / 2;
+      __m128i px[8];
+#pragma GCC unroll 4
+      for (uint32_t i = 0; i < 4; ++i) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * rowBytes));
+        const __m128i lo = _mm_and_si128(in, low), hi = _mm_and_si128(_mm_srli_epi16(in, 4), low);
+        px[2 * i] = _mm_unpacklo_epi8(lo, hi);
+        px[2 * i + 1] = _mm_unpackhi_epi8(lo, hi);
       }
-      // The high nibbles are below 16: shifting the 16-bit lanes carries nothing into the next byte.
-      const __m128i v = _mm_or_si128(nib[0], _mm_slli_epi16(nib[1], 4));
-      same = _mm_and_si128(same, _mm_cmpeq_epi8(v, _mm_load_si128(dst + lane)));
-      _mm_store_si128(dst + lane, v);
+      const uint32_t a = l.address(row, r.x + x) & ~127u;
+      __m128i* dst = reinterpret_cast<__m128i*>(m + a / 2);
+      __m128i same = _mm_set1_epi8(-1);
+#pragma GCC unroll 4
+      for (uint32_t lane = 0; lane < 4; ++lane) {
+        __m128i nib[2];
+#pragma GCC unroll 2
+        for (uint32_t h = 0; h < 2; ++h) {
+          const __m128i* k = reinterpret_cast<const __m128i*>(ns.mask[c][lane][h]);
+          __m128i v = _mm_shuffle_epi8(px[0], _mm_load_si128(k));
+#pragma GCC unroll 7
+          for (uint32_t i = 1; i < 8; ++i) v = _mm_or_si128(v, _mm_shuffle_epi8(px[i], _mm_load_si128(k + i)));
+          nib[h] = v;
+        }
+        // The high nibbles are below 16: shifting the 16-bit lanes carries nothing into the next byte.
+        const __m128i v = _mm_or_si128(nib[0], _mm_slli_epi16(nib[1], 4));
+        same = _mm_and_si128(same, _mm_cmpeq_epi8(v, _mm_load_si128(dst + lane)));
+        _mm_store_si128(dst + lane, v);
+      }
+      if (_mm_movemask_epi8(same) != 0xFFFF) changed.set(l.pageOf(a));
     }
-    if (_mm_movemask_epi8(same) != 0xFFFF) changed.set(l.pageOf(a));
   }
 }
 
@@ -251,15 +264,14 @@ size_t writeWholeColumns(Transfer& t, const Shuffle* cs, const uint8_t* data, si
   if (!cs || t.cx != 0 || t.accBits != 0) return 0;
   if (t.r.x % cs->blockW != 0 || t.w % cs->blockW != 0 || t.r.x + t.w > 2048) return 0;
   const size_t rowBytes = cs->rowBytes(t.w);
-  size_t taken = 0;
-  while (t.h - t.cy >= cs->rows && bytes - taken >= cs->rows * rowBytes) {
-    const uint32_t y = (t.r.y + t.cy) & 2047;
-    if (y % cs->rows != 0) break;
-    writeColumns(*cs, l, t.r, t.w, y, data + taken, rowBytes, t.changed);
-    taken += cs->rows * rowBytes;
-    t.cy += cs->rows;
-  }
-  return taken;
+  const uint32_t y = (t.r.y + t.cy) & 2047;
+  // (Rows of a column's count divide 2048: the rows after a column's first start columns too.)
+  if (y % cs->rows != 0) return 0;
+  const uint32_t groups = uint32_t(std::min<size_t>((t.h - t.cy) / cs->rows, bytes / (cs->rows * rowBytes)));
+  if (!groups) return 0;
+  writeColumns(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
+  t.cy += groups * cs->rows;
+  return groups * cs->rows * rowBytes;
 }
 
 // Calls f(x, address) for the n pixels from column x0 of `row`, a page at a time: inside a page the

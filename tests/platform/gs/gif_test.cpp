@@ -269,4 +269,37 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
   }
 }
 
+TEST_F(GifTest, ATagDecodesItsDescriptorsAgainUnlessItsWholeLayoutRepeats) {
+  // Without an observer, so that the common vertex sequences run a whole loop at a time. The second
+  // packet's first tag has the first's descriptors but NREG 2 (ST and RGBAQ only): taken with the
+  // first's decoding, it would read the next tag as its XYZF2.
+  gs::setGifObserver(nullptr);
+  const std::vector<ee::Qword> first = {makeGifTag(1, true, false, 0, gs::GIF_PACKED, 3, 0x412),
+                                        qw(0x3F000000, 0x3E800000, 0x40000000, 0), qw(1, 2, 3, 4),
+                                        qw(0x10, 0x20, 0x30, 0x8000)};
+  const std::vector<ee::Qword> second = {makeGifTag(1, false, false, 0, gs::GIF_PACKED, 2, 0x412),
+                                         qw(0x11, 0x22, 0x3F800000, 0), qw(5, 6, 7, 8),
+                                         makeGifTag(1, true, false, 0, gs::GIF_PACKED, 1, 0xE),
+                                         makeAd(gs::FOG, uint64_t(0x7F) << 56)};
+  for (const bool kicked : {false, true}) {
+    SCOPED_TRACE(kicked ? "PATH1 kicks" : "PATH2 transfers");
+    gs::reset();
+    gs::gifReset();
+    if (kicked) {
+      std::vector<ee::Qword> mem = first;
+      mem.insert(mem.end(), second.begin(), second.end());
+      EXPECT_EQ(gs::gifKick(mem.data(), uint32_t(mem.size()), 0), first.size());
+      EXPECT_EQ(gs::gifKick(mem.data(), uint32_t(mem.size()), uint32_t(first.size())), second.size());
+    } else {
+      EXPECT_EQ(send(GifPath::Path2, first), first.size());
+      EXPECT_EQ(send(GifPath::Path2, second), second.size());
+    }
+    EXPECT_EQ(gs::readRegister(gs::ST), 0x22'00000011ull);
+    EXPECT_EQ(gs::readRegister(gs::RGBAQ), 0x3F800000'08070605ull);
+    EXPECT_EQ(gs::readRegister(gs::XYZF3), 0x00'000003'0020'0010ull);
+    EXPECT_EQ(gs::readRegister(gs::XYZF2), 0u);
+    EXPECT_EQ(gs::readRegister(gs::FOG), uint64_t(0x7F) << 56);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // A busy scene drawn on one thread and on many gives the same local memory, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <chrono>
 #include <random>
@@ -232,6 +233,108 @@ TEST(Tiles, BatchesAfterTheWorkersSleptAreDrawnTheSame) {
     EXPECT_TRUE(pingPong(8, std::chrono::microseconds(400)) == one) << "parallel area " << area;
   }
   gs::rasterSetParallelArea(32 * 1024);
+  gs::setRasterThreads(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Batches into one frame buffer that follow each other closely, as a game frame draws its figures:
+// each figure first composes its texture in a small target (drawn at once, since it is sampled right
+// away), then draws blended, depth-tested triangles into the shared frame over the figure before it.
+// Every few figures something else joins in: a batch into a second frame buffer that shares the depth
+// buffer, an upload over the frame, a large batch over the whole screen. Blending makes the order of
+// the batches on a pixel visible in the bytes.
+std::vector<uint8_t> figures(unsigned threads, std::chrono::microseconds rest = {}) {
+  gs::setRasterThreads(threads);
+  gs::reset();
+  gs::gifReset();
+  gs::gifSetMaskPath3(false);
+  gs::finish();
+  std::memset(gs::vram(), 0, gs::kVramBytes);
+  std::mt19937 rng(77);
+  std::vector<uint32_t> texels(64 * 64);
+  for (auto& c : texels) c = rng() & 0x80FFFFFFu;
+  upload(320 * 32, 1, gs::PSMCT32, 0, 0, 64, 64, texels.data(), texels.size() * 4);
+  constexpr uint32_t kTargets[2] = {300, 304};   // pages of two 64 x 64 PSMCT32 targets
+  const uint64_t frame = gs::makeFrame(0, 10, gs::PSMCT16, 0), other = gs::makeFrame(220, 10, gs::PSMCT16, 0);
+  Packet p;
+  p.ad(gs::XYOFFSET_1, gs::makeXyoffset((2048 - 320) * 16, (2048 - 224) * 16))
+      .ad(gs::PRMODECONT, 1)
+      .ad(gs::TEX1_1, gs::makeTex1(0, 0, 1, 1, 0, 0, 0))
+      .ad(gs::ZBUF_1, gs::makeZbuf(140, gs::PSMZ16, false));
+  auto screen = [&](uint32_t x, uint32_t y, uint32_t z) { return gs::makeXyz(px(2048 - 320 + x), px(2048 - 224 + y), z); };
+  int cx = 100, cy = 200;
+  for (int i = 0; i < 120; ++i) {
+    // The figure's texture: a blended sprite or two over last time's picture in its target.
+    const uint32_t target = kTargets[i % 2];
+    p.ad(gs::FRAME_1, gs::makeFrame(target, 1, gs::PSMCT32, 0))
+        .ad(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63))
+        .ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1))
+        .ad(gs::TEX0_1, gs::makeTex0(320 * 32, 1, gs::PSMCT32, 6, 6, 1, 0))
+        .ad(gs::ALPHA_1, gs::makeAlpha(0, 1, 2, 1, 0x40 + rng() % 64));
+    for (int s = 0, n = 1 + int(rng() % 2); s < n; ++s) {
+      const uint32_t x = rng() % 48, y = rng() % 48;
+      p.ad(gs::PRIM, gs::PRIM_SPRITE | 0x150)
+          .ad(gs::RGBAQ, rng() | 0x40404040u)
+          .ad(gs::UV, gs::makeUv(rng() % 1024, rng() % 1024))
+          .ad(gs::XYZ2, gs::makeXyz(px(2048 + x), px(2048 + y), 0))
+          .ad(gs::UV, gs::makeUv(rng() % 1024, rng() % 1024))
+          .ad(gs::XYZ2, gs::makeXyz(px(2048 + x + 8 + rng() % 16), px(2048 + y + 8 + rng() % 16), 0));
+    }
+    // The figure, textured from its target, over and under the one before (it moves a little).
+    cx = std::clamp(cx + int(rng() % 41) - 20, 40, 600), cy = std::clamp(cy + int(rng() % 41) - 20, 40, 400);
+    p.ad(gs::FRAME_1, (i % 7 == 6) ? other : frame)
+        .ad(gs::SCISSOR_1, gs::makeScissor(0, 639, 0, 447))
+        .ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, true, 2))
+        .ad(gs::TEX0_1, gs::makeTex0(target * 32, 1, gs::PSMCT32, 6, 6, 1, 0));
+    for (int t = 0, n = 4 + int(rng() % 20); t < n; ++t) {
+      p.ad(gs::PRIM, gs::PRIM_TRIANGLE | 0x158);   // Gouraud, textured, blended, UV
+      for (int k = 0; k < 3; ++k)
+        p.ad(gs::RGBAQ, rng() | 0x30303030u)
+            .ad(gs::UV, gs::makeUv(rng() % 1024, rng() % 1024))
+            .ad(gs::XYZ2, screen(uint32_t(cx - 40 + int(rng() % 80)), uint32_t(cy - 40 + int(rng() % 80)), rng() & 0xFFFF));
+    }
+    if (i % 10 == 9) {   // an upload over where the figures are
+      p.send();
+      std::vector<uint16_t> patch(32 * 16);
+      for (auto& c : patch) c = uint16_t(rng());
+      upload(0, 10, gs::PSMCT16, uint32_t(std::clamp(cx - 16, 0, 600)), uint32_t(std::clamp(cy - 8, 0, 430)), 32, 16,
+             patch.data(), patch.size() * 2);
+    }
+    if (i % 15 == 14) {   // a large batch over the whole frame, tiled
+      p.ad(gs::FRAME_1, frame).ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, true, 1));
+      p.ad(gs::PRIM, gs::PRIM_SPRITE | 0x40)   // blended
+          .ad(gs::RGBAQ, 0x20102030u | rng() % 0x40)
+          .ad(gs::XYZ2, screen(0, 0, 0))
+          .ad(gs::XYZ2, screen(640, 448, 0));
+    }
+    if (rest.count()) {
+      p.send();
+      std::this_thread::sleep_for(rest);
+    }
+  }
+  p.send();
+  gs::finish();
+  return std::vector<uint8_t>(gs::vram(), gs::vram() + gs::kVramBytes);
+}
+
+// A small batch goes in after the batches still drawing that share its pages, and its tiles wait
+// for theirs; whatever reads or writes those pages meanwhile waits for all of them.
+TEST(Tiles, SmallBatchesOnOneFrameQueuedTogetherKeepTheirOrder) {
+  const std::vector<uint8_t> one = figures(1);
+  for (unsigned threads : {4u, 16u}) {
+    const uint64_t queuedBefore = gs::rasterStats().queued;
+    const std::vector<uint8_t> many = figures(threads);
+    EXPECT_GT(gs::rasterStats().queued, queuedBefore) << threads << " threads";
+    size_t firstDiff = 0;
+    while (firstDiff < one.size() && one[firstDiff] == many[firstDiff]) ++firstDiff;
+    EXPECT_EQ(firstDiff, one.size()) << threads << " threads: first difference at byte " << firstDiff;
+  }
+  // With the workers asleep between batches (the batch queued behind is taken up by whoever finishes
+  // the one before it, without a wake-up).
+  EXPECT_TRUE(figures(8, std::chrono::microseconds(300)) == one);
   gs::setRasterThreads(0);
 }
 
