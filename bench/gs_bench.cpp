@@ -57,10 +57,18 @@ void reset() {
   std::memset(gs::vram(), 0, gs::kVramBytes);
 }
 
-// Runs `packet` once per iteration; `pixels` and `prims` per run give the rates.
-void run(benchmark::State& state, const std::vector<ee::Qword>& packet, double pixels, double prims) {
+// Runs `packet` once per iteration; `pixels` and `prims` per run give the rates. With `clearDepth`
+// the depth buffer is zeroed (untimed) before each run, so that every run's layers pass the depth
+// test as the first run's did.
+void run(benchmark::State& state, const std::vector<ee::Qword>& packet, double pixels, double prims,
+         bool clearDepth = false) {
   gs::setRasterThreads(unsigned(state.range(0)));
   for (auto _ : state) {
+    if (clearDepth) {
+      state.PauseTiming();
+      std::memset(gs::vram() + 140 * gs::kPageBytes, 0, kW * kH * 2);   // the PSMZ16 buffer at page 140
+      state.ResumeTiming();
+    }
     gs::gifTransfer(gs::GifPath::Path3, packet.data(), uint32_t(packet.size()));
     gs::finish();
   }
@@ -95,7 +103,7 @@ void BM_FillFlat(benchmark::State& state) {
 void BM_FillTexturedBilinearBlendedDepth(benchmark::State& state) {
   reset();
   uploadTexture();
-  run(state, screenTriangles(8, (1u << 3) | (1u << 4), true, true), 8.0 * kW * kH, 16);
+  run(state, screenTriangles(8, (1u << 3) | (1u << 4), true, true), 8.0 * kW * kH, 16, true);
 }
 
 void BM_FillSprite(benchmark::State& state) {

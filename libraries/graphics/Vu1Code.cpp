@@ -213,11 +213,16 @@ inline __m128i ftoi4X(__m128 v) { return ftoiX(v, 16.0f); }
 // the same order (x, y, z, w), and the same single divide as one vertex at a time.
 alignas(16) float s_win[kMemQwc + 3][4];
 alignas(16) float s_q[kMemQwc + 3];
-bool s_out[kMemQwc + 3];
+// Outside the clip volume (0 or 1) by vertex, from s_outside[2]: two zeros in front stand for the
+// predecessors of the first vertices, and a 16-byte read from any vertex stays inside.
+alignas(16) uint8_t s_outside[kMemQwc + 24];
+uint8_t *const s_out = s_outside + 2;
 // The window x and y again, by coordinate (two spare places in front, so that a vertex's two
 // predecessors can be read for the first ones too), and the vertices culled by the winding test.
 alignas(16) float s_wx[kMemQwc + 8], s_wy[kMemQwc + 8];
-alignas(16) uint8_t s_culled[kMemQwc + 4];
+alignas(16) uint8_t s_culled[kMemQwc + 16];
+// By vertex, its triangle's ADC flag: clipped (any of its three vertices outside) or culled.
+alignas(16) uint8_t s_adc[kMemQwc + 16];
 
 // A matrix's elements, each in all four lanes.
 struct M4s {
@@ -265,10 +270,10 @@ inline void windowPositions4(const float *in, uint32_t i, const M4s &ls, const M
                                          _mm_cmpgt_ps(_mm_and_ps(column(p, lc, 1), abs), cw)),
                                _mm_cmpgt_ps(_mm_and_ps(column(p, lc, 2), abs), cw));
     const int bits = _mm_movemask_ps(o);
-    s_out[i] = bits & 1;
-    s_out[i + 1] = (bits >> 1) & 1;
-    s_out[i + 2] = (bits >> 2) & 1;
-    s_out[i + 3] = (bits >> 3) & 1;
+    s_out[i] = uint8_t(bits & 1);
+    s_out[i + 1] = uint8_t((bits >> 1) & 1);
+    s_out[i + 2] = uint8_t((bits >> 2) & 1);
+    s_out[i + 3] = uint8_t((bits >> 3) & 1);
   }
 }
 
@@ -308,6 +313,24 @@ void cullFlags(uint32_t n, bool fan, const float facing[2]) {
   s_culled[0] = s_culled[1] = 0;
 }
 
+// The flag of the triangle each vertex completes, sixteen vertices at a time: any of its vertices
+// outside (with clipping), or its winding culled. The first vertex's predecessors read as inside.
+template <bool Clip>
+void adcFlags(uint32_t n, bool fan, bool cull) {
+  const __m128i first = _mm_set1_epi8(char(s_out[0]));
+  for (uint32_t i = 0; i < n; i += 16) {
+    __m128i f = _mm_setzero_si128();
+    if constexpr (Clip) {
+      const __m128i a = fan ? first : _mm_loadu_si128(reinterpret_cast<const __m128i *>(s_out + i - 2));
+      f = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s_out + i)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(s_out + i - 1))),
+                       a);
+    }
+    if (cull) f = _mm_or_si128(f, _mm_loadu_si128(reinterpret_cast<const __m128i *>(s_culled + i)));
+    _mm_store_si128(reinterpret_cast<__m128i *>(s_adc + i), f);
+  }
+}
+
 // The per-vertex work shared by the textured and untextured pipelines; writes one copy of the
 // output at out (relative to top) through the matrices at ls/lc.
 template <bool Clip, bool Persp, bool UvOffset>
@@ -331,18 +354,11 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
   const uint32_t skip = nreg - (textured ? 1u : 0u) - (withColour ? 1u : 0u) - 1u;
   windowPositions<Clip>(&vu.at(top + 1), n, LS, LC);
   if (cull) cullFlags(n, fan, facing);
+  if (Clip || cull) adcFlags<Clip>(n, fan, cull);
   for (uint32_t i = 0; i < n; ++i) {
     const float *w = s_win[i];
     const float q = s_q[i];
-    // The triangle this vertex completes: the two vertices before it, or for a fan its first
-    // vertex and the one before. (Flags as bits, without branches: culling is not predictable.)
-    int adc = 0;
-    if constexpr (Clip) {
-      adc = s_out[i];
-      if (i == 1) adc |= s_out[0];
-      if (i >= 2) adc |= s_out[fan ? 0 : i - 2] | s_out[i - 1];
-    }
-    if (cull) adc |= s_culled[i];
+    const int adc = Clip || cull ? s_adc[i] : 0;
     if (textured) {
       const float *uv = reinterpret_cast<const float *>(uvIn + i);
       float su = uv[0], tv = uv[1];

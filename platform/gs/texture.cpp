@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <nmmintrin.h>
+#endif
 
 #include "platform/gs/memory.h"
 #include "platform/gs/raster.h"
@@ -142,8 +145,37 @@ void levelBlocks(V& out, const Layout& l, uint32_t tbp, uint32_t tbw, uint32_t w
   }
 }
 
+#if defined(__x86_64__)
+// The same with the CPU's CRC32C instruction, four streams at once: a quarter of the work a byte.
+// (A hash only finds a level's entry: its blocks' bytes are compared before it is used.)
+__attribute__((target("sse4.2"))) uint64_t hashBlocksCrc(const uint32_t* blocks, size_t n) {
+  uint64_t h0 = 0x9E3779B9u, h1 = 0x85EBCA6Bu, h2 = 0xC2B2AE35u, h3 = 0x27D4EB2Fu;
+  const uint8_t* const m = vram();
+  auto word = [](const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  for (size_t b = 0; b < n; ++b) {
+    const uint8_t* p = m + size_t(blocks[b]) * kBlockBytes;
+#pragma GCC unroll 8
+    for (uint32_t i = 0; i < kBlockBytes; i += 32) {
+      h0 = _mm_crc32_u64(h0, word(p + i));
+      h1 = _mm_crc32_u64(h1, word(p + i + 8));
+      h2 = _mm_crc32_u64(h2, word(p + i + 16));
+      h3 = _mm_crc32_u64(h3, word(p + i + 24));
+    }
+  }
+  return ((h0 | h1 << 32) ^ (h2 | h3 << 32) * 0x9E3779B97F4A7C15ull) + n;
+}
+#endif
+
 template <class V>
 uint64_t hashBlocks(const V& blocks) {
+#if defined(__x86_64__)
+  static const bool crc = __builtin_cpu_supports("sse4.2");
+  if (crc) return hashBlocksCrc(blocks.data(), blocks.size());
+#endif
   constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
   uint64_t h[4] = {k1, k2, k1 ^ k2, k1 + k2};
   for (uint32_t b : blocks) {
