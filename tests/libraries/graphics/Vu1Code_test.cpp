@@ -143,6 +143,19 @@ TEST_F(Vu1Fixture, ReflectionDrawsTwice) {
   }
 }
 
+// What a dynamically lit vertex packet (its primitive begun and its vertices added) sends to the GS
+// under these lights, with white for colours 0 and 1.
+std::vector<vu1_test::GsVertex> litVertices(Vu1Fixture &f, IeVifVertexPacket &vp, const qwordU *lights) {
+  vp.endPrimitive();
+  vp.closePacket();
+  IeDynLitObjPacket obj(vp.cachedAddress());
+  obj.setLights(lights);
+  obj.setColors({1, 1, 1}, {1, 1, 1}, 255.0f);
+  obj.selectPipeline(0, true, false);
+  f.run(screenOf(), clipOf(), obj.q, obj.kQwc);
+  return f.vertices();
+}
+
 // Dynamic lighting: ambient x colour 0 plus each light facing the normal x colour 1, saturated at
 // 255; lights facing away leave the ambient term and alpha 128.
 TEST_F(Vu1Fixture, DynLitColours) {
@@ -168,14 +181,7 @@ TEST_F(Vu1Fixture, DynLitColours) {
     const Vec3 up{0, 1, 0};
     const Vec2 uv{0, 0};
     for (const Vec3 &p : kCcw) vp.addVertex(&p, &up, &uv);
-    vp.endPrimitive();
-    vp.closePacket();
-    IeDynLitObjPacket obj(vp.cachedAddress());
-    obj.setLights(lights);
-    obj.setColors({1, 1, 1}, {1, 1, 1}, 255.0f);
-    obj.selectPipeline(0, true, false);
-    run(screenOf(), clipOf(), obj.q, obj.kQwc);
-    const auto v = vertices();
+    const auto v = litVertices(*this, vp, lights);
     ASSERT_EQ(v.size(), 3u);
     EXPECT_EQ(v[0].rgbaq & 0xFF, c.expectR) << c.lightY << " " << c.intensity;
     EXPECT_EQ((v[0].rgbaq >> 24) & 0xFF, 128u);
@@ -213,14 +219,7 @@ TEST_F(Vu1Fixture, DynLitColoursFollowEachVertexsNormal) {
     const Vec3 p{float(i / 2) * 10.0f, float(i & 1) * 10.0f, 0};
     vp.addVertex(&p, &cases[i].normal, &uv);
   }
-  vp.endPrimitive();
-  vp.closePacket();
-  IeDynLitObjPacket obj(vp.cachedAddress());
-  obj.setLights(lights);
-  obj.setColors({1, 1, 1}, {1, 1, 1}, 255.0f);
-  obj.selectPipeline(0, true, false);
-  run(screenOf(), clipOf(), obj.q, obj.kQwc);
-  const auto v = vertices();
+  const auto v = litVertices(*this, vp, lights);
   ASSERT_EQ(v.size(), size_t(n));
   for (int i = 0; i < n; ++i) {
     EXPECT_EQ(v[size_t(i)].rgbaq & 0xFF, cases[i].expectR) << "vertex " << i;

@@ -15,6 +15,30 @@ namespace {
 
 using namespace gstest;
 
+// Sends what the packet holds and, given a rest, lets the drawing threads fall asleep.
+void restAfter(Packet& p, std::chrono::microseconds rest) {
+  if (!rest.count()) return;
+  p.send();
+  std::this_thread::sleep_for(rest);
+}
+
+// Sends what the packet holds, waits for the drawing and returns local memory.
+std::vector<uint8_t> memoryAfter(Packet& p) {
+  p.send();
+  gs::finish();
+  return std::vector<uint8_t>(gs::vram(), gs::vram() + gs::kVramBytes);
+}
+
+// The GS as after a reset, with `threads` drawing threads and local memory cleared.
+void freshGs(unsigned threads) {
+  gs::setRasterThreads(threads);
+  gs::reset();
+  gs::gifReset();
+  gs::gifSetMaskPath3(false);
+  gs::finish();
+  std::memset(gs::vram(), 0, gs::kVramBytes);
+}
+
 // Textures at page 300 (64 x 64 PSMCT32, with mips 32 and 16) and page 320 (PSMT8 with its palette).
 void uploadTextures(std::mt19937& rng) {
   for (uint32_t level = 0, size = 64; level < 3; ++level, size /= 2) {
@@ -91,12 +115,7 @@ std::vector<ee::Qword> scene(std::mt19937& rng) {
 }
 
 std::vector<uint8_t> draw(unsigned threads, const std::vector<ee::Qword>& packet) {
-  gs::setRasterThreads(threads);
-  gs::reset();
-  gs::gifReset();
-  gs::gifSetMaskPath3(false);
-  gs::finish();
-  std::memset(gs::vram(), 0, gs::kVramBytes);
+  freshGs(threads);
   std::mt19937 rng(99);
   uploadTextures(rng);
   gs::gifTransfer(gs::GifPath::Path3, packet.data(), uint32_t(packet.size()));
@@ -163,12 +182,7 @@ namespace {
 // drawn last but one; every batch changes the frame, so each is drawn apart. With a `rest` after each
 // batch the workers have fallen asleep by the time the next one comes.
 std::vector<uint8_t> pingPong(unsigned threads, std::chrono::microseconds rest = {}) {
-  gs::setRasterThreads(threads);
-  gs::reset();
-  gs::gifReset();
-  gs::gifSetMaskPath3(false);
-  gs::finish();
-  std::memset(gs::vram(), 0, gs::kVramBytes);
+  freshGs(threads);
   std::mt19937 rng(31);
   constexpr uint32_t kTargets[3] = {200, 240, 280};   // pages of three 256 x 128 PSMCT32 buffers
   std::vector<uint32_t> texels(256 * 128);
@@ -203,14 +217,9 @@ std::vector<uint8_t> pingPong(unsigned threads, std::chrono::microseconds rest =
       for (auto& c : patch) c = rng();
       upload(before * 32, 4, gs::PSMCT32, rng() % 240, rng() % 112, 16, 16, patch.data(), patch.size() * 4);
     }
-    if (rest.count()) {
-      p.send();
-      std::this_thread::sleep_for(rest);
-    }
+    restAfter(p, rest);
   }
-  p.send();
-  gs::finish();
-  return std::vector<uint8_t>(gs::vram(), gs::vram() + gs::kVramBytes);
+  return memoryAfter(p);
 }
 
 TEST(Tiles, SmallBatchesDrawnApartKeepTheirOrder) {
@@ -247,12 +256,7 @@ namespace {
 // buffer, an upload over the frame, a large batch over the whole screen. Blending makes the order of
 // the batches on a pixel visible in the bytes.
 std::vector<uint8_t> figures(unsigned threads, std::chrono::microseconds rest = {}) {
-  gs::setRasterThreads(threads);
-  gs::reset();
-  gs::gifReset();
-  gs::gifSetMaskPath3(false);
-  gs::finish();
-  std::memset(gs::vram(), 0, gs::kVramBytes);
+  freshGs(threads);
   std::mt19937 rng(77);
   std::vector<uint32_t> texels(64 * 64);
   for (auto& c : texels) c = rng() & 0x80FFFFFFu;
@@ -310,14 +314,9 @@ std::vector<uint8_t> figures(unsigned threads, std::chrono::microseconds rest = 
           .ad(gs::XYZ2, screen(0, 0, 0))
           .ad(gs::XYZ2, screen(640, 448, 0));
     }
-    if (rest.count()) {
-      p.send();
-      std::this_thread::sleep_for(rest);
-    }
+    restAfter(p, rest);
   }
-  p.send();
-  gs::finish();
-  return std::vector<uint8_t>(gs::vram(), gs::vram() + gs::kVramBytes);
+  return memoryAfter(p);
 }
 
 // A small batch goes in after the batches still drawing that share its pages, and its tiles wait
