@@ -245,6 +245,17 @@ inline __m128 column(const __m128 p[4], const M4s &m, int j) {
   return _mm_add_ps(x, _mm_mul_ps(p[3], m.e[3][j]));
 }
 
+// Which of four vertices (row vectors, lanes: vertices) lie outside the clip volume of `lc`: any of
+// x, y, z beyond |w|. Bit i for vertex i.
+inline int outsideBits(const __m128 p[4], const M4s &lc) {
+  const __m128 abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 cw = _mm_and_ps(column(p, lc, 3), abs);
+  const __m128 o = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_and_ps(column(p, lc, 0), abs), cw),
+                                       _mm_cmpgt_ps(_mm_and_ps(column(p, lc, 1), abs), cw)),
+                             _mm_cmpgt_ps(_mm_and_ps(column(p, lc, 2), abs), cw));
+  return _mm_movemask_ps(o);
+}
+
 template <bool Clip>
 inline void windowPositions4(const float *in, uint32_t i, const M4s &ls, const M4s &lc) {
   __m128 p0 = _mm_load_ps(in), p1 = _mm_load_ps(in + 4), p2 = _mm_load_ps(in + 8), p3 = _mm_load_ps(in + 12);
@@ -263,13 +274,7 @@ inline void windowPositions4(const float *in, uint32_t i, const M4s &ls, const M
   _mm_store_ps(s_win[i + 2], z);
   _mm_store_ps(s_win[i + 3], w);
   if constexpr (Clip) {
-    // Any of x, y, z beyond |w|.
-    const __m128 abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 cw = _mm_and_ps(column(p, lc, 3), abs);
-    const __m128 o = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_and_ps(column(p, lc, 0), abs), cw),
-                                         _mm_cmpgt_ps(_mm_and_ps(column(p, lc, 1), abs), cw)),
-                               _mm_cmpgt_ps(_mm_and_ps(column(p, lc, 2), abs), cw));
-    const int bits = _mm_movemask_ps(o);
+    const int bits = outsideBits(p, lc);
     s_out[i] = uint8_t(bits & 1);
     s_out[i + 1] = uint8_t((bits >> 1) & 1);
     s_out[i + 2] = uint8_t((bits >> 2) & 1);
@@ -502,12 +507,7 @@ void cardBatch(Vu &vu) {
     const __m128 pc[4] = {px, py, pz, pw};
     const __m128 sw = column(pc, ls, 3);
     const __m128 q = _mm_div_ps(_mm_set1_ps(1.0f), sw);
-    const __m128 abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 cw = _mm_and_ps(column(pc, lc, 3), abs);
-    const __m128 outside = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_and_ps(column(pc, lc, 0), abs), cw),
-                                               _mm_cmpgt_ps(_mm_and_ps(column(pc, lc, 1), abs), cw)),
-                                     _mm_cmpgt_ps(_mm_and_ps(column(pc, lc, 2), abs), cw));
-    const bool anyOut = _mm_movemask_ps(outside) != 0;
+    const bool anyOut = outsideBits(pc, lc) != 0;
     // Texture coordinates by corner: (s0, t0), (0, 0), (s2, t2), (0, 1), each times q.
     __m128 su = _mm_mul_ps(_mm_setr_ps(st0[0], 0.0f, st2[0], 0.0f), q);
     __m128 tv = _mm_mul_ps(_mm_setr_ps(st0[1], 0.0f, st2[1], 1.0f), q);

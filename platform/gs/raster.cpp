@@ -494,9 +494,10 @@ void waitWhileEquals(const std::atomic<uint32_t>& word, uint32_t value) {
 // batch the caller wakes nobody while a worker is looking for work, and at most one sleeper otherwise.
 // A tiled batch (a few a frame) wants every worker at once: the caller wakes all the sleepers, since
 // workers woken one from another would start a wake-up latency apart; should a worker join first, it
-// wakes them instead (and for a batch queued behind others, whoever finishes those). The counts are sequentially consistent on both sides, so a
-// batch is never left without a worker that sees it: a worker counts itself as looking or sleeping
-// before it reads `published_` the last time, and the caller publishes before it reads the counts.
+// wakes them instead (and for a batch queued behind others, whoever finishes those). The counts are
+// sequentially consistent on both sides, so a batch is never left without a worker that sees it: a
+// worker counts itself as looking or sleeping before it reads `published_` the last time, and the
+// caller publishes before it reads the counts.
 class Pool {
  public:
   ~Pool() { stop(); }
