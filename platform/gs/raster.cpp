@@ -360,6 +360,11 @@ struct Batch {
   HostVector<uint32_t> usedTiles;
   int32_t bx0 = 2048, by0 = 2048, bx1 = 0, by1 = 0;
   uint64_t area = 0;
+  // The tiles some primitive's rectangle has reached, a row of tiles a word. A tile lies inside one
+  // page of every frame and depth format (their pages are 64 x 32 or 64 x 64 pixels, and buffers start
+  // on a page), so a primitive within tiles reached already adds no page.
+  uint32_t reached[kTilesY] = {};
+  static_assert(kTilesX <= 32);
 
   bool writes(const PageSet& pages) const {
     return !recorded.empty() && (framePages.intersects(pages) || (depthWrites && depthPages.intersects(pages)));
@@ -373,9 +378,20 @@ struct Batch {
     framePages.clear();
     depthPages.clear();
     depthWrites = false;
+    std::memset(reached, 0, sizeof reached);
     bx0 = by0 = 2048;
     bx1 = by1 = 0;
     area = 0;
+  }
+  // Marks the tiles of the pixel rectangle [x0, x1) x [y0, y1) reached; tells whether it reaches a
+  // tile for the first time.
+  bool reach(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const uint32_t tx0 = uint32_t(x0) / kTileW, tx1 = uint32_t(x1 - 1) / kTileW;
+    const uint32_t mask = uint32_t((uint64_t(2) << tx1) - (uint64_t(1) << tx0));
+    uint32_t fresh = 0;
+    for (uint32_t ty = uint32_t(y0) / kTileH, ty1 = uint32_t(y1 - 1) / kTileH; ty <= ty1; ++ty)
+      fresh |= mask & ~reached[ty], reached[ty] |= mask;
+    return fresh != 0;
   }
   // Sets up the recorded primitives [first, last).
   void setUp(uint32_t first, uint32_t last) {
@@ -849,12 +865,13 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
 
   b.recorded.emplace_back(&b.states.back(), &b.programs.back(), kind, v, nv);
   ++s_stats.prims;
-  bool gained = addPages(b.framePages, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
-  if (state.zte) {
-    // A masked depth buffer is read, never written: textures may be sampled from it meanwhile.
-    if (!state.zmsk && !b.depthWrites) b.depthWrites = true, gained = true;
-    gained = addPages(b.depthPages, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1) || gained;
+  bool gained = false;
+  if (b.reach(x0, y0, x1, y1)) {
+    gained = addPages(b.framePages, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
+    if (state.zte) gained = addPages(b.depthPages, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1) || gained;
   }
+  // A masked depth buffer is read, never written: textures may be sampled from it meanwhile.
+  if (state.zte && !state.zmsk && !b.depthWrites) b.depthWrites = true, gained = true;
   if (gained) ++s_pagesVersion;
   b.bx0 = std::min(b.bx0, x0), b.by0 = std::min(b.by0, y0);
   b.bx1 = std::max(b.bx1, x1), b.by1 = std::max(b.by1, y1);
