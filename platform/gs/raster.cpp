@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include <emmintrin.h>
 #include <pthread.h>
 #include <vector>
 
@@ -53,16 +54,19 @@ inline int64_t roundHalfAway(double v) {
   return i + int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
 }
 
-// Plane from an attribute that is `c0` at (x0, y0) pixels with gradients (dx, dy) per pixel.
-Plane makePlane(double c0, double x0, double y0, double dx, double dy, int ox, int oy) {
+// The fixed-point plane of gradients (dx, dy) per pixel and value c at the origin pixel's centre.
+inline Plane fixedPlane(double dx, double dy, double c) {
   constexpr double one = double(1 << kFrac);
   constexpr double lim = 70368744177664.0;   // 2^46: beyond any meaningful gradient
   Plane p;
   p.a = roundHalfAway(std::clamp(dx * one, -lim, lim));
   p.b = roundHalfAway(std::clamp(dy * one, -lim, lim));
-  double c = c0 + dx * (ox + 0.5 - x0) + dy * (oy + 0.5 - y0);
   p.c = roundHalfAway(std::clamp(c * one, -lim * 4096, lim * 4096));
   return p;
+}
+// Plane from an attribute that is `c0` at (x0, y0) pixels with gradients (dx, dy) per pixel.
+Plane makePlane(double c0, double x0, double y0, double dx, double dy, int ox, int oy) {
+  return fixedPlane(dx, dy, c0 + dx * (ox + 0.5 - x0) + dy * (oy + 0.5 - y0));
 }
 Plane constPlane(double v) {
   Plane p;
@@ -105,22 +109,34 @@ bool setupTriangle(Prim& p, const Vertex* v) {
                   floorDiv(ymax - 8, 16) + 1))
     return false;
 
-  double x[3], y[3];
-  for (int i = 0; i < 3; ++i) x[i] = double(X[i]) / 16.0, y[i] = double(Y[i]) / 16.0;
-  double d = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-  auto grad = [&](double a0, double a1, double a2, double& gx, double& gy) {
-    gx = ((a1 - a0) * (y[2] - y[0]) - (a2 - a0) * (y[1] - y[0])) / d;
-    gy = ((a2 - a0) * (x[1] - x[0]) - (a1 - a0) * (x[2] - x[0])) / d;
+  // Gradients per pixel: the two numerators of an attribute divided by the determinant as one pair
+  // (SSE2, which every x86-64 processor has; each lane rounds as the scalar division would). The
+  // planes start from vertex 0, moved to the centre of the origin pixel.
+  const double x0 = double(X[0]) / 16.0, y0 = double(Y[0]) / 16.0;
+  const double x10 = double(X[1]) / 16.0 - x0, x20 = double(X[2]) / 16.0 - x0;
+  const double y10 = double(Y[1]) / 16.0 - y0, y20 = double(Y[2]) / 16.0 - y0;
+  const __m128d d = _mm_set1_pd(x10 * y20 - x20 * y10);
+  const __m128d across = _mm_set_pd(x10, y20), along = _mm_set_pd(x20, y10);
+  const double cx = p.ox + 0.5 - x0, cy = p.oy + 0.5 - y0;
+  struct Grad {
+    double gx, gy;
+  };
+  // gx = (da1 y20 - da2 y10) / d, gy = (da2 x10 - da1 x20) / d, for da = a - a0.
+  auto grad = [&](double a0, double a1, double a2) {
+    const double da1 = a1 - a0, da2 = a2 - a0;
+    const __m128d num = _mm_sub_pd(_mm_mul_pd(_mm_set_pd(da2, da1), across), _mm_mul_pd(_mm_set_pd(da1, da2), along));
+    Grad g;
+    _mm_storel_pd(&g.gx, _mm_div_pd(num, d));
+    _mm_storeh_pd(&g.gy, _mm_div_pd(num, d));
+    return g;
   };
   auto plane = [&](double a0, double a1, double a2) {
-    double gx, gy;
-    grad(a0, a1, a2, gx, gy);
-    return makePlane(a0, x[0], y[0], gx, gy, p.ox, p.oy);
+    const Grad g = grad(a0, a1, a2);
+    return fixedPlane(g.gx, g.gy, a0 + g.gx * cx + g.gy * cy);
   };
   auto planeF = [&](double a0, double a1, double a2) {
-    double gx, gy;
-    grad(a0, a1, a2, gx, gy);
-    return makePlaneF(a0, x[0], y[0], gx, gy, p.ox, p.oy);
+    const Grad g = grad(a0, a1, a2);
+    return PlaneF{float(g.gx), float(g.gy), float(a0 + g.gx * cx + g.gy * cy)};
   };
   const DrawState& st = *p.st;
   if (st.iip) {
@@ -133,9 +149,9 @@ bool setupTriangle(Prim& p, const Vertex* v) {
     p.col[2] = constPlane32(v[2].b), p.col[3] = constPlane32(v[2].a);
   }
   {
-    double gx, gy;
-    grad(v[0].z, v[1].z, v[2].z, gx, gy);
-    p.z = makePlaneD(v[0].z, x[0], y[0], gx, gy, p.ox, p.oy);
+    const double z0 = v[0].z;
+    const Grad g = grad(z0, v[1].z, v[2].z);
+    p.z = PlaneD{g.gx, g.gy, z0 + g.gx * cx + g.gy * cy};
   }
   if (st.fge) p.fog = narrow(plane(v[0].f, v[1].f, v[2].f));
   if (st.tme) {
@@ -350,6 +366,8 @@ struct Batch {
   Job job;
   StableList<DrawState> states;
   StableList<Program> programs;
+  const DrawState* state = nullptr;   // the last of `states`, and its program
+  const Program* program = nullptr;
   HostVector<Recorded> recorded;
   HostVector<Prim> prims = HostVector<Prim>(kBatchPrims);   // set up from `recorded`
   HostVector<uint8_t> drawn = HostVector<uint8_t>(kBatchPrims);   // prims[i] has pixels (bytes: set by several threads)
@@ -838,18 +856,24 @@ void submit() {
 }  // namespace
 
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {
-  FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
-  if (!current().recorded.empty()) {
-    if (!(key == current().key)) ++s_stats.frameBreaks, submit();
-    else if (current().recorded.size() >= kBatchPrims) ++s_stats.fullBreaks, submit();
+  Batch* cur = &current();
+  // The same state as the primitive before, which went into this batch: the same buffers too.
+  if (stateChanged || cur->recorded.empty() || cur->recorded.size() >= kBatchPrims) {
+    FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
+    if (!cur->recorded.empty()) {
+      if (!(key == cur->key)) ++s_stats.frameBreaks, submit();
+      else if (cur->recorded.size() >= kBatchPrims) ++s_stats.fullBreaks, submit();
+      cur = &current();
+    }
+    if (cur->states.empty() || stateChanged) {
+      cur->state = &cur->states.emplace_back(state);
+      Program& program = cur->programs.emplace_back();
+      pipe().buildProgram(program, *cur->state);
+      cur->program = &program;
+    }
+    cur->key = key;
   }
-  Batch& b = current();
-  if (b.states.empty() || stateChanged) {
-    b.states.emplace_back(state);
-    pipe().buildProgram(b.programs.emplace_back(), b.states.back());
-  }
-  b.key = key;
-  if (!b.programs.back().draws) return;
+  if (!cur->program->draws) return;
 
   // A rectangle holding every pixel the primitive may draw: its vertices' pixels, one more to the
   // right and below, inside the scissor.
@@ -863,7 +887,8 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
   x1 = std::min(x1 + 1, state.scx1 + 1), y1 = std::min(y1 + 1, state.scy1 + 1);
   if (x0 >= x1 || y0 >= y1) return;
 
-  b.recorded.emplace_back(&b.states.back(), &b.programs.back(), kind, v, nv);
+  Batch& b = *cur;
+  b.recorded.emplace_back(b.state, b.program, kind, v, nv);
   ++s_stats.prims;
   bool gained = false;
   if (b.reach(x0, y0, x1, y1)) {
