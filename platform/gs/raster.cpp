@@ -362,6 +362,9 @@ struct Job {
 };
 constexpr uint32_t kClosed = 0;
 
+// The bin of a batch drawn in one piece.
+constexpr uint32_t kWholeBatch = kTilesX * kTilesY;
+
 struct Batch {
   Job job;
   StableList<DrawState> states;
@@ -388,7 +391,8 @@ struct Batch {
     return !recorded.empty() && (framePages.intersects(pages) || (depthWrites && depthPages.intersects(pages)));
   }
   void clear() {
-    for (uint32_t tile : usedTiles) bins[tile].clear();
+    for (uint32_t tile : usedTiles)
+      if (tile != kWholeBatch) bins[tile].clear();
     usedTiles.clear();
     recorded.clear();
     states.clear();
@@ -430,8 +434,18 @@ struct Batch {
       drawn[i] = ok;
     }
   }
-  // Sorts the set-up primitives into the tiles they cover.
-  void bin() {
+  // Whether the primitives' rectangles are under half a tile on average. One thread drawing such a
+  // batch draws each primitive whole, in order: in tiles, the many that cross a tile's side would
+  // be started once a tile, and the tiles' few pixels each kept nothing in the cache worth having.
+  bool smallPrims() const { return area <= uint64_t(recorded.size()) * (kTileW * kTileH / 2); }
+  // Sorts the set-up primitives into the tiles they cover; without `split`, into one bin holding
+  // the whole batch (kWholeBatch).
+  void bin(bool split) {
+    if (!split) {
+      if (std::find(drawn.begin(), drawn.begin() + recorded.size(), 1) != drawn.begin() + recorded.size())
+        usedTiles.push_back(kWholeBatch);
+      return;
+    }
     for (uint32_t i = 0, n = uint32_t(recorded.size()); i < n; ++i) {
       if (!drawn[i]) continue;
       const Prim& p = prims[i];
@@ -475,10 +489,21 @@ Batch& current() { return s_batches[s_current]; }
 Batch& flying(unsigned k) { return s_batches[s_flight[k]]; }
 
 void drawTile(Work& w, const Batch& b, uint32_t tile) {
+  const Prim* prims = b.prims.data();
+  if (tile == kWholeBatch) {
+    for (uint32_t i = 0, n = uint32_t(b.recorded.size()); i < n; ++i) {
+      if (!b.drawn[i]) continue;
+      if (i + 1 < n) {   // the next primitive's record, fetched while this one draws
+        const char* next = reinterpret_cast<const char*>(prims + i + 1);
+        for (size_t at = 0; at < sizeof(Prim); at += 64) __builtin_prefetch(next + at);
+      }
+      pipe().drawPrim(w, prims[i], b.bx0, b.by0, b.bx1, b.by1);
+    }
+    return;
+  }
   int32_t tx = int32_t(tile % kTilesX), ty = int32_t(tile / kTilesX);
   int32_t rx0 = tx * kTileW, ry0 = ty * kTileH;
   const HostVector<uint32_t>& bin = b.bins[tile];
-  const Prim* prims = b.prims.data();
   for (size_t k = 0, n = bin.size(); k < n; ++k) {
     if (k + 1 < n) {   // the next primitive's record, fetched while this one draws
       const char* next = reinterpret_cast<const char*>(prims + bin[k + 1]);
@@ -601,7 +626,7 @@ class Pool {
       b.setUp(c * j.chunk, std::min(count, (c + 1) * j.chunk));
       // (The count's read-modify-writes order every chunk's set-up before the binning.)
       if (j.chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == j.chunks) {
-        b.bin();
+        b.bin(j.tiled || !b.smallPrims());
         j.binned.store(1);
         j.binned.notify_all();
         if (b.usedTiles.empty()) j.doneNumber.store(j.number), markedDone = true, wakeForTiles();
@@ -786,15 +811,10 @@ void noteStarted(const Batch& b) {
 void drawHere(Batch& b) {
   static Work w;
   b.setUp(0, uint32_t(b.recorded.size()));
-  if (b.framePages.intersects(b.depthPages)) {
-    // Frame and depth buffer share memory: tiles could see each other's writes, so draw every
-    // primitive over the whole area in order.
-    for (uint32_t i = 0; i < b.recorded.size(); ++i)
-      if (b.drawn[i]) pipe().drawPrim(w, b.prims[i], b.bx0, b.by0, b.bx1, b.by1);
-  } else {
-    b.bin();
-    for (uint32_t tile : b.usedTiles) drawTile(w, b, tile);
-  }
+  // Where frame and depth buffer share memory, tiles could see each other's writes: every primitive
+  // is drawn over the whole area in order.
+  b.bin(!b.smallPrims() && !b.framePages.intersects(b.depthPages));
+  for (uint32_t tile : b.usedTiles) drawTile(w, b, tile);
   b.clear();
 }
 
