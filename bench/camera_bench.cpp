@@ -75,7 +75,8 @@ BENCHMARK(BM_DisolveEchoFrame);
 
 // The same frame on the GS stand-in: a cleared picture (argument 0), and with the echo drawn over
 // it (1): the shrink of the shown picture into the 256 x 128 capture, and the stretch back over the
-// screen. The difference is what mode 1 costs a frame.
+// screen. The difference is what mode 1 costs a frame. Argument 2 is the capture pass alone (the
+// shrink, without the stretch back): its difference from 0 is the capture's own cost.
 void BM_DisolveEchoOnTheGs(benchmark::State &state) {
   IeDisplay *const savedDisplay = IeDisplay::s_instance;
   IeSurfaceCache *const savedCache = IeSurfaceCache::s_instance;
@@ -100,8 +101,12 @@ void BM_DisolveEchoOnTheGs(benchmark::State &state) {
       display.flip();
       render.start();
       BaseViewer::s_camera.setRenderView(&render);
-      disolve.Update();
-      disolve.Draw(&render);
+      if (state.range(0) == 2) {
+        disolve.Aquire(&render, false, false);
+      } else {
+        disolve.Update();
+        disolve.Draw(&render);
+      }
       render.finished();
       IeRenderVU::vifQueue().wait();
       gs::finish();
@@ -112,7 +117,7 @@ void BM_DisolveEchoOnTheGs(benchmark::State &state) {
   IeDisplay::s_instance = savedDisplay;
   IeSurfaceCache::s_instance = savedCache;
 }
-BENCHMARK(BM_DisolveEchoOnTheGs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DisolveEchoOnTheGs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The director's whole frame in live play: the posted events (a loose ball, dropped in the game
 // camera, and an inbound marked pending) and the game camera's step after a moving ball holder,
