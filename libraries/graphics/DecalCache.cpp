@@ -51,8 +51,8 @@ struct Key {
   int32_t refCount;
   struct Ref {
     const void *object;
-    const void *palette;
-    uint64_t content, paletteContent;
+    const void *set;
+    uint64_t content, mips, paletteContent;
     uint32_t words[kRefQwords * 4];  // the register values placing it, as the replay sends them
   } refs[kRefs];
 
@@ -268,8 +268,7 @@ void reject(Cache &c, const IeDisplayList &list) {
 }
 
 bool plainSource(const IeBitmap *b) {
-  return !(b->flags() & (IeBitmap::RenderTarget | IeBitmap::NoPixels | IeBitmap::FrameBuffer0 |
-                         IeBitmap::FrameBuffer1 | IeBitmap::SharedSurface));
+  return !(b->flags() & (IeBitmap::RenderTarget | IeBitmap::NoPixels | IeBitmap::FrameBuffer0 | IeBitmap::FrameBuffer1));
 }
 
 // The level a frame block draws into, from its scissor's width (as the list's own patching reads it).
@@ -315,11 +314,26 @@ bool makeKey(const IeBitmap *target, const IeDisplayList &list, Key &key) {
     }
     if (r.type != IeDisplayList::VramTexture) return false;
     if (bitmap == target) continue;  // a level drawn from the one above
-    if (!plainSource(bitmap)) return false;
-    k.content = bitmap->contentSerial();
-    if (const IePalette *pal = bitmap->palette()) {
-      k.palette = pal;
-      k.paletteContent = pal->contentSerial();
+    // What the source's texture set holds: the pixels and CLUT last loaded into it (a texture
+    // switch's slots share one set).
+    const IeTextureSet *set = bitmap->surfaceSet();
+    if (!plainSource(bitmap) || !set) return false;
+    k.set = set;
+    if (set->state == IeTextureSet::Resident) {
+      k.content = set->loaded;
+      k.paletteContent = set->loadedClut;
+    } else if (set->state == IeTextureSet::Reserved) {
+      // A cache unit's: the half of its area the replay reads, by the address TEX0 gives.
+      const int base = int(gs::field(lo64(packet[r.offset]), 0, 14));
+      const IeTextureSet::UnitHalf *half = nullptr;
+      for (const IeTextureSet::UnitHalf &h : set->unitHalf)
+        if (h.address == base) half = &h;
+      if (!half) return false;
+      k.content = half->levelZero;
+      k.mips = half->mips;
+      k.paletteContent = half->clut;
+    } else {
+      return false;
     }
   }
   if (!key.levels) return false;
