@@ -117,6 +117,7 @@ bool parseTail(const IeDisplayList &list, Tail &tail) {
     last[which] = Tail::Write{kind, reg, uint16_t(at)};
     seen[which] = true;
   };
+  int firstKick = -1, lastKick = -1;
   int at = 0;
   while (at < n) {
     const gs::GifTag tag = gs::decodeGifTag(p[at]);
@@ -147,11 +148,18 @@ bool parseTail(const IeDisplayList &list, Tail &tail) {
           case gs::GIF_REG_UV: note(Uv, Tail::PackedWrite, uint8_t(desc), at); break;
           case gs::GIF_REG_FOG: note(Fog, Tail::PackedWrite, uint8_t(desc), at); break;
           case gs::GIF_REG_XYZF2: case gs::GIF_REG_XYZ2: case gs::GIF_REG_XYZF3: case gs::GIF_REG_XYZ3:
+            if (firstKick < 0) firstKick = at;
+            lastKick = at;
+            break;
           case gs::GIF_REG_NOP:
             break;
           case gs::GIF_REG_AD: {
             const unsigned reg = p[at].w[2] & 0xFF;
             if (reg >= unsigned(kTailRegisters) || loadsClut(reg, lo64(p[at]))) return false;
+            if (reg == gs::XYZF2 || reg == gs::XYZ2 || reg == gs::XYZF3 || reg == gs::XYZ3) {
+              if (firstKick < 0) firstKick = at;
+              lastKick = at;
+            }
             if (reg == gs::PRIM) {
               note(Prim, Tail::AdWrite, uint8_t(reg), at);
             } else if (reg == gs::RGBAQ) {
@@ -176,6 +184,14 @@ bool parseTail(const IeDisplayList &list, Tail &tail) {
   }
   if (at != n) return false;
   if (!rgbaqPacked) seen[StBeforeRgbaq] = false;
+  // Everything drawn goes into the target: after its first frame block, before the display's.
+  int firstTarget = n;
+  for (int i = 0; i < list.refCount(); ++i) {
+    const IeDisplayList::VramRef &r = list.ref(i);
+    if (r.type == IeDisplayList::VramRenderSurface) firstTarget = std::min(firstTarget, int(r.offset));
+    if (r.type == IeDisplayList::VramDisplayBuffer && r.offset < lastKick) return false;
+  }
+  if (firstKick >= 0 && firstKick < firstTarget) return false;
 
   // The registers' last writes in packet order (they do not act on each other: no CLUT load, no
   // PRIM among them).
