@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include <emmintrin.h>
 #include <pthread.h>
 #include <vector>
 
@@ -53,16 +54,19 @@ inline int64_t roundHalfAway(double v) {
   return i + int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
 }
 
-// Plane from an attribute that is `c0` at (x0, y0) pixels with gradients (dx, dy) per pixel.
-Plane makePlane(double c0, double x0, double y0, double dx, double dy, int ox, int oy) {
+// The fixed-point plane of gradients (dx, dy) per pixel and value c at the origin pixel's centre.
+inline Plane fixedPlane(double dx, double dy, double c) {
   constexpr double one = double(1 << kFrac);
   constexpr double lim = 70368744177664.0;   // 2^46: beyond any meaningful gradient
   Plane p;
   p.a = roundHalfAway(std::clamp(dx * one, -lim, lim));
   p.b = roundHalfAway(std::clamp(dy * one, -lim, lim));
-  double c = c0 + dx * (ox + 0.5 - x0) + dy * (oy + 0.5 - y0);
   p.c = roundHalfAway(std::clamp(c * one, -lim * 4096, lim * 4096));
   return p;
+}
+// Plane from an attribute that is `c0` at (x0, y0) pixels with gradients (dx, dy) per pixel.
+Plane makePlane(double c0, double x0, double y0, double dx, double dy, int ox, int oy) {
+  return fixedPlane(dx, dy, c0 + dx * (ox + 0.5 - x0) + dy * (oy + 0.5 - y0));
 }
 Plane constPlane(double v) {
   Plane p;
@@ -105,22 +109,34 @@ bool setupTriangle(Prim& p, const Vertex* v) {
                   floorDiv(ymax - 8, 16) + 1))
     return false;
 
-  double x[3], y[3];
-  for (int i = 0; i < 3; ++i) x[i] = double(X[i]) / 16.0, y[i] = double(Y[i]) / 16.0;
-  double d = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-  auto grad = [&](double a0, double a1, double a2, double& gx, double& gy) {
-    gx = ((a1 - a0) * (y[2] - y[0]) - (a2 - a0) * (y[1] - y[0])) / d;
-    gy = ((a2 - a0) * (x[1] - x[0]) - (a1 - a0) * (x[2] - x[0])) / d;
+  // Gradients per pixel: the two numerators of an attribute divided by the determinant as one pair
+  // (SSE2, which every x86-64 processor has; each lane rounds as the scalar division would). The
+  // planes start from vertex 0, moved to the centre of the origin pixel.
+  const double x0 = double(X[0]) / 16.0, y0 = double(Y[0]) / 16.0;
+  const double x10 = double(X[1]) / 16.0 - x0, x20 = double(X[2]) / 16.0 - x0;
+  const double y10 = double(Y[1]) / 16.0 - y0, y20 = double(Y[2]) / 16.0 - y0;
+  const __m128d d = _mm_set1_pd(x10 * y20 - x20 * y10);
+  const __m128d across = _mm_set_pd(x10, y20), along = _mm_set_pd(x20, y10);
+  const double cx = p.ox + 0.5 - x0, cy = p.oy + 0.5 - y0;
+  struct Grad {
+    double gx, gy;
+  };
+  // gx = (da1 y20 - da2 y10) / d, gy = (da2 x10 - da1 x20) / d, for da = a - a0.
+  auto grad = [&](double a0, double a1, double a2) {
+    const double da1 = a1 - a0, da2 = a2 - a0;
+    const __m128d num = _mm_sub_pd(_mm_mul_pd(_mm_set_pd(da2, da1), across), _mm_mul_pd(_mm_set_pd(da1, da2), along));
+    Grad g;
+    _mm_storel_pd(&g.gx, _mm_div_pd(num, d));
+    _mm_storeh_pd(&g.gy, _mm_div_pd(num, d));
+    return g;
   };
   auto plane = [&](double a0, double a1, double a2) {
-    double gx, gy;
-    grad(a0, a1, a2, gx, gy);
-    return makePlane(a0, x[0], y[0], gx, gy, p.ox, p.oy);
+    const Grad g = grad(a0, a1, a2);
+    return fixedPlane(g.gx, g.gy, a0 + g.gx * cx + g.gy * cy);
   };
   auto planeF = [&](double a0, double a1, double a2) {
-    double gx, gy;
-    grad(a0, a1, a2, gx, gy);
-    return makePlaneF(a0, x[0], y[0], gx, gy, p.ox, p.oy);
+    const Grad g = grad(a0, a1, a2);
+    return PlaneF{float(g.gx), float(g.gy), float(a0 + g.gx * cx + g.gy * cy)};
   };
   const DrawState& st = *p.st;
   if (st.iip) {
@@ -133,9 +149,9 @@ bool setupTriangle(Prim& p, const Vertex* v) {
     p.col[2] = constPlane32(v[2].b), p.col[3] = constPlane32(v[2].a);
   }
   {
-    double gx, gy;
-    grad(v[0].z, v[1].z, v[2].z, gx, gy);
-    p.z = makePlaneD(v[0].z, x[0], y[0], gx, gy, p.ox, p.oy);
+    const double z0 = v[0].z;
+    const Grad g = grad(z0, v[1].z, v[2].z);
+    p.z = PlaneD{g.gx, g.gy, z0 + g.gx * cx + g.gy * cy};
   }
   if (st.fge) p.fog = narrow(plane(v[0].f, v[1].f, v[2].f));
   if (st.tme) {
@@ -346,10 +362,15 @@ struct Job {
 };
 constexpr uint32_t kClosed = 0;
 
+// The bin of a batch drawn in one piece.
+constexpr uint32_t kWholeBatch = kTilesX * kTilesY;
+
 struct Batch {
   Job job;
   StableList<DrawState> states;
   StableList<Program> programs;
+  const DrawState* state = nullptr;   // the last of `states`, and its program
+  const Program* program = nullptr;
   HostVector<Recorded> recorded;
   HostVector<Prim> prims = HostVector<Prim>(kBatchPrims);   // set up from `recorded`
   HostVector<uint8_t> drawn = HostVector<uint8_t>(kBatchPrims);   // prims[i] has pixels (bytes: set by several threads)
@@ -360,12 +381,18 @@ struct Batch {
   HostVector<uint32_t> usedTiles;
   int32_t bx0 = 2048, by0 = 2048, bx1 = 0, by1 = 0;
   uint64_t area = 0;
+  // The tiles some primitive's rectangle has reached, a row of tiles a word. A tile lies inside one
+  // page of every frame and depth format (their pages are 64 x 32 or 64 x 64 pixels, and buffers start
+  // on a page), so a primitive within tiles reached already adds no page.
+  uint32_t reached[kTilesY] = {};
+  static_assert(kTilesX <= 32);
 
   bool writes(const PageSet& pages) const {
     return !recorded.empty() && (framePages.intersects(pages) || (depthWrites && depthPages.intersects(pages)));
   }
   void clear() {
-    for (uint32_t tile : usedTiles) bins[tile].clear();
+    for (uint32_t tile : usedTiles)
+      if (tile != kWholeBatch) bins[tile].clear();
     usedTiles.clear();
     recorded.clear();
     states.clear();
@@ -373,9 +400,20 @@ struct Batch {
     framePages.clear();
     depthPages.clear();
     depthWrites = false;
+    std::memset(reached, 0, sizeof reached);
     bx0 = by0 = 2048;
     bx1 = by1 = 0;
     area = 0;
+  }
+  // Marks the tiles of the pixel rectangle [x0, x1) x [y0, y1) reached; tells whether it reaches a
+  // tile for the first time.
+  bool reach(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const uint32_t tx0 = uint32_t(x0) / kTileW, tx1 = uint32_t(x1 - 1) / kTileW;
+    const uint32_t mask = uint32_t((uint64_t(2) << tx1) - (uint64_t(1) << tx0));
+    uint32_t fresh = 0;
+    for (uint32_t ty = uint32_t(y0) / kTileH, ty1 = uint32_t(y1 - 1) / kTileH; ty <= ty1; ++ty)
+      fresh |= mask & ~reached[ty], reached[ty] |= mask;
+    return fresh != 0;
   }
   // Sets up the recorded primitives [first, last).
   void setUp(uint32_t first, uint32_t last) {
@@ -396,8 +434,18 @@ struct Batch {
       drawn[i] = ok;
     }
   }
-  // Sorts the set-up primitives into the tiles they cover.
-  void bin() {
+  // Whether the primitives' rectangles are under half a tile on average. One thread drawing such a
+  // batch draws each primitive whole, in order: in tiles, the many that cross a tile's side would
+  // be started once a tile, and the tiles' few pixels each kept nothing in the cache worth having.
+  bool smallPrims() const { return area <= uint64_t(recorded.size()) * (kTileW * kTileH / 2); }
+  // Sorts the set-up primitives into the tiles they cover; without `split`, into one bin holding
+  // the whole batch (kWholeBatch).
+  void bin(bool split) {
+    if (!split) {
+      if (std::find(drawn.begin(), drawn.begin() + recorded.size(), 1) != drawn.begin() + recorded.size())
+        usedTiles.push_back(kWholeBatch);
+      return;
+    }
     for (uint32_t i = 0, n = uint32_t(recorded.size()); i < n; ++i) {
       if (!drawn[i]) continue;
       const Prim& p = prims[i];
@@ -441,10 +489,21 @@ Batch& current() { return s_batches[s_current]; }
 Batch& flying(unsigned k) { return s_batches[s_flight[k]]; }
 
 void drawTile(Work& w, const Batch& b, uint32_t tile) {
+  const Prim* prims = b.prims.data();
+  if (tile == kWholeBatch) {
+    for (uint32_t i = 0, n = uint32_t(b.recorded.size()); i < n; ++i) {
+      if (!b.drawn[i]) continue;
+      if (i + 1 < n) {   // the next primitive's record, fetched while this one draws
+        const char* next = reinterpret_cast<const char*>(prims + i + 1);
+        for (size_t at = 0; at < sizeof(Prim); at += 64) __builtin_prefetch(next + at);
+      }
+      pipe().drawPrim(w, prims[i], b.bx0, b.by0, b.bx1, b.by1);
+    }
+    return;
+  }
   int32_t tx = int32_t(tile % kTilesX), ty = int32_t(tile / kTilesX);
   int32_t rx0 = tx * kTileW, ry0 = ty * kTileH;
   const HostVector<uint32_t>& bin = b.bins[tile];
-  const Prim* prims = b.prims.data();
   for (size_t k = 0, n = bin.size(); k < n; ++k) {
     if (k + 1 < n) {   // the next primitive's record, fetched while this one draws
       const char* next = reinterpret_cast<const char*>(prims + bin[k + 1]);
@@ -567,7 +626,7 @@ class Pool {
       b.setUp(c * j.chunk, std::min(count, (c + 1) * j.chunk));
       // (The count's read-modify-writes order every chunk's set-up before the binning.)
       if (j.chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == j.chunks) {
-        b.bin();
+        b.bin(j.tiled || !b.smallPrims());
         j.binned.store(1);
         j.binned.notify_all();
         if (b.usedTiles.empty()) j.doneNumber.store(j.number), markedDone = true, wakeForTiles();
@@ -752,15 +811,10 @@ void noteStarted(const Batch& b) {
 void drawHere(Batch& b) {
   static Work w;
   b.setUp(0, uint32_t(b.recorded.size()));
-  if (b.framePages.intersects(b.depthPages)) {
-    // Frame and depth buffer share memory: tiles could see each other's writes, so draw every
-    // primitive over the whole area in order.
-    for (uint32_t i = 0; i < b.recorded.size(); ++i)
-      if (b.drawn[i]) pipe().drawPrim(w, b.prims[i], b.bx0, b.by0, b.bx1, b.by1);
-  } else {
-    b.bin();
-    for (uint32_t tile : b.usedTiles) drawTile(w, b, tile);
-  }
+  // Where frame and depth buffer share memory, tiles could see each other's writes: every primitive
+  // is drawn over the whole area in order.
+  b.bin(!b.smallPrims() && !b.framePages.intersects(b.depthPages));
+  for (uint32_t tile : b.usedTiles) drawTile(w, b, tile);
   b.clear();
 }
 
@@ -822,18 +876,24 @@ void submit() {
 }  // namespace
 
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {
-  FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
-  if (!current().recorded.empty()) {
-    if (!(key == current().key)) ++s_stats.frameBreaks, submit();
-    else if (current().recorded.size() >= kBatchPrims) ++s_stats.fullBreaks, submit();
+  Batch* cur = &current();
+  // The same state as the primitive before, which went into this batch: the same buffers too.
+  if (stateChanged || cur->recorded.empty() || cur->recorded.size() >= kBatchPrims) {
+    FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
+    if (!cur->recorded.empty()) {
+      if (!(key == cur->key)) ++s_stats.frameBreaks, submit();
+      else if (cur->recorded.size() >= kBatchPrims) ++s_stats.fullBreaks, submit();
+      cur = &current();
+    }
+    if (cur->states.empty() || stateChanged) {
+      cur->state = &cur->states.emplace_back(state);
+      Program& program = cur->programs.emplace_back();
+      pipe().buildProgram(program, *cur->state);
+      cur->program = &program;
+    }
+    cur->key = key;
   }
-  Batch& b = current();
-  if (b.states.empty() || stateChanged) {
-    b.states.emplace_back(state);
-    pipe().buildProgram(b.programs.emplace_back(), b.states.back());
-  }
-  b.key = key;
-  if (!b.programs.back().draws) return;
+  if (!cur->program->draws) return;
 
   // A rectangle holding every pixel the primitive may draw: its vertices' pixels, one more to the
   // right and below, inside the scissor.
@@ -847,14 +907,16 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
   x1 = std::min(x1 + 1, state.scx1 + 1), y1 = std::min(y1 + 1, state.scy1 + 1);
   if (x0 >= x1 || y0 >= y1) return;
 
-  b.recorded.emplace_back(&b.states.back(), &b.programs.back(), kind, v, nv);
+  Batch& b = *cur;
+  b.recorded.emplace_back(b.state, b.program, kind, v, nv);
   ++s_stats.prims;
-  bool gained = addPages(b.framePages, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
-  if (state.zte) {
-    // A masked depth buffer is read, never written: textures may be sampled from it meanwhile.
-    if (!state.zmsk && !b.depthWrites) b.depthWrites = true, gained = true;
-    gained = addPages(b.depthPages, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1) || gained;
+  bool gained = false;
+  if (b.reach(x0, y0, x1, y1)) {
+    gained = addPages(b.framePages, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
+    if (state.zte) gained = addPages(b.depthPages, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1) || gained;
   }
+  // A masked depth buffer is read, never written: textures may be sampled from it meanwhile.
+  if (state.zte && !state.zmsk && !b.depthWrites) b.depthWrites = true, gained = true;
   if (gained) ++s_pagesVersion;
   b.bx0 = std::min(b.bx0, x0), b.by0 = std::min(b.by0, y0);
   b.bx1 = std::max(b.bx1, x1), b.by1 = std::max(b.by1, y1);

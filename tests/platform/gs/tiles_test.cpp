@@ -54,7 +54,9 @@ void uploadTextures(std::mt19937& rng) {
   upload(330 * 32, 1, gs::PSMCT32, 0, 0, 16, 16, pal.data(), pal.size() * 4);
 }
 
-std::vector<ee::Qword> scene(std::mt19937& rng) {
+// With `small`, the primitives are 2 to 11 pixels across (a few hundred a batch, many across a tile's
+// side); else 8 to 308.
+std::vector<ee::Qword> scene(std::mt19937& rng, bool small = false) {
   const int dm[4][4] = {{-2, 0, -1, 1}, {2, -4, 3, -3}, {-1, 1, -2, 0}, {3, -3, 2, -4}};
   Packet p;
   p.ad(gs::FRAME_1, gs::makeFrame(0, 10, gs::PSMCT16, 0))
@@ -84,6 +86,7 @@ std::vector<ee::Qword> scene(std::mt19937& rng) {
     }
     uint64_t attr = uint64_t(rng() & 0x6F) << 3;   // IIP, TME, FGE, ABE, FST
     int size = 8 + int(rng() % (kind == 0 ? 300 : 60));
+    if (small) size = 2 + size % 10;
     int cx = 2048 + int(rng() % 700) - 350, cy = 2048 + int(rng() % 500) - 250;
     auto vertex = [&](bool sprite) {
       p.ad(gs::RGBAQ, (rng() & 0xFFFFFFFFu) | uint64_t(gs::floatBits(0.25f + float(rng() % 100) / 50.0f)) << 32)
@@ -168,6 +171,26 @@ TEST(Tiles, EveryThreadCountAndPipelineDrawsTheSameBytes) {
     for (unsigned threads : {1u, 4u, 16u})
       EXPECT_TRUE(draw(threads, packet) == reference) << (avx2 ? "AVX2, " : "baseline, ") << threads << " threads";
   }
+  gs::rasterUseAvx2(true);
+  gs::setRasterThreads(0);
+}
+
+// Batches of small primitives: one thread draws each primitive whole, in turn, and many split them
+// into tiles (or hand each batch to one worker, which draws it whole too).
+TEST(Tiles, SmallPrimitivesDrawnWholeOrInTilesDrawTheSameBytes) {
+  std::mt19937 rng(2468);
+  const std::vector<ee::Qword> packet = scene(rng, true);
+  const std::vector<uint8_t> reference = draw(1, packet);
+  const bool hasAvx2 = gs::rasterUseAvx2(true);
+  for (bool avx2 : {false, true}) {
+    if (avx2 && !hasAvx2) continue;
+    gs::rasterUseAvx2(avx2);
+    for (uint64_t area : {uint64_t(32 * 1024), uint64_t(0)}) {
+      gs::rasterSetParallelArea(area);
+      EXPECT_TRUE(draw(16, packet) == reference) << (avx2 ? "AVX2, " : "baseline, ") << "parallel area " << area;
+    }
+  }
+  gs::rasterSetParallelArea(32 * 1024);
   gs::rasterUseAvx2(true);
   gs::setRasterThreads(0);
 }
