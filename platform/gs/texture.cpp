@@ -108,6 +108,10 @@ struct Record {
   std::shared_ptr<const Bytes> bytes;
   std::list<Key, host::Allocator<Key>>::iterator lru;   // its place in s_lru
   bool dropped = false;       // no longer in the cache
+  // A large level's decoding before the last patch, and the write counts of `pages` it holds: patched
+  // into in place once nothing else holds it, instead of copying the unwritten part of `level`.
+  std::shared_ptr<const TexLevel> spare;
+  std::vector<uint64_t, host::Allocator<uint64_t>> spareGenerations;
 };
 
 std::unordered_map<Key, std::shared_ptr<Record>, KeyHash, std::equal_to<Key>,
@@ -495,10 +499,11 @@ void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const 
 }
 
 // A level again after some of the memory pages it reads were written: the level's page-sized tiles
-// over written pages are decoded again, the others copied from the level before. False (and the
-// level left to a whole decode) when most tiles were written.
+// over written pages are decoded again, the others copied from the level before (or left as they are
+// when `before` is null: `t` itself is that level). False (and the level left to a whole decode)
+// when most tiles were written.
 template <Unit U>
-bool patchRows(TexLevel& t, const TexLevel& before, const PageSet& written, const Layout& l, uint32_t tbp,
+bool patchRows(TexLevel& t, const TexLevel* before, const PageSet& written, const Layout& l, uint32_t tbp,
                uint32_t tbw, uint32_t psm, const uint32_t* pal, uint64_t texa) {
   const uint32_t width = t.width, height = t.height;
   const uint32_t pw = std::min(l.pageWidth(), width), ph = std::min(l.pageHeight(), height);
@@ -520,9 +525,9 @@ bool patchRows(TexLevel& t, const TexLevel& before, const PageSet& written, cons
       const uint32_t x0 = tx * pw, y0 = ty * ph;
       if (redo[ty * tilesX + tx]) {
         decodeRect<U>(t.texels.data(), width, height, l, offsets, tbp, tbw, pal, rules, x0, x0 + pw, y0, y0 + ph);
-      } else {
+      } else if (before) {
         for (uint32_t y = y0; y < y0 + ph; ++y)
-          std::memcpy(t.texels.data() + size_t(y) * width + x0, before.texels.data() + size_t(y) * width + x0,
+          std::memcpy(t.texels.data() + size_t(y) * width + x0, before->texels.data() + size_t(y) * width + x0,
                       size_t(pw) * 4);
       }
     }
@@ -538,25 +543,46 @@ void decode(TexLevel& t, uint32_t tbp, uint32_t tbw, uint32_t psm, const uint32_
   withUnit(l->unit, [&](auto u) { decodeRows<decltype(u)::value>(t, *l, tbp, tbw, pal, texa); });
 }
 
+bool isPatchable(const Key& key) {
+  return layoutFor(key.psm) && size_t(key.width) * key.height >= kPatchTexels;
+}
+
 // The level `key` names, from `before` (the same level decoded earlier) where the memory it read is
 // unchanged; null when most of it was written.
 std::shared_ptr<const TexLevel> patchedLevel(const Key& key, const TexLevel& before, const PageSet& written) {
+  if (!isPatchable(key)) return nullptr;
   const Layout* l = layoutFor(key.psm);
-  if (!l || size_t(key.width) * key.height < kPatchTexels) return nullptr;
   auto level = std::allocate_shared<TexLevel>(host::Allocator<TexLevel>());
   level->width = key.width;
   level->height = key.height;
   level->texels.resize(size_t(key.width) * key.height + 1);   // one to spare: the sampler reads texel pairs
   level->texels.back() = 0;
   const bool patched = withUnit(l->unit, [&](auto u) {
-    return patchRows<decltype(u)::value>(*level, before, written, *l, key.tbp, key.tbw, key.psm, key.palette,
+    return patchRows<decltype(u)::value>(*level, &before, written, *l, key.tbp, key.tbw, key.psm, key.palette,
                                          key.texa);
   });
   return patched ? level : nullptr;
 }
 
+// `level`, an earlier decoding of the level `key` names that nothing but its record holds, made
+// current in place: its tiles over `written` (the pages written since it was current) decoded again.
+// False, and the level unchanged, when most of it was written.
+bool patchInPlace(const Key& key, const std::shared_ptr<const TexLevel>& level, const PageSet& written) {
+  if (!isPatchable(key) || level.use_count() != 1) return false;
+  // (The last other holder let go on another thread: its reads of the texels come before this.)
+  std::atomic_thread_fence(std::memory_order_acquire);
+  const Layout* l = layoutFor(key.psm);
+  // (Every level is made writable by this file and handed out const; with no other holder, no
+  // primitive samples it.)
+  TexLevel& t = const_cast<TexLevel&>(*level);
+  return withUnit(l->unit, [&](auto u) {
+    return patchRows<decltype(u)::value>(t, nullptr, written, *l, key.tbp, key.tbw, key.psm, key.palette, key.texa);
+  });
+}
+
 size_t recordBytes(const Record& r) {
-  return r.level->texels.size() * 4 + (r.bytes ? r.bytes->size() + r.blocks.size() * 4 : 0);
+  return r.level->texels.size() * 4 + (r.bytes ? r.bytes->size() + r.blocks.size() * 4 : 0) +
+         (r.spare ? r.spare->texels.size() * 4 : 0);
 }
 
 void evict() {
@@ -809,16 +835,42 @@ Key levelKey(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width, uint32_t 
   return key;
 }
 
-// `r`, the cached level `key` names, found not current, made current in place: patched where it is
-// large and mostly unwritten, else decoded (or found by its blocks).
-void redecode(Record& r, const Key& key, uint64_t now) {
+// The pages of `r` whose write counts differ from `generations`.
+template <class V>
+PageSet writtenSince(const Record& r, const V& generations) {
   PageSet written;
   for (size_t i = 0; i < r.pages.size(); ++i)
-    if (pageGeneration(r.pages[i]) != r.generations[i]) written.set(r.pages[i]);
-  std::shared_ptr<const TexLevel> patched = patchedLevel(key, *r.level, written);
+    if (pageGeneration(r.pages[i]) != generations[i]) written.set(r.pages[i]);
+  return written;
+}
+
+// `r`, the cached level `key` names, found not current, made current in place: patched where it is
+// large and mostly unwritten, else decoded (or found by its blocks). A level is patched where it lies
+// when nothing else holds it, or else its spare (the decoding before it) is patched when nothing holds
+// that, from the pages written since the spare was current; only when primitives still hold both is a
+// new level made from the unwritten part of the last one.
+void redecode(Record& r, const Key& key, uint64_t now) {
+  const PageSet written = writtenSince(r, r.generations);
   s_cacheBytes -= recordBytes(r);
-  r.bytes.reset();
-  r.level = patched ? std::move(patched) : decodedLevel(key, r);
+  bool inPlace = patchInPlace(key, r.level, written);
+  if (!inPlace && r.spare && patchInPlace(key, r.spare, writtenSince(r, r.spareGenerations))) {
+    std::swap(r.level, r.spare);
+    r.spareGenerations = r.generations;
+    inPlace = true;
+  }
+  if (!inPlace) {
+    std::shared_ptr<const TexLevel> patched = patchedLevel(key, *r.level, written);
+    if (patched) {
+      r.spare = std::move(r.level);
+      r.spareGenerations = r.generations;
+      r.level = std::move(patched);
+    } else {
+      r.spare.reset();
+      r.bytes.reset();
+      r.level = decodedLevel(key, r);
+    }
+  }
+  if (inPlace || r.spare) r.bytes.reset();
   if (!r.bytes) r.blocks.clear();
   for (size_t i = 0; i < r.pages.size(); ++i) r.generations[i] = pageGeneration(r.pages[i]);
   r.validatedAt = now;

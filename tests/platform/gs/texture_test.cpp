@@ -180,6 +180,54 @@ TEST_F(TextureLevel, PartlyWrittenLevelsHoldWhatMemoryHolds) {
     }
 }
 
+// A large level patched after writes to its memory, while earlier decodings of it are still held
+// (by primitives waiting to draw) or let go: every level handed out holds what memory held when it was
+// handed out, and keeps holding it while it is held, whichever earlier decoding the next one is made
+// from (a copy of the last, the one before it patched again, or the last patched where it lies).
+TEST_F(TextureLevel, PatchedLevelsLeaveTheLevelsStillHeldAlone) {
+  const uint32_t tbp = 64 * 32, tbw = 8, tw = 9, th = 9, w = 1u << tw, h = 1u << th;
+  const uint64_t texa = 0x00000060'000080A0ull;
+  std::mt19937 rng(9);
+  auto writePage = [&](uint32_t page) {
+    for (uint32_t i = 0; i < gs::kPageBytes; ++i) gs::vram()[size_t(page) * gs::kPageBytes + i] = uint8_t(rng());
+    gs::PageSet pages;
+    pages.set(page);
+    gs::notePagesWritten(pages);
+  };
+  for (uint32_t psm : {gs::PSMCT32, gs::PSMCT16, gs::PSMT8}) {
+    SCOPED_TRACE(::testing::Message() << "psm " << psm);
+    gs::textureCacheClear();
+    const gs::Layout& l = *gs::layoutFor(psm);
+    const uint64_t tex0 = gs::makeTex0(tbp, tbw, psm, tw, th, 1, 0);
+    auto level = [&] { return gs::textureLevel(tbp, tbw, psm, w, h, tex0, texa); };
+    auto first = level();
+    const auto firstTexels = first->texels;
+    writePage(tbp / 32 + 1);
+    auto second = level();   // the first still held
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->texels, firstTexels);
+    expectLevelHoldsMemory(*second, l, tbp, tbw, w, h, texa);
+    const auto secondTexels = second->texels;
+    first.reset();
+    writePage(tbp / 32 + 9);
+    auto third = level();   // the second held, the first let go
+    EXPECT_EQ(second->texels, secondTexels);
+    expectLevelHoldsMemory(*third, l, tbp, tbw, w, h, texa);
+    const auto thirdTexels = third->texels;
+    second.reset();
+    writePage(tbp / 32 + 30);
+    auto fourth = level();   // the third held, the second let go: written since it, two pages
+    EXPECT_EQ(third->texels, thirdTexels);
+    expectLevelHoldsMemory(*fourth, l, tbp, tbw, w, h, texa);
+    third.reset();
+    fourth.reset();
+    writePage(tbp / 32 + 1);
+    expectLevelHoldsMemory(*level(), l, tbp, tbw, w, h, texa);   // nothing held
+    writePage(tbp / 32 + 20);
+    expectLevelHoldsMemory(*level(), l, tbp, tbw, w, h, texa);
+  }
+}
+
 // Switching between two textures and back must give what memory and the CLUT buffer hold now: a
 // CLUT loaded in between, a CLUT slot chosen by CSA, or a write to the first texture's pages (after
 // both were looked up once, so each is found again the cheap way).
