@@ -45,6 +45,7 @@ bool IeBitmap::create(int width, int height, int psm, int flags, int mips) {
   // The same shape keeps the pixels, unless the new flags say the bitmap holds none: it would then
   // stop owning (and never free) the ones it has.
   const bool keepsNoPixels = uint32_t(flags) & (NoPixels | FrameBuffer0 | FrameBuffer1);
+  m_contentSerial = nextContentSerial();
   if (width == m_width && height == m_height && psm == m_psm && mips == m_mipCount && m_pixels && !keepsNoPixels) {
     flush();
     m_flags = uint32_t(flags) & 0xFFFFu;
@@ -311,6 +312,7 @@ bool IeBitmap::blitPalette(const Point2I &from, const Point2I &to, int w, int h,
   IeDmaDrainQueue *queue = IeSurface::s_path3Queue;
   if (now) IeSurface::s_path3Queue = nullptr;
   clut->blit(clut, from, to, w, h);
+  m_contentSerial = nextContentSerial();
   IeSurface::s_path3Queue = queue;
   return true;
 }

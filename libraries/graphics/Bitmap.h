@@ -92,7 +92,10 @@ class IeBitmap : public IeObject {
 
   uint32_t flags() const { return m_flags; }
   void setFlags(uint32_t f) { m_flags = f; }
-  void markDirty() { m_flags |= Dirty; }
+  void markDirty() {
+    m_flags |= Dirty;
+    m_contentSerial = nextContentSerial();
+  }
   bool isRenderTarget() const { return (m_flags & RenderTarget) != 0; }
   Kind kind() const { return m_kind; }
   int width() const { return m_width; }
@@ -110,6 +113,9 @@ class IeBitmap : public IeObject {
   // The registration with the cache in use; null when registered with none or with another.
   IeTextureSet *surfaceSet() const;
   uint32_t uploadSerial() const { return m_uploadSerial; }
+  // Changes whenever the picture may have: a new shape, pixels marked dirty, a CLUT copied on the GS.
+  // No two bitmaps ever share a value, so a serial seen again is the same picture of the same bitmap.
+  uint64_t contentSerial() const { return m_contentSerial; }
   // The next cache counts as a new placement for the textures on it.
   void clearUploadSerial() { m_uploadSerial = 0; }
 
@@ -132,4 +138,7 @@ class IeBitmap : public IeObject {
   IeTextureSet *m_surfaceSet = nullptr;  // the registration, null when not registered
   uint32_t m_surfaceCacheSerial = 0;  // the serial of the cache the registration is with
   uint32_t m_uploadSerial = 0;           // counts the times cache made it resident
+  uint64_t m_contentSerial = nextContentSerial();
+  static uint64_t nextContentSerial() { return ++s_contentSerials; }
+  static inline uint64_t s_contentSerials = 0;
 };

@@ -45,6 +45,7 @@ void IeDecalStamp::initRenderState() {
   s_rgs.enableAlphaBlending(false);
   s_rgs.setAlphaBlendFunction(IeShader::BlendSource, IeShader::BlendDest, IeShader::AlphaSrc, IeShader::BlendDest);
   s_rgs.setTextureMapping(true);
+  s_baseDrawn = false;
 }
 
 void IeDecalStamp::resetRenderState() {
@@ -84,6 +85,7 @@ void IeDecalStamp::drawBase(IeBitmap *source, unsigned int level) {
   s_rgs.setRenderSurface(t, 0, int(level));
   if (level > 0) s_rgs.setTextureLODFixed(0);
   drawQuadTx(DecalRect{0, 0, float(t->width() >> level), float(t->height() >> level)}, source);
+  s_baseDrawn = true;
   if (same) {
     s_rgs.setTextureMagFilter(IeTexture::Linear);
     s_rgs.setTextureMinFilter(IeTexture::Linear);

@@ -14,6 +14,7 @@
 
 class FileBuf;
 class IeBitmap;
+class IeDisplayList;
 class IeRenderVU;
 class IeTextureDecal;
 
@@ -36,6 +37,9 @@ class IeDecalStamp : public IeObject {
   ~IeDecalStamp() override = default;
   // Paints the target texture.
   virtual void draw(IeRenderVU *renderer) = 0;
+  // The recording draw would replay now, for a stamp whose painting is one (null otherwise): the
+  // texture may put back what that recording made before instead of replaying it.
+  virtual IeDisplayList *replayList() { return nullptr; }
 
   void setTexture(IeTextureDecal *target) { m_target = target; }
   IeTextureDecal *target() const { return m_target; }
@@ -77,6 +81,8 @@ class IeDecalStamp : public IeObject {
   static IeRenderGS s_rgs;
   static uint32_t s_color;
   static unsigned int s_baseLevel;
+  // Set by drawBase, cleared by initRenderState: the painting covers its first level in full.
+  static inline bool s_baseDrawn = false;
   static float vp[4][4];  // x, y, z, w
   static float st[4][2];
 

@@ -31,12 +31,16 @@ void IeDisplayList::release() {
   m_packet = nullptr;
   m_size = 0;
   m_refCount = 0;
+  m_whole = false;
+  m_serial = nextSerial();
 }
 
 void IeDisplayList::adopt(qwordU *packet, int n) {
   if (m_packet) ee::eeFree(m_packet);
   m_packet = packet;
   m_size = uint16_t(n);
+  m_whole = false;
+  m_serial = nextSerial();
 }
 
 void IeDisplayList::addVramRef(VramType type, short offset, void *object) {

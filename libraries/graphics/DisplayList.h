@@ -43,13 +43,26 @@ class IeDisplayList {
   int size() const { return m_size; }
   bool empty() const { return !m_packet || m_size == 0; }
   int refCount() const { return m_refCount; }
+  // Changes with every packet the list takes over or frees, and is never given twice: two reads
+  // that agree saw the same recording.
+  uint64_t serial() const { return m_serial; }
+  // The recording repaints every level of its target it draws into in full (a base over the whole
+  // of its first level, then each level below from the one above), so that what it leaves there
+  // does not depend on what was there before. Cleared with the packet.
+  void markWhole() { m_whole = true; }
+  bool whole() const { return m_whole; }
   const VramRef &ref(int i) const { return m_refs[i]; }
   const char *name() const { return m_name; }
 
  private:
+  static uint64_t nextSerial() { return ++s_serials; }
+  static inline uint64_t s_serials = 0;
+
   qwordU *m_packet = nullptr;
   uint16_t m_size = 0;
   uint16_t m_refCount = 0;
+  bool m_whole = false;
+  uint64_t m_serial = nextSerial();
   VramRef m_refs[kMaxRefs] = {};
   const char *m_name;
 };

@@ -27,6 +27,7 @@ bool IePalette::create(int entries, int layout) {
   m_bitsPerEntry = layout == Layout32 ? 32 : (layout == Layout24 ? 24 : 16);
   m_byteSize = bytes;
   m_state = 0;
+  m_contentSerial = nextContentSerial();
   return true;
 }
 
@@ -43,7 +44,7 @@ void IePalette::setEntry(int i, unsigned value) {
     ulPutU16(p, uint16_t(value));
   else
     ulPutU32(p, value);
-  m_state |= kDirty;
+  markDirty();
 }
 
 void IePalette::setEntries(int first, int count, const void *src) {
@@ -51,7 +52,7 @@ void IePalette::setEntries(int first, int count, const void *src) {
   const auto *s = static_cast<const uint8_t *>(src);
   const int n = entryBytes();
   for (int k = 0; k < count; ++k) std::memcpy(m_entries + position(first + k) * n, s + k * n, size_t(n));
-  m_state |= kDirty;
+  markDirty();
 }
 
 bool IePalette::cached() {

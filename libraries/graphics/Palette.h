@@ -42,7 +42,12 @@ class IePalette : public IeObject {
   int byteSize() const { return m_byteSize; }
   uint8_t *entries() const { return m_entries; }
   uint32_t flags() const { return m_state; }
-  void markDirty() { m_state |= kDirty; }
+  void markDirty() {
+    m_state |= kDirty;
+    m_contentSerial = nextContentSerial();
+  }
+  // Changes whenever the entries may have; no two palettes ever share a value.
+  uint64_t contentSerial() const { return m_contentSerial; }
 
   // Index bits 3 and 4 swapped: where logical index i of a 256-entry table is stored, and (the swap
   // being its own inverse) which logical index stored position i holds.
@@ -59,4 +64,7 @@ class IePalette : public IeObject {
   uint32_t m_state = 0;
   int32_t m_byteSize = 0;
   uint8_t *m_entries = nullptr;  // 128-byte aligned, in main memory for the upload
+  uint64_t m_contentSerial = nextContentSerial();
+  static uint64_t nextContentSerial() { return ++s_contentSerials; }
+  static inline uint64_t s_contentSerials = 0;
 };

@@ -1,6 +1,7 @@
 #include "libraries/graphics/TextureDecal.h"
 
 #include "libraries/graphics/Bitmap.h"
+#include "libraries/graphics/DecalCache.h"
 #include "libraries/graphics/DecalStamp.h"
 #include "libraries/graphics/Palette.h"
 
@@ -12,6 +13,7 @@ IeTextureDecal::~IeTextureDecal() {
   for (IeDecalStamp *s : m_stamps)
     if (s) s->decRefCount();
   if (s_renderBitmap == m_bitmap) s_renderBitmap = nullptr;
+  if (m_bitmap) IeDecalCache::forget(m_bitmap);
 }
 
 void IeTextureDecal::create(int width, int height, int mips) {
@@ -55,10 +57,17 @@ void IeTextureDecal::draw(IeRenderVU *renderer) {
   s_renderBitmap = m_bitmap;
   if (!cache()) return;
   ++s_repaints;
+  // A stamp that replays a recording may have its picture put back instead.
+  if (IeDisplayList *list = m_active->replayList()) {
+    IeDecalCache::repaint(renderer, m_bitmap, *list);
+    return;
+  }
   m_active->draw(renderer);
 }
 
 void IeTextureDecal::flush() {
+  // The players are drawn and their queue has gone out: what they composed can be read back.
+  IeDecalCache::capture(nullptr);
   if (s_renderBitmap) s_renderBitmap->flush();
   s_renderBitmap = nullptr;
 }

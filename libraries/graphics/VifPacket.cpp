@@ -290,6 +290,7 @@ void IeVifDmaQueue::flush() {
   *m_write = ee::dmaTagQword(ee::DMA_END, 0, 0, ee::vifCode(ee::VIF_MSKPATH3), ee::vifCode(ee::VIF_FLUSHA));
   sync();
   sendChain(m_half[m_current]);
+  ++m_sends;
   m_current ^= 1;
   m_write = m_half[m_current];
 }

@@ -170,6 +170,8 @@ class IeVifDmaQueue : public IeDmaDrain {
   int halfSize() const { return m_size; }
   int currentHalf() const { return m_current; }
   qwordU *half(int i) const { return m_half[i & 1]; }
+  // Halves sent so far: what was queued before a change of this count has reached the GS.
+  uint64_t sends() const { return m_sends; }
 
  private:
   qwordU *m_half[2];
@@ -177,6 +179,7 @@ class IeVifDmaQueue : public IeDmaDrain {
   int m_size;
   int m_current = 0;
   void *m_owned = nullptr;
+  uint64_t m_sends = 0;
 };
 
 // The VIF1 initialisation: STMOD 0 and the row register (0, 0, 1.0, 1.0), so masked unpacks give

@@ -212,8 +212,10 @@ void SkinStamp::CreateSkinStamp(SockType sock, int flags, int slot, int pass) {
   if (flags & FlagCompressionShorts) DrawCompressionShorts();
   DrawSocks(sock, flags & FlagDarkSocks ? Dark : Light);
   drawMipmaps();
+  const bool whole = s_baseDrawn;
   resetRenderState();
   s_rgs.endDisplayList(list);
+  if (whole) list.markWhole();
   target->flush();
 }
 
@@ -287,6 +289,6 @@ void SkinStamp::TestMipZeroNeeded(float distance) {
 }
 
 void SkinStamp::draw(IeRenderVU *renderer) {
-  IeDisplayList &list = m_list[m_levelZeroNeeded ? 0 : 1];
+  IeDisplayList &list = *replayList();
   if (renderer && !list.empty()) renderer->drawDisplayList(list);
 }

@@ -59,6 +59,7 @@ class SkinStamp : public IeDecalStamp {
   bool mipZeroNeeded() const { return m_levelZeroNeeded != 0; }
   // Replays the level-0 recording when it is needed, else the level-1 one.
   void draw(IeRenderVU *renderer) override;
+  IeDisplayList *replayList() override { return &m_list[m_levelZeroNeeded ? 0 : 1]; }
   const IeDisplayList &list(int pass) const { return m_list[pass ? 1 : 0]; }
 
   static inline IeTextureDecal *s_ltSkinTex = nullptr;

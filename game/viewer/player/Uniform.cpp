@@ -147,9 +147,11 @@ void JerseyStamp::create(Uniform *uniform, const char *name, int number) {
     placeName(name, uniform->m_backName, uniform->m_letters);
   }
   drawMipmaps();
+  const bool whole = s_baseDrawn;
   resetRenderState();
   s_rgs.setGsReg(gs::PRMODECONT, 0);
   s_rgs.endDisplayList(m_list);
+  if (whole) m_list.markWhole();
   // The recording repaints the target whenever it is next needed.
   target->flush();
 }

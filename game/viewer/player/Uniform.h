@@ -42,6 +42,7 @@ class JerseyStamp : public UniformStamp {
   // Records the jersey image, then (with a name) both numbers and the name.
   void create(Uniform *uniform, const char *name, int number);
   void draw(IeRenderVU *renderer) override;
+  IeDisplayList *replayList() override { return &m_list; }
 };
 
 // The shorts carry no number in this game: nothing is painted.
