@@ -130,7 +130,10 @@ bool setupTriangle(Prim& p, const Vertex* v) {
     _mm_storeh_pd(&g.gy, _mm_div_pd(num, d));
     return g;
   };
+  // An attribute the same at every vertex has gradients of zero (of either sign, which rounding to
+  // integers drops) and its own value at every pixel centre.
   auto plane = [&](double a0, double a1, double a2) {
+    if (a1 == a0 && a2 == a0) return fixedPlane(0, 0, a0);
     const Grad g = grad(a0, a1, a2);
     return fixedPlane(g.gx, g.gy, a0 + g.gx * cx + g.gy * cy);
   };
