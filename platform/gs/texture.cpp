@@ -106,6 +106,9 @@ struct Record {
   uint64_t validatedAt = 0;   // memory generation at which it was last found current
   std::vector<uint32_t, host::Allocator<uint32_t>> blocks;   // block numbers, row by row, when `bytes` is set
   std::shared_ptr<const Bytes> bytes;
+  // The blocks' write counts when they were last found to hold `bytes`: while they are unchanged, the
+  // bytes are too, however the rest of their pages was written.
+  std::vector<uint32_t, host::Allocator<uint32_t>> blockGens;
   std::list<Key, host::Allocator<Key>>::iterator lru;   // its place in s_lru
   bool dropped = false;       // no longer in the cache
   // A large level's decoding before the last patch, and the write counts of `pages` it holds: patched
@@ -201,6 +204,21 @@ bool sameBlocks(const V& blocks, const Bytes& bytes) {
   for (size_t i = 0; i < blocks.size(); ++i)
     if (std::memcmp(vram() + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes))
       return false;
+  return true;
+}
+
+template <class V, class G>
+void noteBlockGens(G& gens, const V& blocks) {
+  const uint32_t* now = blockGenerations();
+  gens.resize(blocks.size());
+  for (size_t i = 0; i < blocks.size(); ++i) gens[i] = now[blocks[i]];
+}
+template <class V, class G>
+bool blocksUnwritten(const V& blocks, const G& gens) {
+  const uint32_t* now = blockGenerations();
+  if (gens.size() != blocks.size()) return false;
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (now[blocks[i]] != gens[i]) return false;
   return true;
 }
 
@@ -581,7 +599,7 @@ bool patchInPlace(const Key& key, const std::shared_ptr<const TexLevel>& level, 
 }
 
 size_t recordBytes(const Record& r) {
-  return r.level->texels.size() * 4 + (r.bytes ? r.bytes->size() + r.blocks.size() * 4 : 0) +
+  return r.level->texels.size() * 4 + (r.bytes ? r.bytes->size() + r.blocks.size() * 8 : 0) +
          (r.spare ? r.spare->texels.size() * 4 : 0);
 }
 
@@ -601,7 +619,11 @@ bool isCurrent(Record& r, uint64_t now) {
   bool unwritten = true;
   for (size_t i = 0; i < r.pages.size() && unwritten; ++i) unwritten = pageGeneration(r.pages[i]) == r.generations[i];
   if (!unwritten) {
-    if (!r.bytes || !sameBlocks(r.blocks, *r.bytes)) return false;
+    if (!r.bytes) return false;
+    if (!blocksUnwritten(r.blocks, r.blockGens)) {
+      if (!sameBlocks(r.blocks, *r.bytes)) return false;
+      noteBlockGens(r.blockGens, r.blocks);
+    }
     for (size_t i = 0; i < r.pages.size(); ++i) r.generations[i] = pageGeneration(r.pages[i]);
   }
   r.validatedAt = now;
@@ -735,6 +757,7 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec) {
       streak.misses = 0;
       s_contentLru.splice(s_contentLru.begin(), s_contentLru, it->second.lru);
       rec.bytes = it->second.bytes;
+      noteBlockGens(rec.blockGens, blocks);
       return it->second.level;
     }
     s_contentBytes -= it->second.level->texels.size() * 4 + it->second.bytes->size();
@@ -750,6 +773,7 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec) {
     std::memcpy(bytes->data() + i * kBlockBytes, vram() + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
   e.bytes = bytes;
   rec.bytes = std::move(bytes);
+  noteBlockGens(rec.blockGens, blocks);
   s_contentLru.push_front(ck);
   e.lru = s_contentLru.begin();
   s_contentBytes += e.level->texels.size() * 4 + e.bytes->size();
@@ -871,7 +895,7 @@ void redecode(Record& r, const Key& key, uint64_t now) {
     }
   }
   if (inPlace || r.spare) r.bytes.reset();
-  if (!r.bytes) r.blocks.clear();
+  if (!r.bytes) r.blocks.clear(), r.blockGens.clear();
   for (size_t i = 0; i < r.pages.size(); ++i) r.generations[i] = pageGeneration(r.pages[i]);
   r.validatedAt = now;
   s_cacheBytes += recordBytes(r);
@@ -948,7 +972,7 @@ std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now) {
   }
   auto rec = std::allocate_shared<Record>(host::Allocator<Record>());
   rec->level = decodedLevel(key, *rec);
-  if (!rec->bytes) rec->blocks.clear();
+  if (!rec->bytes) rec->blocks.clear(), rec->blockGens.clear();
   PageSet pages;
   addRectPages(pages, key.psm, key.tbp, key.tbw, 0, 0, key.width, key.height);
   for (uint32_t p = 0; p < kPages; ++p)

@@ -504,4 +504,58 @@ TEST_F(TextureLevel, LocalCopiesOfWhatTheDestinationHoldsKeepItsLevels) {
   }
 }
 
+// A level whose page it shares with another texture: uploads to the other one (new bytes each time)
+// leave the level found again as it was; a pixel of its own changed by an upload (whole columns or a
+// pixel at a time), by a local copy or by drawing (its page noted written as a whole), and it holds
+// the new memory.
+TEST_F(TextureLevel, WritesBesideALevelInItsPagesKeepIt) {
+  const uint32_t formats[] = {gs::PSMCT32, gs::PSMCT16, gs::PSMT8, gs::PSMT4};
+  enum class Change { UploadColumns, UploadPixels, Copy, Drawing };
+  const uint32_t tbp = 200 * 32, other = 80 * 32;
+  std::mt19937 rng(3);
+  for (uint32_t psm : formats)
+    for (Change change : {Change::UploadColumns, Change::UploadPixels, Change::Copy, Change::Drawing}) {
+      SCOPED_TRACE(::testing::Message() << "psm " << psm << ", change " << int(change));
+      gs::textureCacheClear();
+      const gs::Layout& l = *gs::layoutFor(psm);
+      const uint64_t tex0 = gs::makeTex0(tbp, 1, psm, 5, 5, 1, 0);
+      std::vector<uint8_t> bytes(gs::transferBytes(psm, 32, 32));
+      auto fresh = [&] {
+        for (uint8_t& b : bytes) b = uint8_t(rng());
+        return bytes;
+      };
+      sendRect(tbp, 1, psm, 0, 0, 32, 32, fresh(), 0);
+      const std::vector<uint8_t> own = bytes;
+      const auto first = gs::textureLevel(tbp, 1, psm, 32, 32, tex0, 0);
+      for (int i = 0; i < 3; ++i) {
+        const uint64_t page = gs::pageGeneration(l.pageOf(l.address(tbp, 1, 0, 0)));
+        sendRect(tbp, 1, psm, 32, 0, 32, 32, fresh(), 0);
+        ASSERT_GT(gs::pageGeneration(l.pageOf(l.address(tbp, 1, 0, 0))), page);
+        EXPECT_EQ(gs::textureLevel(tbp, 1, psm, 32, 32, tex0, 0), first);
+      }
+      const uint32_t a = l.address(tbp, 1, 9, 21);
+      std::vector<uint8_t> changed = own;
+      changed[gs::transferBytes(psm, 32, 21) + gs::transferBytes(psm, 9, 1)] ^= 0x11;
+      switch (change) {
+        case Change::UploadColumns: sendRect(tbp, 1, psm, 0, 0, 32, 32, changed, 0); break;
+        case Change::UploadPixels: sendRect(tbp, 1, psm, 0, 0, 32, 32, changed, 1); break;
+        case Change::Copy:
+          sendRect(other, 1, psm, 0, 0, 32, 32, changed, 0);
+          gs::transferStart(2, gs::makeBitbltbuf(other, 1, psm, tbp, 1, psm), gs::makeTrxpos(0, 0, 0, 0),
+                            gs::makeTrxreg(32, 32));
+          break;
+        case Change::Drawing: {
+          gs::writeUnit(l, a, gs::readUnit(l, a) ^ 1);
+          gs::PageSet pages;
+          pages.set(l.pageOf(a));
+          gs::notePagesWritten(pages);
+          break;
+        }
+      }
+      const auto again = gs::textureLevel(tbp, 1, psm, 32, 32, tex0, 0);
+      EXPECT_NE(again, first);
+      expectLevelHoldsMemory(*again, l, tbp, 1, 32, 32, 0);
+    }
+}
+
 }  // namespace
