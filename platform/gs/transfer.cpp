@@ -376,7 +376,7 @@ void copyLocal(const Rect& src, const Rect& dst, uint32_t w, uint32_t h, uint32_
   PageSet pages;
   rectPages(pages, src, w, h);
   rectPages(pages, dst, w, h);
-  rasterFlushIfWrites(pages);
+  rasterFlushIfTouches(pages);
   bool rightToLeft = dir == 2 || dir == 3, bottomUp = dir == 1 || dir == 3;
   PageSet changed;
   uint8_t* m = vram();
@@ -442,7 +442,7 @@ void transferWrite(const uint8_t* data, size_t bytes) {
     if (t.done() || t.accBits >= 64) t.accBits = 0, t.acc = 0;
     return;
   }
-  rasterFlushIfWrites(t.pages);
+  rasterFlushIfTouches(t.pages);
   t.changed.clear();
   withUnit(t.r.layout->unit, [&](auto u) { writePixels<decltype(u)::value>(t, data, bytes); });
   if (t.changed.any()) notePagesWrittenByBlocks(t.changed);

@@ -383,6 +383,31 @@ TEST_P(Draw, DitherIntoSixteenBitFrames) {
   }
 }
 
+// Memory written while primitives wait to be drawn comes after them, also where they only read it: a
+// masked depth buffer uploaded over (or copied into) is tested with the values from before.
+TEST_P(Draw, WritesIntoAReadOnlyDepthBufferComeAfterThePrimitivesBefore) {
+  const std::vector<uint32_t> far(64 * 64, 0x8000), near(64 * 64, 0);
+  for (bool copy : {false, true}) {
+    upload(kZbp * 32, 1, gs::PSMCT32, 0, 0, 64, 64, far.data(), far.size() * 4);
+    upload(kTex, 1, gs::PSMCT32, 0, 0, 64, 64, near.data(), near.size() * 4);
+    Packet p;
+    p.ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, true, 2));   // GEQUAL: fails against 0x8000
+    sprite(p, 0, 0, 64, 64, rgba8(200, 100, 50, 128), 0x4000);
+    if (copy) {
+      p.ad(gs::BITBLTBUF, gs::makeBitbltbuf(kTex, 1, gs::PSMCT32, kZbp * 32, 1, gs::PSMCT32))
+          .ad(gs::TRXPOS, gs::makeTrxpos(0, 0, 0, 0, 0))
+          .ad(gs::TRXREG, gs::makeTrxreg(64, 64))
+          .ad(gs::TRXDIR, 2);
+      p.send();
+    } else {
+      p.send();
+      upload(kZbp * 32, 1, gs::PSMCT32, 0, 0, 64, 64, near.data(), near.size() * 4);
+    }
+    gs::finish();
+    expectImage(64, 64, [](uint32_t, uint32_t) { return 0u; });
+  }
+}
+
 TEST_P(Draw, FrameMaskKeepsMaskedBits) {
   Packet p;
   sprite(p, 0, 0, 2, 2, rgba8(1, 2, 3, 4));
