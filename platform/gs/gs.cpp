@@ -21,9 +21,12 @@ namespace {
 uint64_t s_reg[256];
 std::map<uint32_t, uint64_t> s_priv;
 
-// The vertex queue: vertices waiting for the rest of their primitive.
-Vertex s_vq[3];
-int s_vn = 0;
+// The vertex queue: the `s_vn` vertices from s_vq[s_vb] wait for the rest of their primitive. A strip
+// moves on by one vertex a primitive without copying any; the queue goes back to the start of the
+// array only when it reaches the end.
+constexpr int kQueueRoom = 64;
+Vertex s_vq[kQueueRoom];
+int s_vb = 0, s_vn = 0;
 
 // Drawing state, rebuilt when a register it depends on changes.
 DrawState s_state;
@@ -259,7 +262,12 @@ void pushVertex(uint64_t xyz, bool withFog, bool kick) {
   const uint64_t rgbaq = s_reg[RGBAQ], stv = s_reg[ST], uv = s_reg[UV];
   // Built in its place in the queue (the queue holds fewer than three vertices here), with SSE2
   // (every x86-64 processor has it): the 16-bit fields widen to words, as do RGBA's bytes.
-  Vertex& v = s_vq[s_vn++];
+  if (s_vb + s_vn == kQueueRoom) {
+    std::copy(s_vq + s_vb, s_vq + s_vb + s_vn, s_vq);
+    s_vb = 0;
+  }
+  Vertex* const q = s_vq + s_vb;
+  Vertex& v = q[s_vn++];
   const __m128i zero = _mm_setzero_si128();
   const uint32_t offsets = uint32_t(off & 0xFFFF) | (uint32_t(off >> 16) & 0xFFFF0000u);   // OFX, OFY
   const __m128i xy = _mm_sub_epi32(_mm_unpacklo_epi16(_mm_cvtsi32_si128(int(uint32_t(xyz))), zero),
@@ -274,16 +282,15 @@ void pushVertex(uint64_t xyz, bool withFog, bool kick) {
   // The queue advances the same way whether or not the vertex kicks a primitive.
   const QueueRule& rule = kQueueRules[field(s_reg[PRIM], 0, 3)];
   if (s_vn < rule.vertices) return;
-  if (kick && rule.vertices) draw(rule.kind, s_vq);
+  if (kick && rule.vertices) draw(rule.kind, q);
   switch (rule.after) {
-    case After::Restart: s_vn = 0; break;
+    case After::Restart: s_vb = s_vn = 0; break;
     case After::Slide:   // strips keep their last vertices (a full queue: 2 or 3 of them)
-      s_vq[0] = s_vq[1];
-      if (s_vn == 3) s_vq[1] = s_vq[2];
+      ++s_vb;
       --s_vn;
       break;
     case After::Fan:     // fans keep their first vertex and their last one
-      s_vq[1] = s_vq[2];
+      q[1] = q[2];
       s_vn = 2;
       break;
   }
@@ -330,7 +337,7 @@ void writeRegister(uint8_t reg, uint64_t value) {
       return;
     case PRIM:
       s_reg[PRIM] = value & 0x7FF;
-      s_vn = 0;
+      s_vb = s_vn = 0;
       s_stateDirty = true;
       return;
     case TEX0_1:
@@ -410,7 +417,7 @@ void finish() { rasterFlush(); }
 void reset() {
   rasterFlush();
   std::memset(s_reg, 0, sizeof s_reg);
-  s_vn = 0;
+  s_vb = s_vn = 0;
   s_state = DrawState{};
   s_stateDirty = true;
   s_built = false;

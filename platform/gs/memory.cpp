@@ -122,6 +122,7 @@ const Layouts& layouts() {
 }
 
 uint64_t s_pageGen[kPages];
+uint32_t s_blockGen[kBlocks];
 std::atomic<uint64_t> s_memGen{1};
 
 }  // namespace
@@ -202,9 +203,18 @@ void addRectPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, uint32_t
 
 void notePagesWritten(const PageSet& set) {
   for (uint32_t i = 0; i < kPages / 64; ++i)
+    for (uint64_t b = set.bits[i]; b; b &= b - 1) {
+      const uint32_t page = i * 64 + uint32_t(__builtin_ctzll(b));
+      for (uint32_t k = 0; k < kPageBytes / kBlockBytes; ++k) ++s_blockGen[page * (kPageBytes / kBlockBytes) + k];
+    }
+  notePagesWrittenByBlocks(set);
+}
+void notePagesWrittenByBlocks(const PageSet& set) {
+  for (uint32_t i = 0; i < kPages / 64; ++i)
     for (uint64_t b = set.bits[i]; b; b &= b - 1) ++s_pageGen[i * 64 + uint32_t(__builtin_ctzll(b))];
   s_memGen.fetch_add(1, std::memory_order_relaxed);
 }
+uint32_t* blockGenerations() { return s_blockGen; }
 uint64_t pageGeneration(uint32_t page) { return s_pageGen[page % kPages]; }
 uint64_t pageSetGeneration(const PageSet& set) {
   uint64_t sum = 0;

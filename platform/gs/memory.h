@@ -154,8 +154,14 @@ void addRectPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, uint32_t
                   uint32_t y1);
 
 // Write generations: every write to a page raises its count, so cached decodings of memory can tell
-// whether they are still current.
+// whether they are still current. Each block keeps a count too, raised with its page's by
+// notePagesWritten; a writer that knows which blocks it changed raises theirs itself (through
+// blockGenerations) and then notes the pages with notePagesWrittenByBlocks, so that a block left as
+// it was keeps its count while others in its page change.
 void notePagesWritten(const PageSet& set);
+void notePagesWrittenByBlocks(const PageSet& set);
+uint32_t* blockGenerations();   // [kBlocks]
+inline uint32_t blockOf(const Layout& l, uint32_t a) { return (a >> (6 + l.unitShift)) & (kBlocks - 1); }
 uint64_t pageGeneration(uint32_t page);
 // The sum of the pages' write counts: it changes whenever one of them is written.
 uint64_t pageSetGeneration(const PageSet& set);

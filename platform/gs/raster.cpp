@@ -130,7 +130,10 @@ bool setupTriangle(Prim& p, const Vertex* v) {
     _mm_storeh_pd(&g.gy, _mm_div_pd(num, d));
     return g;
   };
+  // An attribute the same at every vertex has gradients of zero (of either sign, which rounding to
+  // integers drops) and its own value at every pixel centre.
   auto plane = [&](double a0, double a1, double a2) {
+    if (a1 == a0 && a2 == a0) return fixedPlane(0, 0, a0);
     const Grad g = grad(a0, a1, a2);
     return fixedPlane(g.gx, g.gy, a0 + g.gx * cx + g.gy * cy);
   };
@@ -387,6 +390,9 @@ struct Batch {
   uint32_t reached[kTilesY] = {};
   static_assert(kTilesX <= 32);
 
+  bool touches(const PageSet& pages) const {
+    return !recorded.empty() && (framePages.intersects(pages) || depthPages.intersects(pages));
+  }
   bool writes(const PageSet& pages) const {
     return !recorded.empty() && (framePages.intersects(pages) || (depthWrites && depthPages.intersects(pages)));
   }
@@ -792,10 +798,10 @@ void waitInFlight() {
   while (s_flying) finish(0);
 }
 
-// Waits for the batches in flight that write any of `pages`.
-void waitForWriters(const PageSet& pages) {
+// Waits for the batches in flight that write any of `pages` (with `reads`, also those reading one).
+void waitForWriters(const PageSet& pages, bool reads = false) {
   for (unsigned k = 0; k < s_flying;)
-    if (flying(k).writes(pages)) finish(k), k = 0;   // (which may finish some before it)
+    if (reads ? flying(k).touches(pages) : flying(k).writes(pages)) finish(k), k = 0;   // (which may finish some before it)
     else ++k;
 }
 
@@ -938,10 +944,13 @@ bool rasterWrites(const PageSet& pages) {
 
 uint64_t rasterPagesVersion() { return s_pagesVersion; }
 
-void rasterFlushIfWrites(const PageSet& pages) {
-  waitForWriters(pages);
+namespace {
+
+// Draws the pending primitives when one of them may write one of `pages` (with `reads`, or read one).
+void flushIfUses(const PageSet& pages, bool reads) {
+  waitForWriters(pages, reads);
   Batch& b = current();
-  if (!b.writes(pages)) return;
+  if (!(reads ? b.touches(pages) : b.writes(pages))) return;
   if (s_flying && b.area < s_parallelArea && apartFromFlying(b)) {
     // A small batch somebody is about to read (a texture drawn a moment ago): this thread draws it at
     // once, beside the batches in flight, rather than waiting for them and handing this one over.
@@ -953,6 +962,11 @@ void rasterFlushIfWrites(const PageSet& pages) {
   }
   rasterFlush();
 }
+
+}  // namespace
+
+void rasterFlushIfWrites(const PageSet& pages) { flushIfUses(pages, false); }
+void rasterFlushIfTouches(const PageSet& pages) { flushIfUses(pages, true); }
 
 const RasterStats& rasterStats() { return s_stats; }
 

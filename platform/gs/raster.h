@@ -84,6 +84,8 @@ void rasterFlush();
 bool rasterWrites(const PageSet& pages);
 // Draws the pending primitives when any of them may write one of `pages`.
 void rasterFlushIfWrites(const PageSet& pages);
+// The same when any of them may read or write one of `pages` (before something writes them).
+void rasterFlushIfTouches(const PageSet& pages);
 // Raised whenever the pages the pending primitives may write grow: while it stays the same, a set of
 // pages they did not write stays unwritten.
 uint64_t rasterPagesVersion();

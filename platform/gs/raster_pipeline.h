@@ -11,7 +11,7 @@
 namespace gs::rast {
 
 constexpr int kFrac = 16;   // fraction bits of the integer attribute planes
-constexpr int kBatch = 128;
+constexpr int kBatch = 128;   // (at most 128: see SegmentPlan)
 
 // Integer division rounding down and up.
 inline int64_t floorDiv(int64_t a, int64_t b) {
@@ -85,6 +85,13 @@ struct Prim {
   uint32_t level0, level1, lodFrac;   // texture levels when the level of detail is constant
 };
 
+// The lanes of a batch where a row segment of a buffer starts (bit i: lanes i on hold one; see
+// raster_stages.inc), found when a stage first reads or writes the buffer.
+struct SegmentPlan {
+  uint64_t starts[2];
+  bool made;
+};
+
 // Up to 128 fragments (pixels) of one primitive, gathered across its rows, and what the stages compute
 // for them. (The positions and addresses have room for a group of 8 past the last fragment.)
 struct Work {
@@ -99,6 +106,7 @@ struct Work {
   alignas(32) uint32_t tc[kBatch];
   alignas(32) uint8_t wm[kBatch];   // write codes
   alignas(32) uint32_t fa[kBatch + 8], za[kBatch + 8];   // frame and depth buffer unit addresses
+  SegmentPlan framePlan, depthPlan;
 };
 
 // The pipeline's entry points.

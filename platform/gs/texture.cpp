@@ -106,6 +106,9 @@ struct Record {
   uint64_t validatedAt = 0;   // memory generation at which it was last found current
   std::vector<uint32_t, host::Allocator<uint32_t>> blocks;   // block numbers, row by row, when `bytes` is set
   std::shared_ptr<const Bytes> bytes;
+  // The blocks' write counts when they were last found to hold `bytes`: while they are unchanged, the
+  // bytes are too, however the rest of their pages was written.
+  std::vector<uint32_t, host::Allocator<uint32_t>> blockGens;
   std::list<Key, host::Allocator<Key>>::iterator lru;   // its place in s_lru
   bool dropped = false;       // no longer in the cache
   // A large level's decoding before the last patch, and the write counts of `pages` it holds: patched
@@ -201,6 +204,21 @@ bool sameBlocks(const V& blocks, const Bytes& bytes) {
   for (size_t i = 0; i < blocks.size(); ++i)
     if (std::memcmp(vram() + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes))
       return false;
+  return true;
+}
+
+template <class V, class G>
+void noteBlockGens(G& gens, const V& blocks) {
+  const uint32_t* now = blockGenerations();
+  gens.resize(blocks.size());
+  for (size_t i = 0; i < blocks.size(); ++i) gens[i] = now[blocks[i]];
+}
+template <class V, class G>
+bool blocksUnwritten(const V& blocks, const G& gens) {
+  const uint32_t* now = blockGenerations();
+  if (gens.size() != blocks.size()) return false;
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (now[blocks[i]] != gens[i]) return false;
   return true;
 }
 
@@ -581,7 +599,7 @@ bool patchInPlace(const Key& key, const std::shared_ptr<const TexLevel>& level, 
 }
 
 size_t recordBytes(const Record& r) {
-  return r.level->texels.size() * 4 + (r.bytes ? r.bytes->size() + r.blocks.size() * 4 : 0) +
+  return r.level->texels.size() * 4 + (r.bytes ? r.bytes->size() + r.blocks.size() * 8 : 0) +
          (r.spare ? r.spare->texels.size() * 4 : 0);
 }
 
@@ -601,7 +619,11 @@ bool isCurrent(Record& r, uint64_t now) {
   bool unwritten = true;
   for (size_t i = 0; i < r.pages.size() && unwritten; ++i) unwritten = pageGeneration(r.pages[i]) == r.generations[i];
   if (!unwritten) {
-    if (!r.bytes || !sameBlocks(r.blocks, *r.bytes)) return false;
+    if (!r.bytes) return false;
+    if (!blocksUnwritten(r.blocks, r.blockGens)) {
+      if (!sameBlocks(r.blocks, *r.bytes)) return false;
+      noteBlockGens(r.blockGens, r.blocks);
+    }
     for (size_t i = 0; i < r.pages.size(); ++i) r.generations[i] = pageGeneration(r.pages[i]);
   }
   r.validatedAt = now;
@@ -626,6 +648,34 @@ struct ClutOffsets {
 const ClutOffsets& clutOffsets() {
   static const ClutOffsets o;
   return o;
+}
+
+// Recent CSM1 loads: the blocks a CLUT was read from (its entries lie in its first one, two or four
+// blocks), their bytes then, and the CLUT buffer entries they gave. Each drawn texture's TEX0 loads its
+// CLUT again, mostly from blocks holding what they held: then the entries are copied from here
+// instead of gathered one by one.
+struct ClutLoad {
+  uint32_t cbp = ~0u, cpsm = 0, count = 0, csa = 0;
+  uint8_t bytes[4 * kBlockBytes];
+  uint16_t half[512];
+  uint32_t blocks() const { return count == 16 ? 1 : clut16(cpsm) ? 2 : 4; }
+  const uint8_t* block(uint32_t k) const { return vram() + size_t((cbp + k) & (kBlocks - 1)) * kBlockBytes; }
+  bool holdsMemory() const {
+    for (uint32_t k = 0; k < blocks(); ++k)
+      if (std::memcmp(block(k), bytes + k * kBlockBytes, kBlockBytes)) return false;
+    return true;
+  }
+};
+ClutLoad s_clutLoads[64];
+
+// The CLUT buffer halfwords a CSM1 load of `count` entries at CSA `csa` writes: one run, or for
+// 16 32-bit entries two (their low and high halves).
+template <class F>
+void forClutRuns(bool c16, uint32_t count, uint32_t csa, F&& f) {
+  if (count == 256) return f(0u, c16 ? 256u : 512u);
+  if (c16) return f((csa * 16) & 511, 16u);
+  f((csa & 15) * 16, 16u);
+  f(256 + (csa & 15) * 16, 16u);
 }
 
 }  // namespace
@@ -662,6 +712,14 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
   const Layout& l = *layoutFor(c16 ? cpsm : uint32_t(PSMCT32));
   const uint32_t count = is8Bit(psm) ? 256 : 16;
   if (csm == 0) {
+    ClutLoad& saved = s_clutLoads[(cbp ^ cbp >> 6 ^ csa * 7 ^ cpsm * 13 ^ count) & 63];
+    const bool same = saved.cbp == cbp && saved.cpsm == cpsm && saved.count == count && saved.csa == csa;
+    if (same && saved.holdsMemory()) {
+      forClutRuns(c16, count, csa, [&](uint32_t at, uint32_t n) {
+        std::memcpy(s_clut.half + at, saved.half + at, size_t(n) * 2);
+      });
+      return;
+    }
     // Every entry's place is the CLUT's first block plus a fixed offset.
     const uint32_t* off = clutOffsets().v[c16][count == 256];
     const uint32_t base = cbp * l.unitsPerBlock(), mask = l.unitMask();
@@ -676,6 +734,11 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
         s_clut.half[256 + idx] = uint16_t(v >> 16);
       }
     }
+    saved.cbp = cbp, saved.cpsm = cpsm, saved.count = count, saved.csa = csa;
+    for (uint32_t k = 0; k < saved.blocks(); ++k) std::memcpy(saved.bytes + k * kBlockBytes, saved.block(k), kBlockBytes);
+    forClutRuns(c16, count, csa, [&](uint32_t at, uint32_t n) {
+      std::memcpy(saved.half + at, s_clut.half + at, size_t(n) * 2);
+    });
     return;
   }
   // CSM2: one line of entries at (COU * 16, COV) of a buffer TEXCLUT.CBW wide.
@@ -735,6 +798,7 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec) {
       streak.misses = 0;
       s_contentLru.splice(s_contentLru.begin(), s_contentLru, it->second.lru);
       rec.bytes = it->second.bytes;
+      noteBlockGens(rec.blockGens, blocks);
       return it->second.level;
     }
     s_contentBytes -= it->second.level->texels.size() * 4 + it->second.bytes->size();
@@ -750,6 +814,7 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec) {
     std::memcpy(bytes->data() + i * kBlockBytes, vram() + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
   e.bytes = bytes;
   rec.bytes = std::move(bytes);
+  noteBlockGens(rec.blockGens, blocks);
   s_contentLru.push_front(ck);
   e.lru = s_contentLru.begin();
   s_contentBytes += e.level->texels.size() * 4 + e.bytes->size();
@@ -871,7 +936,7 @@ void redecode(Record& r, const Key& key, uint64_t now) {
     }
   }
   if (inPlace || r.spare) r.bytes.reset();
-  if (!r.bytes) r.blocks.clear();
+  if (!r.bytes) r.blocks.clear(), r.blockGens.clear();
   for (size_t i = 0; i < r.pages.size(); ++i) r.generations[i] = pageGeneration(r.pages[i]);
   r.validatedAt = now;
   s_cacheBytes += recordBytes(r);
@@ -948,7 +1013,7 @@ std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now) {
   }
   auto rec = std::allocate_shared<Record>(host::Allocator<Record>());
   rec->level = decodedLevel(key, *rec);
-  if (!rec->bytes) rec->blocks.clear();
+  if (!rec->bytes) rec->blocks.clear(), rec->blockGens.clear();
   PageSet pages;
   addRectPages(pages, key.psm, key.tbp, key.tbw, 0, 0, key.width, key.height);
   for (uint32_t p = 0; p < kPages; ++p)
@@ -979,6 +1044,7 @@ void textureCacheClear() {
   s_contentLru.clear();
   s_contentBytes = 0;
   s_streaks.clear();
+  for (ClutLoad& c : s_clutLoads) c.cbp = ~0u;
 }
 
 }  // namespace gs

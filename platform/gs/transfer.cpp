@@ -54,15 +54,16 @@ struct Transfer {
 
 Transfer s_xfer;
 
-// Stores a unit and marks its page in `changed` when the stored bits differ from what memory held:
-// a page written again with the bytes it holds keeps its write count, and so do the levels decoded
-// from it.
+// Stores a unit and, when the stored bits differ from what memory held, marks its page in `changed`
+// and raises its block's write count: a page written again with the bytes it holds keeps its write
+// count, and so do the levels decoded from it.
 template <Unit U>
 inline void storeUnit(const Layout& l, uint8_t* m, uint32_t a, uint32_t v, PageSet& changed) {
   const uint32_t before = readUnitAs<U>(m, a);
   writeUnitAs<U>(m, a, v);
-  const uint32_t page = l.pageOf(a);
-  changed.bits[page / 64] |= uint64_t(readUnitAs<U>(m, a) != before) << (page % 64);
+  const uint32_t page = l.pageOf(a), differs = readUnitAs<U>(m, a) != before;
+  changed.bits[page / 64] |= uint64_t(differs) << (page % 64);
+  blockGenerations()[blockOf(l, a)] += differs;
 }
 
 // Whole columns at a time. A column is 64 bytes of a block holding `rows` of its rows (32-bit and
@@ -167,7 +168,7 @@ __attribute__((target("ssse3"))) void writeColumns(const ColumnShuffle& cs, cons
         same = _mm_and_si128(same, _mm_cmpeq_epi8(v, old));
         _mm_store_si128(dst + lane, v);
       }
-      if (_mm_movemask_epi8(same) != 0xFFFF) changed.set(l.pageOf(a));
+      if (_mm_movemask_epi8(same) != 0xFFFF) changed.set(l.pageOf(a)), ++blockGenerations()[blockOf(l, a)];
     }
   }
 }
@@ -250,7 +251,7 @@ __attribute__((target("ssse3"))) void writeColumns(const NibbleShuffle& ns, cons
         same = _mm_and_si128(same, _mm_cmpeq_epi8(v, _mm_load_si128(dst + lane)));
         _mm_store_si128(dst + lane, v);
       }
-      if (_mm_movemask_epi8(same) != 0xFFFF) changed.set(l.pageOf(a));
+      if (_mm_movemask_epi8(same) != 0xFFFF) changed.set(l.pageOf(a)), ++blockGenerations()[blockOf(l, a)];
     }
   }
 }
@@ -375,7 +376,7 @@ void copyLocal(const Rect& src, const Rect& dst, uint32_t w, uint32_t h, uint32_
   PageSet pages;
   rectPages(pages, src, w, h);
   rectPages(pages, dst, w, h);
-  rasterFlushIfWrites(pages);
+  rasterFlushIfTouches(pages);
   bool rightToLeft = dir == 2 || dir == 3, bottomUp = dir == 1 || dir == 3;
   PageSet changed;
   uint8_t* m = vram();
@@ -391,7 +392,7 @@ void copyLocal(const Rect& src, const Rect& dst, uint32_t w, uint32_t h, uint32_
       }
     }
   });
-  if (changed.any()) notePagesWritten(changed);
+  if (changed.any()) notePagesWrittenByBlocks(changed);
 }
 
 }  // namespace
@@ -441,10 +442,10 @@ void transferWrite(const uint8_t* data, size_t bytes) {
     if (t.done() || t.accBits >= 64) t.accBits = 0, t.acc = 0;
     return;
   }
-  rasterFlushIfWrites(t.pages);
+  rasterFlushIfTouches(t.pages);
   t.changed.clear();
   withUnit(t.r.layout->unit, [&](auto u) { writePixels<decltype(u)::value>(t, data, bytes); });
-  if (t.changed.any()) notePagesWritten(t.changed);
+  if (t.changed.any()) notePagesWrittenByBlocks(t.changed);
   if (t.done()) displayTransferDone(t.pages);
 }
 

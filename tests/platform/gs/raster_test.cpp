@@ -4,10 +4,12 @@
 // buffer sits at page 64. Coordinates are 12.4 with no offset, so pixel x's centre is at 16x + 8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gs/raster.h"
 #include "tests/platform/gs/gs_fixture.h"
@@ -271,6 +273,68 @@ TEST_P(Draw, DepthTestMethods) {
   }
 }
 
+// Rows that start at every x of a row segment (16 pixels of a 16-bit buffer, 8 of a 32-bit one), with
+// widths that start the next row at any lane of a batch, blended into a patterned frame over a
+// patterned depth buffer: each covered pixel is read and written once, by its own depth test, and the
+// pixels around keep their bits.
+TEST_P(Draw, RowsAtEveryAlignmentReadAndWriteTheirOwnPixels) {
+  struct Format {
+    uint32_t fpsm, zpsm, zNew;
+  };
+  const uint32_t y0 = 3, y1 = 15;
+  for (const Format& f : {Format{gs::PSMCT16, gs::PSMZ16, 0x8000}, Format{gs::PSMCT32, gs::PSMZ32, 0x80000000u}}) {
+    const bool wide = f.fpsm == gs::PSMCT32;
+    for (uint32_t x0 = 0; x0 < 16; ++x0)
+      for (uint32_t width : {1u, 7u, 16u, 21u, 37u}) {
+        SCOPED_TRACE(testing::Message() << (wide ? "32" : "16") << "-bit, x0 " << x0 << " width " << width);
+        SetUp();
+        // The patterns go in as 32-bit or 16-bit colour; what they read as is taken back below.
+        std::vector<uint32_t> pattern(64 * 64);
+        for (uint32_t i = 0; i < pattern.size(); ++i) pattern[i] = (i * 2654435761u) ^ (i >> 3);
+        const uint32_t upsm = wide ? gs::PSMCT32 : gs::PSMCT16;
+        std::vector<uint16_t> half(pattern.begin(), pattern.end());
+        const void* bytes = wide ? static_cast<const void*>(pattern.data()) : half.data();
+        const size_t n = pattern.size() * (wide ? 4 : 2);
+        upload(0, 1, upsm, 0, 0, 64, 64, bytes, n);
+        std::rotate(pattern.begin(), pattern.begin() + 77, pattern.end());
+        half.assign(pattern.begin(), pattern.end());
+        upload(kZbp * 32, 1, upsm, 0, 0, 64, 64, bytes, n);
+        uint32_t frame[24][64], depth[24][64];
+        for (uint32_t y = 0; y < 24; ++y)
+          for (uint32_t x = 0; x < 64; ++x)
+            frame[y][x] = pixel(0, 1, f.fpsm, x, y), depth[y][x] = pixel(kZbp * 32, 1, f.zpsm, x, y);
+        Packet p;
+        p.ad(gs::FRAME_1, gs::makeFrame(0, 1, f.fpsm, 0))
+            .ad(gs::ZBUF_1, gs::makeZbuf(kZbp, f.zpsm, false))
+            .ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, true, 3));
+        additive(p);
+        sprite(p, x0, y0, x0 + width, y1, rgba8(40, 80, 120, 0x80), f.zNew, kAbe);
+        p.send();
+        int bad = 0;
+        for (uint32_t y = 0; y < 24; ++y)
+          for (uint32_t x = 0; x < 64; ++x) {
+            const bool covered = x >= x0 && x < x0 + width && y >= y0 && y < y1;
+            const bool pass = covered && f.zNew > depth[y][x];
+            uint32_t want = frame[y][x];
+            if (pass && wide) {
+              const uint32_t c = frame[y][x];
+              want = std::min(255u, 40 + (c & 255)) | std::min(255u, 80 + (c >> 8 & 255)) << 8 |
+                     std::min(255u, 120 + (c >> 16 & 255)) << 16 | 0x80u << 24;
+            } else if (pass) {
+              const uint32_t c = frame[y][x];
+              want = std::min(31u, 5 + (c & 31)) | std::min(31u, 10 + (c >> 5 & 31)) << 5 |
+                     std::min(31u, 15 + (c >> 10 & 31)) << 10 | 0x8000u;
+            }
+            const uint32_t gotFrame = pixel(0, 1, f.fpsm, x, y), gotDepth = pixel(kZbp * 32, 1, f.zpsm, x, y);
+            const uint32_t wantDepth = pass ? f.zNew : depth[y][x];
+            if ((gotFrame != want || gotDepth != wantDepth) && bad++ < 4)
+              ADD_FAILURE() << "pixel (" << x << ", " << y << "): frame " << std::hex << gotFrame << " want " << want
+                            << ", depth " << gotDepth << " want " << wantDepth;
+          }
+      }
+  }
+}
+
 TEST_P(Draw, DepthIsClampedToTheBufferFormatAndZmskKeepsIt) {
   Packet p;
   p.ad(gs::ZBUF_1, gs::makeZbuf(kZbp, gs::PSMZ16, false));
@@ -316,6 +380,31 @@ TEST_P(Draw, DitherIntoSixteenBitFrames) {
         uint32_t b = uint32_t(std::clamp(7 + d, 0, 255)) >> 3;
         EXPECT_EQ(pixel(0, 1, gs::PSMCT16, x, y), r | g << 5 | b << 10 | 0x8000u) << x << "," << y;
       }
+  }
+}
+
+// Memory written while primitives wait to be drawn comes after them, also where they only read it: a
+// masked depth buffer uploaded over (or copied into) is tested with the values from before.
+TEST_P(Draw, WritesIntoAReadOnlyDepthBufferComeAfterThePrimitivesBefore) {
+  const std::vector<uint32_t> far(64 * 64, 0x8000), near(64 * 64, 0);
+  for (bool copy : {false, true}) {
+    upload(kZbp * 32, 1, gs::PSMCT32, 0, 0, 64, 64, far.data(), far.size() * 4);
+    upload(kTex, 1, gs::PSMCT32, 0, 0, 64, 64, near.data(), near.size() * 4);
+    Packet p;
+    p.ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, true, 2));   // GEQUAL: fails against 0x8000
+    sprite(p, 0, 0, 64, 64, rgba8(200, 100, 50, 128), 0x4000);
+    if (copy) {
+      p.ad(gs::BITBLTBUF, gs::makeBitbltbuf(kTex, 1, gs::PSMCT32, kZbp * 32, 1, gs::PSMCT32))
+          .ad(gs::TRXPOS, gs::makeTrxpos(0, 0, 0, 0, 0))
+          .ad(gs::TRXREG, gs::makeTrxreg(64, 64))
+          .ad(gs::TRXDIR, 2);
+      p.send();
+    } else {
+      p.send();
+      upload(kZbp * 32, 1, gs::PSMCT32, 0, 0, 64, 64, near.data(), near.size() * 4);
+    }
+    gs::finish();
+    expectImage(64, 64, [](uint32_t, uint32_t) { return 0u; });
   }
 }
 
