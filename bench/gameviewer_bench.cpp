@@ -15,6 +15,7 @@
 #include "bench/attract_run.h"
 #include "game/main/gameinit.h"
 #include "game/viewer/GameViewer.h"
+#include "libraries/graphics/DecalCache.h"
 #include "libraries/graphics/TextureDecal.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/raster.h"
@@ -33,10 +34,14 @@ void startMatch() { StartSeededAttract(kSceneFrame); }
 // The rasteriser's batches a frame and why each was closed, the textures composed on the GS (each
 // person's jersey and skins, repainted into shared targets), and the stage clock's split.
 void drawingCounters(benchmark::State &state, const gs::RasterStats &before, uint64_t repaintsBefore,
-                     bool withScene) {
+                     const IeDecalCache::Stats &decalsBefore, bool withScene) {
   const gs::RasterStats after = gs::rasterStats();
   const double frames = double(state.iterations());
   state.counters["decal_repaints"] = double(IeTextureDecal::s_repaints - repaintsBefore) / frames;
+  // Of those, the ones put back from main memory and the ones replayed and read back.
+  state.counters["decal_hits"] = double(IeDecalCache::s_stats.hits - decalsBefore.hits) / frames;
+  state.counters["decal_misses"] = double(IeDecalCache::s_stats.misses - decalsBefore.misses) / frames;
+  state.counters["decal_cache_mb"] = double(IeDecalCache::bytesInUse()) / double(1 << 20);
   state.counters["batches"] = double(after.batches - before.batches) / frames;
   state.counters["tiled_batches"] = double(after.parallelBatches - before.parallelBatches) / frames;
   state.counters["frame_breaks"] = double(after.frameBreaks - before.frameBreaks) / frames;
@@ -56,6 +61,7 @@ void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
   host::stageClockStart();
   const gs::RasterStats before = gs::rasterStats();
   const uint64_t repaints = IeTextureDecal::s_repaints;
+  const IeDecalCache::Stats decals = IeDecalCache::s_stats;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     g_gameViewer.DrawStatic();
@@ -70,7 +76,7 @@ void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
     draw += std::chrono::duration<double>(t3 - t2).count();
   }
   host::stageClockStop();
-  drawingCounters(state, before, repaints, true);
+  drawingCounters(state, before, repaints, decals, true);
   const double frames = double(state.iterations());
   state.counters["DrawStatic_ms"] = drawStatic * 1e3 / frames;
   state.counters["Update_ms"] = update * 1e3 / frames;
@@ -97,10 +103,11 @@ void BM_AttractFrameStages(benchmark::State &state) {
   host::frameSharesStart();
   const gs::RasterStats before = gs::rasterStats();
   const uint64_t repaints = IeTextureDecal::s_repaints;
+  const IeDecalCache::Stats decals = IeDecalCache::s_stats;
   for (auto _ : state) RunFrame();
   host::frameSharesStop();
   host::stageClockStop();
-  drawingCounters(state, before, repaints, false);
+  drawingCounters(state, before, repaints, decals, false);
   const double frames = double(state.iterations());
   const std::pair<const char *, host::Share> shares[] = {{"scene3d_ms", host::Share::Scene3D},
                                                          {"layer2d_ms", host::Share::Overlay2D},

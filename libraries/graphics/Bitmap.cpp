@@ -229,7 +229,7 @@ bool IeBitmap::cache() {
     return true;
   }
   if (!(m_flags & Dirty)) return false;
-  if (m_palette) m_palette->markDirty();
+  if (m_palette) m_palette->markForUpload();
   if (!isRenderTarget()) sc->refresh(this);
   m_flags &= ~uint32_t(Dirty);
   if (m_palette) m_palette->cached();
@@ -313,6 +313,7 @@ bool IeBitmap::blitPalette(const Point2I &from, const Point2I &to, int w, int h,
   if (now) IeSurface::s_path3Queue = nullptr;
   clut->blit(clut, from, to, w, h);
   m_contentSerial = nextContentSerial();
+  if (IeTextureSet *set = surfaceSet()) set->loadedClut = m_contentSerial;
   IeSurface::s_path3Queue = queue;
   return true;
 }

@@ -96,6 +96,8 @@ class IeBitmap : public IeObject {
     m_flags |= Dirty;
     m_contentSerial = nextContentSerial();
   }
+  // Sent again on next use, the pixels unchanged (a texture switch's slot made current).
+  void markForUpload() { m_flags |= Dirty; }
   bool isRenderTarget() const { return (m_flags & RenderTarget) != 0; }
   Kind kind() const { return m_kind; }
   int width() const { return m_width; }

@@ -51,8 +51,8 @@ struct Key {
   int32_t refCount;
   struct Ref {
     const void *object;
-    const void *palette;
-    uint64_t content, paletteContent;
+    const void *set;
+    uint64_t content, mips, paletteContent;
     uint32_t words[kRefQwords * 4];  // the register values placing it, as the replay sends them
   } refs[kRefs];
 
@@ -117,6 +117,7 @@ bool parseTail(const IeDisplayList &list, Tail &tail) {
     last[which] = Tail::Write{kind, reg, uint16_t(at)};
     seen[which] = true;
   };
+  int firstKick = -1, lastKick = -1;
   int at = 0;
   while (at < n) {
     const gs::GifTag tag = gs::decodeGifTag(p[at]);
@@ -147,11 +148,18 @@ bool parseTail(const IeDisplayList &list, Tail &tail) {
           case gs::GIF_REG_UV: note(Uv, Tail::PackedWrite, uint8_t(desc), at); break;
           case gs::GIF_REG_FOG: note(Fog, Tail::PackedWrite, uint8_t(desc), at); break;
           case gs::GIF_REG_XYZF2: case gs::GIF_REG_XYZ2: case gs::GIF_REG_XYZF3: case gs::GIF_REG_XYZ3:
+            if (firstKick < 0) firstKick = at;
+            lastKick = at;
+            break;
           case gs::GIF_REG_NOP:
             break;
           case gs::GIF_REG_AD: {
             const unsigned reg = p[at].w[2] & 0xFF;
             if (reg >= unsigned(kTailRegisters) || loadsClut(reg, lo64(p[at]))) return false;
+            if (reg == gs::XYZF2 || reg == gs::XYZ2 || reg == gs::XYZF3 || reg == gs::XYZ3) {
+              if (firstKick < 0) firstKick = at;
+              lastKick = at;
+            }
             if (reg == gs::PRIM) {
               note(Prim, Tail::AdWrite, uint8_t(reg), at);
             } else if (reg == gs::RGBAQ) {
@@ -176,6 +184,14 @@ bool parseTail(const IeDisplayList &list, Tail &tail) {
   }
   if (at != n) return false;
   if (!rgbaqPacked) seen[StBeforeRgbaq] = false;
+  // Everything drawn goes into the target: after its first frame block, before the display's.
+  int firstTarget = n;
+  for (int i = 0; i < list.refCount(); ++i) {
+    const IeDisplayList::VramRef &r = list.ref(i);
+    if (r.type == IeDisplayList::VramRenderSurface) firstTarget = std::min(firstTarget, int(r.offset));
+    if (r.type == IeDisplayList::VramDisplayBuffer && r.offset < lastKick) return false;
+  }
+  if (firstKick >= 0 && firstKick < firstTarget) return false;
 
   // The registers' last writes in packet order (they do not act on each other: no CLUT load, no
   // PRIM among them).
@@ -268,8 +284,7 @@ void reject(Cache &c, const IeDisplayList &list) {
 }
 
 bool plainSource(const IeBitmap *b) {
-  return !(b->flags() & (IeBitmap::RenderTarget | IeBitmap::NoPixels | IeBitmap::FrameBuffer0 |
-                         IeBitmap::FrameBuffer1 | IeBitmap::SharedSurface));
+  return !(b->flags() & (IeBitmap::RenderTarget | IeBitmap::NoPixels | IeBitmap::FrameBuffer0 | IeBitmap::FrameBuffer1));
 }
 
 // The level a frame block draws into, from its scissor's width (as the list's own patching reads it).
@@ -315,11 +330,26 @@ bool makeKey(const IeBitmap *target, const IeDisplayList &list, Key &key) {
     }
     if (r.type != IeDisplayList::VramTexture) return false;
     if (bitmap == target) continue;  // a level drawn from the one above
-    if (!plainSource(bitmap)) return false;
-    k.content = bitmap->contentSerial();
-    if (const IePalette *pal = bitmap->palette()) {
-      k.palette = pal;
-      k.paletteContent = pal->contentSerial();
+    // What the source's texture set holds: the pixels and CLUT last loaded into it (a texture
+    // switch's slots share one set).
+    const IeTextureSet *set = bitmap->surfaceSet();
+    if (!plainSource(bitmap) || !set) return false;
+    k.set = set;
+    if (set->state == IeTextureSet::Resident) {
+      k.content = set->loaded;
+      k.paletteContent = set->loadedClut;
+    } else if (set->state == IeTextureSet::Reserved) {
+      // A cache unit's: the half of its area the replay reads, by the address TEX0 gives.
+      const int base = int(gs::field(lo64(packet[r.offset]), 0, 14));
+      const IeTextureSet::UnitHalf *half = nullptr;
+      for (const IeTextureSet::UnitHalf &h : set->unitHalf)
+        if (h.address == base) half = &h;
+      if (!half) return false;
+      k.content = half->levelZero;
+      k.mips = half->mips;
+      k.paletteContent = half->clut;
+    } else {
+      return false;
     }
   }
   if (!key.levels) return false;

@@ -46,6 +46,8 @@ class IePalette : public IeObject {
     m_state |= kDirty;
     m_contentSerial = nextContentSerial();
   }
+  // Sent again with the next upload, the entries unchanged.
+  void markForUpload() { m_state |= kDirty; }
   // Changes whenever the entries may have; no two palettes ever share a value.
   uint64_t contentSerial() const { return m_contentSerial; }
 

@@ -9,6 +9,7 @@
 #include "libraries/graphics/CacheUnit.h"
 #include "libraries/graphics/Palette.h"
 #include "platform/ee/kernel.h"
+#include "platform/gs/memory.h"
 #include "platform/gs/regs.h"
 
 IeSurfaceCache *IeSurfaceCache::s_instance = nullptr;
@@ -354,7 +355,9 @@ void IeSurfaceCache::download(const IeBitmap *bitmap) {
   if (!set || set->state == IeTextureSet::Resident) return;
   set->flags = int16_t(bitmap->flags() & kCachedFlags);
   loadSurface(set->base, bitmap->pixels());
+  set->loaded = bitmap->contentSerial();
   if (set->clut) loadSurface(set->clut, bitmap->palette()->entries());
+  set->loadedClut = set->clut ? bitmap->palette()->contentSerial() : 0;
   for (int k = 0; k < set->mipCount; ++k) loadSurface(set->mips[k], bitmap->mip(k));
   set->state = IeTextureSet::Resident;
   set->lastUse = ++m_useCounter;
@@ -408,8 +411,12 @@ void IeSurfaceCache::refresh(const IeBitmap *bitmap) {
   if (bitmap->flags() & IeBitmap::Dirty) {
     set->base->load(bitmap->pixels());
     for (int k = 0; k < set->mipCount; ++k) set->mips[k]->load(bitmap->mip(k));
+    set->loaded = bitmap->contentSerial();
   }
-  if (set->clut && (bitmap->palette()->flags() & IePalette::kDirty)) set->clut->load(bitmap->palette()->entries());
+  if (set->clut && (bitmap->palette()->flags() & IePalette::kDirty)) {
+    set->clut->load(bitmap->palette()->entries());
+    set->loadedClut = bitmap->palette()->contentSerial();
+  }
   IeSurface::lastPath3Transfer();
   m_mark = m_useCounter;
 }
@@ -448,6 +455,12 @@ bool IeSurfaceCache::cacheReserved(const IeBitmap *bitmap) {
   const bool levelZero = !(set->mipCount > 0 && (bitmap->flags() & IeBitmap::MipZeroSkipped));
   if (levelZero) set->base->load(bitmap->pixels());
   set->state = IeTextureSet::Reserved;
+  const int fill = IeSurface::s_cacheUnit ? IeSurface::s_cacheUnit->fillOffset() : 0;
+  IeTextureSet::UnitHalf &half = set->unitHalf[fill ? 1 : 0];
+  half.address = (set->base->address + fill) & (int(gs::kBlocks) - 1);
+  half.mips = bitmap->contentSerial();
+  half.clut = set->clut ? bitmap->palette()->contentSerial() : 0;
+  if (levelZero) half.levelZero = bitmap->contentSerial();
   return levelZero;
 }
 

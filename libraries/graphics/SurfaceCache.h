@@ -24,6 +24,15 @@ struct IeTextureSet {
   int16_t flags = 0;  // the bitmap's flags & 0xFF0
   int16_t state = NotResident;
   uint64_t lastUse = 0;
+  // The content serials of the pixels and the CLUT last loaded into the set (their bitmap's and
+  // palette's), 0 before any: what graphics memory holds there.
+  uint64_t loaded = 0, loadedClut = 0;
+  // Streamed by a cache unit: what each half of the unit's area holds of the set, by the block
+  // address of its level 0 there (-1 before the first upload into that half).
+  struct UnitHalf {
+    int32_t address = -1;
+    uint64_t levelZero = 0, mips = 0, clut = 0;
+  } unitHalf[2];
   // Where the set is listed while resident.
   int list = -1;
   std::list<IeTextureSet *>::iterator entry;

@@ -261,8 +261,8 @@ void IeTextureSwitch::setActive(int slot) {
   IeBitmap *b = this->slot(slot);
   if (!b) return;
   m_bitmap = b;
-  if (b->kind() == IeBitmap::Indexed && b->palette()) b->palette()->markDirty();
-  b->markDirty();
+  if (b->kind() == IeBitmap::Indexed && b->palette()) b->palette()->markForUpload();
+  b->markForUpload();
 }
 
 void IeTextureSwitch::enableDualCache(int16_t pages) {

@@ -650,6 +650,34 @@ const ClutOffsets& clutOffsets() {
   return o;
 }
 
+// Recent CSM1 loads: the blocks a CLUT was read from (its entries lie in its first one, two or four
+// blocks), their bytes then, and the CLUT buffer entries they gave. Each drawn texture's TEX0 loads its
+// CLUT again, mostly from blocks holding what they held: then the entries are copied from here
+// instead of gathered one by one.
+struct ClutLoad {
+  uint32_t cbp = ~0u, cpsm = 0, count = 0, csa = 0;
+  uint8_t bytes[4 * kBlockBytes];
+  uint16_t half[512];
+  uint32_t blocks() const { return count == 16 ? 1 : clut16(cpsm) ? 2 : 4; }
+  const uint8_t* block(uint32_t k) const { return vram() + size_t((cbp + k) & (kBlocks - 1)) * kBlockBytes; }
+  bool holdsMemory() const {
+    for (uint32_t k = 0; k < blocks(); ++k)
+      if (std::memcmp(block(k), bytes + k * kBlockBytes, kBlockBytes)) return false;
+    return true;
+  }
+};
+ClutLoad s_clutLoads[64];
+
+// The CLUT buffer halfwords a CSM1 load of `count` entries at CSA `csa` writes: one run, or for
+// 16 32-bit entries two (their low and high halves).
+template <class F>
+void forClutRuns(bool c16, uint32_t count, uint32_t csa, F&& f) {
+  if (count == 256) return f(0u, c16 ? 256u : 512u);
+  if (c16) return f((csa * 16) & 511, 16u);
+  f((csa & 15) * 16, 16u);
+  f(256 + (csa & 15) * 16, 16u);
+}
+
 }  // namespace
 
 ClutBuffer& clutBuffer() {
@@ -684,6 +712,14 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
   const Layout& l = *layoutFor(c16 ? cpsm : uint32_t(PSMCT32));
   const uint32_t count = is8Bit(psm) ? 256 : 16;
   if (csm == 0) {
+    ClutLoad& saved = s_clutLoads[(cbp ^ cbp >> 6 ^ csa * 7 ^ cpsm * 13 ^ count) & 63];
+    const bool same = saved.cbp == cbp && saved.cpsm == cpsm && saved.count == count && saved.csa == csa;
+    if (same && saved.holdsMemory()) {
+      forClutRuns(c16, count, csa, [&](uint32_t at, uint32_t n) {
+        std::memcpy(s_clut.half + at, saved.half + at, size_t(n) * 2);
+      });
+      return;
+    }
     // Every entry's place is the CLUT's first block plus a fixed offset.
     const uint32_t* off = clutOffsets().v[c16][count == 256];
     const uint32_t base = cbp * l.unitsPerBlock(), mask = l.unitMask();
@@ -698,6 +734,11 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
         s_clut.half[256 + idx] = uint16_t(v >> 16);
       }
     }
+    saved.cbp = cbp, saved.cpsm = cpsm, saved.count = count, saved.csa = csa;
+    for (uint32_t k = 0; k < saved.blocks(); ++k) std::memcpy(saved.bytes + k * kBlockBytes, saved.block(k), kBlockBytes);
+    forClutRuns(c16, count, csa, [&](uint32_t at, uint32_t n) {
+      std::memcpy(saved.half + at, s_clut.half + at, size_t(n) * 2);
+    });
     return;
   }
   // CSM2: one line of entries at (COU * 16, COV) of a buffer TEXCLUT.CBW wide.
@@ -1003,6 +1044,7 @@ void textureCacheClear() {
   s_contentLru.clear();
   s_contentBytes = 0;
   s_streaks.clear();
+  for (ClutLoad& c : s_clutLoads) c.cbp = ~0u;
 }
 
 }  // namespace gs

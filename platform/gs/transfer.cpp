@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include <immintrin.h>
 
@@ -78,6 +79,9 @@ struct ColumnShuffle {
   uint32_t pieceRow[4] = {}, pieceOffset[4] = {};   // where each piece starts in the column's data
   alignas(16) uint8_t mask[4][4][4][16];   // [column in block][output lane][input piece][byte]
   alignas(16) uint8_t keep[4][4][16];      // [column in block][output lane][byte]: 0xFF where memory stays
+  // The same with two lanes side by side, for shuffles of 32 bytes: [column][lanes 0-1 or 2-3]...
+  alignas(32) uint8_t mask2[4][2][4][32];
+  alignas(32) uint8_t keep2[4][2][32];
   size_t rowBytes(uint32_t w) const { return size_t(w) * dataBytes; }
   explicit ColumnShuffle(const Layout& l) {
     if (l.unit != Unit::Word && l.unit != Unit::Word24 && l.unit != Unit::Half && l.unit != Unit::Byte) return;
@@ -114,6 +118,8 @@ struct ColumnShuffle {
       for (uint32_t b = 0; b < 64; ++b) {
         keep[c][b / 16][b % 16] = set[c][b] ? 0 : 0xFF;
         keeps = keeps || !set[c][b];
+        keep2[c][b / 32][b % 32] = keep[c][b / 16][b % 16];
+        for (uint32_t i = 0; i < 4; ++i) mask2[c][b / 32][i][b % 32] = mask[c][b / 16][i][b % 16];
       }
     valid = true;
   }
@@ -135,7 +141,49 @@ const ColumnShuffle* columnShuffle(const Layout& l) {
 }
 
 // Writes `groups` times the rectangle's `cs.rows` rows from row y0 (a column's first), `w` pixels of
-// whole blocks from its left edge, taking them from `data`, `rowBytes` a row.
+// whole blocks from its left edge, taking them from `data`, `rowBytes` a row: two lanes of a column at
+// once, each piece of its data in both halves of a register.
+__attribute__((target("avx2"))) void writeColumnsAvx2(const ColumnShuffle& cs, const Layout& l, const Rect& r,
+                                                      uint32_t w, uint32_t y0, uint32_t groups, const uint8_t* data,
+                                                      size_t rowBytes, PageSet& changed) {
+  uint8_t* m = vram();
+  uint32_t* const gens = blockGenerations();
+  const uint32_t unitsPerColumn = 16u << l.unitShift;
+  size_t pieceAt[4];
+  for (uint32_t i = 0; i < 4; ++i) pieceAt[i] = cs.pieceRow[i] * rowBytes + cs.pieceOffset[i];
+  for (uint32_t g = 0; g < groups; ++g, data += cs.rows * rowBytes) {
+    const uint32_t y = (y0 + g * cs.rows) & 2047;
+    const Layout::Row row = l.row(r.bp, r.bw, y);
+    const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / cs.rows;
+    __m256i mask[2][4], keep[2];
+    for (uint32_t p = 0; p < 2; ++p) {
+      for (uint32_t i = 0; i < 4; ++i) mask[p][i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(cs.mask2[c][p][i]));
+      keep[p] = _mm256_load_si256(reinterpret_cast<const __m256i*>(cs.keep2[c][p]));
+    }
+    for (uint32_t x = 0; x < w; x += cs.blockW) {
+      const uint8_t* src = data + size_t(x) * cs.dataBytes;
+      __m256i in[4];
+#pragma GCC unroll 4
+      for (uint32_t i = 0; i < 4; ++i)
+        in[i] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pieceAt[i])));
+      const uint32_t a = l.address(row, r.x + x) & ~(unitsPerColumn - 1);
+      __m256i* dst = reinterpret_cast<__m256i*>(m + size_t(a) * cs.storeBytes);
+      __m256i same = _mm256_set1_epi8(-1);
+#pragma GCC unroll 2
+      for (uint32_t p = 0; p < 2; ++p) {
+        __m256i v = _mm256_or_si256(_mm256_shuffle_epi8(in[0], mask[p][0]), _mm256_shuffle_epi8(in[1], mask[p][1]));
+        v = _mm256_or_si256(v, _mm256_or_si256(_mm256_shuffle_epi8(in[2], mask[p][2]),
+                                               _mm256_shuffle_epi8(in[3], mask[p][3])));
+        const __m256i old = _mm256_load_si256(dst + p);
+        if (cs.keeps) v = _mm256_or_si256(v, _mm256_and_si256(old, keep[p]));
+        same = _mm256_and_si256(same, _mm256_cmpeq_epi8(v, old));
+        _mm256_store_si256(dst + p, v);
+      }
+      if (uint32_t(_mm256_movemask_epi8(same)) != 0xFFFFFFFFu) changed.set(l.pageOf(a)), ++gens[blockOf(l, a)];
+    }
+  }
+}
+
 __attribute__((target("ssse3"))) void writeColumns(const ColumnShuffle& cs, const Layout& l, const Rect& r,
                                                    uint32_t w, uint32_t y0, uint32_t groups, const uint8_t* data,
                                                    size_t rowBytes, PageSet& changed) {
@@ -270,7 +318,13 @@ size_t writeWholeColumns(Transfer& t, const Shuffle* cs, const uint8_t* data, si
   if (y % cs->rows != 0) return 0;
   const uint32_t groups = uint32_t(std::min<size_t>((t.h - t.cy) / cs->rows, bytes / (cs->rows * rowBytes)));
   if (!groups) return 0;
-  writeColumns(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
+  if constexpr (std::is_same_v<Shuffle, ColumnShuffle>) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) writeColumnsAvx2(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
+    else writeColumns(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
+  } else {
+    writeColumns(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
+  }
   t.cy += groups * cs->rows;
   return groups * cs->rows * rowBytes;
 }

@@ -146,6 +146,77 @@ TEST_F(TextureLevel, ClutLoadsReadEveryEntryWhereTheLayoutPutsIt) {
   }
 }
 
+// The CLUT buffer entries a CSM1 load of `tex0` must give from memory as it is now.
+void expectClutHoldsMemory(uint64_t tex0) {
+  const uint32_t psm = uint32_t(tex0 >> 20 & 63), cbp = uint32_t(tex0 >> 37 & 0x3FFF);
+  const uint32_t cpsm = uint32_t(tex0 >> 51 & 15), csa = uint32_t(tex0 >> 56 & 31);
+  const bool c16 = cpsm == gs::PSMCT16 || cpsm == gs::PSMCT16S, big = psm == gs::PSMT8;
+  const gs::Layout& l = *gs::layoutFor(c16 ? cpsm : uint32_t(gs::PSMCT32));
+  const gs::ClutBuffer& buf = gs::clutBuffer();
+  for (uint32_t i = 0; i < (big ? 256u : 16u); ++i) {
+    const uint32_t p = big ? (i & ~0x18u) | (i & 8) << 1 | (i & 16) >> 1 : i;
+    const uint32_t v = gs::readUnit(l, l.address(cbp, 1, big ? p & 15 : p & 7, big ? p >> 4 : p >> 3));
+    if (c16) {
+      ASSERT_EQ(buf.half[big ? i : (csa * 16 + i) & 511], v) << "entry " << i;
+    } else {
+      const uint32_t idx = big ? i : ((csa & 15) * 16 + i) & 255;
+      ASSERT_EQ(buf.half[idx] | uint32_t(buf.half[256 + idx]) << 16, v) << "entry " << i;
+    }
+  }
+}
+
+// A CLUT loaded again with the same fields reads what memory holds now: after a byte of one entry
+// changed (in each of the blocks it lies in, by upload or by drawing), after other CLUTs were loaded
+// into the same entries in between, and when its blocks run past the end of memory.
+TEST_F(TextureLevel, ClutsLoadedAgainReadWhatMemoryHoldsNow) {
+  struct Case {
+    uint32_t psm, cpsm, cbp, csa;
+  };
+  const Case cases[] = {
+      {gs::PSMT8, gs::PSMCT32, 200 * 32 + 4, 0}, {gs::PSMT8, gs::PSMCT16, 200 * 32 + 6, 0},
+      {gs::PSMT8, gs::PSMCT32, 16382, 0},        {gs::PSMT4, gs::PSMCT32, 210 * 32, 7},
+      {gs::PSMT4, gs::PSMCT16S, 16383, 21},
+  };
+  std::mt19937 rng(13);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "psm " << c.psm << " cpsm " << c.cpsm << " cbp " << c.cbp);
+    const uint64_t tex0 = gs::makeTex0(0, 1, c.psm, 4, 4, 1, 0, c.cbp, c.cpsm, 0, c.csa, 1);
+    const uint32_t blocks = c.psm == gs::PSMT4 ? 1 : c.cpsm == gs::PSMCT32 ? 4 : 2;
+    gs::clutWrite(tex0, 0);
+    expectClutHoldsMemory(tex0);
+    for (uint32_t k = 0; k < blocks; ++k)
+      for (bool drawn : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "block " << k << (drawn ? ", drawn" : ", uploaded"));
+        const uint32_t block = (c.cbp + k) & (gs::kBlocks - 1);
+        uint8_t& byte = gs::vram()[size_t(block) * gs::kBlockBytes + rng() % gs::kBlockBytes];
+        if (drawn) {
+          byte = uint8_t(byte + 1);
+          gs::PageSet pages;
+          pages.set(block / 32);
+          gs::notePagesWritten(pages);
+        } else {
+          // The same byte through a transfer: the 32-bit pixel of the block (8 x 8 of them) holding it.
+          const uint32_t at = uint32_t(&byte - gs::vram());
+          const gs::Layout& l32 = *gs::layoutFor(gs::PSMCT32);
+          for (uint32_t py = 0; py < 8; ++py)
+            for (uint32_t px = 0; px < 8; ++px)
+              if (l32.address(block, 1, px, py) == at / 4) {
+                const uint32_t v = gs::readUnit(l32, at / 4) ^ 0x5Au << (at % 4 * 8);
+                const uint8_t data[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+                upload(block, 1, gs::PSMCT32, px, py, 1, 1, data, 4);
+              }
+        }
+        gs::clutWrite(tex0, 0);
+        expectClutHoldsMemory(tex0);
+      }
+    // Other CLUTs into the same entries, then this one again.
+    gs::clutWrite(gs::makeTex0(0, 1, c.psm, 4, 4, 1, 0, 300 * 32, c.cpsm, 0, c.csa, 1), 0);
+    gs::clutWrite(gs::makeTex0(0, 1, gs::PSMT8, 4, 4, 1, 0, 310 * 32, gs::PSMCT32, 0, 0, 1), 0);
+    gs::clutWrite(tex0, 0);
+    expectClutHoldsMemory(tex0);
+  }
+}
+
 // A level whose memory was written in a page or two again holds what memory holds, the written
 // tiles and the kept ones alike, also over a base inside a page and a level wider than its buffer.
 TEST_F(TextureLevel, PartlyWrittenLevelsHoldWhatMemoryHolds) {

@@ -155,6 +155,47 @@ TEST(Tiles, BothPixelPipelinesDrawTheSameBytes) {
   EXPECT_TRUE(avx2 == baseline);
 }
 
+// A bilinear texture of random texels stepped 17/16 of a texel a pixel across and 19/16 down, so
+// that the pixels take every pair of fractions, repeated and clamped at the edges: both pipelines'
+// filters give the same bytes.
+TEST(Tiles, BothPixelPipelinesFilterEveryFractionAlike) {
+  if (!gs::rasterUseAvx2(true)) GTEST_SKIP() << "no AVX2 here";
+  auto drawFiltered = [](uint32_t wrap) {
+    freshGs(1);
+    std::mt19937 rng(17);
+    std::vector<uint32_t> t(64 * 64);
+    for (auto& c : t) c = rng();
+    upload(300 * 32, 1, gs::PSMCT32, 0, 0, 64, 64, t.data(), t.size() * 4);
+    Packet p;
+    p.ad(gs::FRAME_1, gs::makeFrame(0, 2, gs::PSMCT32, 0))
+        .ad(gs::XYOFFSET_1, 0)
+        .ad(gs::SCISSOR_1, gs::makeScissor(0, 127, 0, 127))
+        .ad(gs::PRMODECONT, 1)
+        .ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1))
+        .ad(gs::TEX0_1, gs::makeTex0(300 * 32, 1, gs::PSMCT32, 6, 6, 1, 1))
+        .ad(gs::TEX1_1, gs::makeTex1(0, 0, 1, 1, 0, 0, 0))
+        .ad(gs::CLAMP_1, gs::makeClamp(wrap, wrap))
+        .ad(gs::PRIM, gs::PRIM_TRIANGLE_STRIP | (1u << 4) | (1u << 8));
+    for (uint32_t c = 0; c < 4; ++c) {
+      const uint32_t x = c & 2 ? 128 : 0, y = c & 1 ? 128 : 0;
+      p.ad(gs::UV, gs::makeUv(x * 17 + 3, y * 19 + 5)).ad(gs::XYZ2, gs::makeXyz(x * 16, y * 16, 0));
+    }
+    return memoryAfter(p);
+  };
+  for (uint32_t wrap : {0u, 1u}) {
+    SCOPED_TRACE(wrap ? "clamped" : "repeated");
+    const std::vector<uint8_t> avx2 = drawFiltered(wrap);
+    gs::rasterUseAvx2(false);
+    const std::vector<uint8_t> baseline = drawFiltered(wrap);
+    gs::rasterUseAvx2(true);
+    EXPECT_TRUE(avx2 == baseline);
+    size_t drawn = 0;   // (the frame's 128 x 128 pixels, at page 0)
+    for (size_t i = 0; i < 128 * 128 * 4; ++i) drawn += avx2[i] != 0;
+    EXPECT_GT(drawn, 128u * 128 * 3);
+  }
+  gs::setRasterThreads(0);
+}
+
 }  // namespace
 
 namespace {
