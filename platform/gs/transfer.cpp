@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <type_traits>
 
 #include <immintrin.h>
 
@@ -229,6 +228,7 @@ struct NibbleShuffle {
   static constexpr uint32_t rows = 4, blockW = 32;
   bool valid = false;
   alignas(16) uint8_t mask[4][4][2][8][16];   // [column in block][output lane][low/high nibble][register][byte]
+  alignas(32) uint8_t mask2[4][2][2][8][32];  // the same with two lanes side by side: [lanes 0-1 or 2-3]...
   explicit NibbleShuffle(const Layout& l) {
     if (l.unit != Unit::Nibble || (1u << l.blockShiftX) != blockW || (1u << l.blockShiftY) != 4 * rows) return;
     const uint32_t blockH = 4 * rows, unitsPerColumn = 128;
@@ -247,6 +247,11 @@ struct NibbleShuffle {
     for (const auto& column : set)
       for (bool b : column)
         if (!b) return;
+    for (uint32_t c = 0; c < 4; ++c)
+      for (uint32_t lane = 0; lane < 4; ++lane)
+        for (uint32_t h = 0; h < 2; ++h)
+          for (uint32_t i = 0; i < 8; ++i)
+            std::memcpy(mask2[c][lane / 2][h][i] + (lane % 2) * 16, mask[c][lane][h][i], 16);
     valid = true;
   }
   static size_t rowBytes(uint32_t w) { return w / 2; }
@@ -259,6 +264,50 @@ const NibbleShuffle* nibbleShuffle(const Layout& l) {
     return v;
   }();
   return l.psm == PSMT4 && t4 && t4->valid ? &*t4 : nullptr;
+}
+
+// The same two lanes at a time, each register of pixels in both halves of a 32-byte one.
+__attribute__((target("avx2"))) void writeColumnsAvx2(const NibbleShuffle& ns, const Layout& l, const Rect& r,
+                                                      uint32_t w, uint32_t y0, uint32_t groups, const uint8_t* data,
+                                                      size_t rowBytes, PageSet& changed) {
+  uint8_t* m = vram();
+  uint32_t* const gens = blockGenerations();
+  const __m128i low = _mm_set1_epi8(0x0F);
+  for (uint32_t g = 0; g < groups; ++g, data += ns.rows * rowBytes) {
+    const uint32_t y = (y0 + g * ns.rows) & 2047;
+    const Layout::Row row = l.row(r.bp, r.bw, y);
+    const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / ns.rows;
+    for (uint32_t x = 0; x < w; x += ns.blockW) {
+      const uint8_t* src = data + x / 2;
+      __m256i px[8];
+#pragma GCC unroll 4
+      for (uint32_t i = 0; i < 4; ++i) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * rowBytes));
+        const __m128i lo = _mm_and_si128(in, low), hi = _mm_and_si128(_mm_srli_epi16(in, 4), low);
+        px[2 * i] = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(lo, hi));
+        px[2 * i + 1] = _mm256_broadcastsi128_si256(_mm_unpackhi_epi8(lo, hi));
+      }
+      const uint32_t a = l.address(row, r.x + x) & ~127u;
+      __m256i* dst = reinterpret_cast<__m256i*>(m + a / 2);
+      __m256i same = _mm256_set1_epi8(-1);
+#pragma GCC unroll 2
+      for (uint32_t p = 0; p < 2; ++p) {
+        __m256i nib[2];
+#pragma GCC unroll 2
+        for (uint32_t h = 0; h < 2; ++h) {
+          const __m256i* k = reinterpret_cast<const __m256i*>(ns.mask2[c][p][h]);
+          __m256i v = _mm256_shuffle_epi8(px[0], _mm256_load_si256(k));
+#pragma GCC unroll 7
+          for (uint32_t i = 1; i < 8; ++i) v = _mm256_or_si256(v, _mm256_shuffle_epi8(px[i], _mm256_load_si256(k + i)));
+          nib[h] = v;
+        }
+        const __m256i v = _mm256_or_si256(nib[0], _mm256_slli_epi16(nib[1], 4));
+        same = _mm256_and_si256(same, _mm256_cmpeq_epi8(v, _mm256_load_si256(dst + p)));
+        _mm256_store_si256(dst + p, v);
+      }
+      if (uint32_t(_mm256_movemask_epi8(same)) != 0xFFFFFFFFu) changed.set(l.pageOf(a)), ++gens[blockOf(l, a)];
+    }
+  }
 }
 
 __attribute__((target("ssse3"))) void writeColumns(const NibbleShuffle& ns, const Layout& l, const Rect& r,
@@ -318,13 +367,9 @@ size_t writeWholeColumns(Transfer& t, const Shuffle* cs, const uint8_t* data, si
   if (y % cs->rows != 0) return 0;
   const uint32_t groups = uint32_t(std::min<size_t>((t.h - t.cy) / cs->rows, bytes / (cs->rows * rowBytes)));
   if (!groups) return 0;
-  if constexpr (std::is_same_v<Shuffle, ColumnShuffle>) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) writeColumnsAvx2(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
-    else writeColumns(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
-  } else {
-    writeColumns(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
-  }
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) writeColumnsAvx2(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
+  else writeColumns(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
   t.cy += groups * cs->rows;
   return groups * cs->rows * rowBytes;
 }
