@@ -257,8 +257,25 @@ void storeWords(Vertex& v, size_t offset, __m128i words) {
   std::memcpy(reinterpret_cast<char*>(&v) + offset, &words, sizeof words);
 }
 
-void pushVertex(uint64_t xyz, bool withFog, bool kick) {
+// What every vertex takes from PRIM, PRMODECONT/PRMODE and XYOFFSET (the window offset as words, and
+// how the queue goes on), worked out again once one of them (or any drawing register) is written.
+struct VertexSetup {
+  __m128i offsets;
+  const QueueRule* rule;
+};
+VertexSetup s_vertexSetup;
+bool s_vertexSetupStale = true;
+
+[[gnu::noinline]] void refreshVertexSetup() {
   const uint64_t off = s_reg[XYOFFSET_1 + context()];
+  const uint32_t offsets = uint32_t(off & 0xFFFF) | (uint32_t(off >> 16) & 0xFFFF0000u);   // OFX, OFY
+  s_vertexSetup.offsets = _mm_unpacklo_epi16(_mm_cvtsi32_si128(int(offsets)), _mm_setzero_si128());
+  s_vertexSetup.rule = &kQueueRules[field(s_reg[PRIM], 0, 3)];
+  s_vertexSetupStale = false;
+}
+
+void pushVertex(uint64_t xyz, bool withFog, bool kick) {
+  if (s_vertexSetupStale) [[unlikely]] refreshVertexSetup();
   const uint64_t rgbaq = s_reg[RGBAQ], stv = s_reg[ST], uv = s_reg[UV];
   // Built in its place in the queue (the queue holds fewer than three vertices here), with SSE2
   // (every x86-64 processor has it): the 16-bit fields widen to words, as do RGBA's bytes.
@@ -269,9 +286,8 @@ void pushVertex(uint64_t xyz, bool withFog, bool kick) {
   Vertex* const q = s_vq + s_vb;
   Vertex& v = q[s_vn++];
   const __m128i zero = _mm_setzero_si128();
-  const uint32_t offsets = uint32_t(off & 0xFFFF) | (uint32_t(off >> 16) & 0xFFFF0000u);   // OFX, OFY
   const __m128i xy = _mm_sub_epi32(_mm_unpacklo_epi16(_mm_cvtsi32_si128(int(uint32_t(xyz))), zero),
-                                   _mm_unpacklo_epi16(_mm_cvtsi32_si128(int(offsets)), zero));
+                                   s_vertexSetup.offsets);
   const uint64_t zf = withFog ? (xyz >> 32 & 0xFFFFFF) | (xyz >> 56) << 32 : (xyz >> 32) | (s_reg[FOG] >> 56) << 32;
   storeWords(v, 0, _mm_unpacklo_epi64(xy, _mm_cvtsi64_si128(int64_t(zf))));
   storeWords(v, 16, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(uint32_t(rgbaq))), zero), zero));
@@ -280,7 +296,7 @@ void pushVertex(uint64_t xyz, bool withFog, bool kick) {
   v.v = field(uv, 16, 14);
 
   // The queue advances the same way whether or not the vertex kicks a primitive.
-  const QueueRule& rule = kQueueRules[field(s_reg[PRIM], 0, 3)];
+  const QueueRule& rule = *s_vertexSetup.rule;
   if (s_vn < rule.vertices) return;
   if (kick && rule.vertices) draw(rule.kind, q);
   switch (rule.after) {
@@ -338,6 +354,7 @@ void writeRegister(uint8_t reg, uint64_t value) {
     case PRIM:
       s_reg[PRIM] = value & 0x7FF;
       s_vb = s_vn = 0;
+      s_vertexSetupStale = true;
       s_stateDirty = true;
       return;
     case TEX0_1:
@@ -375,7 +392,7 @@ void writeRegister(uint8_t reg, uint64_t value) {
       return;
     default:
       s_reg[reg] = value;
-      if (!isVertexReg(reg) && !isTransferReg(reg)) s_stateDirty = true;
+      if (!isVertexReg(reg) && !isTransferReg(reg)) s_stateDirty = s_vertexSetupStale = true;
       return;
   }
 }
@@ -418,6 +435,7 @@ void reset() {
   rasterFlush();
   std::memset(s_reg, 0, sizeof s_reg);
   s_vb = s_vn = 0;
+  s_vertexSetupStale = true;
   s_state = DrawState{};
   s_stateDirty = true;
   s_built = false;

@@ -122,7 +122,6 @@ const Layouts& layouts() {
 }
 
 uint64_t s_pageGen[kPages];
-uint32_t s_blockGen[kBlocks];
 std::atomic<uint64_t> s_memGen{1};
 
 }  // namespace
@@ -205,7 +204,8 @@ void notePagesWritten(const PageSet& set) {
   for (uint32_t i = 0; i < kPages / 64; ++i)
     for (uint64_t b = set.bits[i]; b; b &= b - 1) {
       const uint32_t page = i * 64 + uint32_t(__builtin_ctzll(b));
-      for (uint32_t k = 0; k < kPageBytes / kBlockBytes; ++k) ++s_blockGen[page * (kPageBytes / kBlockBytes) + k];
+      uint32_t* const gens = blockGenerations() + page * (kPageBytes / kBlockBytes);
+      for (uint32_t k = 0; k < kPageBytes / kBlockBytes; ++k) ++gens[k];
     }
   notePagesWrittenByBlocks(set);
 }
@@ -214,7 +214,6 @@ void notePagesWrittenByBlocks(const PageSet& set) {
     for (uint64_t b = set.bits[i]; b; b &= b - 1) ++s_pageGen[i * 64 + uint32_t(__builtin_ctzll(b))];
   s_memGen.fetch_add(1, std::memory_order_relaxed);
 }
-uint32_t* blockGenerations() { return s_blockGen; }
 uint64_t pageGeneration(uint32_t page) { return s_pageGen[page % kPages]; }
 uint64_t pageSetGeneration(const PageSet& set) {
   uint64_t sum = 0;

@@ -160,7 +160,10 @@ void addRectPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, uint32_t
 // it was keeps its count while others in its page change.
 void notePagesWritten(const PageSet& set);
 void notePagesWrittenByBlocks(const PageSet& set);
-uint32_t* blockGenerations();   // [kBlocks]
+inline uint32_t* blockGenerations() {   // [kBlocks]
+  static uint32_t gens[kBlocks];
+  return gens;
+}
 inline uint32_t blockOf(const Layout& l, uint32_t a) { return (a >> (6 + l.unitShift)) & (kBlocks - 1); }
 uint64_t pageGeneration(uint32_t page);
 // The sum of the pages' write counts: it changes whenever one of them is written.

@@ -86,7 +86,7 @@ struct Prim {
 };
 
 // The lanes of a batch where a row segment of a buffer starts (bit i: lanes i on hold one; see
-// raster_stages.inc), found when a stage first reads or writes the buffer.
+// raster_stages.inc), found when a stage first reads or writes the buffer, for the later ones.
 struct SegmentPlan {
   uint64_t starts[2];
   bool made;

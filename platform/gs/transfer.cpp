@@ -78,6 +78,9 @@ struct ColumnShuffle {
   uint32_t pieceRow[4] = {}, pieceOffset[4] = {};   // where each piece starts in the column's data
   alignas(16) uint8_t mask[4][4][4][16];   // [column in block][output lane][input piece][byte]
   alignas(16) uint8_t keep[4][4][16];      // [column in block][output lane][byte]: 0xFF where memory stays
+  // The same with two lanes side by side, for shuffles of 32 bytes: [column][lanes 0-1 or 2-3]...
+  alignas(32) uint8_t mask2[4][2][4][32];
+  alignas(32) uint8_t keep2[4][2][32];
   size_t rowBytes(uint32_t w) const { return size_t(w) * dataBytes; }
   explicit ColumnShuffle(const Layout& l) {
     if (l.unit != Unit::Word && l.unit != Unit::Word24 && l.unit != Unit::Half && l.unit != Unit::Byte) return;
@@ -114,6 +117,8 @@ struct ColumnShuffle {
       for (uint32_t b = 0; b < 64; ++b) {
         keep[c][b / 16][b % 16] = set[c][b] ? 0 : 0xFF;
         keeps = keeps || !set[c][b];
+        keep2[c][b / 32][b % 32] = keep[c][b / 16][b % 16];
+        for (uint32_t i = 0; i < 4; ++i) mask2[c][b / 32][i][b % 32] = mask[c][b / 16][i][b % 16];
       }
     valid = true;
   }
@@ -135,7 +140,49 @@ const ColumnShuffle* columnShuffle(const Layout& l) {
 }
 
 // Writes `groups` times the rectangle's `cs.rows` rows from row y0 (a column's first), `w` pixels of
-// whole blocks from its left edge, taking them from `data`, `rowBytes` a row.
+// whole blocks from its left edge, taking them from `data`, `rowBytes` a row: two lanes of a column at
+// once, each piece of its data in both halves of a register.
+__attribute__((target("avx2"))) void writeColumnsAvx2(const ColumnShuffle& cs, const Layout& l, const Rect& r,
+                                                      uint32_t w, uint32_t y0, uint32_t groups, const uint8_t* data,
+                                                      size_t rowBytes, PageSet& changed) {
+  uint8_t* m = vram();
+  uint32_t* const gens = blockGenerations();
+  const uint32_t unitsPerColumn = 16u << l.unitShift;
+  size_t pieceAt[4];
+  for (uint32_t i = 0; i < 4; ++i) pieceAt[i] = cs.pieceRow[i] * rowBytes + cs.pieceOffset[i];
+  for (uint32_t g = 0; g < groups; ++g, data += cs.rows * rowBytes) {
+    const uint32_t y = (y0 + g * cs.rows) & 2047;
+    const Layout::Row row = l.row(r.bp, r.bw, y);
+    const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / cs.rows;
+    __m256i mask[2][4], keep[2];
+    for (uint32_t p = 0; p < 2; ++p) {
+      for (uint32_t i = 0; i < 4; ++i) mask[p][i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(cs.mask2[c][p][i]));
+      keep[p] = _mm256_load_si256(reinterpret_cast<const __m256i*>(cs.keep2[c][p]));
+    }
+    for (uint32_t x = 0; x < w; x += cs.blockW) {
+      const uint8_t* src = data + size_t(x) * cs.dataBytes;
+      __m256i in[4];
+#pragma GCC unroll 4
+      for (uint32_t i = 0; i < 4; ++i)
+        in[i] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pieceAt[i])));
+      const uint32_t a = l.address(row, r.x + x) & ~(unitsPerColumn - 1);
+      __m256i* dst = reinterpret_cast<__m256i*>(m + size_t(a) * cs.storeBytes);
+      __m256i same = _mm256_set1_epi8(-1);
+#pragma GCC unroll 2
+      for (uint32_t p = 0; p < 2; ++p) {
+        __m256i v = _mm256_or_si256(_mm256_shuffle_epi8(in[0], mask[p][0]), _mm256_shuffle_epi8(in[1], mask[p][1]));
+        v = _mm256_or_si256(v, _mm256_or_si256(_mm256_shuffle_epi8(in[2], mask[p][2]),
+                                               _mm256_shuffle_epi8(in[3], mask[p][3])));
+        const __m256i old = _mm256_load_si256(dst + p);
+        if (cs.keeps) v = _mm256_or_si256(v, _mm256_and_si256(old, keep[p]));
+        same = _mm256_and_si256(same, _mm256_cmpeq_epi8(v, old));
+        _mm256_store_si256(dst + p, v);
+      }
+      if (uint32_t(_mm256_movemask_epi8(same)) != 0xFFFFFFFFu) changed.set(l.pageOf(a)), ++gens[blockOf(l, a)];
+    }
+  }
+}
+
 __attribute__((target("ssse3"))) void writeColumns(const ColumnShuffle& cs, const Layout& l, const Rect& r,
                                                    uint32_t w, uint32_t y0, uint32_t groups, const uint8_t* data,
                                                    size_t rowBytes, PageSet& changed) {
@@ -181,6 +228,7 @@ struct NibbleShuffle {
   static constexpr uint32_t rows = 4, blockW = 32;
   bool valid = false;
   alignas(16) uint8_t mask[4][4][2][8][16];   // [column in block][output lane][low/high nibble][register][byte]
+  alignas(32) uint8_t mask2[4][2][2][8][32];  // the same with two lanes side by side: [lanes 0-1 or 2-3]...
   explicit NibbleShuffle(const Layout& l) {
     if (l.unit != Unit::Nibble || (1u << l.blockShiftX) != blockW || (1u << l.blockShiftY) != 4 * rows) return;
     const uint32_t blockH = 4 * rows, unitsPerColumn = 128;
@@ -199,6 +247,11 @@ struct NibbleShuffle {
     for (const auto& column : set)
       for (bool b : column)
         if (!b) return;
+    for (uint32_t c = 0; c < 4; ++c)
+      for (uint32_t lane = 0; lane < 4; ++lane)
+        for (uint32_t h = 0; h < 2; ++h)
+          for (uint32_t i = 0; i < 8; ++i)
+            std::memcpy(mask2[c][lane / 2][h][i] + (lane % 2) * 16, mask[c][lane][h][i], 16);
     valid = true;
   }
   static size_t rowBytes(uint32_t w) { return w / 2; }
@@ -211,6 +264,50 @@ const NibbleShuffle* nibbleShuffle(const Layout& l) {
     return v;
   }();
   return l.psm == PSMT4 && t4 && t4->valid ? &*t4 : nullptr;
+}
+
+// The same two lanes at a time, each register of pixels in both halves of a 32-byte one.
+__attribute__((target("avx2"))) void writeColumnsAvx2(const NibbleShuffle& ns, const Layout& l, const Rect& r,
+                                                      uint32_t w, uint32_t y0, uint32_t groups, const uint8_t* data,
+                                                      size_t rowBytes, PageSet& changed) {
+  uint8_t* m = vram();
+  uint32_t* const gens = blockGenerations();
+  const __m128i low = _mm_set1_epi8(0x0F);
+  for (uint32_t g = 0; g < groups; ++g, data += ns.rows * rowBytes) {
+    const uint32_t y = (y0 + g * ns.rows) & 2047;
+    const Layout::Row row = l.row(r.bp, r.bw, y);
+    const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / ns.rows;
+    for (uint32_t x = 0; x < w; x += ns.blockW) {
+      const uint8_t* src = data + x / 2;
+      __m256i px[8];
+#pragma GCC unroll 4
+      for (uint32_t i = 0; i < 4; ++i) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * rowBytes));
+        const __m128i lo = _mm_and_si128(in, low), hi = _mm_and_si128(_mm_srli_epi16(in, 4), low);
+        px[2 * i] = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(lo, hi));
+        px[2 * i + 1] = _mm256_broadcastsi128_si256(_mm_unpackhi_epi8(lo, hi));
+      }
+      const uint32_t a = l.address(row, r.x + x) & ~127u;
+      __m256i* dst = reinterpret_cast<__m256i*>(m + a / 2);
+      __m256i same = _mm256_set1_epi8(-1);
+#pragma GCC unroll 2
+      for (uint32_t p = 0; p < 2; ++p) {
+        __m256i nib[2];
+#pragma GCC unroll 2
+        for (uint32_t h = 0; h < 2; ++h) {
+          const __m256i* k = reinterpret_cast<const __m256i*>(ns.mask2[c][p][h]);
+          __m256i v = _mm256_shuffle_epi8(px[0], _mm256_load_si256(k));
+#pragma GCC unroll 7
+          for (uint32_t i = 1; i < 8; ++i) v = _mm256_or_si256(v, _mm256_shuffle_epi8(px[i], _mm256_load_si256(k + i)));
+          nib[h] = v;
+        }
+        const __m256i v = _mm256_or_si256(nib[0], _mm256_slli_epi16(nib[1], 4));
+        same = _mm256_and_si256(same, _mm256_cmpeq_epi8(v, _mm256_load_si256(dst + p)));
+        _mm256_store_si256(dst + p, v);
+      }
+      if (uint32_t(_mm256_movemask_epi8(same)) != 0xFFFFFFFFu) changed.set(l.pageOf(a)), ++gens[blockOf(l, a)];
+    }
+  }
 }
 
 __attribute__((target("ssse3"))) void writeColumns(const NibbleShuffle& ns, const Layout& l, const Rect& r,
@@ -270,7 +367,9 @@ size_t writeWholeColumns(Transfer& t, const Shuffle* cs, const uint8_t* data, si
   if (y % cs->rows != 0) return 0;
   const uint32_t groups = uint32_t(std::min<size_t>((t.h - t.cy) / cs->rows, bytes / (cs->rows * rowBytes)));
   if (!groups) return 0;
-  writeColumns(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) writeColumnsAvx2(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
+  else writeColumns(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
   t.cy += groups * cs->rows;
   return groups * cs->rows * rowBytes;
 }
@@ -327,6 +426,44 @@ size_t writeWhole(Transfer& t, const uint8_t* data, size_t bytes) {
   t.cx += n;
   if (t.cx == t.w) t.cx = 0, ++t.cy;
   return taken;
+}
+
+// Whole pixels of the current row straight into `dst`, while the carried bits are empty: as many as
+// `bytes` holds (4-bit pixels two to a byte, so a row that ends inside a byte leaves it to the carried
+// path). Returns the bytes produced.
+template <Unit U>
+size_t readWhole(Transfer& t, uint8_t* dst, size_t bytes) {
+  const Layout& l = *t.r.layout;
+  const uint8_t* m = vram();
+  const Layout::Row row = l.row(t.r.bp, t.r.bw, (t.r.y + t.cy) & 2047);
+  const uint32_t x0 = t.r.x + t.cx;
+  uint32_t n;
+  size_t made;
+  if constexpr (U == Unit::Nibble || U == Unit::HiNibbleLo || U == Unit::HiNibbleHi) {
+    const size_t pairs = std::min<size_t>((t.w - t.cx) / 2, bytes);
+    n = uint32_t(pairs * 2);
+    forRowPixels(l, row, x0, n, [&](uint32_t k, uint32_t a) {
+      const uint32_t v = readUnitAs<U>(m, a);
+      if (k & 1) dst[k / 2] = uint8_t(dst[k / 2] | v << 4);
+      else dst[k / 2] = uint8_t(v);
+    });
+    made = pairs;
+  } else {
+    constexpr uint32_t size = U == Unit::Word ? 4 : U == Unit::Word24 ? 3 : U == Unit::Half ? 2 : 1;
+    n = uint32_t(std::min<size_t>(t.w - t.cx, bytes / size));
+    forRowPixels(l, row, x0, n, [&](uint32_t k, uint32_t a) {
+      const uint32_t v = readUnitAs<U>(m, a);
+      uint8_t* p = dst + size_t(k) * size;
+      p[0] = uint8_t(v);
+      if constexpr (size > 1) p[1] = uint8_t(v >> 8);
+      if constexpr (size > 2) p[2] = uint8_t(v >> 16);
+      if constexpr (size > 3) p[3] = uint8_t(v >> 24);
+    });
+    made = size_t(n) * size;
+  }
+  t.cx += n;
+  if (t.cx == t.w) t.cx = 0, ++t.cy;
+  return made;
 }
 
 // Host data into the rectangle: whole pixels where the data is aligned to them, else through the
@@ -453,19 +590,28 @@ size_t transferRead(uint8_t* dst, size_t bytes) {
   Transfer& t = s_xfer;
   if (t.dir != 1) return 0;
   rasterFlushIfWrites(t.pages);
-  const Layout& l = *t.r.layout;
+  // Whole pixels where the carried bits are empty, else a byte at a time through them (a pixel split
+  // between two calls, or a 4-bit row ending mid-byte).
   size_t n = 0;
-  while (n < bytes) {
-    while (t.accBits < 8 && !t.done()) {
-      t.acc |= uint64_t(readUnit(l, t.address())) << t.accBits;
-      t.accBits += t.bits;
-      t.advance();
+  withUnit(t.r.layout->unit, [&](auto u) {
+    constexpr Unit U = decltype(u)::value;
+    while (n < bytes) {
+      if (t.accBits == 0 && !t.done()) {
+        const size_t made = readWhole<U>(t, dst + n, bytes - n);
+        n += made;
+        if (made) continue;
+      }
+      while (t.accBits < 8 && !t.done()) {
+        t.acc |= uint64_t(readUnitAs<U>(vram(), t.address())) << t.accBits;
+        t.accBits += t.bits;
+        t.advance();
+      }
+      if (t.accBits == 0) break;
+      dst[n++] = uint8_t(t.acc);
+      t.acc >>= 8;
+      t.accBits = t.accBits >= 8 ? t.accBits - 8 : 0;
     }
-    if (t.accBits == 0) break;
-    dst[n++] = uint8_t(t.acc);
-    t.acc >>= 8;
-    t.accBits = t.accBits >= 8 ? t.accBits - 8 : 0;
-  }
+  });
   return n;
 }
 

@@ -446,6 +446,37 @@ TEST_P(Draw, SecondContextAndPrmodeAttributes) {
   EXPECT_EQ(at(1, 1), rgba8(120, 0, 0, 128));
 }
 
+// Each vertex takes the window offset in force when it comes: after a new XYOFFSET (also between a
+// sprite's two vertices), and the other context's after PRIM.CTXT, or PRMODE's with PRMODECONT.AC 0.
+TEST_P(Draw, EachVertexTakesTheOffsetInForceWhenItComes) {
+  const uint32_t a = rgba8(10, 0, 0, 128), b = rgba8(0, 20, 0, 128), c = rgba8(0, 0, 30, 128), d = rgba8(40, 40, 0, 128),
+                 e = rgba8(50, 0, 50, 128);
+  Packet p;
+  p.ad(gs::FRAME_2, gs::makeFrame(0, 1, gs::PSMCT32, 0))
+      .ad(gs::SCISSOR_2, gs::makeScissor(0, 63, 0, 63))
+      .ad(gs::TEST_2, gs::makeTest(false, 1, 0, 0, false, false, true, 1))
+      .ad(gs::ZBUF_2, gs::makeZbuf(kZbp, gs::PSMZ32, true))
+      .ad(gs::XYOFFSET_2, gs::makeXyoffset(px(8), 0));
+  sprite(p, 10, 0, 12, 2, a);
+  p.ad(gs::XYOFFSET_1, gs::makeXyoffset(px(4), 0));
+  sprite(p, 10, 2, 12, 4, b);
+  sprite(p, 10, 4, 12, 6, c, 0, uint64_t(1) << 9);   // PRIM.CTXT 1
+  p.ad(gs::PRMODECONT, 0).ad(gs::PRMODE, uint64_t(1) << 9);
+  sprite(p, 10, 6, 12, 8, d);                        // context 2 from PRMODE
+  p.ad(gs::PRMODECONT, 1);
+  p.ad(gs::PRIM, gs::PRIM_SPRITE).ad(gs::RGBAQ, e).ad(gs::XYZ2, gs::makeXyz(px(20), px(10), 0));
+  p.ad(gs::XYOFFSET_1, 0).ad(gs::XYZ2, gs::makeXyz(px(22), px(12), 0));   // pixels 16..21
+  p.send();
+  expectImage(24, 12, [&](uint32_t x, uint32_t y) {
+    if (y < 2) return x >= 10 && x < 12 ? a : 0u;
+    if (y < 4) return x >= 6 && x < 8 ? b : 0u;
+    if (y < 6) return x >= 2 && x < 4 ? c : 0u;
+    if (y < 8) return x >= 2 && x < 4 ? d : 0u;
+    if (y >= 10) return x >= 16 && x < 22 ? e : 0u;
+    return 0u;
+  });
+}
+
 // ---- texturing -------------------------------------------------------------------------------
 
 class Textured : public Draw {
