@@ -24,10 +24,10 @@ namespace {
 
 constexpr int kLevels = 1 + IeBitmap::kMaxMips;
 constexpr int kRefs = IeDisplayList::kMaxRefs;
-constexpr int kEntries = 512;
+constexpr int kEntries = 1024;
 constexpr int kPending = 8;
 constexpr int kRejected = 64;
-constexpr size_t kDefaultBudget = size_t(64) << 20;
+constexpr size_t kDefaultBudget = size_t(32) << 20;
 // Quadwords a referenced register block may span: TEX0 and the two MIPTBPs, or a frame block.
 constexpr int kRefQwords = int(sizeof(GsFrameEnv) / sizeof(qwordU));
 // Registers a recording may leave set, and the vertex registers' last writes (see Tail).
