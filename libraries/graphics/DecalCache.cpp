@@ -33,6 +33,7 @@ constexpr int kRefQwords = int(sizeof(GsFrameEnv) / sizeof(qwordU));
 // Registers a recording may leave set, and the vertex registers' last writes (see Tail).
 constexpr int kTailRegisters = 128;
 constexpr int kTailEvents = 8;
+constexpr int kTailLoads = 64;
 // Quadwords of a level's transfer besides its pixels: an A+D tag, its four writes, the IMAGE tag.
 constexpr int kLevelHeader = 6;
 // The largest packet one VIF DIRECT (and a display list) carries.
@@ -69,8 +70,8 @@ uint64_t hashOf(const Key &k) {
 
 bool sameKey(const Key &a, const Key &b) { return a.refCount == b.refCount && std::memcmp(&a, &b, a.bytes()) == 0; }
 
-// What a recording leaves in the GS registers, as offsets into its packet: the last value of every
-// register it writes with A+D (commands and vertex kicks aside), then the last writes of the vertex
+// What a recording leaves in the GS registers, as offsets into its packet: its CLUT loads, the last
+// value of every register it writes with A+D (commands and vertex kicks aside), then the last writes of the vertex
 // registers in packet order (PRIM, RGBAQ, ST, UV, FOG), which the PACKED Q makes order-dependent:
 // a PACKED RGBAQ takes its Q from the PACKED ST before it.
 struct Tail {
@@ -79,12 +80,16 @@ struct Tail {
     uint8_t kind, reg;  // reg: the register of an A+D write, the descriptor of a PACKED one
     uint16_t at;
   };
+  // The CLUT loads (TEX0 or TEX2 writes with CLD set) and the TEXCLUT writes among them, in packet
+  // order: what the CLUT buffer holds afterwards is what they load, each from memory the key names.
+  int loads = 0;
+  Write load[kTailLoads];
   int registers = 0;
   Write reg[kTailRegisters];
   int events = 0;
   Write event[kTailEvents];
 
-  int qwords() const { return 1 + 1 + registers + (events ? 1 + events : 0); }
+  int qwords() const { return 1 + 1 + loads + registers + (events ? 1 + events : 0); }
 };
 
 // Commands and kicks: writes that leave nothing a later draw reads.
@@ -118,6 +123,8 @@ bool parseTail(const IeDisplayList &list, Tail &tail) {
     seen[which] = true;
   };
   int firstKick = -1, lastKick = -1;
+  int lastTexclut = -1;
+  tail.loads = 0;
   int at = 0;
   while (at < n) {
     const gs::GifTag tag = gs::decodeGifTag(p[at]);
@@ -155,7 +162,15 @@ bool parseTail(const IeDisplayList &list, Tail &tail) {
             break;
           case gs::GIF_REG_AD: {
             const unsigned reg = p[at].w[2] & 0xFF;
-            if (reg >= unsigned(kTailRegisters) || loadsClut(reg, lo64(p[at]))) return false;
+            if (reg >= unsigned(kTailRegisters)) return false;
+            if (reg == gs::TEXCLUT && tail.loads == 0) lastTexclut = at;
+            if (loadsClut(reg, lo64(p[at])) || (reg == gs::TEXCLUT && tail.loads > 0)) {
+              if (tail.loads + 1 >= kTailLoads) return false;
+              // The TEXCLUT the first load reads goes before it.
+              if (tail.loads == 0 && lastTexclut >= 0 && reg != gs::TEXCLUT)
+                tail.load[tail.loads++] = Tail::Write{Tail::AdWrite, uint8_t(gs::TEXCLUT), uint16_t(lastTexclut)};
+              tail.load[tail.loads++] = Tail::Write{Tail::AdWrite, uint8_t(reg), uint16_t(at)};
+            }
             if (reg == gs::XYZF2 || reg == gs::XYZ2 || reg == gs::XYZF3 || reg == gs::XYZ3) {
               if (firstKick < 0) firstKick = at;
               lastKick = at;
@@ -193,8 +208,8 @@ bool parseTail(const IeDisplayList &list, Tail &tail) {
   }
   if (firstKick >= 0 && firstKick < firstTarget) return false;
 
-  // The registers' last writes in packet order (they do not act on each other: no CLUT load, no
-  // PRIM among them).
+  // The registers' last writes in packet order (they do not act on each other: PRIM is not among
+  // them, and a CLUT load they repeat loads what the loads before them left).
   tail.registers = 0;
   int order[kTailRegisters];
   int count = 0;
@@ -213,7 +228,8 @@ bool parseTail(const IeDisplayList &list, Tail &tail) {
     if (!duplicate) tail.event[tail.events++] = last[which];
   }
   for (int i = 1; i < tail.events; ++i)
-    for (int j = i; j > 0 && tail.event[j - 1].at > tail.event[j].at; --j) std::swap(tail.event[j - 1], tail.event[j]);
+    for (int j = i; j > 0 && tail.event[j - 1].at > tail.event[j].at; --j)
+      std::swap(tail.event[j - 1], tail.event[j]);
   return true;
 }
 
@@ -284,7 +300,8 @@ void reject(Cache &c, const IeDisplayList &list) {
 }
 
 bool plainSource(const IeBitmap *b) {
-  return !(b->flags() & (IeBitmap::RenderTarget | IeBitmap::NoPixels | IeBitmap::FrameBuffer0 | IeBitmap::FrameBuffer1));
+  return !(b->flags() &
+           (IeBitmap::RenderTarget | IeBitmap::NoPixels | IeBitmap::FrameBuffer0 | IeBitmap::FrameBuffer1));
 }
 
 // The level a frame block draws into, from its scissor's width (as the list's own patching reads it).
@@ -397,6 +414,12 @@ Entry *makeRoom(Cache &c, size_t bytes) {
   }
 }
 
+// A level's pixels in transfer order, and the IMAGE quadwords that carry them.
+size_t levelBytes(const IeSurface *s) {
+  return size_t(gs::transferBytes(uint32_t(s->psm), uint32_t(s->width), uint32_t(s->height)));
+}
+uint32_t levelQwords(const IeSurface *s) { return uint32_t((levelBytes(s) + 15) / 16); }
+
 // A new entry for the key, its packet laid out: each written level's transfer (pixels to come from
 // the read-back), then the tail.
 Entry *store(Cache &c, const Key &key, uint64_t hash, const Tail &tail) {
@@ -405,7 +428,7 @@ Entry *store(Cache &c, const Key &key, uint64_t hash, const Tail &tail) {
   for (int level = 0; level < kLevels; ++level) {
     if (!(key.levels >> level & 1)) continue;
     const IeSurface *s = sc->cachedSurface(key.target, IeSurfaceCache::TextureSetId(level));
-    qwords += kLevelHeader + int((gs::transferBytes(uint32_t(s->psm), uint32_t(s->width), uint32_t(s->height)) + 15) / 16);
+    qwords += kLevelHeader + int(levelQwords(s));
   }
   const int tailAt = qwords;
   qwords += tail.qwords();
@@ -421,7 +444,7 @@ Entry *store(Cache &c, const Key &key, uint64_t hash, const Tail &tail) {
     e->levelData[level] = 0;
     if (!(key.levels >> level & 1)) continue;
     const IeSurface *s = sc->cachedSurface(key.target, IeSurfaceCache::TextureSetId(level));
-    const uint32_t q = uint32_t((gs::transferBytes(uint32_t(s->psm), uint32_t(s->width), uint32_t(s->height)) + 15) / 16);
+    const uint32_t q = levelQwords(s);
     p[at++] = gs::makeGifTag(4, false, false, 0, gs::GIF_PACKED, 1, gs::GIF_REG_AD);
     p[at++] = gs::makeAd(gs::BITBLTBUF, gs::makeBitbltbuf(0, 0, 0, key.address[level], key.bufferWidth[level],
                                                            unsigned(s->psm)));
@@ -451,8 +474,10 @@ void writeTail(Entry &e, const IeDisplayList &list) {
   const qwordU *src = list.packet();
   qwordU *p = e.packet.packet() + e.tailAt;
   const Tail &t = e.tail;
-  *p++ = gs::makeGifTag(uint32_t(1 + t.registers), t.events == 0, false, 0, gs::GIF_PACKED, 1, gs::GIF_REG_AD);
+  *p++ = gs::makeGifTag(uint32_t(1 + t.loads + t.registers), t.events == 0, false, 0, gs::GIF_PACKED, 1,
+                        gs::GIF_REG_AD);
   *p++ = gs::makeAd(gs::TEXFLUSH, 0);
+  for (int i = 0; i < t.loads; ++i) *p++ = gs::makeAd(t.load[i].reg, lo64(src[t.load[i].at]));
   for (int i = 0; i < t.registers; ++i) *p++ = gs::makeAd(t.reg[i].reg, lo64(src[t.reg[i].at]));
   if (!t.events) return;
   uint64_t regs = 0;
@@ -521,7 +546,7 @@ void capturePending(Cache &c, Pending &p) {
   for (int level = 0; level < kLevels; ++level) {
     const IeSurface *s = surfaces[level];
     if (!s) continue;
-    const size_t bytes = size_t(gs::transferBytes(uint32_t(s->psm), uint32_t(s->width), uint32_t(s->height)));
+    const size_t bytes = levelBytes(s);
     uint8_t *kept = reinterpret_cast<uint8_t *>(e.packet.packet() + e.levelData[level]);
     if (!p.verify) {
       readLevel(s, kept, bytes);

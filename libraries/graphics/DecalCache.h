@@ -12,8 +12,8 @@
 // level count and the addresses of the levels the recording writes), and for every texture the
 // recording reads, the bitmap, its content serial, its palette and the palette's serial, and the
 // register values that place it in graphics memory. A recording that reads a picture composed on the
-// GS (another render target or a display buffer), loads a CLUT, feeds the GS anything but PACKED
-// register data, or does not repaint its levels in full is always replayed.
+// GS (another render target or a display buffer), feeds the GS anything but PACKED register data,
+// draws anywhere but into its target, or does not repaint its levels in full is always replayed.
 #pragma once
 
 #include <cstddef>

@@ -428,6 +428,44 @@ size_t writeWhole(Transfer& t, const uint8_t* data, size_t bytes) {
   return taken;
 }
 
+// Whole pixels of the current row straight into `dst`, while the carried bits are empty: as many as
+// `bytes` holds (4-bit pixels two to a byte, so a row that ends inside a byte leaves it to the carried
+// path). Returns the bytes produced.
+template <Unit U>
+size_t readWhole(Transfer& t, uint8_t* dst, size_t bytes) {
+  const Layout& l = *t.r.layout;
+  const uint8_t* m = vram();
+  const Layout::Row row = l.row(t.r.bp, t.r.bw, (t.r.y + t.cy) & 2047);
+  const uint32_t x0 = t.r.x + t.cx;
+  uint32_t n;
+  size_t made;
+  if constexpr (U == Unit::Nibble || U == Unit::HiNibbleLo || U == Unit::HiNibbleHi) {
+    const size_t pairs = std::min<size_t>((t.w - t.cx) / 2, bytes);
+    n = uint32_t(pairs * 2);
+    forRowPixels(l, row, x0, n, [&](uint32_t k, uint32_t a) {
+      const uint32_t v = readUnitAs<U>(m, a);
+      if (k & 1) dst[k / 2] = uint8_t(dst[k / 2] | v << 4);
+      else dst[k / 2] = uint8_t(v);
+    });
+    made = pairs;
+  } else {
+    constexpr uint32_t size = U == Unit::Word ? 4 : U == Unit::Word24 ? 3 : U == Unit::Half ? 2 : 1;
+    n = uint32_t(std::min<size_t>(t.w - t.cx, bytes / size));
+    forRowPixels(l, row, x0, n, [&](uint32_t k, uint32_t a) {
+      const uint32_t v = readUnitAs<U>(m, a);
+      uint8_t* p = dst + size_t(k) * size;
+      p[0] = uint8_t(v);
+      if constexpr (size > 1) p[1] = uint8_t(v >> 8);
+      if constexpr (size > 2) p[2] = uint8_t(v >> 16);
+      if constexpr (size > 3) p[3] = uint8_t(v >> 24);
+    });
+    made = size_t(n) * size;
+  }
+  t.cx += n;
+  if (t.cx == t.w) t.cx = 0, ++t.cy;
+  return made;
+}
+
 // Host data into the rectangle: whole pixels where the data is aligned to them, else through the
 // carried bits a byte at a time (a pixel split between two calls, or a 4-bit row ending mid-byte).
 template <Unit U>
@@ -552,19 +590,28 @@ size_t transferRead(uint8_t* dst, size_t bytes) {
   Transfer& t = s_xfer;
   if (t.dir != 1) return 0;
   rasterFlushIfWrites(t.pages);
-  const Layout& l = *t.r.layout;
+  // Whole pixels where the carried bits are empty, else a byte at a time through them (a pixel split
+  // between two calls, or a 4-bit row ending mid-byte).
   size_t n = 0;
-  while (n < bytes) {
-    while (t.accBits < 8 && !t.done()) {
-      t.acc |= uint64_t(readUnit(l, t.address())) << t.accBits;
-      t.accBits += t.bits;
-      t.advance();
+  withUnit(t.r.layout->unit, [&](auto u) {
+    constexpr Unit U = decltype(u)::value;
+    while (n < bytes) {
+      if (t.accBits == 0 && !t.done()) {
+        const size_t made = readWhole<U>(t, dst + n, bytes - n);
+        n += made;
+        if (made) continue;
+      }
+      while (t.accBits < 8 && !t.done()) {
+        t.acc |= uint64_t(readUnitAs<U>(vram(), t.address())) << t.accBits;
+        t.accBits += t.bits;
+        t.advance();
+      }
+      if (t.accBits == 0) break;
+      dst[n++] = uint8_t(t.acc);
+      t.acc >>= 8;
+      t.accBits = t.accBits >= 8 ? t.accBits - 8 : 0;
     }
-    if (t.accBits == 0) break;
-    dst[n++] = uint8_t(t.acc);
-    t.acc >>= 8;
-    t.accBits = t.accBits >= 8 ? t.accBits - 8 : 0;
-  }
+  });
   return n;
 }
 

@@ -79,6 +79,44 @@ TEST_F(Memory, RectanglesTouchTheBlocksTheSurfaceSizesAssume) {
   EXPECT_EQ(blocksTouched(gs::PSMT4, 2, 128, 128), 32u);
 }
 
+// Local-to-host reads taken in pieces of any size (a pixel split between two of them, a 4-bit row
+// ending inside a byte) give the stored pixels packed in transfer order, rows wrapping past 2048.
+TEST_F(Memory, ReadsInPiecesOfAnySizeGiveThePixelsPacked) {
+  std::mt19937 rng(17);
+  for (uint32_t i = 0; i < gs::kVramBytes; ++i) gs::vram()[i] = uint8_t(rng() >> 5);
+  struct Place {
+    uint32_t x, y, w, h;
+  };
+  const uint32_t bp = 7 * 32 + 3, bw = 3;
+  for (uint32_t psm : kAllFormats)
+    for (const Place& at : {Place{3, 2, 37, 5}, Place{2040, 7, 19, 3}})
+      for (size_t piece : {size_t(1), size_t(3), size_t(5), size_t(16), size_t(1) << 20}) {
+        SCOPED_TRACE(::testing::Message() << "psm " << psm << " at x " << at.x << ", pieces of " << piece);
+        const gs::Layout& l = *gs::layoutFor(psm);
+        const size_t bytes = size_t(gs::transferBytes(psm, at.w, at.h));
+        const uint32_t bits = uint32_t(gs::transferBytes(psm, 8, 1));   // bytes for 8 pixels: bits a pixel
+        std::vector<uint8_t> want(bytes, 0);
+        for (uint32_t y = 0, i = 0; y < at.h; ++y)
+          for (uint32_t x = 0; x < at.w; ++x, ++i) {
+            const uint64_t v = gs::readUnit(l, l.address(bp, bw, (at.x + x) & 2047, at.y + y));
+            for (uint32_t b = 0; b < bits; ++b)
+              if (v >> b & 1) want[(uint64_t(i) * bits + b) / 8] |= uint8_t(1u << ((uint64_t(i) * bits + b) % 8));
+          }
+        gs::transferStart(1, gs::makeBitbltbuf(bp, bw, psm, 0, 0, 0), gs::makeTrxpos(at.x, at.y, 0, 0),
+                          gs::makeTrxreg(at.w, at.h));
+        std::vector<uint8_t> got(bytes + 8, 0xEE);
+        size_t n = 0;
+        while (n < got.size()) {
+          const size_t made = gs::transferRead(got.data() + n, std::min(piece, got.size() - n));
+          if (!made) break;
+          n += made;
+        }
+        EXPECT_EQ(n, bytes);
+        got.resize(bytes);
+        EXPECT_EQ(got, want);
+      }
+}
+
 TEST_F(Memory, EveryFormatRoundTripsAtOddOffsets) {
   std::mt19937 rng(7);
   // An outer 45 x 27 rectangle at (1, 2), then an inner 37 x 19 one at (3, 5) of the same buffer,

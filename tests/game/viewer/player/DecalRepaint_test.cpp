@@ -22,12 +22,13 @@ TEST_F(DecalRepaints, EveryCompositionPutBackIsTheOneItsReplayMakes) {
   IeDecalCache::s_verify = true;
   host::mutableSettings().pictures = true;
   launch(/*attract=*/true);
-  // Through the warm-ups on the court.
-  ASSERT_EQ(run(400), 400u);
+  // Through the warm-ups, the tip-off and play in the game uniforms (names and numbers).
+  ASSERT_EQ(run(1250), 1250u);
   const IeDecalCache::Stats s = IeDecalCache::s_stats;
   EXPECT_EQ(s.mismatches, 0u);
   EXPECT_GT(s.verified, 10000u);
   EXPECT_GT(s.hits, 4 * s.misses);
+  EXPECT_EQ(s.replayed, 0u);
 }
 
 }  // namespace
