@@ -83,12 +83,6 @@ class DecalCacheTest : public RenderGSTest {
     m_vu.reset();
     RenderGSTest::TearDown();
   }
-  IeBitmap *solid(int w, int h, uint32_t rgba) {
-    IeBitmap *b = bitmap(w, h, gs::PSMCT32);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) b->setPixel(x, y, rgba);
-    return b;
-  }
   // The base, a decal of the sheet over its middle, the mips.
   RecordedStamp::Paint usual(uint32_t decalColor = kOwnColours) {
     return [this, decalColor](RecordedStamp &s, unsigned level) {

@@ -43,13 +43,6 @@ class DecalStampTest : public RenderGSTest {
     IeTextureDecal::s_renderBitmap = nullptr;
     RenderGSTest::TearDown();
   }
-  // A bitmap of one colour (R in the low byte).
-  IeBitmap *solid(int w, int h, uint32_t rgba) {
-    IeBitmap *b = bitmap(w, h, gs::PSMCT32);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) b->setPixel(x, y, rgba);
-    return b;
-  }
   // Level `level` of a 32-bit target, read back from graphics memory.
   static std::vector<uint32_t> readLevel(IeBitmap *target, int level) {
     IeRenderGS::s_dmaQueue().sync();

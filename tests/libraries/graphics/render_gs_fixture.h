@@ -84,6 +84,13 @@ class RenderRig {
     m_bitmaps.push_back(std::make_unique<IeBitmap>(w, h, psm, int(flags), mips));
     return m_bitmaps.back().get();
   }
+  // A 32-bit bitmap of one colour (R in the low byte).
+  IeBitmap *solid(int w, int h, uint32_t rgba) {
+    IeBitmap *b = bitmap(w, h, gs::PSMCT32);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) b->setPixel(x, y, rgba);
+    return b;
+  }
   // The GIF tags of a PACKED packet, walked from its start.
   static std::vector<Tag> tags(const IeDisplayList &list) {
     std::vector<Tag> out;
