@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_thread.h"
 #include "platform/gs/regs.h"
 #include "platform/host/settings.h"
 #include "platform/host/stage_clock.h"
@@ -36,7 +37,7 @@ struct PathState {
 };
 
 PathState s_path[4];
-bool s_maskPath3 = false;
+bool s_maskPath3 = false;   // as the path being fed saw MSKPATH3 (the GS side's copy)
 uint32_t s_packedQ = 0x3F800000;   // Q from the last PACKED ST, used by the next PACKED RGBAQ (1.0)
 GifObserver* s_observer = nullptr;
 
@@ -270,6 +271,82 @@ uint32_t feed(PathState& p, const ee::Qword* data, uint32_t qwc, bool stopAtPack
   return i;
 }
 
+// The sender's side of the paths: where each stands in its tags, known from the tags alone. It takes
+// the same steps as the GS side's PathState (whose registers and data it never needs), so that the
+// quadwords a path takes are known without waiting for the GS thread.
+struct PathWalk {
+  bool inTag = false, inPacket = false, eop = false;
+  uint64_t left = 0;   // data quadwords of the current tag still to come
+};
+
+PathWalk s_walk[4];
+bool s_mask = false;      // MSKPATH3 as VIF1 last set it
+bool s_queued = false;    // the paths go through the GS thread (s_walk is current)
+
+uint64_t tagQwords(const GifTag& t) {
+  switch (t.flg) {
+    case GIF_PACKED: return uint64_t(t.nloop) * t.nreg;
+    case GIF_REGLIST: return (uint64_t(t.nloop) * t.nreg + 1) / 2;
+    default: return t.nloop;
+  }
+}
+
+// What `feed` takes of `data`, and the state it leaves, without feeding anything.
+uint32_t walk(PathWalk& w, const ee::Qword* data, uint32_t qwc, bool stopAtPacketEnd, bool masked,
+              bool* packetEnded) {
+  uint32_t i = 0;
+  while (i < qwc) {
+    if (!w.inTag) {
+      if (!w.inPacket && masked) break;
+      const GifTag t = decodeGifTag(data[i++]);
+      w.eop = t.eop;
+      w.left = tagQwords(t);
+      w.inTag = t.nloop != 0;
+    } else {
+      const uint32_t n = uint32_t(std::min<uint64_t>(w.left, qwc - i));
+      i += n;
+      w.left -= n;
+      w.inTag = w.left != 0;
+    }
+    if (!w.inTag) {
+      w.inPacket = !w.eop;
+      if (!w.inPacket && (stopAtPacketEnd || masked)) {
+        if (packetEnded) *packetEnded = true;
+        return i;
+      }
+    }
+  }
+  return i;
+}
+
+// The sender's view of a GS side path (the GS thread idle).
+PathWalk walkOf(const PathState& p) {
+  PathWalk w;
+  w.inTag = p.inTag;
+  w.inPacket = p.inPacket;
+  w.eop = p.tag.eop;
+  if (p.inTag)
+    w.left = p.tag.flg == GIF_PACKED    ? uint64_t(p.loopsLeft) * p.tag.nreg - p.regIndex
+             : p.tag.flg == GIF_REGLIST ? (p.wordsLeft + 1) / 2
+                                        : p.loopsLeft;
+  return w;
+}
+
+// Whether GIF input goes through the GS thread now: asked for, drawn, without a window (whose
+// pictures are shown from the sending thread) and without an observer (which sees every write as it
+// happens). On a change the GS side goes idle first, and the sender's view starts from its paths.
+bool queueing() {
+  static const host::Settings* const settings = &host::settings();
+  const bool q = settings->gsThread && settings->pictures && settings->headless && !s_observer;
+  if (q != s_queued) [[unlikely]] {
+    gsThreadSync();
+    if (q)
+      for (int i = 0; i < 4; ++i) s_walk[i] = walkOf(s_path[i]);
+    s_queued = q;
+  }
+  return q;
+}
+
 }  // namespace
 
 GifTag decodeGifTag(const ee::Qword& q) {
@@ -290,14 +367,50 @@ uint32_t gifTransfer(GifPath path, const ee::Qword* data, uint32_t qwc) {
   host::StageScope stage(host::Stage::GifSetup);
   int index = int(path);
   if (index < 1 || index > 3 || (!data && qwc)) return 0;
+  const bool masked = path == GifPath::Path3 && s_mask;
+  if (queueing()) {
+    const uint32_t n = walk(s_walk[index], data, qwc, false, masked, nullptr);
+    if (n) gsThreadQueue(uint32_t(index), masked, data, n);
+    return n;
+  }
+  gsThreadSync();
   // Without pictures the GS draws nothing and keeps no memory: the paths take everything at once.
   if (!host::settings().pictures && !s_observer) return qwc;
-  return feed(s_path[index], data, qwc, false, path == GifPath::Path3, nullptr);
+  return gifTransferNow(index, data, qwc, masked);
+}
+
+uint32_t gifTransferNow(int path, const ee::Qword* data, uint32_t qwc, bool masked) {
+  s_maskPath3 = masked;
+  return feed(s_path[path], data, qwc, false, path == int(GifPath::Path3), nullptr);
 }
 
 uint32_t gifKick(const ee::Qword* vu1Mem, uint32_t memQwc, uint32_t addr) {
   if (!vu1Mem || memQwc == 0) return 0;
   host::StageScope stage(host::Stage::GifSetup);
+  if (!queueing()) {
+    gsThreadSync();
+    return gifKickNow(vu1Mem, memQwc, addr);
+  }
+  // The packet as gifKickNow reads it (the GS thread gets it in one piece, the wrap undone).
+  PathWalk& w = s_walk[1];
+  w = PathWalk{};
+  addr %= memQwc;
+  const uint32_t from = addr;
+  uint32_t total = 0;
+  bool ended = false;
+  while (!ended && total < memQwc) {
+    uint32_t run = std::min(memQwc - addr, memQwc - total);
+    uint32_t n = walk(w, vu1Mem + addr, run, true, false, &ended);
+    total += n;
+    addr = (addr + n) % memQwc;
+  }
+  if (!ended) w = PathWalk{};   // (the GS side says so)
+  const uint32_t first = std::min(total, memQwc - from);
+  gsThreadQueue(kGsEntryKick, false, vu1Mem + from, first, vu1Mem, total - first);
+  return total;
+}
+
+uint32_t gifKickNow(const ee::Qword* vu1Mem, uint32_t memQwc, uint32_t addr) {
   PathState& p = s_path[1];
   const TagLayout layout = p.layout;
   p = PathState{};   // a kick always starts a packet
@@ -319,14 +432,19 @@ uint32_t gifKick(const ee::Qword* vu1Mem, uint32_t memQwc, uint32_t addr) {
   return total;
 }
 
-void gifSetMaskPath3(bool masked) { s_maskPath3 = masked; }
-bool gifPath3Masked() { return s_maskPath3; }
+void gifSetMaskPath3(bool masked) { s_mask = masked; }
+bool gifPath3Masked() { return s_mask; }
 
 void gifReset() {
+  gsThreadSync();
   for (PathState& p : s_path) p = PathState{};
+  for (PathWalk& w : s_walk) w = PathWalk{};
   s_packedQ = 0x3F800000;
 }
 
-void setGifObserver(GifObserver* observer) { s_observer = observer; }
+void setGifObserver(GifObserver* observer) {
+  gsThreadSync();
+  s_observer = observer;
+}
 
 }  // namespace gs

@@ -8,6 +8,7 @@
 
 #include <emmintrin.h>
 
+#include "platform/gs/gs_thread.h"
 #include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
 #include "platform/gs/texture.h"
@@ -398,6 +399,7 @@ void writeVertices(const VertexWrite* v, uint32_t n, unsigned fields) {
 }
 
 void writeRegister(uint8_t reg, uint64_t value) {
+  gsThreadSync();
   switch (reg) {
     case XYZF2:
     case XYZ2:
@@ -451,13 +453,15 @@ void writeRegister(uint8_t reg, uint64_t value) {
   }
 }
 
-uint64_t readRegister(uint8_t reg) { return s_reg[reg]; }
+uint64_t readRegister(uint8_t reg) { gsThreadSync(); return s_reg[reg]; }
 
 void writeImage(const ee::Qword* data, uint32_t qwc) {
+  gsThreadSync();
   transferWrite(reinterpret_cast<const uint8_t*>(data), size_t(qwc) * 16);
 }
 
 size_t readImageBytes(void* dst, size_t bytes) {
+  gsThreadSync();
   uint8_t* out = static_cast<uint8_t*>(dst);
   size_t n = transferRead(out, bytes);
   std::memset(out + n, 0, bytes - n);
@@ -465,9 +469,12 @@ size_t readImageBytes(void* dst, size_t bytes) {
 }
 
 uint32_t readImage(ee::Qword* dst, uint32_t qwc) {
+  gsThreadSync();
   return uint32_t((readImageBytes(dst, size_t(qwc) * 16) + 15) / 16);
 }
 
+// The privileged registers belong to the sending thread: the GS thread never reads or writes them (it
+// runs only headless, where the end of a transfer shows nothing), so neither side waits for the other.
 void writePrivileged(uint32_t addr, uint64_t value) {
   if (host::traceEnabled()) {
     static const std::map<uint32_t, const char*> names = {
@@ -483,9 +490,10 @@ uint64_t readPrivileged(uint32_t addr) {
   return it == s_priv.end() ? 0 : it->second;
 }
 
-void finish() { rasterFlush(); }
+void finish() { gsThreadSync(); rasterFlush(); }
 
 void reset() {
+  gsThreadSync();
   rasterFlush();
   std::memset(s_reg, 0, sizeof s_reg);
   s_vb = s_vn = 0;
@@ -500,7 +508,7 @@ void reset() {
   transferReset();
 }
 
-void setRasterThreads(unsigned n) { rasterSetThreads(n); }
-unsigned rasterThreads() { return rasterThreadCount(); }
+void setRasterThreads(unsigned n) { gsThreadSync(); rasterSetThreads(n); }
+unsigned rasterThreads() { gsThreadSync(); return rasterThreadCount(); }
 
 }  // namespace gs
