@@ -38,6 +38,7 @@
 #include "libraries/utilities/ul_pad.h"
 #include "platform/ee/arena.h"
 #include "platform/ee/kernel.h"
+#include "platform/gs/gs_thread.h"
 #include "platform/host/frame_shares.h"
 #include "platform/host/settings.h"
 
@@ -223,7 +224,9 @@ int GameMain(int argc, char **argv) {
   StartGame(argc, argv);
   const auto loopStart = Clock::now();
   host::frameSharesStart();
+  const gs::GsThreadStats gsBefore = gs::gsThreadStats();
   const uint64_t frames = RunFrameLoop(host::settings().frames);
+  const gs::GsThreadStats gsAfter = gs::gsThreadStats();
   host::frameSharesStop();
   const auto loopEnd = Clock::now();
   // The timing report goes to the PC's error stream, apart from the game's own output.
@@ -232,6 +235,13 @@ int GameMain(int argc, char **argv) {
                seconds(loopStart - begin), (unsigned long long)frames, seconds(loopEnd - loopStart),
                frames ? double(frames) / seconds(loopEnd - loopStart) : 0.0);
   reportFrameShares(frames, seconds(loopEnd - loopStart));
+  if (frames && gsAfter.entries != gsBefore.entries)
+    std::fprintf(stderr,
+                 "hoopdemo: GS thread: %.2f waits a frame (gs_syncs), %.3f ms a frame waiting (gs_wait_ms), "
+                 "%.3f ms a frame busy\n",
+                 double(gsAfter.syncs - gsBefore.syncs) / double(frames),
+                 1e-6 * double(gsAfter.waitNs - gsBefore.waitNs) / double(frames),
+                 1e-6 * double(gsAfter.busyNs - gsBefore.busyNs) / double(frames));
   ShutdownGame();
   return 0;
 }

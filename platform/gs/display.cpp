@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_thread.h"
 #include "platform/gs/memory.h"
 #include "platform/gs/regs.h"
 #include "platform/host/clock.h"
@@ -146,6 +147,7 @@ bool captureDue(uint64_t frame) {
 }  // namespace
 
 void scanOut(Picture& picture, uint32_t field) {
+  gsThreadSync();
   finish();
   const uint64_t pmode = readPrivileged(GS_PMODE), smode2 = readPrivileged(GS_SMODE2);
   Circuit c[2] = {circuit(gs::field(pmode, 0, 1), readPrivileged(GS_DISPFB1), readPrivileged(GS_DISPLAY1)),
@@ -206,7 +208,10 @@ std::string captureFileName(const std::string& dir, uint64_t frame) {
   return (std::filesystem::path(dir) / name).string();
 }
 
+// (On the GS thread only headless, when it returns at once: the privileged registers and the window
+// are the sending thread's.)
 void displayTransferDone(const PageSet& written) {
+  gsThreadSync();
   if (host::settings().headless || !written.intersects(shownPages())) return;
   // At most one picture a field: a run of small transfers (the bar's columns) shows as it grows
   // without a composition for every one of them.
@@ -228,6 +233,7 @@ void displayVblank(uint64_t field) {
   const bool capture = captureDue(frame) && !s_captureFailed;
   const bool window = !s.headless;
   if (!capture && !window) return;
+  gsThreadSync();
   finish();   // the drawing in flight may still change the pages shown
   const uint64_t key = pictureKey(field);
   if (key != s_pictureKey) {   // a field that shows what the last one showed needs no new picture

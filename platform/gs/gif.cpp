@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_thread.h"
 #include "platform/gs/regs.h"
 #include "platform/host/settings.h"
 #include "platform/host/stage_clock.h"
@@ -35,7 +37,7 @@ struct PathState {
 };
 
 PathState s_path[4];
-bool s_maskPath3 = false;
+bool s_maskPath3 = false;   // as the path being fed saw MSKPATH3 (the GS side's copy)
 uint32_t s_packedQ = 0x3F800000;   // Q from the last PACKED ST, used by the next PACKED RGBAQ (1.0)
 GifObserver* s_observer = nullptr;
 
@@ -109,32 +111,48 @@ void packedWrite(uint32_t desc, const ee::Qword& q) {
   }
 }
 
-// The same for the descriptors of the common vertex sequences, straight to their registers (no
+// `loops` whole loops of a PACKED tag of A+D descriptors alone, straight to the registers (no
 // observer is set when these run).
+void adLoops(const ee::Qword* q, uint32_t loops) {
+  for (uint32_t l = 0; l < loops; ++l, ++q) writeRegister(uint8_t(q->w[2] & 0xFF), lo64(*q));
+}
+
+// One PACKED quadword of a vertex sequence's descriptor D, as its register value in `v`.
 template <uint32_t D>
-[[gnu::always_inline]] inline void packedFast(const ee::Qword& q) {
+[[gnu::always_inline]] inline void packedField(VertexWrite& v, const ee::Qword& q) {
   const uint32_t* w = q.w;
   if constexpr (D == GIF_REG_RGBAQ) {
-    writeRgbaq(packedRgbaq(w));
+    v.rgbaq = packedRgbaq(w);
   } else if constexpr (D == GIF_REG_ST) {
     s_packedQ = w[2];
-    writeSt(packedSt(w));
+    v.tex = packedSt(w);
   } else if constexpr (D == GIF_REG_UV) {
-    writeUv(packedUv(w));
+    v.tex = packedUv(w);
   } else if constexpr (D == GIF_REG_XYZF2) {
-    writeXyz(adc(w) ? XYZF3 : XYZF2, packedXyzf(w));
-  } else if constexpr (D == GIF_REG_XYZ2) {
-    writeXyz(adc(w) ? XYZ3 : XYZ2, packedXyz(w));
+    v.xyz = packedXyzf(w);
+    v.reg = adc(w) ? XYZF3 : XYZF2;
   } else {
-    static_assert(D == GIF_REG_AD);
-    writeRegister(uint8_t(w[2] & 0xFF), lo64(q));
+    static_assert(D == GIF_REG_XYZ2);
+    v.xyz = packedXyz(w);
+    v.reg = adc(w) ? XYZ3 : XYZ2;
   }
 }
 
-// `loops` whole loops of a PACKED tag whose descriptors are D...
+// `loops` whole loops of a PACKED tag whose descriptors are D..., a vertex each: converted a stretch
+// at a time and handed to the vertex queue in one call.
 template <uint32_t... D>
 void packedLoops(const ee::Qword* q, uint32_t loops) {
-  for (uint32_t l = 0; l < loops; ++l) (packedFast<D>(*q++), ...);
+  constexpr unsigned fields = (0u | ... | (D == GIF_REG_ST      ? unsigned(kVertexSt)
+                                           : D == GIF_REG_UV    ? unsigned(kVertexUv)
+                                           : D == GIF_REG_RGBAQ ? unsigned(kVertexRgbaq)
+                                                                : 0u));
+  VertexWrite run[64];
+  while (loops) {
+    const uint32_t n = std::min<uint32_t>(loops, std::size(run));
+    for (uint32_t l = 0; l < n; ++l) (packedField<D>(run[l], *q++), ...);
+    writeVertices(run, n, fields);
+    loops -= n;
+  }
 }
 
 struct PackedSequence {
@@ -144,7 +162,7 @@ struct PackedSequence {
 };
 constexpr uint64_t seq(uint32_t a, uint32_t b = 0, uint32_t c = 0) { return a | b << 4 | uint64_t(c) << 8; }
 const PackedSequence kPackedSequences[] = {
-    {1, GIF_REG_AD, packedLoops<GIF_REG_AD>},
+    {1, GIF_REG_AD, adLoops},
     {3, seq(GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2), packedLoops<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2>},
     {3, seq(GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZ2), packedLoops<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZ2>},
     {3, seq(GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2), packedLoops<GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2>},
@@ -253,6 +271,82 @@ uint32_t feed(PathState& p, const ee::Qword* data, uint32_t qwc, bool stopAtPack
   return i;
 }
 
+// The sender's side of the paths: where each stands in its tags, known from the tags alone. It takes
+// the same steps as the GS side's PathState (whose registers and data it never needs), so that the
+// quadwords a path takes are known without waiting for the GS thread.
+struct PathWalk {
+  bool inTag = false, inPacket = false, eop = false;
+  uint64_t left = 0;   // data quadwords of the current tag still to come
+};
+
+PathWalk s_walk[4];
+bool s_mask = false;      // MSKPATH3 as VIF1 last set it
+bool s_queued = false;    // the paths go through the GS thread (s_walk is current)
+
+uint64_t tagQwords(const GifTag& t) {
+  switch (t.flg) {
+    case GIF_PACKED: return uint64_t(t.nloop) * t.nreg;
+    case GIF_REGLIST: return (uint64_t(t.nloop) * t.nreg + 1) / 2;
+    default: return t.nloop;
+  }
+}
+
+// What `feed` takes of `data`, and the state it leaves, without feeding anything.
+uint32_t walk(PathWalk& w, const ee::Qword* data, uint32_t qwc, bool stopAtPacketEnd, bool masked,
+              bool* packetEnded) {
+  uint32_t i = 0;
+  while (i < qwc) {
+    if (!w.inTag) {
+      if (!w.inPacket && masked) break;
+      const GifTag t = decodeGifTag(data[i++]);
+      w.eop = t.eop;
+      w.left = tagQwords(t);
+      w.inTag = t.nloop != 0;
+    } else {
+      const uint32_t n = uint32_t(std::min<uint64_t>(w.left, qwc - i));
+      i += n;
+      w.left -= n;
+      w.inTag = w.left != 0;
+    }
+    if (!w.inTag) {
+      w.inPacket = !w.eop;
+      if (!w.inPacket && (stopAtPacketEnd || masked)) {
+        if (packetEnded) *packetEnded = true;
+        return i;
+      }
+    }
+  }
+  return i;
+}
+
+// The sender's view of a GS side path (the GS thread idle).
+PathWalk walkOf(const PathState& p) {
+  PathWalk w;
+  w.inTag = p.inTag;
+  w.inPacket = p.inPacket;
+  w.eop = p.tag.eop;
+  if (p.inTag)
+    w.left = p.tag.flg == GIF_PACKED    ? uint64_t(p.loopsLeft) * p.tag.nreg - p.regIndex
+             : p.tag.flg == GIF_REGLIST ? (p.wordsLeft + 1) / 2
+                                        : p.loopsLeft;
+  return w;
+}
+
+// Whether GIF input goes through the GS thread now: asked for, drawn, without a window (whose
+// pictures are shown from the sending thread) and without an observer (which sees every write as it
+// happens). On a change the GS side goes idle first, and the sender's view starts from its paths.
+bool queueing() {
+  static const host::Settings* const settings = &host::settings();
+  const bool q = settings->gsThread && settings->pictures && settings->headless && !s_observer;
+  if (q != s_queued) [[unlikely]] {
+    gsThreadSync();
+    if (q)
+      for (int i = 0; i < 4; ++i) s_walk[i] = walkOf(s_path[i]);
+    s_queued = q;
+  }
+  return q;
+}
+
 }  // namespace
 
 GifTag decodeGifTag(const ee::Qword& q) {
@@ -273,14 +367,50 @@ uint32_t gifTransfer(GifPath path, const ee::Qword* data, uint32_t qwc) {
   host::StageScope stage(host::Stage::GifSetup);
   int index = int(path);
   if (index < 1 || index > 3 || (!data && qwc)) return 0;
+  const bool masked = path == GifPath::Path3 && s_mask;
+  if (queueing()) {
+    const uint32_t n = walk(s_walk[index], data, qwc, false, masked, nullptr);
+    if (n) gsThreadQueue(uint32_t(index), masked, data, n);
+    return n;
+  }
+  gsThreadSync();
   // Without pictures the GS draws nothing and keeps no memory: the paths take everything at once.
   if (!host::settings().pictures && !s_observer) return qwc;
-  return feed(s_path[index], data, qwc, false, path == GifPath::Path3, nullptr);
+  return gifTransferNow(index, data, qwc, masked);
+}
+
+uint32_t gifTransferNow(int path, const ee::Qword* data, uint32_t qwc, bool masked) {
+  s_maskPath3 = masked;
+  return feed(s_path[path], data, qwc, false, path == int(GifPath::Path3), nullptr);
 }
 
 uint32_t gifKick(const ee::Qword* vu1Mem, uint32_t memQwc, uint32_t addr) {
   if (!vu1Mem || memQwc == 0) return 0;
   host::StageScope stage(host::Stage::GifSetup);
+  if (!queueing()) {
+    gsThreadSync();
+    return gifKickNow(vu1Mem, memQwc, addr);
+  }
+  // The packet as gifKickNow reads it (the GS thread gets it in one piece, the wrap undone).
+  PathWalk& w = s_walk[1];
+  w = PathWalk{};
+  addr %= memQwc;
+  const uint32_t from = addr;
+  uint32_t total = 0;
+  bool ended = false;
+  while (!ended && total < memQwc) {
+    uint32_t run = std::min(memQwc - addr, memQwc - total);
+    uint32_t n = walk(w, vu1Mem + addr, run, true, false, &ended);
+    total += n;
+    addr = (addr + n) % memQwc;
+  }
+  if (!ended) w = PathWalk{};   // (the GS side says so)
+  const uint32_t first = std::min(total, memQwc - from);
+  gsThreadQueue(kGsEntryKick, false, vu1Mem + from, first, vu1Mem, total - first);
+  return total;
+}
+
+uint32_t gifKickNow(const ee::Qword* vu1Mem, uint32_t memQwc, uint32_t addr) {
   PathState& p = s_path[1];
   const TagLayout layout = p.layout;
   p = PathState{};   // a kick always starts a packet
@@ -302,14 +432,19 @@ uint32_t gifKick(const ee::Qword* vu1Mem, uint32_t memQwc, uint32_t addr) {
   return total;
 }
 
-void gifSetMaskPath3(bool masked) { s_maskPath3 = masked; }
-bool gifPath3Masked() { return s_maskPath3; }
+void gifSetMaskPath3(bool masked) { s_mask = masked; }
+bool gifPath3Masked() { return s_mask; }
 
 void gifReset() {
+  gsThreadSync();
   for (PathState& p : s_path) p = PathState{};
+  for (PathWalk& w : s_walk) w = PathWalk{};
   s_packedQ = 0x3F800000;
 }
 
-void setGifObserver(GifObserver* observer) { s_observer = observer; }
+void setGifObserver(GifObserver* observer) {
+  gsThreadSync();
+  s_observer = observer;
+}
 
 }  // namespace gs

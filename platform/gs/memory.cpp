@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include "platform/gs/gs_thread.h"
 #include "platform/gs/regs.h"
 
 namespace gs {
@@ -126,7 +127,7 @@ std::atomic<uint64_t> s_memGen{1};
 
 }  // namespace
 
-uint8_t* vram() { return s_vram; }
+uint8_t* vram() { gsThreadSync(); return s_vram; }
 
 const Layout* layoutFor(uint32_t psm) {
   const Layouts& l = layouts();
@@ -201,6 +202,7 @@ void addRectPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, uint32_t
 }
 
 void notePagesWritten(const PageSet& set) {
+  gsThreadSync();
   for (uint32_t i = 0; i < kPages / 64; ++i)
     for (uint64_t b = set.bits[i]; b; b &= b - 1) {
       const uint32_t page = i * 64 + uint32_t(__builtin_ctzll(b));
@@ -210,17 +212,19 @@ void notePagesWritten(const PageSet& set) {
   notePagesWrittenByBlocks(set);
 }
 void notePagesWrittenByBlocks(const PageSet& set) {
+  gsThreadSync();
   for (uint32_t i = 0; i < kPages / 64; ++i)
     for (uint64_t b = set.bits[i]; b; b &= b - 1) ++s_pageGen[i * 64 + uint32_t(__builtin_ctzll(b))];
   s_memGen.fetch_add(1, std::memory_order_relaxed);
 }
-uint64_t pageGeneration(uint32_t page) { return s_pageGen[page % kPages]; }
+uint64_t pageGeneration(uint32_t page) { gsThreadSync(); return s_pageGen[page % kPages]; }
 uint64_t pageSetGeneration(const PageSet& set) {
+  gsThreadSync();
   uint64_t sum = 0;
   for (uint32_t i = 0; i < kPages / 64; ++i)
     for (uint64_t b = set.bits[i]; b; b &= b - 1) sum += s_pageGen[i * 64 + uint32_t(__builtin_ctzll(b))];
   return sum;
 }
-uint64_t memoryGeneration() { return s_memGen.load(std::memory_order_relaxed); }
+uint64_t memoryGeneration() { gsThreadSync(); return s_memGen.load(std::memory_order_relaxed); }
 
 }  // namespace gs

@@ -21,6 +21,7 @@
 #include <pthread.h>
 #include <vector>
 
+#include "platform/gs/gs_thread.h"
 #include "platform/gs/raster_pipeline.h"
 #include "platform/gs/regs.h"
 #include "platform/host/settings.h"
@@ -882,6 +883,7 @@ void submit() {
 }  // namespace
 
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {
+  gsThreadSync();
   Batch* cur = &current();
   // The same state as the primitive before, which went into this batch: the same buffers too.
   if (stateChanged || cur->recorded.empty() || cur->recorded.size() >= kBatchPrims) {
@@ -930,19 +932,21 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
 }
 
 void rasterFlush() {
+  gsThreadSync();
   if (!current().recorded.empty()) ++s_stats.flushBreaks;
   submit();
   waitInFlight();
 }
 
 bool rasterWrites(const PageSet& pages) {
+  gsThreadSync();
   if (current().writes(pages)) return true;
   for (unsigned k = 0; k < s_flying; ++k)
     if (flying(k).writes(pages)) return true;
   return false;
 }
 
-uint64_t rasterPagesVersion() { return s_pagesVersion; }
+uint64_t rasterPagesVersion() { gsThreadSync(); return s_pagesVersion; }
 
 namespace {
 
@@ -965,12 +969,13 @@ void flushIfUses(const PageSet& pages, bool reads) {
 
 }  // namespace
 
-void rasterFlushIfWrites(const PageSet& pages) { flushIfUses(pages, false); }
-void rasterFlushIfTouches(const PageSet& pages) { flushIfUses(pages, true); }
+void rasterFlushIfWrites(const PageSet& pages) { gsThreadSync(); flushIfUses(pages, false); }
+void rasterFlushIfTouches(const PageSet& pages) { gsThreadSync(); flushIfUses(pages, true); }
 
-const RasterStats& rasterStats() { return s_stats; }
+const RasterStats& rasterStats() { gsThreadSync(); return s_stats; }
 
 bool rasterUseAvx2(bool avx2) {
+  gsThreadSync();
   rasterFlush();
   const bool use = avx2 && hasAvx2();
   s_pipeline = use ? &pipelineAvx2() : &pipelineBaseline();
@@ -978,12 +983,14 @@ bool rasterUseAvx2(bool avx2) {
 }
 
 void rasterSetThreads(unsigned n) {
+  gsThreadSync();
   rasterFlush();
   s_threads = n;
 }
-unsigned rasterThreadCount() { return effectiveThreads(); }
+unsigned rasterThreadCount() { gsThreadSync(); return effectiveThreads(); }
 
 void rasterSetParallelArea(uint64_t pixels) {
+  gsThreadSync();
   rasterFlush();
   s_parallelArea = pixels;
 }

@@ -18,6 +18,7 @@
 #include <nmmintrin.h>
 #endif
 
+#include "platform/gs/gs_thread.h"
 #include "platform/gs/memory.h"
 #include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
@@ -709,6 +710,7 @@ void forClutRuns(bool c16, uint32_t count, uint32_t csa, F&& f) {
 }  // namespace
 
 ClutBuffer& clutBuffer() {
+  gsThreadSync();
   ++s_clutVersion;
   return s_clut;
 }
@@ -717,6 +719,7 @@ uint32_t expand16(uint32_t c, uint64_t texa) { return AlphaRules(texa).half(c); 
 uint32_t expand24(uint32_t c, uint64_t texa) { return AlphaRules(texa).rgb24(c); }
 
 void clutWrite(uint64_t tex0, uint64_t texclut) {
+  gsThreadSync();
   uint32_t psm = field(tex0, 20, 6);
   if (!isIndexed(psm)) return;
   uint32_t cbp = field(tex0, 37, 14), cpsm = field(tex0, 51, 4), csm = field(tex0, 55, 1);
@@ -977,6 +980,7 @@ std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now);
 
 std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
                                              uint32_t height, uint64_t tex0, uint64_t texa) {
+  gsThreadSync();
   const bool indexed = isIndexed(psm);
   const RecentKey rk{tbp, tbw, psm, width, height, indexed ? field(tex0, 51, 10) : 0u,
                      texaOfLevel(psm, tex0, texa)};
@@ -1061,6 +1065,7 @@ std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now) {
 }  // namespace
 
 void textureCacheClear() {
+  gsThreadSync();
   for (auto& set : s_recent)
     for (Recent& r : set) r = Recent{};
   s_recentClock = 0;

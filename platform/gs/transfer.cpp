@@ -12,6 +12,7 @@
 #include <immintrin.h>
 
 #include "platform/gs/display.h"
+#include "platform/gs/gs_thread.h"
 #include "platform/gs/memory.h"
 #include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
@@ -539,6 +540,7 @@ uint64_t transferBytes(uint32_t psm, uint32_t w, uint32_t h) {
 }
 
 void transferStart(uint32_t xdir, uint64_t bitbltbuf, uint64_t trxpos, uint64_t trxreg) {
+  gsThreadSync();
   s_xfer = Transfer{};
   xdir &= 3;
   uint32_t w = field(trxreg, 0, 12), h = field(trxreg, 32, 12);
@@ -565,6 +567,7 @@ void transferStart(uint32_t xdir, uint64_t bitbltbuf, uint64_t trxpos, uint64_t 
 }
 
 void transferWrite(const uint8_t* data, size_t bytes) {
+  gsThreadSync();
   Transfer& t = s_xfer;
   if (t.dir != 0 || t.done()) return;
   if (!host::settings().pictures && t.w && t.bits) {
@@ -587,6 +590,7 @@ void transferWrite(const uint8_t* data, size_t bytes) {
 }
 
 size_t transferRead(uint8_t* dst, size_t bytes) {
+  gsThreadSync();
   Transfer& t = s_xfer;
   if (t.dir != 1) return 0;
   rasterFlushIfWrites(t.pages);
@@ -615,6 +619,6 @@ size_t transferRead(uint8_t* dst, size_t bytes) {
   return n;
 }
 
-void transferReset() { s_xfer = Transfer{}; }
+void transferReset() { gsThreadSync(); s_xfer = Transfer{}; }
 
 }  // namespace gs

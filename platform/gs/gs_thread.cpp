@@ -1,0 +1,211 @@
+// The GS thread and its queue: one sender, one consumer, a ring of quadwords in host memory.
+#include "platform/gs/gs_thread.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <immintrin.h>
+
+#include "platform/host_alloc.h"
+
+namespace gs {
+
+namespace gsthread {
+thread_local constinit bool t_sender = false;
+alignas(64) std::atomic<uint64_t> g_queued{0};
+alignas(64) std::atomic<uint64_t> g_done{0};
+}  // namespace gsthread
+
+namespace {
+
+using gsthread::g_done;
+using gsthread::g_queued;
+
+// Entries are a header quadword (kind, quadwords, PATH3 mask) and their data, never split at the
+// ring's end: one that would be is put at the start, behind a skip entry (kind 0).
+constexpr uint32_t kRingQwc = 1u << 18;   // 4 MB
+constexpr uint32_t kMaxEntry = kRingQwc / 4;
+constexpr uint32_t kSkip = 0;
+
+std::vector<ee::Qword, host::Allocator<ee::Qword>>& ring() {
+  static std::vector<ee::Qword, host::Allocator<ee::Qword>> r(kRingQwc);
+  return r;
+}
+
+// Sleeping on either side: the other one clears the flag and wakes it. Both sides store their
+// position before they read the other's flag, and set their flag before they read the other's
+// position (sequentially consistent), so a wake-up is never lost.
+alignas(64) std::atomic<uint32_t> s_consumerAsleep{0};
+alignas(64) std::atomic<uint32_t> s_senderAsleep{0};
+std::atomic<uint64_t> s_senderWaitsFor{0};   // the position the sleeping sender waits for
+std::atomic<bool> s_quit{false};
+bool s_running = false;   // (the sender's)
+pthread_t s_thread;
+GsThreadStats s_stats;    // the sender's counts
+std::atomic<uint64_t> s_mismatches{0};
+std::atomic<uint64_t> s_busyNs{0};   // the GS thread's time feeding entries
+
+constexpr auto kSpin = std::chrono::microseconds(30);
+
+template <class Done>
+bool spinFor(std::chrono::nanoseconds limit, Done done) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (unsigned i = 0;; ++i) {
+    if (done()) return true;
+    _mm_pause();
+    if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
+  }
+}
+
+void wakeSender(uint64_t done) {
+  if (s_senderAsleep.load() && done >= s_senderWaitsFor.load() && s_senderAsleep.exchange(0))
+    s_senderAsleep.notify_one();
+}
+void wakeConsumer() {
+  if (s_consumerAsleep.load() && s_consumerAsleep.exchange(0)) s_consumerAsleep.notify_one();
+}
+
+// Sender: returns once the GS thread has finished the quadwords before position `until`.
+void senderWait(uint64_t until) {
+  auto done = [until] { return g_done.load(std::memory_order_acquire) >= until; };
+  if (spinFor(kSpin, done)) return;
+  s_senderWaitsFor.store(until);
+  while (!done()) {
+    s_senderAsleep.store(1);
+    if (done()) break;
+    s_senderAsleep.wait(1);
+  }
+  s_senderAsleep.store(0);
+}
+
+void process(const ee::Qword* e) {
+  const uint32_t kind = e[0].w[0], qwc = e[0].w[1];
+  const bool masked = e[0].w[2] != 0;
+  const uint32_t took = kind == kGsEntryKick ? gifKickNow(e + 1, qwc, 0) : gifTransferNow(int(kind), e + 1, qwc, masked);
+  if (took != qwc && s_mismatches.fetch_add(1, std::memory_order_relaxed) == 0)
+    std::fprintf(stderr, "gs: the GS thread took %u of %u quadwords queued on path %u\n", took, qwc, kind);
+}
+
+void* consumer(void*) {
+  const ee::Qword* const q = ring().data();
+  uint64_t at = g_done.load();
+  for (;;) {
+    uint64_t end = g_queued.load(std::memory_order_acquire);
+    if (at == end) {
+      if (!spinFor(kSpin, [&] { return g_queued.load(std::memory_order_acquire) != at || s_quit.load(); })) {
+        s_consumerAsleep.store(1);
+        if (g_queued.load() == at && !s_quit.load()) s_consumerAsleep.wait(1);
+        s_consumerAsleep.store(0);
+      }
+      if (g_queued.load(std::memory_order_acquire) == at && s_quit.load()) return nullptr;
+      continue;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    while (at != end) {
+      const uint32_t i = uint32_t(at % kRingQwc);
+      const ee::Qword* e = q + i;
+      if (e[0].w[0] == kSkip) {
+        at += kRingQwc - i;
+      } else {
+        process(e);
+        at += 1 + uint64_t(e[0].w[1]);
+      }
+      g_done.store(at);
+      wakeSender(at);
+    }
+    s_busyNs.fetch_add(uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count()),
+                       std::memory_order_relaxed);
+  }
+}
+
+// The sender's thread ending (and std::exit, before any static object is destroyed) stops the GS
+// thread once it has fed everything queued.
+struct SenderExit {
+  ~SenderExit() { gsThreadStop(); }
+};
+
+void start() {
+  (void)ring();   // (made before the thread, gone after it)
+  s_quit.store(false);
+  if (pthread_create(&s_thread, nullptr, &consumer, nullptr) != 0) {
+    std::fprintf(stderr, "gs: no GS thread (%s)\n", std::strerror(errno));
+    std::abort();
+  }
+  s_running = true;
+}
+
+}  // namespace
+
+namespace gsthread {
+
+void waitIdle() {
+  const auto t0 = std::chrono::steady_clock::now();
+  senderWait(g_queued.load(std::memory_order_relaxed));
+  ++s_stats.syncs;
+  s_stats.waitNs += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
+}
+
+}  // namespace gsthread
+
+void gsThreadQueue(uint32_t kind, bool masked, const ee::Qword* a, uint32_t na, const ee::Qword* b, uint32_t nb) {
+  if (!gsthread::t_sender) {
+    // A new sender: what another one queued goes first.
+    senderWait(g_queued.load());
+    gsthread::t_sender = true;
+    static thread_local SenderExit s_exit;
+    (void)s_exit;
+  }
+  if (!s_running) start();
+  if (kind != kGsEntryKick && na > kMaxEntry) {   // a long transfer goes in pieces (never a kick)
+    for (uint32_t at = 0; at < na; at += kMaxEntry) gsThreadQueue(kind, masked, a + at, std::min(kMaxEntry, na - at));
+    return;
+  }
+  ee::Qword* const q = ring().data();
+  uint64_t at = g_queued.load(std::memory_order_relaxed);
+  const uint32_t n = na + nb, i = uint32_t(at % kRingQwc);
+  const uint64_t pad = i + 1 + uint64_t(n) > kRingQwc ? kRingQwc - i : 0;
+  if (at + pad + 1 + n - g_done.load(std::memory_order_acquire) > kRingQwc) {
+    const auto t0 = std::chrono::steady_clock::now();
+    senderWait(at + pad + 1 + n - kRingQwc);
+    ++s_stats.fullWaits;
+    s_stats.waitNs += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
+  }
+  if (pad) {
+    q[i] = ee::Qword{{kSkip, 0, 0, 0}};
+    at += pad;
+  }
+  ee::Qword* e = q + at % kRingQwc;
+  e[0] = ee::Qword{{kind, n, masked ? 1u : 0u, 0}};
+  if (na) std::memcpy(e + 1, a, size_t(na) * sizeof(ee::Qword));
+  if (nb) std::memcpy(e + 1 + na, b, size_t(nb) * sizeof(ee::Qword));
+  g_queued.store(at + 1 + n);
+  ++s_stats.entries;
+  wakeConsumer();
+}
+
+void gsThreadStop() {
+  if (!s_running) return;
+  senderWait(g_queued.load());
+  s_quit.store(true);
+  s_consumerAsleep.store(0);
+  s_consumerAsleep.notify_one();
+  pthread_join(s_thread, nullptr);
+  s_running = false;
+  gsthread::t_sender = false;
+}
+
+GsThreadStats gsThreadStats() {
+  GsThreadStats s = s_stats;
+  s.mismatches = s_mismatches.load(std::memory_order_relaxed);
+  s.busyNs = s_busyNs.load(std::memory_order_relaxed);
+  return s;
+}
+
+}  // namespace gs
