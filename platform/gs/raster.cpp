@@ -493,6 +493,17 @@ RasterStats s_stats;
 uint64_t s_pagesVersion = 0;
 
 Batch& current() { return s_batches[s_current]; }
+
+// The program of the last state a primitive came with, kept once its batch is handed over: the next
+// batch, when it starts with the same state (after a flush, or a full batch), takes it instead of
+// building it again.
+Program s_lastProgram;
+bool s_lastProgramKept = false;
+void keepLastProgram(const Batch& b) {
+  if (b.states.empty()) return;
+  s_lastProgram = *b.program;
+  s_lastProgramKept = true;
+}
 Batch& flying(unsigned k) { return s_batches[s_flight[k]]; }
 
 void drawTile(Work& w, const Batch& b, uint32_t tile) {
@@ -852,6 +863,7 @@ bool apartFromFlying(const Batch& b) {
 // at once on this thread when there are no workers or it cannot be split into tiles.
 void submit() {
   Batch& b = current();
+  keepLastProgram(b);
   if (b.recorded.empty()) {
     b.clear();
     return;
@@ -905,7 +917,8 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
     if (cur->states.empty() || stateChanged) {
       cur->state = &cur->states.emplace_back(state);
       Program& program = cur->programs.emplace_back();
-      pipe().buildProgram(program, *cur->state);
+      if (!stateChanged && s_lastProgramKept) program = s_lastProgram;   // the state of the batch before
+      else pipe().buildProgram(program, *cur->state);
       cur->program = &program;
     }
     cur->key = key;
@@ -969,6 +982,7 @@ void flushIfUses(const PageSet& pages, bool reads) {
     // once, beside the batches in flight, rather than waiting for them and handing this one over.
     host::StageScope stage(host::Stage::GsFill);
     ++s_stats.flushBreaks;
+    keepLastProgram(b);
     noteStarted(b);
     drawHere(b);
     return;
@@ -988,6 +1002,7 @@ bool rasterUseAvx2(bool avx2) {
   rasterFlush();
   const bool use = avx2 && hasAvx2();
   s_pipeline = use ? &pipelineAvx2() : &pipelineBaseline();
+  s_lastProgramKept = false;   // its stages are the other pipeline's
   return use;
 }
 
