@@ -80,19 +80,45 @@ struct Key {
   uint32_t palette[256];     // only for indexed formats
   bool operator==(const Key& o) const { return std::memcmp(this, &o, sizeof(Key)) == 0; }
 };
-struct KeyHash {
-  size_t operator()(const Key& k) const {
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(&k);
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < sizeof(Key); i += 8) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      h = (h ^ w) * 1099511628211ull;
-    }
-    return size_t(h ^ (h >> 29));
-  }
-};
 static_assert(sizeof(Key) % 8 == 0);
+
+// A hash of `n` bytes (a multiple of 8) in four independent streams, so that a key of a kilobyte
+// (an indexed format's palette) costs a few hundred cycles rather than a chain of a thousand.
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) uint64_t hashWordsCrc(const uint8_t* p, size_t n) {
+  uint64_t h[4] = {0x9E3779B9u, 0x85EBCA6Bu, 0xC2B2AE35u, 0x27D4EB2Fu};
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32)
+    for (uint32_t j = 0; j < 4; ++j) {
+      uint64_t w;
+      std::memcpy(&w, p + i + 8 * j, 8);
+      h[j] = _mm_crc32_u64(h[j], w);
+    }
+  for (uint32_t j = 0; i < n; i += 8, ++j) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h[j] = _mm_crc32_u64(h[j], w);
+  }
+  return ((h[0] | h[1] << 32) ^ (h[2] | h[3] << 32) * 0x9E3779B97F4A7C15ull) + n;
+}
+#endif
+uint64_t hashWords(const uint8_t* p, size_t n) {
+#if defined(__x86_64__)
+  static const bool crc = __builtin_cpu_supports("sse4.2");
+  if (crc) return hashWordsCrc(p, n);
+#endif
+  uint64_t h[4] = {1469598103934665603ull, 0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull};
+  for (size_t i = 0; i < n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h[(i >> 3) & 3] = (h[(i >> 3) & 3] ^ w) * 1099511628211ull;
+  }
+  const uint64_t x = h[0] ^ (h[1] >> 7) ^ (h[2] << 11) ^ (h[3] * 0x9E3779B97F4A7C15ull);
+  return x ^ (x >> 29);
+}
+struct KeyHash {
+  size_t operator()(const Key& k) const { return size_t(hashWords(reinterpret_cast<const uint8_t*>(&k), sizeof(Key))); }
+};
 
 using Bytes = std::vector<uint8_t, host::Allocator<uint8_t>>;
 
@@ -214,12 +240,18 @@ void noteBlockGens(G& gens, const V& blocks) {
   gens.resize(blocks.size());
   for (size_t i = 0; i < blocks.size(); ++i) gens[i] = now[blocks[i]];
 }
+// Whether `blocks` hold `bytes`, given that they held them when their write counts were `gens`: only
+// the blocks whose counts moved since are compared (a block whose count stands was not written). The
+// counts are brought up to date when they do.
 template <class V, class G>
-bool blocksUnwritten(const V& blocks, const G& gens) {
+bool blocksStillHold(const V& blocks, G& gens, const Bytes& bytes) {
+  if (gens.size() != blocks.size() || bytes.size() != blocks.size() * kBlockBytes) return false;
   const uint32_t* now = blockGenerations();
-  if (gens.size() != blocks.size()) return false;
   for (size_t i = 0; i < blocks.size(); ++i)
-    if (now[blocks[i]] != gens[i]) return false;
+    if (now[blocks[i]] != gens[i] &&
+        std::memcmp(vram() + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes))
+      return false;
+  for (size_t i = 0; i < blocks.size(); ++i) gens[i] = now[blocks[i]];
   return true;
 }
 
@@ -620,11 +652,7 @@ bool isCurrent(Record& r, uint64_t now) {
   bool unwritten = true;
   for (size_t i = 0; i < r.pages.size() && unwritten; ++i) unwritten = pageGeneration(r.pages[i]) == r.generations[i];
   if (!unwritten) {
-    if (!r.bytes) return false;
-    if (!blocksUnwritten(r.blocks, r.blockGens)) {
-      if (!sameBlocks(r.blocks, *r.bytes)) return false;
-      noteBlockGens(r.blockGens, r.blocks);
-    }
+    if (!r.bytes || !blocksStillHold(r.blocks, r.blockGens, *r.bytes)) return false;
     for (size_t i = 0; i < r.pages.size(); ++i) r.generations[i] = pageGeneration(r.pages[i]);
   }
   r.validatedAt = now;
