@@ -429,7 +429,7 @@ Entry *makeRoom(Cache &c, size_t bytes) {
       Entry &e = c.entries[size_t(i)];
       if (!e.used) {
         if (!freeSlot) freeSlot = &e;
-      } else if (e.ready && !isPending(c, &e) && (!oldest || e.lastUse < oldest->lastUse)) {
+      } else if (e.ready && (!oldest || e.lastUse < oldest->lastUse) && !isPending(c, &e)) {
         oldest = &e;
       }
     }
