@@ -134,13 +134,20 @@ void IeClusterMesh::drawInstance(IeRenderVU *renderer) {
     qwordU *pos = staged + 3, *nrm = staged + n + 4;
     const float *weights = reinterpret_cast<const float *>(staged + 2 * n + 4);
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(staged + 2 * n + 4 + (n + 3) / 4);
+    // The program is looked up at the first vertex it deforms, once for the primitive's vertices.
+    ee::MicroProgram deform = nullptr;
+    bool called = false;
     for (int k = 0; k < n; ++k) {
       if (!(weights[k] > 0.0f)) continue;  // no cluster, or no pull: as built
       vu.vi[1] = bytes[k];
       std::memcpy(vu.vf[1], &pos[k], 16);
       std::memcpy(vu.vf[2], &nrm[k], 16);
       vu.vf[3][0] = weights[k];
-      vu.start(kVu0ClusterDeformAddr / 8);
+      if (!called) {
+        deform = vu.entry(kVu0ClusterDeformAddr / 8);
+        called = true;
+      }
+      if (deform) deform(vu);
       std::memcpy(&pos[k], vu.vf[4], 16);
       std::memcpy(&nrm[k], vu.vf[5], 16);
     }

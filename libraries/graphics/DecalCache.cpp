@@ -25,6 +25,7 @@ namespace {
 constexpr int kLevels = 1 + IeBitmap::kMaxMips;
 constexpr int kRefs = IeDisplayList::kMaxRefs;
 constexpr int kEntries = 1024;
+constexpr int kBuckets = 2048;  // of the hash index: a power of two, twice the entries
 constexpr int kPending = 8;
 constexpr int kRejected = 64;
 constexpr size_t kDefaultBudget = size_t(32) << 20;
@@ -41,7 +42,8 @@ constexpr int kMaxPacketQwords = 0xFFFF;
 
 uint64_t lo64(const qwordU &q) { return uint64_t(q.w[0]) | uint64_t(q.w[1]) << 32; }
 
-// A composition's name. Filled after a memset, so that the padding compares equal too.
+// A composition's name. Filled after a memset, so that the padding compares equal too; the references
+// past refCount are left as they were.
 struct Key {
   const IeDisplayList *list;
   uint64_t serial;
@@ -61,10 +63,18 @@ struct Key {
   size_t bytes() const { return offsetof(Key, refs) + sizeof(Ref) * size_t(refCount); }
 };
 
+static_assert(offsetof(Key, refs) % 8 == 0 && sizeof(Key::Ref) % 8 == 0, "a key is hashed in 64-bit words");
+
+// A word at a time: the key's bytes in use are whole 64-bit words.
 uint64_t hashOf(const Key &k) {
   const auto *p = reinterpret_cast<const uint8_t *>(&k);
   uint64_t h = 0xCBF29CE484222325ull;
-  for (size_t i = 0, n = k.bytes(); i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  for (size_t i = 0, n = k.bytes(); i < n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
   return h;
 }
 
@@ -259,7 +269,13 @@ struct Pending {
 };
 
 struct Cache {
+  Cache() {
+    for (int16_t &h : head) h = -1;
+  }
   std::unique_ptr<Entry[]> entries{new Entry[kEntries]};
+  // The entries in use by their key's hash: chains of entry indices, -1 ending each.
+  int16_t head[kBuckets];
+  int16_t next[kEntries] = {};
   Pending pending[kPending];
   struct Rejected {
     const IeDisplayList *list = nullptr;
@@ -279,8 +295,16 @@ Cache &cache() {
   return c;
 }
 
+int16_t &bucketOf(Cache &c, uint64_t hash) { return c.head[hash & (kBuckets - 1)]; }
+
 void freeEntry(Cache &c, Entry &e) {
   if (!e.used) return;
+  const auto index = int16_t(&e - c.entries.get());
+  for (int16_t *link = &bucketOf(c, e.hash); *link >= 0; link = &c.next[*link])
+    if (*link == index) {
+      *link = c.next[index];
+      break;
+    }
   e.packet.release();
   c.bytes -= e.bytes;
   --c.used;
@@ -321,7 +345,8 @@ int levelOf(const qwordU *block, const IeBitmap *target) {
 bool makeKey(const IeBitmap *target, const IeDisplayList &list, Key &key) {
   IeSurfaceCache *sc = IeSurfaceCache::s_instance;
   if (!sc || !list.whole() || list.empty() || !target->isRenderTarget()) return false;
-  std::memset(&key, 0, sizeof key);
+  // Only the bytes in use are hashed and compared: the header, and each reference as it is filled.
+  std::memset(&key, 0, offsetof(Key, refs));
   key.list = &list;
   key.serial = list.serial();
   key.target = target;
@@ -338,6 +363,7 @@ bool makeKey(const IeBitmap *target, const IeDisplayList &list, Key &key) {
     const int room = r.type == IeDisplayList::VramTexture ? std::min(3, list.size() - r.offset) : kRefQwords;
     if (!bitmap || r.offset < 0 || room < 1 || r.offset + room > list.size()) return false;
     Key::Ref &k = key.refs[key.refCount++];
+    std::memset(&k, 0, sizeof k);
     k.object = bitmap;
     std::memcpy(k.words, packet + r.offset, sizeof(qwordU) * size_t(room));
     if (r.type == IeDisplayList::VramRenderSurface) {
@@ -381,9 +407,9 @@ bool makeKey(const IeBitmap *target, const IeDisplayList &list, Key &key) {
 }
 
 Entry *find(Cache &c, const Key &key, uint64_t hash) {
-  for (int i = 0; i < kEntries; ++i) {
+  for (int16_t i = bucketOf(c, hash); i >= 0; i = c.next[i]) {
     Entry &e = c.entries[size_t(i)];
-    if (e.used && e.hash == hash && sameKey(e.key, key)) return &e;
+    if (e.hash == hash && sameKey(e.key, key)) return &e;
   }
   return nullptr;
 }
@@ -403,7 +429,7 @@ Entry *makeRoom(Cache &c, size_t bytes) {
       Entry &e = c.entries[size_t(i)];
       if (!e.used) {
         if (!freeSlot) freeSlot = &e;
-      } else if (e.ready && !isPending(c, &e) && (!oldest || e.lastUse < oldest->lastUse)) {
+      } else if (e.ready && (!oldest || e.lastUse < oldest->lastUse) && !isPending(c, &e)) {
         oldest = &e;
       }
     }
@@ -455,7 +481,7 @@ Entry *store(Cache &c, const Key &key, uint64_t hash, const Tail &tail) {
     e->levelData[level] = at;
     at += int(q);
   }
-  e->key = key;
+  std::memcpy(&e->key, &key, key.bytes());
   e->hash = hash;
   e->lastUse = ++c.clock;
   e->used = true;
@@ -464,6 +490,10 @@ Entry *store(Cache &c, const Key &key, uint64_t hash, const Tail &tail) {
   e->tailAt = tailAt;
   e->bytes = bytes;
   e->packet.adopt(p, qwords);
+  int16_t &bucket = bucketOf(c, hash);
+  const auto index = int16_t(e - c.entries.get());
+  c.next[index] = bucket;
+  bucket = index;
   c.bytes += bytes;
   ++c.used;
   return e;

@@ -183,12 +183,14 @@ void IeSkin::drawInstance(IeRenderVU *renderer) {
     host::StageScope stage(host::Stage::Vu0Skin);
     qwordU *pos = staged + 3, *nrm = staged + n + 4, *weights = staged + 2 * n + 4;
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(weights + n);
+    // The program is looked up once for the primitive's vertices (each a call of it, as VCALLMS).
+    const ee::MicroProgram deform = n > 0 ? vu.entry(kVu0SkinDeformAddr / 8) : nullptr;
     for (int k = 0; k < n; ++k, bytes += 4) {
       for (int b = 0; b < 4; ++b) vu.vi[b + 1] = bytes[b];
       std::memcpy(vu.vf[1], &pos[k], 16);
       std::memcpy(vu.vf[2], &nrm[k], 16);
       std::memcpy(vu.vf[3], &weights[k], 16);
-      vu.start(kVu0SkinDeformAddr / 8);
+      if (deform) deform(vu);
       std::memcpy(&pos[k], vu.vf[4], 16);
       std::memcpy(&nrm[k], vu.vf[5], 16);
     }

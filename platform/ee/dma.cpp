@@ -120,6 +120,20 @@ uint32_t advance(uint32_t addr, uint32_t qwc, bool inRing) {
   return addr + qwc * 16;
 }
 
+// Starts loading the chain's next tag, so that the load overlaps the packet before it (its
+// codes and data through the peripheral). A prefetch never faults; an address outside memory is
+// left alone, as reading the tag reports it.
+void prefetchTag(uint32_t addr) {
+  uintptr_t host;
+  if (addr & kDmaSprBit)
+    host = uintptr_t(scratchpad()) + (addr & kSprMask);
+  else if ((addr & 0x7FFFFFF0u) < kMainMemorySize)
+    host = uintptr_t(arenaBase()) + (addr & 0x7FFFFFF0u);
+  else
+    return;
+  __builtin_prefetch(reinterpret_cast<const void *>(host));
+}
+
 Vif *vifOf(int c) { return c == DMA_VIF0 ? &vif0() : c == DMA_VIF1 ? &vif1() : nullptr; }
 
 // Hands n quadwords to the channel's peripheral; returns how many it took.
@@ -238,6 +252,7 @@ bool readTag(int c) {
       break;
   }
   if ((tag.w[0] & 0x80000000u) && (ch.chcr & CHCR_TIE)) ch.lastPacket = true;
+  if (!ch.lastPacket && !ring) prefetchTag(ch.nextTadr);
   ch.chcr = (ch.chcr & ~CHCR_ASP_MASK) | (asp << CHCR_ASP_SHIFT);
   ch.inPacket = true;
 

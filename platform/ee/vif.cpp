@@ -108,6 +108,25 @@ __m128i wordsVector(const uint8_t *p) {
   }
 }
 
+// The selections of one mask applied to a run of vectors: out = data & take | fixed | old & keep.
+struct WordsMerge {
+  __m128i row, take, fixed, keep;
+};
+using RunFn = const uint8_t *(*)(const uint8_t *, __m128i *, uint32_t, const WordsMerge &);
+
+// k vectors of 32-bit elements from in to q, each cycle alike; returns the input after them.
+template <uint32_t VN, uint32_t MODE, bool Merge, bool Old>
+const uint8_t *wordsRun(const uint8_t *in, __m128i *q, uint32_t k, const WordsMerge &s) {
+  for (uint32_t t = 0; t < k; ++t, in += 4 * (VN + 1)) {
+    __m128i v = wordsVector<VN>(in);
+    if constexpr (MODE == 1) v = _mm_add_epi32(v, s.row);
+    if constexpr (Merge) v = _mm_or_si128(_mm_and_si128(v, s.take), s.fixed);
+    if constexpr (Old) v = _mm_or_si128(v, _mm_and_si128(_mm_load_si128(q + t), s.keep));
+    _mm_store_si128(q + t, v);
+  }
+  return in;
+}
+
 // 32-bit formats in normal or offset mode, skipping or plain write: whole vectors in registers, and
 // the mask as the same data / fixed / keep selections as the element loop below.
 template <uint32_t VN, uint32_t MODE>
@@ -115,7 +134,7 @@ void unpackWords(const UnpackJob &j) {
   const uint8_t *in = j.in;
   const uint32_t n = j.n, cl = j.cl, wl = j.wl, memMask = j.vu->memQwc() - 1;
   Qword *const mem = j.vu->mem();
-  __m128i take[4], fixed[4], keep[4];
+  __m128i take[4] = {}, fixed[4] = {}, keep[4] = {};
   bool all[4];
   for (uint32_t c = 0; c < 4; ++c) {
     all[c] = j.allData[c];
@@ -137,16 +156,14 @@ void unpackWords(const UnpackJob &j) {
     // No skipping either (the usual case): one run of vectors up to the end of memory, then from 0.
     const uint8_t *m = j.mask[0];
     const bool merge = !all[0], old = m[0] == 3 || m[1] == 3 || m[2] == 3 || m[3] == 3;
+    const RunFn run = !merge ? wordsRun<VN, MODE, false, false>
+                      : old  ? wordsRun<VN, MODE, true, true>
+                             : wordsRun<VN, MODE, true, false>;
+    const WordsMerge sel{row, take[0], fixed[0], keep[0]};
     for (uint32_t i = 0, dest = j.addr; i < n;) {
       __m128i *q = reinterpret_cast<__m128i *>(mem[dest & memMask].w);
       const uint32_t k = std::min(n - i, memMask + 1 - (dest & memMask));
-      for (uint32_t t = 0; t < k; ++t, in += 4 * (VN + 1)) {
-        __m128i v = wordsVector<VN>(in);
-        if constexpr (MODE == 1) v = _mm_add_epi32(v, row);
-        if (merge) v = _mm_or_si128(_mm_and_si128(v, take[0]), fixed[0]);
-        if (old) v = _mm_or_si128(v, _mm_and_si128(_mm_load_si128(q + t), keep[0]));
-        _mm_store_si128(q + t, v);
-      }
+      in = run(in, q, k, sel);
       i += k;
       dest += k;
     }
@@ -472,6 +489,11 @@ bool Vif::feed(const uint32_t *w, uint32_t count) {
     if (!m_need) {
       const uint32_t code = *w++;
       --count;
+      // NOP, the commonest code (it fills out most DMA tags), leaves only the CODE register.
+      if ((code & 0x7F000000u) == 0) {
+        m_r.code = code;
+        continue;
+      }
       if (!beginCode(code)) return false;
       continue;
     }

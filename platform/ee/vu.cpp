@@ -52,26 +52,28 @@ void Vu::loadMicro(uint32_t instrAddr, const uint32_t *words, uint32_t instrs) {
 
 uint64_t Vu::microAt(uint32_t instrAddr) const { return m_micro[instrAddr & (m_microInstrs - 1)]; }
 
-void Vu::run(uint32_t instrAddr) {
+MicroProgram Vu::entry(uint32_t instrAddr) {
   const uint32_t a = instrAddr & (m_microInstrs - 1);
   if (!m_loaded.test(a)) {
     scePrintf("VU%d: micro address 0x%04x called before its code was loaded\n", m_unit, a * 8);
-    return;
+    return nullptr;
   }
   MicroProgram program = m_programs[a];
   if (!program) {
     scePrintf("VU%d: no microprogram is registered at micro address 0x%04x\n", m_unit, a * 8);
-    return;
+    return nullptr;
   }
   tpc = a;
   // Vector unit 1 only draws: without pictures its programs have nothing to do.
-  if (m_unit == 1 && !host::settings().pictures) return;
-  program(*this);
+  if (m_unit == 1 && !host::settings().pictures) return nullptr;
+  return program;
 }
 
-void Vu::start(uint32_t instrAddr) { run(instrAddr); }
+void Vu::start(uint32_t instrAddr) {
+  if (MicroProgram program = entry(instrAddr)) program(*this);
+}
 
-void Vu::resume() { run(tpc); }
+void Vu::resume() { start(tpc); }
 
 void Vu::xgkick(uint32_t qwAddr) {
   if (m_unit != 1) {

@@ -51,6 +51,9 @@ class Vu {
   // The program registered at a byte address, or null.
   MicroProgram program(uint32_t byteAddr) const;
   void start(uint32_t instrAddr);  // MSCAL, MSCALF, VCALLMS
+  // What start(instrAddr) runs, with tpc set as start sets it: null, reported, when it would run
+  // nothing. For a caller that runs one program over many inputs, each call the same as start.
+  MicroProgram entry(uint32_t instrAddr);
   void resume();                   // MSCNT, VCALLMSR
   void loadMicro(uint32_t instrAddr, const uint32_t *words, uint32_t instrs);  // MPG
   uint64_t microAt(uint32_t instrAddr) const;
@@ -62,8 +65,6 @@ class Vu {
   void reset();
 
  private:
-  void run(uint32_t instrAddr);
-
   int m_unit;
   uint32_t m_memQwc;
   uint32_t m_microInstrs;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_thread.h"
@@ -42,7 +43,7 @@ GifObserver* s_observer = nullptr;
 
 void gsWrite(uint8_t reg, uint64_t value) {
   if (s_observer) s_observer->gsWrite(reg, value);
-  writeRegister(reg, value);
+  feedRegister(reg, value);
 }
 
 uint64_t lo64(const ee::Qword& q) { return uint64_t(q.w[0]) | (uint64_t(q.w[1]) << 32); }
@@ -110,32 +111,48 @@ void packedWrite(uint32_t desc, const ee::Qword& q) {
   }
 }
 
-// The same for the descriptors of the common vertex sequences, straight to their registers (no
+// `loops` whole loops of a PACKED tag of A+D descriptors alone, straight to the registers (no
 // observer is set when these run).
+void adLoops(const ee::Qword* q, uint32_t loops) {
+  for (uint32_t l = 0; l < loops; ++l, ++q) feedRegister(uint8_t(q->w[2] & 0xFF), lo64(*q));
+}
+
+// One PACKED quadword of a vertex sequence's descriptor D, as its register value in `v`.
 template <uint32_t D>
-[[gnu::always_inline]] inline void packedFast(const ee::Qword& q) {
+[[gnu::always_inline]] inline void packedField(VertexWrite& v, const ee::Qword& q) {
   const uint32_t* w = q.w;
   if constexpr (D == GIF_REG_RGBAQ) {
-    writeRgbaq(packedRgbaq(w));
+    v.rgbaq = packedRgbaq(w);
   } else if constexpr (D == GIF_REG_ST) {
     s_packedQ = w[2];
-    writeSt(packedSt(w));
+    v.tex = packedSt(w);
   } else if constexpr (D == GIF_REG_UV) {
-    writeUv(packedUv(w));
+    v.tex = packedUv(w);
   } else if constexpr (D == GIF_REG_XYZF2) {
-    writeXyz(adc(w) ? XYZF3 : XYZF2, packedXyzf(w));
-  } else if constexpr (D == GIF_REG_XYZ2) {
-    writeXyz(adc(w) ? XYZ3 : XYZ2, packedXyz(w));
+    v.xyz = packedXyzf(w);
+    v.reg = adc(w) ? XYZF3 : XYZF2;
   } else {
-    static_assert(D == GIF_REG_AD);
-    writeRegister(uint8_t(w[2] & 0xFF), lo64(q));
+    static_assert(D == GIF_REG_XYZ2);
+    v.xyz = packedXyz(w);
+    v.reg = adc(w) ? XYZ3 : XYZ2;
   }
 }
 
-// `loops` whole loops of a PACKED tag whose descriptors are D...
+// `loops` whole loops of a PACKED tag whose descriptors are D..., a vertex each: converted a stretch
+// at a time and handed to the vertex queue in one call.
 template <uint32_t... D>
 void packedLoops(const ee::Qword* q, uint32_t loops) {
-  for (uint32_t l = 0; l < loops; ++l) (packedFast<D>(*q++), ...);
+  constexpr unsigned fields = (0u | ... | (D == GIF_REG_ST      ? unsigned(kVertexSt)
+                                           : D == GIF_REG_UV    ? unsigned(kVertexUv)
+                                           : D == GIF_REG_RGBAQ ? unsigned(kVertexRgbaq)
+                                                                : 0u));
+  VertexWrite run[64];
+  while (loops) {
+    const uint32_t n = std::min<uint32_t>(loops, std::size(run));
+    for (uint32_t l = 0; l < n; ++l) (packedField<D>(run[l], *q++), ...);
+    writeVertices(run, n, fields);
+    loops -= n;
+  }
 }
 
 struct PackedSequence {
@@ -145,7 +162,7 @@ struct PackedSequence {
 };
 constexpr uint64_t seq(uint32_t a, uint32_t b = 0, uint32_t c = 0) { return a | b << 4 | uint64_t(c) << 8; }
 const PackedSequence kPackedSequences[] = {
-    {1, GIF_REG_AD, packedLoops<GIF_REG_AD>},
+    {1, GIF_REG_AD, adLoops},
     {3, seq(GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2), packedLoops<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2>},
     {3, seq(GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZ2), packedLoops<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZ2>},
     {3, seq(GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2), packedLoops<GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2>},

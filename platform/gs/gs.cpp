@@ -25,7 +25,7 @@ std::map<uint32_t, uint64_t> s_priv;
 // The vertex queue: the `s_vn` vertices from s_vq[s_vb] wait for the rest of their primitive. A strip
 // moves on by one vertex a primitive without copying any; the queue goes back to the start of the
 // array only when it reaches the end.
-constexpr int kQueueRoom = 64;
+constexpr int kQueueRoom = 256;
 Vertex s_vq[kQueueRoom];
 int s_vb = 0, s_vn = 0;
 
@@ -275,42 +275,78 @@ bool s_vertexSetupStale = true;
   s_vertexSetupStale = false;
 }
 
-void pushVertex(uint64_t xyz, bool withFog, bool kick) {
-  if (s_vertexSetupStale) [[unlikely]] refreshVertexSetup();
-  const uint64_t rgbaq = s_reg[RGBAQ], stv = s_reg[ST], uv = s_reg[UV];
+// The vertex queue's place (s_vb, s_vn) and the registers a vertex takes, held by the caller for a
+// run of vertices.
+struct VertexInputs {
+  uint64_t rgbaq, st, uv, fog;
+};
+
+// Queues the vertex of XYZ value `xyz`, and draws the primitive it completes when `kick`. (Inlined
+// into both callers, which keep the queue's place in registers across a run.)
+[[gnu::always_inline]] inline void pushVertex(int& vb, int& vn, const VertexSetup& setup, const VertexInputs& in,
+                                              uint64_t xyz, bool withFog, bool kick) {
   // Built in its place in the queue (the queue holds fewer than three vertices here), with SSE2
   // (every x86-64 processor has it): the 16-bit fields widen to words, as do RGBA's bytes.
-  if (s_vb + s_vn == kQueueRoom) {
-    std::copy(s_vq + s_vb, s_vq + s_vb + s_vn, s_vq);
-    s_vb = 0;
+  if (vb + vn == kQueueRoom) [[unlikely]] {
+    std::copy(s_vq + vb, s_vq + vb + vn, s_vq);
+    vb = 0;
   }
-  Vertex* const q = s_vq + s_vb;
-  Vertex& v = q[s_vn++];
+  Vertex* const q = s_vq + vb;
+  Vertex& v = q[vn++];
   const __m128i zero = _mm_setzero_si128();
-  const __m128i xy = _mm_sub_epi32(_mm_unpacklo_epi16(_mm_cvtsi32_si128(int(uint32_t(xyz))), zero),
-                                   s_vertexSetup.offsets);
-  const uint64_t zf = withFog ? (xyz >> 32 & 0xFFFFFF) | (xyz >> 56) << 32 : (xyz >> 32) | (s_reg[FOG] >> 56) << 32;
+  const __m128i xy = _mm_sub_epi32(_mm_unpacklo_epi16(_mm_cvtsi32_si128(int(uint32_t(xyz))), zero), setup.offsets);
+  const uint64_t zf = withFog ? (xyz >> 32 & 0xFFFFFF) | (xyz >> 56) << 32 : (xyz >> 32) | (in.fog >> 56) << 32;
   storeWords(v, 0, _mm_unpacklo_epi64(xy, _mm_cvtsi64_si128(int64_t(zf))));
-  storeWords(v, 16, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(uint32_t(rgbaq))), zero), zero));
-  storeWords(v, 32, _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(stv)),
-                                       _mm_cvtsi64_si128(int64_t(rgbaq >> 32 | (uv & 0x3FFF) << 32))));
-  v.v = field(uv, 16, 14);
+  storeWords(v, 16, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(uint32_t(in.rgbaq))), zero), zero));
+  storeWords(v, 32, _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(in.st)),
+                                       _mm_cvtsi64_si128(int64_t(in.rgbaq >> 32 | (in.uv & 0x3FFF) << 32))));
+  v.v = field(in.uv, 16, 14);
 
   // The queue advances the same way whether or not the vertex kicks a primitive.
-  const QueueRule& rule = *s_vertexSetup.rule;
-  if (s_vn < rule.vertices) return;
+  const QueueRule& rule = *setup.rule;
+  if (vn < rule.vertices) return;
   if (kick && rule.vertices) draw(rule.kind, q);
   switch (rule.after) {
-    case After::Restart: s_vb = s_vn = 0; break;
+    case After::Restart: vb = vn = 0; break;
     case After::Slide:   // strips keep their last vertices (a full queue: 2 or 3 of them)
-      ++s_vb;
-      --s_vn;
+      ++vb;
+      --vn;
       break;
     case After::Fan:     // fans keep their first vertex and their last one
       q[1] = q[2];
-      s_vn = 2;
+      vn = 2;
       break;
   }
+}
+
+bool isFogXyz(uint8_t reg) { return reg == XYZF2 || reg == XYZF3; }
+bool isKickXyz(uint8_t reg) { return reg == XYZF2 || reg == XYZ2; }
+
+// writeVertices for one combination of fields.
+template <unsigned Fields>
+void vertexRun(const VertexWrite* w, uint32_t n) {
+  VertexInputs in{s_reg[RGBAQ], s_reg[ST], s_reg[UV], s_reg[FOG]};
+  if (!picturesOn()) {
+    // Without pictures the vertices would only be queued for primitives that are never drawn.
+    for (uint32_t i = 0; i < n; ++i) s_reg[w[i].reg] = w[i].xyz;
+  } else {
+    if (s_vertexSetupStale) [[unlikely]] refreshVertexSetup();
+    const VertexSetup setup = s_vertexSetup;
+    int vb = s_vb, vn = s_vn;
+    for (uint32_t i = 0; i < n; ++i) {
+      const VertexWrite& v = w[i];
+      if constexpr ((Fields & kVertexSt) != 0) in.st = v.tex;
+      if constexpr ((Fields & kVertexUv) != 0) in.uv = v.tex;
+      if constexpr ((Fields & kVertexRgbaq) != 0) in.rgbaq = v.rgbaq;
+      s_reg[v.reg] = v.xyz;
+      pushVertex(vb, vn, setup, in, v.xyz, isFogXyz(v.reg), isKickXyz(v.reg));
+    }
+    s_vb = vb, s_vn = vn;
+  }
+  if (n == 0) return;
+  if constexpr ((Fields & kVertexSt) != 0) s_reg[ST] = w[n - 1].tex;
+  if constexpr ((Fields & kVertexUv) != 0) s_reg[UV] = w[n - 1].tex;
+  if constexpr ((Fields & kVertexRgbaq) != 0) s_reg[RGBAQ] = w[n - 1].rgbaq;
 }
 
 // TEX0 (or TEX2 merged into TEX0) written: the CLUT buffer may load.
@@ -334,18 +370,40 @@ void texture0Written(unsigned c) {
 
 }  // namespace
 
-void writeRgbaq(uint64_t value) { s_reg[RGBAQ] = value; }
-void writeSt(uint64_t value) { s_reg[ST] = value; }
-void writeUv(uint64_t value) { s_reg[UV] = value; }
-
 void writeXyz(uint8_t reg, uint64_t value) {
   // Without pictures the vertices would only be queued for primitives that are never drawn.
-  if (picturesOn()) pushVertex(value, reg == XYZF2 || reg == XYZF3, reg == XYZF2 || reg == XYZ2);
+  if (picturesOn()) {
+    if (s_vertexSetupStale) [[unlikely]] refreshVertexSetup();
+    pushVertex(s_vb, s_vn, s_vertexSetup, {s_reg[RGBAQ], s_reg[ST], s_reg[UV], s_reg[FOG]}, value, isFogXyz(reg),
+               isKickXyz(reg));
+  }
   s_reg[reg] = value;
+}
+
+void writeVertices(const VertexWrite* v, uint32_t n, unsigned fields) {
+  switch (fields & 7) {
+    case 0: vertexRun<0>(v, n); break;
+    case kVertexSt: vertexRun<kVertexSt>(v, n); break;
+    case kVertexUv: vertexRun<kVertexUv>(v, n); break;
+    case kVertexRgbaq: vertexRun<kVertexRgbaq>(v, n); break;
+    case kVertexSt | kVertexRgbaq: vertexRun<kVertexSt | kVertexRgbaq>(v, n); break;
+    case kVertexUv | kVertexRgbaq: vertexRun<kVertexUv | kVertexRgbaq>(v, n); break;
+    default:   // ST and UV both: each vertex's `tex` goes to both registers
+      for (uint32_t i = 0; i < n; ++i) {
+        s_reg[ST] = s_reg[UV] = v[i].tex;
+        if (fields & kVertexRgbaq) s_reg[RGBAQ] = v[i].rgbaq;
+        writeXyz(v[i].reg, v[i].xyz);
+      }
+      break;
+  }
 }
 
 void writeRegister(uint8_t reg, uint64_t value) {
   gsThreadSync();
+  feedRegister(reg, value);
+}
+
+void feedRegister(uint8_t reg, uint64_t value) {
   switch (reg) {
     case XYZF2:
     case XYZ2:

@@ -20,13 +20,21 @@ namespace gs {
 
 // A general register write (what the GIF produces).
 void writeRegister(uint8_t reg, uint64_t value);
-// The vertex registers without the general dispatch (the GIF's PACKED loops), with the effect
-// writeRegister gives them: RGBAQ, ST and UV hold their value for the next vertex; XYZF2, XYZ2, XYZF3
-// or XYZ3 (`reg`) queue a vertex, and the *2 ones draw the primitive it completes.
-void writeRgbaq(uint64_t value);
-void writeSt(uint64_t value);
-void writeUv(uint64_t value);
+// The same from the GIF's own feed, which runs where the GS is fed (so it waits for nothing queued).
+void feedRegister(uint8_t reg, uint64_t value);
+// XYZF2, XYZ2, XYZF3 or XYZ3 (`reg`) without the general dispatch: queues a vertex, and the *2 ones
+// draw the primitive it completes.
 void writeXyz(uint8_t reg, uint64_t value);
+// One vertex's register values as a run of PACKED loops gives them: ST or UV (`tex`) and RGBAQ, as
+// writeVertices' `fields` say, then XYZF2, XYZ2, XYZF3 or XYZ3 (`reg`).
+struct VertexWrite {
+  uint64_t tex, rgbaq, xyz;
+  uint8_t reg;
+};
+enum VertexFields : unsigned { kVertexSt = 1, kVertexUv = 2, kVertexRgbaq = 4 };
+// Writes `n` vertices' registers in turn, with the effect writeRegister gives each write, in one pass
+// over the vertex queue (the GIF's common PACKED sequences).
+void writeVertices(const VertexWrite* v, uint32_t n, unsigned fields);
 // The current value of a general register (as last written).
 uint64_t readRegister(uint8_t reg);
 

@@ -129,6 +129,14 @@ const MaskCase kMasks[] = {
        {R0 + 0x10, R1 + 0x12, R2 + 0x14, R3 + 0x16},
        {R0 + 0x30, R1 + 0x33, R2 + 0x36, R3 + 0x39},
        {R0 + 0x60, R1 + 0x64, R2 + 0x68, R3 + 0x6C}}}},
+    // Every cycle alike and one element write-protected: the old word stays beside the data.
+    {"w_protected", ee::UNPACK_V3_32, 0xC0C0C0C0, 0, true,
+     {{{0x00, 0x01, 0x02, E}, {0x10, 0x11, 0x12, E}, {0x20, 0x21, 0x22, E}, {0x30, 0x31, 0x32, E}}}},
+    {"x_from_row_w_protected_offset", ee::UNPACK_V4_32, 0xC1C1C1C1, 1, true,
+     {{{R0, R1 + 1, R2 + 2, E},
+       {R0, R1 + 0x11, R2 + 0x12, E},
+       {R0, R1 + 0x21, R2 + 0x22, E},
+       {R0, R1 + 0x31, R2 + 0x32, E}}}},
     {"offset_mode_only_on_data_elements", ee::UNPACK_V3_32, 0x40404040, 1, true,
      {{{R0, R1 + 1, R2 + 2, R3},
        {R0 + 0x10, R1 + 0x11, R2 + 0x12, R3},
@@ -154,6 +162,23 @@ TEST_P(VifMaskTest, WritesTheExpectedWords) {
 
 INSTANTIATE_TEST_SUITE_P(Masks, VifMaskTest, ::testing::ValuesIn(kMasks),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A NOP (with or without the interrupt bit) leaves nothing but the CODE register, between codes
+// and between a code and its data's next piece alike.
+TEST_F(VifTest, NopsOnlySetTheCodeRegister) {
+  prefill();
+  const uint32_t interrupting = 0x80000000u | vifCode(ee::VIF_NOP, 7, 9);
+  ASSERT_TRUE(feed({vifCode(ee::VIF_NOP, 0, 0x1234), vifCode(ee::VIF_MARK, 0, 0x55), interrupting}));
+  EXPECT_EQ(ee::vif1().readReg(ee::VIFn_CODE), interrupting);
+  EXPECT_EQ(ee::vif1().regs().mark, 0x55u);
+  EXPECT_EQ(ee::vif1().readReg(ee::VIFn_STAT) & ee::VIF_STAT_VPS_WAIT, 0u);
+  ASSERT_TRUE(feed({vifCode(ee::VIF_NOP), vifUnpack(ee::UNPACK_S_32, 2, 100), 0}));
+  ASSERT_TRUE(feed({vifCode(ee::VIF_NOP), vifCode(ee::VIF_MARK, 0, 0x66)}));
+  // The NOP was the unpack's second word of data; the MARK after it is a code.
+  EXPECT_EQ(vu1(101), (Words{0, 0, 0, 0}));
+  EXPECT_EQ(ee::vif1().regs().mark, 0x66u);
+  EXPECT_EQ(ee::vif1().readReg(ee::VIFn_CODE), vifCode(ee::VIF_MARK, 0, 0x66));
+}
 
 TEST_F(VifTest, WriteCyclesSkipAndFill) {
   prefill();

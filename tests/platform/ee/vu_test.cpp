@@ -81,6 +81,23 @@ TEST_F(VuTest, Vu0ProgramReadsTheRegistersTheProcessorSets) {
   EXPECT_EQ(ee::vu0().vf[0][3], 1.0f);
 }
 
+// The entry a caller runs over many inputs: the program start would run, tpc set as start sets it,
+// and nothing (reported, tpc left) where start would run nothing.
+TEST_F(VuTest, AnEntryIsWhatAStartWouldRun) {
+  ee::Vu &vu = ee::vu0();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(vu.entry(kVu0Program / 8), nullptr);
+  EXPECT_EQ(vu.tpc, 0u);
+  std::vector<uint32_t> w = mpg(kVu0Program);
+  ASSERT_TRUE(ee::vif0().feed(w.data(), uint32_t(w.size())));
+  EXPECT_EQ(vu.entry(kVu0Program / 8 + 1), nullptr);  // loaded, nothing registered there
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("VU0: micro address 0x0f00 called before its code was loaded"), std::string::npos) << out;
+  EXPECT_NE(out.find("VU0: no microprogram is registered at micro address 0x0f08"), std::string::npos) << out;
+  EXPECT_EQ(vu.entry(kVu0Program / 8), &vu0Sum);
+  EXPECT_EQ(vu.tpc, kVu0Program / 8);
+}
+
 TEST_F(VuTest, XgkickSendsThePacketFromVu1MemoryOverPath1) {
   ee::vu1().at(1023) = adTag(1);
   ee::vu1().at(0) = gs::makeAd(0x3D, 0x445566);  // the packet wraps at the end of memory

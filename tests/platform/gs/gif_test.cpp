@@ -201,7 +201,8 @@ TEST_F(GifTest, ZeroLoopTagsEndPacketsWithoutData) {
 
 // Vertex data of any register sequence draws and leaves the registers as the register-by-register
 // decoding does (which an observer sees), however the packet is cut: the common sequences take
-// their loops a whole run at a time when nothing observes the writes.
+// their loops a whole run at a time when nothing observes the writes. Each sequence draws another
+// kind of primitive, so that every way the vertex queue goes on is taken within a run.
 TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
   struct Sequence {
     uint32_t nreg;
@@ -214,16 +215,19 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
       {3, 0x421}, {4, 0xF512}, {3, 0x4A1},   // register by register
   };
   const uint8_t regs[] = {gs::PRIM, gs::RGBAQ, gs::ST, gs::UV, gs::FOG, gs::XYZF2, gs::XYZ2, gs::XYZF3, gs::XYZ3};
+  const unsigned kinds[] = {gs::PRIM_TRIANGLE_STRIP, gs::PRIM_TRIANGLE_FAN, gs::PRIM_TRIANGLE, gs::PRIM_SPRITE,
+                            gs::PRIM_LINE_STRIP, gs::PRIM_LINE, gs::PRIM_POINT};
   std::mt19937 rng(5);
-  for (const Sequence& seqn : sequences) {
-    SCOPED_TRACE(testing::Message() << "regs " << std::hex << seqn.regs);
+  for (size_t k = 0; k < std::size(sequences); ++k) {
+    const Sequence& seqn = sequences[k];
+    const unsigned kind = kinds[k % std::size(kinds)];
+    SCOPED_TRACE(testing::Message() << "regs " << std::hex << seqn.regs << ", primitive " << kind);
     const uint32_t loops = 23;
     std::vector<ee::Qword> packet = {makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
                                      makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
                                      makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
                                      makeAd(gs::XYOFFSET_1, 0),
-                                     makeAd(gs::PRIM, gs::makePrim(gs::PRIM_TRIANGLE_STRIP, true, false, false, false,
-                                                                   false, false, 0))};
+                                     makeAd(gs::PRIM, gs::makePrim(kind, true, false, false, false, false, false, 0))};
     packet.insert(packet.begin(), makeGifTag(uint32_t(packet.size()), false, false, 0, gs::GIF_PACKED, 1, 0xE));
     packet.push_back(makeGifTag(loops, true, false, 0, gs::GIF_PACKED, seqn.nreg, seqn.regs));
     for (uint32_t l = 0; l < loops; ++l)

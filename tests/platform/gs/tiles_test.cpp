@@ -297,6 +297,41 @@ TEST(Tiles, SmallBatchesDrawnApartKeepTheirOrder) {
   EXPECT_EQ(firstDiff, one.size()) << "first difference at byte " << firstDiff;
 }
 
+// A batch handed over part way (here by `finish`) goes on in the next one with the state it had, the
+// registers not written again: three states, each flushed after its first triangles.
+std::vector<uint8_t> flushedStates(unsigned threads, bool flushes) {
+  freshGs(threads);
+  std::mt19937 rng(7);
+  Packet p;
+  p.ad(gs::FRAME_1, gs::makeFrame(0, 4, gs::PSMCT32, 0))
+      .ad(gs::XYOFFSET_1, gs::makeXyoffset(2048 * 16, 2048 * 16))
+      .ad(gs::SCISSOR_1, gs::makeScissor(0, 255, 0, 255));
+  const uint64_t alphas[3] = {gs::makeAlpha(0, 1, 0, 1, 0), gs::makeAlpha(0, 2, 2, 1, 0x40), gs::makeAlpha(1, 0, 0, 2, 0)};
+  for (int s = 0; s < 3; ++s) {
+    p.ad(gs::TEST_1, gs::makeTest(s == 2, 4, 0x40, 0, false, false, false, 1))
+        .ad(gs::ALPHA_1, alphas[s])
+        .ad(gs::PRIM, gs::PRIM_TRIANGLE | uint64_t(s) << 3 | uint64_t(s > 0) << 6);   // IIP, ABE
+    for (int half = 0; half < 2; ++half) {
+      for (int t = 0; t < 20; ++t)
+        for (int v = 0; v < 3; ++v)
+          p.ad(gs::RGBAQ, rng() & 0xFFFFFFFFu).ad(gs::XYZ2, gs::makeXyz((2048 + rng() % 256) * 16, (2048 + rng() % 256) * 16, 0));
+      if (half == 0 && flushes) {
+        p.send();
+        gs::finish();
+      }
+    }
+  }
+  return memoryAfter(p);
+}
+
+TEST(Tiles, ABatchGoesOnAfterAFlushWithTheStateItHad) {
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    EXPECT_TRUE(flushedStates(threads, true) == flushedStates(threads, false));
+  }
+  gs::setRasterThreads(0);
+}
+
 // Batches that come after the workers have gone to sleep are taken up all the same, whether one
 // worker draws each (small) or all of them tile it (the first one woken wakes the rest).
 TEST(Tiles, BatchesAfterTheWorkersSleptAreDrawnTheSame) {
