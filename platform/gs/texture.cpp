@@ -27,8 +27,22 @@ namespace gs {
 namespace {
 
 ClutBuffer s_clut;
-// Raised whenever the CLUT buffer may have changed (a load, or a caller holding it for writing).
+// Raised whenever the CLUT buffer may have changed (a load that changed where its entries came from,
+// or a caller holding it for writing).
 uint64_t s_clutVersion = 1;
+// Where each run of 16 halfwords of the CLUT buffer came from: a number given to the entries of a load
+// when they are read from memory, and given to the runs again whenever those same entries are copied
+// back from that reading. A run whose number stands holds what it held (see clutMatches).
+constexpr uint32_t kClutRuns = 32;
+uint64_t s_runSource[kClutRuns];
+uint64_t s_sourceClock = 0;
+
+// Gives the runs of halfwords [at, at + n) the source `source`; raises the version if one changes.
+void setRunSource(uint32_t at, uint32_t n, uint64_t source) {
+  bool changed = false;
+  for (uint32_t k = at / 16; k < (at + n) / 16; ++k) changed |= s_runSource[k] != source, s_runSource[k] = source;
+  s_clutVersion += changed;
+}
 
 bool isIndexed(uint32_t psm) {
   return psm == PSMT8 || psm == PSMT4 || psm == PSMT8H || psm == PSMT4HL || psm == PSMT4HH;
@@ -228,9 +242,9 @@ uint64_t hashBlocks(const V& blocks) {
 template <class V>
 bool sameBlocks(const V& blocks, const Bytes& bytes) {
   if (bytes.size() != blocks.size() * kBlockBytes) return false;
+  const uint8_t* const m = vram();
   for (size_t i = 0; i < blocks.size(); ++i)
-    if (std::memcmp(vram() + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes))
-      return false;
+    if (std::memcmp(m + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes)) return false;
   return true;
 }
 
@@ -247,9 +261,9 @@ template <class V, class G>
 bool blocksStillHold(const V& blocks, G& gens, const Bytes& bytes) {
   if (gens.size() != blocks.size() || bytes.size() != blocks.size() * kBlockBytes) return false;
   const uint32_t* now = blockGenerations();
+  const uint8_t* const m = vram();
   for (size_t i = 0; i < blocks.size(); ++i)
-    if (now[blocks[i]] != gens[i] &&
-        std::memcmp(vram() + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes))
+    if (now[blocks[i]] != gens[i] && std::memcmp(m + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes))
       return false;
   for (size_t i = 0; i < blocks.size(); ++i) gens[i] = now[blocks[i]];
   return true;
@@ -682,16 +696,25 @@ const ClutOffsets& clutOffsets() {
 // Recent CSM1 loads: the blocks a CLUT was read from (its entries lie in its first one, two or four
 // blocks), their bytes then, and the CLUT buffer entries they gave. Each drawn texture's TEX0 loads its
 // CLUT again, mostly from blocks holding what they held: then the entries are copied from here
-// instead of gathered one by one.
+// instead of gathered one by one. A block whose write count stands since it last held its bytes is
+// not compared again.
 struct ClutLoad {
   uint32_t cbp = ~0u, cpsm = 0, count = 0, csa = 0;
+  uint64_t source = 0;   // the runs' source number of this reading (see s_runSource)
+  uint32_t gens[4] = {};   // the blocks' write counts when they last held `bytes`
   uint8_t bytes[4 * kBlockBytes];
   uint16_t half[512];
   uint32_t blocks() const { return count == 16 ? 1 : clut16(cpsm) ? 2 : 4; }
-  const uint8_t* block(uint32_t k) const { return vram() + size_t((cbp + k) & (kBlocks - 1)) * kBlockBytes; }
-  bool holdsMemory() const {
+  uint32_t blockAt(uint32_t k) const { return (cbp + k) & (kBlocks - 1); }
+  const uint8_t* block(uint32_t k) const { return vram() + size_t(blockAt(k)) * kBlockBytes; }
+  void noteGens() {
+    for (uint32_t k = 0; k < blocks(); ++k) gens[k] = blockGenerations()[blockAt(k)];
+  }
+  bool holdsMemory() {
+    const uint32_t* now = blockGenerations();
     for (uint32_t k = 0; k < blocks(); ++k)
-      if (std::memcmp(block(k), bytes + k * kBlockBytes, kBlockBytes)) return false;
+      if (now[blockAt(k)] != gens[k] && std::memcmp(block(k), bytes + k * kBlockBytes, kBlockBytes)) return false;
+    noteGens();
     return true;
   }
 };
@@ -711,6 +734,7 @@ void forClutRuns(bool c16, uint32_t count, uint32_t csa, F&& f) {
 
 ClutBuffer& clutBuffer() {
   gsThreadSync();
+  setRunSource(0, 512, ++s_sourceClock);
   ++s_clutVersion;
   return s_clut;
 }
@@ -738,7 +762,6 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
       break;
     default: return;
   }
-  ++s_clutVersion;
   const bool c16 = clut16(cpsm);
   const Layout& l = *layoutFor(c16 ? cpsm : uint32_t(PSMCT32));
   const uint32_t count = is8Bit(psm) ? 256 : 16;
@@ -748,6 +771,7 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
     if (same && saved.holdsMemory()) {
       forClutRuns(c16, count, csa, [&](uint32_t at, uint32_t n) {
         std::memcpy(s_clut.half + at, saved.half + at, size_t(n) * 2);
+        setRunSource(at, n, saved.source);
       });
       return;
     }
@@ -766,12 +790,16 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
       }
     }
     saved.cbp = cbp, saved.cpsm = cpsm, saved.count = count, saved.csa = csa;
+    saved.source = ++s_sourceClock;
     for (uint32_t k = 0; k < saved.blocks(); ++k) std::memcpy(saved.bytes + k * kBlockBytes, saved.block(k), kBlockBytes);
+    saved.noteGens();
     forClutRuns(c16, count, csa, [&](uint32_t at, uint32_t n) {
       std::memcpy(saved.half + at, s_clut.half + at, size_t(n) * 2);
+      setRunSource(at, n, saved.source);
     });
     return;
   }
+  forClutRuns(c16, count, csa, [&](uint32_t at, uint32_t n) { setRunSource(at, n, ++s_sourceClock); });
   // CSM2: one line of entries at (COU * 16, COV) of a buffer TEXCLUT.CBW wide.
   const Layout::Row row = l.row(cbp, field(texclut, 0, 6), field(texclut, 12, 10));
   const uint32_t x0 = field(texclut, 6, 6) * 16;
@@ -801,13 +829,25 @@ std::unordered_map<uint64_t, Streak, std::hash<uint64_t>, std::equal_to<uint64_t
     s_streaks;
 
 // The level `key` names, from the content cache when its blocks were decoded before, else decoded.
-// When the content cache is used, `rec` is given the level's blocks and their bytes.
-std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec) {
-  auto decodeNew = [&] {
+// When the content cache is used, `rec` is given the level's blocks and their bytes. A level decoded
+// anew goes into `spare` (an earlier decoding of the same level) when nothing else holds it: a large
+// level drawn anew every frame then reuses its memory instead of taking (and faulting in) more.
+std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec,
+                                             std::shared_ptr<const TexLevel> spare = nullptr) {
+  auto decodeNew = [&]() -> std::shared_ptr<const TexLevel> {
+    const size_t texels = size_t(key.width) * key.height + 1;   // one to spare: the sampler reads texel pairs
+    if (spare && spare.use_count() == 1 && spare->texels.size() == texels && spare->width == key.width) {
+      // (The last other holder let go on another thread: its reads of the texels come before this.
+      // Every level is made writable by this file and handed out const.)
+      std::atomic_thread_fence(std::memory_order_acquire);
+      TexLevel& t = const_cast<TexLevel&>(*spare);
+      decode(t, key.tbp, key.tbw, key.psm, key.palette, key.texa);
+      return std::move(spare);
+    }
     auto level = std::allocate_shared<TexLevel>(host::Allocator<TexLevel>());
     level->width = key.width;
     level->height = key.height;
-    level->texels.resize(size_t(key.width) * key.height + 1);   // one to spare: the sampler reads texel pairs
+    level->texels.resize(texels);
     level->texels.back() = 0;
     decode(*level, key.tbp, key.tbw, key.psm, key.palette, key.texa);
     return level;
@@ -841,8 +881,9 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec) {
   e.level = decodeNew();
   auto bytes = std::allocate_shared<Bytes>(host::Allocator<Bytes>());
   bytes->resize(blocks.size() * kBlockBytes);
+  const uint8_t* const m = vram();
   for (size_t i = 0; i < blocks.size(); ++i)
-    std::memcpy(bytes->data() + i * kBlockBytes, vram() + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
+    std::memcpy(bytes->data() + i * kBlockBytes, m + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
   e.bytes = bytes;
   rec.bytes = std::move(bytes);
   noteBlockGens(rec.blockGens, blocks);
@@ -895,16 +936,36 @@ struct Recent {
   uint64_t used = 0;             // when last found or filled
   uint64_t clutSeen = 0;         // the CLUT buffer's version when `clut` last matched it
   std::vector<uint16_t, host::Allocator<uint16_t>> clut;   // the runs' entries, one run after the other
+  std::vector<uint64_t, host::Allocator<uint64_t>> sources;   // their 16-halfword runs' sources then
 };
 constexpr uint32_t kRecentSetBits = 10, kRecentWays = 2;
 Recent s_recent[1u << kRecentSetBits][kRecentWays];
 uint64_t s_recentClock = 0;
 
+// Notes the sources of the runs `runs` reads in `sources`.
+template <class V>
+void noteRunSources(V& sources, const ClutRuns& runs) {
+  sources.clear();
+  for (uint32_t k = 0; k < runs.n; ++k)
+    sources.insert(sources.end(), s_runSource + runs.start[k] / 16, s_runSource + (runs.start[k] + runs.count[k]) / 16);
+}
+
+// Whether the CLUT buffer holds `r`'s entries: at once while its version stands, else while every run
+// comes from where it came from when they were noted (the same entries copied again), else by
+// comparing them (entries equal, loaded from elsewhere).
 bool clutMatches(Recent& r, const ClutRuns& runs) {
   if (r.clutSeen == s_clutVersion) return true;
-  const uint16_t* p = r.clut.data();
-  for (uint32_t k = 0; k < runs.n; p += runs.count[k], ++k)
-    if (std::memcmp(s_clut.half + runs.start[k], p, size_t(runs.count[k]) * 2)) return false;
+  bool sameSources = true;
+  const uint64_t* source = r.sources.data();
+  for (uint32_t k = 0; k < runs.n; ++k)
+    for (uint32_t i = runs.start[k] / 16; i < uint32_t(runs.start[k] + runs.count[k]) / 16; ++i)
+      sameSources &= s_runSource[i] == *source++;
+  if (!sameSources) {
+    const uint16_t* p = r.clut.data();
+    for (uint32_t k = 0; k < runs.n; p += runs.count[k], ++k)
+      if (std::memcmp(s_clut.half + runs.start[k], p, size_t(runs.count[k]) * 2)) return false;
+    noteRunSources(r.sources, runs);
+  }
   r.clutSeen = s_clutVersion;
   return true;
 }
@@ -961,9 +1022,11 @@ void redecode(Record& r, const Key& key, uint64_t now) {
       r.spareGenerations = r.generations;
       r.level = std::move(patched);
     } else {
+      std::shared_ptr<const TexLevel> spare = r.level.use_count() == 1 ? std::move(r.level) : std::move(r.spare);
+      r.level.reset();
       r.spare.reset();
       r.bytes.reset();
-      r.level = decodedLevel(key, r);
+      r.level = decodedLevel(key, r, std::move(spare));
     }
   }
   if (inPlace || r.spare) r.bytes.reset();
@@ -1024,6 +1087,7 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
   slot->clut.clear();
   for (uint32_t k = 0; k < runs.n; ++k)
     slot->clut.insert(slot->clut.end(), s_clut.half + runs.start[k], s_clut.half + runs.start[k] + runs.count[k]);
+  noteRunSources(slot->sources, runs);
   slot->clutSeen = s_clutVersion;
   return rec->level;
 }

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/gs/texture.h"
 #include "platform/gs/transfer.h"
@@ -627,6 +631,164 @@ TEST_F(TextureLevel, WritesBesideALevelInItsPagesKeepIt) {
       EXPECT_NE(again, first);
       expectLevelHoldsMemory(*again, l, tbp, 1, 32, 32, 0);
     }
+}
+
+// A level found again after a write that left its bytes as they were (its blocks compared once and
+// their write counts noted then), then one texel in its last block row written through each way
+// memory is written: an upload, a local copy, a sprite drawn into it as a render target. Each gives
+// what memory holds; a sprite drawn in the colour the texels hold leaves the level as it was.
+TEST_F(TextureLevel, LevelsCheckedOnceSeeTheNextWrite) {
+  enum class Way { Upload, Copy, Drawn, DrawnSameColour };
+  const uint32_t tbp = 200 * 32, other = 80 * 32, psm = gs::PSMCT32;
+  const gs::Layout& l = *gs::layoutFor(psm);
+  const uint64_t tex0 = gs::makeTex0(tbp, 1, psm, 6, 5, 1, 0);   // 64 x 32: the whole of page 200
+  auto level = [&] { return gs::textureLevel(tbp, 1, psm, 64, 32, tex0, 0); };
+  auto draw = [&](uint32_t colour) {
+    Packet p;
+    p.ad(gs::FRAME_1, gs::makeFrame(tbp / 32, 1, psm, 0))
+        .ad(gs::ZBUF_1, gs::makeZbuf(300, gs::PSMZ32, true))
+        .ad(gs::XYOFFSET_1, 0)
+        .ad(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 31))
+        .ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, true, 1))
+        .ad(gs::PRMODECONT, 1)
+        .ad(gs::ALPHA_1, 0)
+        .ad(gs::DTHE, 0)
+        .ad(gs::PRIM, gs::PRIM_SPRITE)
+        .ad(gs::RGBAQ, uint64_t(colour) | 0x3F800000ull << 32)
+        .ad(gs::XYZ2, gs::makeXyz(px(60), px(29), 0))
+        .ad(gs::XYZ2, gs::makeXyz(px(61), px(30), 0));
+    p.send();
+    gs::finish();
+  };
+  for (Way way : {Way::Upload, Way::Copy, Way::Drawn, Way::DrawnSameColour}) {
+    SCOPED_TRACE(::testing::Message() << "way " << int(way));
+    gs::textureCacheClear();
+    const auto first = level();
+    gs::PageSet page;
+    page.set(tbp / 32);
+    gs::notePagesWritten(page);   // drawn over, every byte as it was
+    ASSERT_EQ(level(), first);
+    const uint32_t held = pixel(tbp, 1, psm, 60, 29), changed = held ^ 0x00400000;
+    switch (way) {
+      case Way::Upload: upload(tbp, 1, psm, 60, 29, 1, 1, &changed, 4); break;
+      case Way::Copy:
+        upload(other, 1, psm, 0, 0, 1, 1, &changed, 4);
+        gs::transferStart(2, gs::makeBitbltbuf(other, 1, psm, tbp, 1, psm), gs::makeTrxpos(0, 0, 60, 29),
+                          gs::makeTrxreg(1, 1));
+        break;
+      case Way::Drawn: draw(changed); break;
+      case Way::DrawnSameColour: draw(held); break;
+    }
+    const auto again = level();
+    if (way == Way::DrawnSameColour) {
+      EXPECT_EQ(again, first);
+    } else {
+      EXPECT_EQ(pixel(tbp, 1, psm, 60, 29), changed);
+      EXPECT_NE(again, first);
+    }
+    expectLevelHoldsMemory(*again, l, tbp, 1, 64, 32, 0);
+  }
+}
+
+// CLUT loads between two looks at one indexed texture: the texture's level is found again when the
+// CLUT entries it reads hold what they held (the same CLUT loaded again, after others, or no load at
+// all), and holds the new colours when they changed: its CLUT's memory written and loaded again,
+// another CLUT loaded into the entries it reads, CSA or CLD choosing otherwise, a CSM2 load, the
+// CLUT buffer written directly.
+TEST_F(TextureLevel, ClutLoadsBetweenLooksDecideWhetherALevelIsFoundAgain) {
+  const uint32_t tbp = 64 * 32, a = 300 * 32, b = 310 * 32;
+  struct Case {
+    const char* what;
+    uint32_t psm, cpsm, csa;
+    std::function<void(uint32_t psm, uint32_t cpsm, uint32_t csa)> between;
+    bool foundAgain;
+  };
+  auto load = [](uint32_t psm, uint32_t cbp, uint32_t cpsm, uint32_t csa, uint32_t cld, uint32_t csm = 0) {
+    gs::writeRegister(gs::TEX0_1, gs::makeTex0(tbp, 1, psm, 6, 6, 1, 0, cbp, cpsm, csm, csa, cld));
+  };
+  auto poke = [](uint32_t cbp, uint32_t cpsm) {   // one entry of the CLUT at cbp changed by an upload
+    const uint32_t v = pixel(cbp, 1, cpsm, 3, 1) ^ 0x0101;
+    upload(cbp, 1, cpsm, 3, 1, 1, 1, &v, cpsm == gs::PSMCT16 ? 2 : 4);
+  };
+  const Case cases[] = {
+      {"no load", gs::PSMT8, gs::PSMCT32, 0, [&](uint32_t, uint32_t, uint32_t) {}, true},
+      {"the same CLUT again", gs::PSMT8, gs::PSMCT32, 0,
+       [&](uint32_t p, uint32_t c, uint32_t s) { load(p, a, c, s, 1); }, true},
+      {"another CLUT, then the first again", gs::PSMT8, gs::PSMCT32, 0,
+       [&](uint32_t p, uint32_t c, uint32_t s) { load(p, b, c, s, 1), load(p, a, c, s, 1); }, true},
+      {"another CLUT", gs::PSMT8, gs::PSMCT16, 0, [&](uint32_t p, uint32_t c, uint32_t s) { load(p, b, c, s, 1); },
+       false},
+      {"its memory written, loaded again", gs::PSMT8, gs::PSMCT32, 0,
+       [&](uint32_t p, uint32_t c, uint32_t s) { poke(a, c), load(p, a, c, s, 1); }, false},
+      {"its memory written, not loaded", gs::PSMT8, gs::PSMCT32, 0,
+       [&](uint32_t p, uint32_t c, uint32_t s) { poke(a, c), load(p, a, c, s, 0); }, true},
+      {"CLD 4 at the address loaded last", gs::PSMT8, gs::PSMCT32, 0,
+       [&](uint32_t p, uint32_t c, uint32_t s) { load(p, a, c, s, 2), poke(a, c), load(p, a, c, s, 4); }, true},
+      {"CLD 5 at another address", gs::PSMT8, gs::PSMCT32, 0,
+       [&](uint32_t p, uint32_t c, uint32_t s) { load(p, a, c, s, 3), load(p, b, c, s, 5); }, false},
+      {"16 entries loaded into its CSA", gs::PSMT4, gs::PSMCT32, 3,
+       [&](uint32_t p, uint32_t c, uint32_t s) { load(p, b, c, s, 1); }, false},
+      {"16 entries loaded at another CSA", gs::PSMT4, gs::PSMCT32, 3,
+       [&](uint32_t p, uint32_t c, uint32_t s) { load(p, b, c, s + 1, 1); }, true},
+      {"another CLUT into its CSA, then its own again", gs::PSMT4, gs::PSMCT16, 20,
+       [&](uint32_t p, uint32_t c, uint32_t s) { load(p, b, c, s, 1), load(p, a, c, s, 1); }, true},
+      {"16 entries into a 256-entry CLUT", gs::PSMT8, gs::PSMCT32, 0,
+       [&](uint32_t, uint32_t c, uint32_t) { load(gs::PSMT4, b, c, 5, 1); }, false},
+      {"a CSM2 line", gs::PSMT8, gs::PSMCT32, 0,
+       [&](uint32_t p, uint32_t c, uint32_t s) {
+         gs::writeRegister(gs::TEXCLUT, 1 | 2 << 6 | 5 << 12);
+         load(p, b, c, s, 1, 1);
+       },
+       false},
+      {"the CLUT buffer written", gs::PSMT8, gs::PSMCT32, 0,
+       [&](uint32_t, uint32_t, uint32_t) { gs::clutBuffer().half[256 + 77] ^= 0x0800; }, false},
+  };
+  const uint64_t texa = 0x00000060'000080A0ull;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gs::textureCacheClear();
+    const gs::Layout& l = *gs::layoutFor(c.psm);
+    const uint64_t tex0 = gs::makeTex0(tbp, 1, c.psm, 6, 6, 1, 0, a, c.cpsm, 0, c.csa, 0);
+    auto look = [&] { return gs::textureLevel(tbp, 1, c.psm, 64, 64, tex0, texa); };
+    load(c.psm, a, c.cpsm, c.csa, 1);
+    const auto first = look();
+    ASSERT_EQ(look(), first);
+    c.between(c.psm, c.cpsm, c.csa);
+    const auto again = look();
+    EXPECT_EQ(again == first, c.foundAgain);
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) {
+        const uint32_t want = expectedIndexed(c.psm, c.cpsm, c.csa, gs::readUnit(l, l.address(tbp, 1, x, y)), texa);
+        if (again->texels[y * 64 + x] != want && ++wrong <= 3) ADD_FAILURE() << "texel (" << x << ", " << y << ")";
+      }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+// A large level drawn anew every time (a render target sampled as a texture), every page of it
+// written between looks, while the levels handed out before are held or let go: each holds what
+// memory held when it was handed out, also when the next one is decoded into the memory of one let go.
+TEST_F(TextureLevel, LevelsDecodedAnewLeaveTheLevelsStillHeldAlone) {
+  const uint32_t tbp = 64 * 32, tbw = 4, psm = gs::PSMCT32, w = 256, h = 256;
+  const gs::Layout& l = *gs::layoutFor(psm);
+  const uint64_t tex0 = gs::makeTex0(tbp, tbw, psm, 8, 8, 1, 0);
+  gs::PageSet pages;
+  gs::addRectPages(pages, psm, tbp, tbw, 0, 0, w, h);
+  std::mt19937 rng(4);
+  std::vector<std::pair<std::shared_ptr<const gs::TexLevel>, std::vector<uint32_t, gs::UnsetAllocator<uint32_t>>>> held;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    for (uint32_t p = 0; p < gs::kPages; ++p)
+      if (pages.test(p))
+        for (uint32_t i = 0; i < gs::kPageBytes; i += 61) gs::vram()[size_t(p) * gs::kPageBytes + i] = uint8_t(rng());
+    gs::notePagesWritten(pages);
+    auto level = gs::textureLevel(tbp, tbw, psm, w, h, tex0, 0);
+    expectLevelHoldsMemory(*level, l, tbp, tbw, w, h, 0);
+    for (const auto& [before, texels] : held) EXPECT_EQ(before->texels, texels);
+    if (round % 3 == 0) held.clear();   // let go: the next may be decoded into them
+    if (round % 2 == 0) held.emplace_back(level, level->texels);
+  }
 }
 
 }  // namespace
