@@ -43,7 +43,7 @@ GifObserver* s_observer = nullptr;
 
 void gsWrite(uint8_t reg, uint64_t value) {
   if (s_observer) s_observer->gsWrite(reg, value);
-  writeRegister(reg, value);
+  feedRegister(reg, value);
 }
 
 uint64_t lo64(const ee::Qword& q) { return uint64_t(q.w[0]) | (uint64_t(q.w[1]) << 32); }
@@ -114,7 +114,7 @@ void packedWrite(uint32_t desc, const ee::Qword& q) {
 // `loops` whole loops of a PACKED tag of A+D descriptors alone, straight to the registers (no
 // observer is set when these run).
 void adLoops(const ee::Qword* q, uint32_t loops) {
-  for (uint32_t l = 0; l < loops; ++l, ++q) writeRegister(uint8_t(q->w[2] & 0xFF), lo64(*q));
+  for (uint32_t l = 0; l < loops; ++l, ++q) feedRegister(uint8_t(q->w[2] & 0xFF), lo64(*q));
 }
 
 // One PACKED quadword of a vertex sequence's descriptor D, as its register value in `v`.

@@ -400,6 +400,10 @@ void writeVertices(const VertexWrite* v, uint32_t n, unsigned fields) {
 
 void writeRegister(uint8_t reg, uint64_t value) {
   gsThreadSync();
+  feedRegister(reg, value);
+}
+
+void feedRegister(uint8_t reg, uint64_t value) {
   switch (reg) {
     case XYZF2:
     case XYZ2:

@@ -20,6 +20,8 @@ namespace gs {
 
 // A general register write (what the GIF produces).
 void writeRegister(uint8_t reg, uint64_t value);
+// The same from the GIF's own feed, which runs where the GS is fed (so it waits for nothing queued).
+void feedRegister(uint8_t reg, uint64_t value);
 // XYZF2, XYZ2, XYZF3 or XYZ3 (`reg`) without the general dispatch: queues a vertex, and the *2 ones
 // draw the primitive it completes.
 void writeXyz(uint8_t reg, uint64_t value);
