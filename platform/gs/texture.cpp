@@ -39,9 +39,11 @@ uint64_t s_sourceClock = 0;
 
 // Gives the runs of halfwords [at, at + n) the source `source`; raises the version if one changes.
 void setRunSource(uint32_t at, uint32_t n, uint64_t source) {
-  bool changed = false;
-  for (uint32_t k = at / 16; k < (at + n) / 16; ++k) changed |= s_runSource[k] != source, s_runSource[k] = source;
-  s_clutVersion += changed;
+  uint64_t differ = 0;
+  for (uint32_t k = at / 16; k < (at + n) / 16; ++k) differ |= s_runSource[k] ^ source;
+  if (!differ) return;
+  std::fill(s_runSource + at / 16, s_runSource + (at + n) / 16, source);
+  ++s_clutVersion;
 }
 
 bool isIndexed(uint32_t psm) {
@@ -256,17 +258,18 @@ void noteBlockGens(G& gens, const V& blocks) {
   for (size_t i = 0; i < blocks.size(); ++i) gens[i] = now[blocks[i]];
 }
 // Whether `blocks` hold `bytes`, given that they held them when their write counts were `gens`: only
-// the blocks whose counts moved since are compared (a block whose count stands was not written). The
-// counts are brought up to date when they do.
+// the blocks whose counts moved since are compared (a block whose count stands was not written). A
+// block found holding its bytes has its count brought up to date, whatever the others hold.
 template <class V, class G>
 bool blocksStillHold(const V& blocks, G& gens, const Bytes& bytes) {
   if (gens.size() != blocks.size() || bytes.size() != blocks.size() * kBlockBytes) return false;
   const uint32_t* now = blockGenerations();
   const uint8_t* const m = vram();
   for (size_t i = 0; i < blocks.size(); ++i)
-    if (now[blocks[i]] != gens[i] && std::memcmp(m + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes))
-      return false;
-  for (size_t i = 0; i < blocks.size(); ++i) gens[i] = now[blocks[i]];
+    if (now[blocks[i]] != gens[i]) {
+      if (std::memcmp(m + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes)) return false;
+      gens[i] = now[blocks[i]];
+    }
   return true;
 }
 
@@ -958,9 +961,8 @@ bool clutMatches(Recent& r, const ClutRuns& runs) {
   if (r.clutSeen == s_clutVersion) return true;
   bool sameSources = true;
   const uint64_t* source = r.sources.data();
-  for (uint32_t k = 0; k < runs.n; ++k)
-    for (uint32_t i = runs.start[k] / 16; i < uint32_t(runs.start[k] + runs.count[k]) / 16; ++i)
-      sameSources &= s_runSource[i] == *source++;
+  for (uint32_t k = 0; k < runs.n; source += runs.count[k] / 16, ++k)
+    sameSources = sameSources && !std::memcmp(s_runSource + runs.start[k] / 16, source, runs.count[k] / 16 * 8);
   if (!sameSources) {
     const uint16_t* p = r.clut.data();
     for (uint32_t k = 0; k < runs.n; p += runs.count[k], ++k)
