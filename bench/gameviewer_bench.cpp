@@ -18,6 +18,7 @@
 #include "libraries/graphics/DecalCache.h"
 #include "libraries/graphics/TextureDecal.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_thread.h"
 #include "platform/gs/raster.h"
 #include "platform/host/frame_shares.h"
 #include "platform/host/settings.h"
@@ -33,10 +34,15 @@ void startMatch() { StartSeededAttract(kSceneFrame); }
 
 // The rasteriser's batches a frame and why each was closed, the textures composed on the GS (each
 // person's jersey and skins, repainted into shared targets), and the stage clock's split.
+// With --gs-thread on (HOOP_GS_THREAD=on), the times the main thread waited for the GS thread and
+// the GS thread's own time a frame; gs_wait_ms is the main thread's time waiting.
 void drawingCounters(benchmark::State &state, const gs::RasterStats &before, uint64_t repaintsBefore,
-                     const IeDecalCache::Stats &decalsBefore, bool withScene) {
+                     const IeDecalCache::Stats &decalsBefore, const gs::GsThreadStats &gsBefore, bool withScene) {
   const gs::RasterStats after = gs::rasterStats();
+  const gs::GsThreadStats gsAfter = gs::gsThreadStats();
   const double frames = double(state.iterations());
+  state.counters["gs_syncs"] = double(gsAfter.syncs - gsBefore.syncs) / frames;
+  state.counters["gs_busy_ms"] = 1e-6 * double(gsAfter.busyNs - gsBefore.busyNs) / frames;
   state.counters["decal_repaints"] = double(IeTextureDecal::s_repaints - repaintsBefore) / frames;
   // Of those, the ones put back from main memory and the ones replayed and read back.
   state.counters["decal_hits"] = double(IeDecalCache::s_stats.hits - decalsBefore.hits) / frames;
@@ -62,6 +68,7 @@ void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
   const gs::RasterStats before = gs::rasterStats();
   const uint64_t repaints = IeTextureDecal::s_repaints;
   const IeDecalCache::Stats decals = IeDecalCache::s_stats;
+  const gs::GsThreadStats gsBefore = gs::gsThreadStats();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     g_gameViewer.DrawStatic();
@@ -76,7 +83,7 @@ void viewerFrame(benchmark::State &state, unsigned rasterThreads) {
     draw += std::chrono::duration<double>(t3 - t2).count();
   }
   host::stageClockStop();
-  drawingCounters(state, before, repaints, decals, true);
+  drawingCounters(state, before, repaints, decals, gsBefore, true);
   const double frames = double(state.iterations());
   state.counters["DrawStatic_ms"] = drawStatic * 1e3 / frames;
   state.counters["Update_ms"] = update * 1e3 / frames;
@@ -104,10 +111,11 @@ void BM_AttractFrameStages(benchmark::State &state) {
   const gs::RasterStats before = gs::rasterStats();
   const uint64_t repaints = IeTextureDecal::s_repaints;
   const IeDecalCache::Stats decals = IeDecalCache::s_stats;
+  const gs::GsThreadStats gsBefore = gs::gsThreadStats();
   for (auto _ : state) RunFrame();
   host::frameSharesStop();
   host::stageClockStop();
-  drawingCounters(state, before, repaints, decals, false);
+  drawingCounters(state, before, repaints, decals, gsBefore, false);
   const double frames = double(state.iterations());
   const std::pair<const char *, host::Share> shares[] = {{"scene3d_ms", host::Share::Scene3D},
                                                          {"layer2d_ms", host::Share::Overlay2D},

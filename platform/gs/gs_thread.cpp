@@ -13,6 +13,7 @@
 
 #include <immintrin.h>
 
+#include "platform/host/stage_clock.h"
 #include "platform/host_alloc.h"
 
 namespace gs {
@@ -146,6 +147,7 @@ void start() {
 namespace gsthread {
 
 void waitIdle() {
+  host::StageScope stage(host::Stage::GsWait);
   const auto t0 = std::chrono::steady_clock::now();
   senderWait(g_queued.load(std::memory_order_relaxed));
   ++s_stats.syncs;
@@ -172,6 +174,7 @@ void gsThreadQueue(uint32_t kind, bool masked, const ee::Qword* a, uint32_t na, 
   const uint32_t n = na + nb, i = uint32_t(at % kRingQwc);
   const uint64_t pad = i + 1 + uint64_t(n) > kRingQwc ? kRingQwc - i : 0;
   if (at + pad + 1 + n - g_done.load(std::memory_order_acquire) > kRingQwc) {
+    host::StageScope stage(host::Stage::GsWait);
     const auto t0 = std::chrono::steady_clock::now();
     senderWait(at + pad + 1 + n - kRingQwc);
     ++s_stats.fullWaits;

@@ -7,7 +7,7 @@
 // as if it had taken the data at once. On the GS thread itself and on the rasteriser's workers the
 // check is one test of a thread-local flag; on the sending thread with nothing queued, two loads.
 //
-// On with --gs-thread on, for headless drawn runs without a GIF observer; otherwise the GIF feeds
+// Used by headless drawn runs without a GIF observer, unless --gs-thread off; otherwise the GIF feeds
 // the GS on the calling thread.
 #pragma once
 

@@ -142,7 +142,7 @@ const std::vector<Option> &options() {
        number(&Settings::periodLeft, 0xFFFFu)},
       {"raster-threads", "N", "drawing threads (0: one a core, at most 16); the pictures do not depend on it",
        number(&Settings::rasterThreads, 64)},
-      {"gs-thread", "on|off", "the GS works on a thread of its own beside the game's; the pictures do not depend on it",
+      {"gs-thread", "on|off", "the GS works on a thread of its own beside the game's (default on); the pictures do not depend on it",
        [](Settings &s, const std::string &v) -> std::string {
          if (v == "on" || v == "1") s.gsThread = true;
          else if (v == "off" || v == "0") s.gsThread = false;

@@ -46,7 +46,7 @@ struct Settings {
   std::string audioOut;           // WAV file of everything mixed
   uint32_t scale = 2;
   uint32_t rasterThreads = 0;     // drawing threads; 0: one a core (at most 16)
-  bool gsThread = false;          // the GS takes the GIF's input on a thread of its own
+  bool gsThread = true;           // the GS takes the GIF's input on a thread of its own
   bool fullscreen = false;
   std::string traceFile;
   std::string faultsFile;

@@ -31,7 +31,7 @@ const StageTimes &stageTimes() {
 }
 
 const char *stageName(Stage s) {
-  static const char *const kNames[int(Stage::Count)] = {"scene", "vu0_skin", "dma", "vif1_vu1", "gif_setup", "gs_fill"};
+  static const char *const kNames[int(Stage::Count)] = {"scene", "vu0_skin", "dma", "vif1_vu1", "gif_setup", "gs_fill", "gs_wait"};
   return int(s) >= 0 && s < Stage::Count ? kNames[int(s)] : "?";
 }
 

@@ -2,8 +2,8 @@
 // graphics path, each stage counted exclusive of the stages it calls (a DMA transfer that feeds VIF1
 // counts only its own tag walking; the VIF1 codes and the vector-unit-1 programs they start count as
 // theirs). Off by default, when a scope costs one test of a flag; measurement turns it on.
-// Scopes on other threads (the rasteriser's workers) count nothing: their work shows as the main
-// thread's wait in the fill stage.
+// Scopes on other threads (the rasteriser's workers, the GS thread) count nothing: their work shows
+// as the main thread's wait in the fill stage, or for the GS thread in its own stage.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ enum class Stage : int {
   Vif1Vu1,    // VIF codes and the vector-unit programs they start
   GifSetup,   // GIF packets, GS registers and primitive set-up
   GsFill,     // rasterising (or waiting for the rasteriser's threads)
+  GsWait,     // waiting for the GS thread to feed what was queued to the GS (--gs-thread on)
   Count
 };
 

@@ -43,12 +43,18 @@ TEST(Settings, BadArgumentsAreReported) {
       {{"stray"}, "unexpected argument"},
       {{"--headless=1"}, "takes no value"},
       {{"--capture-at", "1,,2"}, "frame numbers"},
+      {{"--gs-thread", "maybe"}, "on or off"},
   };
   for (const Case &c : cases) {
     std::string err;
     parsed(c.args, &err);
     EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
   }
+}
+
+TEST(Settings, GsThreadOnAndOff) {
+  EXPECT_TRUE(parsed({"--gs-thread", "on"}).gsThread);
+  EXPECT_FALSE(parsed({"--gs-thread", "off"}).gsThread);
 }
 
 TEST(Settings, AdvancingSeed) {
@@ -61,7 +67,7 @@ TEST(Settings, UsageListsEveryOption) {
   const std::string u = host::usageText();
   for (const char *o : {"--mode", "--disc", "--headless", "--window", "--frames", "--seed", "--input", "--record",
                         "--capture", "--capture-every", "--capture-at", "--audio", "--audio-out", "--scale",
-                        "--fullscreen", "--trace", "--faults", "--exit-with-reason", "--dir-sector"})
+                        "--fullscreen", "--trace", "--faults", "--exit-with-reason", "--dir-sector", "--gs-thread"})
     EXPECT_NE(u.find(o), std::string::npos) << o;
 }
 
