@@ -85,6 +85,12 @@ void finish(int c) {
   if (host::traceEnabled()) host::trace("DMA %s end madr=%08x tadr=%08x", kChannelName[c], ch.madr, ch.tadr);
 }
 
+// Host address of console address 0: the arena is mapped before the first transfer and stays.
+uint8_t *base() {
+  static uint8_t *const b = arenaBase();
+  return b;
+}
+
 // Host address of the longest run (up to qwc quadwords) that starts at a channel's address, with its
 // length; null after reporting an address that is not in main memory or the scratchpad.
 struct Span {
@@ -100,18 +106,20 @@ Span span(int c, uint32_t addr, uint32_t qwc, bool inRing) {
       fail(c, "memory FIFO ring at %08x (RBOR %08x) is outside main memory", a, s_dmac.rbor);
       return {nullptr, 0};
     }
-    return {reinterpret_cast<Qword *>(arenaBase() + a), n};
+    return {reinterpret_cast<Qword *>(base() + a), n};
   }
   if (addr & kDmaSprBit) {
     const uint32_t off = addr & kSprMask;
-    return {reinterpret_cast<Qword *>(scratchpad() + off), std::min(qwc, (kScratchpadSize - off) / 16)};
+    return {reinterpret_cast<Qword *>(base() + kScratchpadAddr + off), std::min(qwc, (kScratchpadSize - off) / 16)};
   }
   const uint32_t a = addr & 0x7FFFFFF0u;
-  if (a >= kScratchpadAddr || !validConsoleRange(a, size_t(qwc) * 16)) {
+  // Main memory itself (the usual case) needs no look at the aliases.
+  if (uint64_t(a) + uint64_t(qwc) * 16 > kMainMemorySize &&
+      (a >= kScratchpadAddr || !validConsoleRange(a, size_t(qwc) * 16))) {
     fail(c, "address %08x + %u quadwords is outside main memory", addr, qwc);
     return {nullptr, 0};
   }
-  return {reinterpret_cast<Qword *>(arenaBase() + a), qwc};
+  return {reinterpret_cast<Qword *>(base() + a), qwc};
 }
 
 uint32_t advance(uint32_t addr, uint32_t qwc, bool inRing) {
@@ -126,9 +134,9 @@ uint32_t advance(uint32_t addr, uint32_t qwc, bool inRing) {
 void prefetchTag(uint32_t addr) {
   uintptr_t host;
   if (addr & kDmaSprBit)
-    host = uintptr_t(scratchpad()) + (addr & kSprMask);
+    host = uintptr_t(base()) + kScratchpadAddr + (addr & kSprMask);
   else if ((addr & 0x7FFFFFF0u) < kMainMemorySize)
-    host = uintptr_t(arenaBase()) + (addr & 0x7FFFFFF0u);
+    host = uintptr_t(base()) + (addr & 0x7FFFFFF0u);
   else
     return;
   __builtin_prefetch(reinterpret_cast<const void *>(host));
