@@ -134,7 +134,8 @@ struct KeyHash {
   size_t operator()(const Key& k) const { return size_t(hashWords(reinterpret_cast<const uint8_t*>(&k), sizeof(Key))); }
 };
 
-using Bytes = std::vector<uint8_t, host::Allocator<uint8_t>>;
+// (Left unset when sized: every byte is copied from memory at once.)
+using Bytes = std::vector<uint8_t, UnsetAllocator<uint8_t>>;
 
 // A decoded level and what tells whether it still holds what memory holds: the write counts of the
 // pages it read when it was decoded and, when it was decoded through the content cache, its blocks
