@@ -476,6 +476,11 @@ bool Vif::feedTag(const uint32_t codes[2]) {
     scePrintf("VIF%d: DMA tag inside the data of VIF code %08x\n", m_unit, m_r.code);
     return false;
   }
+  // Two NOPs, as most tags carry: the second is the last code.
+  if (!(m_r.stat & (VIF_STAT_ER0 | VIF_STAT_ER1)) && ((codes[0] | codes[1]) & 0x7F000000u) == 0) {
+    m_r.code = codes[1];
+    return true;
+  }
   return feed(codes, 2);
 }
 

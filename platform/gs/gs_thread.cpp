@@ -128,8 +128,11 @@ void* consumer(void*) {
 
 // The sender's thread ending (and std::exit, before any static object is destroyed) stops the GS
 // thread once it has fed everything queued.
+pthread_t s_sender;   // the thread that queues now (the last one to start)
 struct SenderExit {
-  ~SenderExit() { gsThreadStop(); }
+  ~SenderExit() {
+    if (pthread_equal(s_sender, pthread_self())) gsThreadStop();   // (not when another took over)
+  }
 };
 
 void start() {
@@ -157,10 +160,11 @@ void waitIdle() {
 }  // namespace gsthread
 
 void gsThreadQueue(uint32_t kind, bool masked, const ee::Qword* a, uint32_t na, const ee::Qword* b, uint32_t nb) {
-  if (!gsthread::t_sender) {
+  if (!gsthread::t_sender || !pthread_equal(s_sender, pthread_self())) {
     // A new sender: what another one queued goes first.
     senderWait(g_queued.load());
     gsthread::t_sender = true;
+    s_sender = pthread_self();
     static thread_local SenderExit s_exit;
     (void)s_exit;
   }

@@ -533,9 +533,6 @@ void drawTile(Work& w, const Batch& b, uint32_t tile) {
 
 // How long a worker looks for a new batch before it sleeps.
 constexpr auto kLookFor = std::chrono::microseconds(50);
-// How long a worker takes to wake up, at most, as the caller reckons it: within that time of waking
-// one, the caller wakes no other for the batches it starts.
-constexpr auto kWakeUp = std::chrono::microseconds(200);
 // How long a thread spins on a short wait (a batch's binning, the other threads' last tiles) before
 // it sleeps in the kernel.
 constexpr auto kShortWait = std::chrono::microseconds(200);
@@ -570,11 +567,11 @@ void waitWhileEquals(const std::atomic<uint32_t>& word, uint32_t value) {
 // for. A small batch goes to one worker, set up in one piece, so that the caller goes on recording
 // meanwhile; the batches drawing at once touch none of each other's pages.
 //
-// Waking a sleeping thread is a system call that costs the waker several microseconds, so the caller
-// wakes nobody while a worker is looking for work or one it woke is on its way, and at most one sleeper
-// otherwise. A tiled batch (a few a frame) wants every worker at once: the first worker to join it
-// wakes all the sleepers (and for a batch queued behind others, whoever finishes those), since workers
-// woken one from another would start a wake-up latency apart. The counts are
+// Waking a sleeping thread is a system call that costs the waker several microseconds, so for a small
+// batch the caller wakes nobody while a worker is looking for work, and at most one sleeper otherwise.
+// A tiled batch (a few a frame) wants every worker at once: the caller wakes all the sleepers, since
+// workers woken one from another would start a wake-up latency apart; should a worker join first, it
+// wakes them instead (and for a batch queued behind others, whoever finishes those). The counts are
 // sequentially consistent on both sides, so a batch is never left without a worker that sees it: a
 // worker counts itself as looking or sleeping before it reads `published_` the last time, and the
 // caller publishes before it reads the counts.
@@ -610,20 +607,16 @@ class Pool {
     j.chained.store(false, std::memory_order_relaxed);
     j.open.store(1);
     published_.fetch_add(1);
-    // Nobody to wake, or a worker looking for work takes the batch (and for a tiled one wakes the
-    // sleepers as it joins). A batch whose earlier ones are still drawing is taken up by whoever
-    // finishes them: that thread looks at every open batch once it is done, and this one is open by
-    // then.
-    if (sleepers_.load() == 0 || looking_.load() != 0 || !earlierDone(j)) return;
-    // A worker woken for an earlier batch a moment ago and not up yet takes this one too. (Should that
-    // wake-up have found nobody asleep, the next one is made once the moment has passed.)
-    const int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
-    const int64_t woke = wokeAt_.load();
-    if (woke != 0 && now - woke < std::chrono::nanoseconds(kWakeUp).count()) return;
-    wokeAt_.store(now);
-    // One sleeper: for a tiled batch it wakes the others as it joins, so that this thread makes one
-    // wake-up call instead of one for every worker.
-    published_.notify_one();
+    if (sleepers_.load() == 0) return;
+    // A batch whose earlier ones are still drawing is taken up by whoever finishes them: that thread
+    // looks at every open batch once it is done, and this one is open by then.
+    if (!oneWorker) {
+      // A tiled batch wants every worker at once: waking them one from another would put several
+      // wake-up latencies before the last one starts.
+      if (earlierDone(j) && !j.chained.exchange(true)) published_.notify_all();
+    } else if (looking_.load() == 0 && earlierDone(j)) {
+      published_.notify_one();
+    }
   }
   // Returns once the batch is drawn. (The caller has set up and binned it, or waited for that, and
   // taken the last tile once its own work returns; then no worker joins, and those inside finish.)
@@ -739,7 +732,6 @@ class Pool {
     looking_.fetch_sub(1);
     while ((g = published_.load()) == seen) published_.wait(seen);
     sleepers_.fetch_sub(1);
-    wokeAt_.store(0);   // up: the wake-up start made (if it was this one's) is answered
     return g;
   }
   static void* entry(void* pool) {
@@ -771,7 +763,6 @@ class Pool {
   uint32_t startGeneration_ = 0;
   std::atomic<uint32_t> published_{0};  // raised for every batch opened; workers sleep on it
   std::atomic<uint32_t> looking_{0}, sleepers_{0};
-  std::atomic<int64_t> wokeAt_{0};      // when start last woke a worker (steady clock), 0 once one is up
   std::atomic<bool> quit_{false};
 };
 

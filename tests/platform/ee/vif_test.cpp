@@ -178,6 +178,17 @@ TEST_F(VifTest, NopsOnlySetTheCodeRegister) {
   EXPECT_EQ(vu1(101), (Words{0, 0, 0, 0}));
   EXPECT_EQ(ee::vif1().regs().mark, 0x66u);
   EXPECT_EQ(ee::vif1().readReg(ee::VIFn_CODE), vifCode(ee::VIF_MARK, 0, 0x66));
+
+  // A tag's two codes both NOPs; then the same tag to a VIF stopped by an error, which takes nothing.
+  const uint32_t tag[2] = {vifCode(ee::VIF_NOP), interrupting};
+  ASSERT_TRUE(ee::vif1().feedTag(tag));
+  EXPECT_EQ(ee::vif1().readReg(ee::VIFn_CODE), interrupting);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(feed({vifCode(0x40)}));
+  EXPECT_FALSE(ee::vif1().feedTag(tag));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("VIF1: stopped by an error"), std::string::npos) << out;
+  EXPECT_EQ(ee::vif1().readReg(ee::VIFn_CODE), vifCode(0x40));
 }
 
 TEST_F(VifTest, WriteCyclesSkipAndFill) {

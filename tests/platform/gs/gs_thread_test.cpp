@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/gs/gif.h"
@@ -249,6 +250,33 @@ TEST_F(GsThreadTest, LongUploadsGoInPiecesAndRoundTheQueue) {
   }
   EXPECT_TRUE(memory[0] == memory[1]);
   EXPECT_EQ(gs::gsThreadStats().mismatches, 0u);
+}
+
+// Another thread may take over the sending (after what the first one queued); its end stops the GS
+// thread once everything it queued is fed, and the first one can go on sending.
+TEST_F(GsThreadTest, AnotherThreadTakesOverTheSending) {
+  auto fill = [](uint32_t colour) {
+    const Qwords p = {gs::makeGifTag(8, true, false, 0, gs::GIF_PACKED, 1, gs::GIF_REG_AD),
+                      ad(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
+                      ad(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 31)),
+                      ad(gs::TEST_1, gs::makeTest(false, 0, 0, 0, false, false, false, 0)),
+                      ad(gs::PRMODECONT, 1), ad(gs::PRIM, gs::PRIM_SPRITE), ad(gs::RGBAQ, colour),
+                      ad(gs::XYZ2, gs::makeXyz(0, 0, 0)), ad(gs::XYZ2, gs::makeXyz(64 * 16, 32 * 16, 0))};
+    EXPECT_EQ(gs::gifTransfer(gs::GifPath::Path3, p.data(), uint32_t(p.size())), p.size());
+  };
+  auto first = [] {
+    gs::finish();
+    return reinterpret_cast<const uint32_t*>(gs::vram())[0];
+  };
+  start(true);
+  const uint64_t entries = gs::gsThreadStats().entries;
+  fill(0x11111111);
+  std::thread other([&] { fill(0x22222222); });
+  other.join();
+  EXPECT_EQ(first(), 0x22222222u);
+  fill(0x33333333);
+  EXPECT_EQ(first(), 0x33333333u);
+  EXPECT_EQ(gs::gsThreadStats().entries, entries + 3);
 }
 
 // With an observer set the GIF feeds the GS on the calling thread: the observer sees every write.
