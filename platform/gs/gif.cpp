@@ -379,6 +379,24 @@ uint32_t gifTransfer(GifPath path, const ee::Qword* data, uint32_t qwc) {
   return gifTransferNow(index, data, qwc, masked);
 }
 
+namespace {
+
+// Takes an XGKICK packet from VU1 memory at `addr`, wrapping at its end: `take(at, run, &ended)`
+// consumes up to `run` quadwords at `at` and says whether the packet ended. A packet never needs
+// more than the whole memory; the walk stops there rather than loop on a missing EOP.
+template <class Take>
+uint32_t kickPacket(uint32_t memQwc, uint32_t addr, bool& ended, Take take) {
+  uint32_t total = 0;
+  while (!ended && total < memQwc) {
+    const uint32_t n = take(addr, std::min(memQwc - addr, memQwc - total), &ended);
+    total += n;
+    addr = (addr + n) % memQwc;
+  }
+  return total;
+}
+
+}  // namespace
+
 uint32_t gifTransferNow(int path, const ee::Qword* data, uint32_t qwc, bool masked) {
   s_maskPath3 = masked;
   return feed(s_path[path], data, qwc, false, path == int(GifPath::Path3), nullptr);
@@ -394,16 +412,11 @@ uint32_t gifKick(const ee::Qword* vu1Mem, uint32_t memQwc, uint32_t addr) {
   // The packet as gifKickNow reads it (the GS thread gets it in one piece, the wrap undone).
   PathWalk& w = s_walk[1];
   w = PathWalk{};
-  addr %= memQwc;
-  const uint32_t from = addr;
-  uint32_t total = 0;
+  const uint32_t from = addr % memQwc;
   bool ended = false;
-  while (!ended && total < memQwc) {
-    uint32_t run = std::min(memQwc - addr, memQwc - total);
-    uint32_t n = walk(w, vu1Mem + addr, run, true, false, &ended);
-    total += n;
-    addr = (addr + n) % memQwc;
-  }
+  const uint32_t total = kickPacket(memQwc, from, ended, [&](uint32_t at, uint32_t run, bool* end) {
+    return walk(w, vu1Mem + at, run, true, false, end);
+  });
   if (!ended) w = PathWalk{};   // (the GS side says so)
   const uint32_t first = std::min(total, memQwc - from);
   gsThreadQueue(kGsEntryKick, false, vu1Mem + from, first, vu1Mem, total - first);
@@ -415,16 +428,10 @@ uint32_t gifKickNow(const ee::Qword* vu1Mem, uint32_t memQwc, uint32_t addr) {
   const TagLayout layout = p.layout;
   p = PathState{};   // a kick always starts a packet
   p.layout = layout;
-  addr %= memQwc;
-  uint32_t total = 0;
   bool ended = false;
-  // A packet never needs more than the whole memory; stop there rather than loop on a missing EOP.
-  while (!ended && total < memQwc) {
-    uint32_t run = std::min(memQwc - addr, memQwc - total);
-    uint32_t n = feed(p, vu1Mem + addr, run, true, false, &ended);
-    total += n;
-    addr = (addr + n) % memQwc;
-  }
+  const uint32_t total = kickPacket(memQwc, addr % memQwc, ended, [&](uint32_t at, uint32_t run, bool* end) {
+    return feed(p, vu1Mem + at, run, true, false, end);
+  });
   if (!ended) {
     std::fprintf(stderr, "gs: XGKICK packet without EOP within %u quadwords of VU1 memory\n", memQwc);
     p = PathState{};

@@ -377,6 +377,19 @@ uint32_t expectedIndexed(uint32_t psm, uint32_t cpsm, uint32_t csa, uint32_t raw
   return uint32_t(clut.half[idx]) | uint32_t(clut.half[256 + idx]) << 16;
 }
 
+// Every texel of a 64 x 64 indexed level at `tbp` (TBW 1) as the CLUT buffer decodes it now.
+template <class Level>
+void expectIndexedLevel(const Level& level, uint32_t tbp, uint32_t psm, uint32_t cpsm, uint32_t csa, uint64_t texa) {
+  const gs::Layout& l = *gs::layoutFor(psm);
+  uint32_t wrong = 0;
+  for (uint32_t y = 0; y < 64; ++y)
+    for (uint32_t x = 0; x < 64; ++x) {
+      const uint32_t want = expectedIndexed(psm, cpsm, csa, gs::readUnit(l, l.address(tbp, 1, x, y)), texa);
+      if (level->texels[y * 64 + x] != want && ++wrong <= 3) ADD_FAILURE() << "texel (" << x << ", " << y << ")";
+    }
+  EXPECT_EQ(wrong, 0u);
+}
+
 // A level is found again while the CLUT entries its palette came from hold what they held, also after
 // other entries changed and when entries changed and were set back; a change to one entry it uses
 // (either half of a 32-bit entry, the slot CSA picks) gives a level with the new colour.
@@ -398,7 +411,6 @@ TEST_F(TextureLevel, PaletteEntriesDecideWhetherALevelIsFoundAgain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "psm " << c.psm << " cpsm " << c.cpsm << " csa " << c.csa << " half "
                                       << c.half);
-    const gs::Layout& l = *gs::layoutFor(c.psm);
     const uint64_t tex0 = gs::makeTex0(tbp, 1, c.psm, 6, 6, 1, 0, 0, c.cpsm, 0, c.csa, 0);
     const auto first = gs::textureLevel(tbp, 1, c.psm, 64, 64, tex0, texa);
     const uint16_t was = gs::clutBuffer().half[c.half];
@@ -406,13 +418,7 @@ TEST_F(TextureLevel, PaletteEntriesDecideWhetherALevelIsFoundAgain) {
     const auto changed = gs::textureLevel(tbp, 1, c.psm, 64, 64, tex0, texa);
     if (c.used) {
       EXPECT_NE(changed, first);
-      uint32_t wrong = 0;
-      for (uint32_t y = 0; y < 64; ++y)
-        for (uint32_t x = 0; x < 64; ++x) {
-          const uint32_t want = expectedIndexed(c.psm, c.cpsm, c.csa, gs::readUnit(l, l.address(tbp, 1, x, y)), texa);
-          if (changed->texels[y * 64 + x] != want && ++wrong <= 3) ADD_FAILURE() << "texel (" << x << ", " << y << ")";
-        }
-      EXPECT_EQ(wrong, 0u);
+      expectIndexedLevel(changed, tbp, c.psm, c.cpsm, c.csa, texa);
     } else {
       EXPECT_EQ(changed, first);
     }
@@ -747,7 +753,6 @@ TEST_F(TextureLevel, ClutLoadsBetweenLooksDecideWhetherALevelIsFoundAgain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gs::textureCacheClear();
-    const gs::Layout& l = *gs::layoutFor(c.psm);
     const uint64_t tex0 = gs::makeTex0(tbp, 1, c.psm, 6, 6, 1, 0, a, c.cpsm, 0, c.csa, 0);
     auto look = [&] { return gs::textureLevel(tbp, 1, c.psm, 64, 64, tex0, texa); };
     load(c.psm, a, c.cpsm, c.csa, 1);
@@ -756,13 +761,7 @@ TEST_F(TextureLevel, ClutLoadsBetweenLooksDecideWhetherALevelIsFoundAgain) {
     c.between(c.psm, c.cpsm, c.csa);
     const auto again = look();
     EXPECT_EQ(again == first, c.foundAgain);
-    uint32_t wrong = 0;
-    for (uint32_t y = 0; y < 64; ++y)
-      for (uint32_t x = 0; x < 64; ++x) {
-        const uint32_t want = expectedIndexed(c.psm, c.cpsm, c.csa, gs::readUnit(l, l.address(tbp, 1, x, y)), texa);
-        if (again->texels[y * 64 + x] != want && ++wrong <= 3) ADD_FAILURE() << "texel (" << x << ", " << y << ")";
-      }
-    EXPECT_EQ(wrong, 0u);
+    expectIndexedLevel(again, tbp, c.psm, c.cpsm, c.csa, texa);
   }
 }
 
