@@ -322,7 +322,7 @@ BENCHMARK(BM_TransferHostToLocal)->ArgNames({"format", "pieces"})->ArgsProduct({
 // Host-to-local transfers spread over the whole of local memory, as the game's cache units are: a
 // `side` x `side` rectangle of each transfer size to the next of the places that fill the 4 MB, so that
 // the memory written is mostly out of the nearer caches. Every other round writes other bytes, so that
-// the pages change.
+// the pages change. The transfer itself, without the GIF in front of it.
 void BM_TransferSpread(benchmark::State& state) {
   reset();
   const uint32_t psms[] = {gs::PSMCT32, gs::PSMCT24, gs::PSMCT16, gs::PSMT8, gs::PSMT4};
@@ -331,30 +331,20 @@ void BM_TransferSpread(benchmark::State& state) {
   const size_t bytes = size_t(side) * side * bits[state.range(0)] / 8;
   const uint32_t storeBits = bits[state.range(0)] == 24 ? 32 : bits[state.range(0)];
   const uint32_t blocks = uint32_t(std::max<size_t>(size_t(side) * side * storeBits / 8 / gs::kBlockBytes, 32));
-  const uint32_t places = gs::kBlocks / blocks, bw = std::max<uint32_t>(side / 64, psm == gs::PSMT8 || psm == gs::PSMT4 ? 2 : 1);
+  const uint32_t places = gs::kBlocks / blocks;
+  const uint32_t bw = std::max<uint32_t>(side / 64, psm == gs::PSMT8 || psm == gs::PSMT4 ? 2 : 1);
   std::vector<uint8_t> data[2];
   for (uint32_t k = 0; k < 2; ++k) {
     data[k].resize(bytes);
     for (size_t i = 0; i < bytes; ++i) data[k][i] = uint8_t((i + k) * 2654435761u >> 11);
   }
-  std::vector<std::vector<ee::Qword>> packets[2];
-  for (uint32_t k = 0; k < 2; ++k)
-    for (uint32_t n = 0; n < places; ++n) {
-      Packet p;
-      p.ad(gs::BITBLTBUF, gs::makeBitbltbuf(0, 0, 0, n * blocks, bw, psm))
-          .ad(gs::TRXPOS, gs::makeTrxpos(0, 0, 0, 0))
-          .ad(gs::TRXREG, gs::makeTrxreg(side, side))
-          .ad(gs::TRXDIR, 0)
-          .image(data[k].data(), bytes);
-      packets[k].push_back(p.data());
-    }
   uint64_t n = 0;
   for (auto _ : state) {
-    const auto& packet = packets[(n / places) & 1][n % places];
-    gs::gifTransfer(gs::GifPath::Path3, packet.data(), uint32_t(packet.size()));
+    gs::transferStart(0, gs::makeBitbltbuf(0, 0, 0, uint32_t(n % places) * blocks, bw, psm), gs::makeTrxpos(0, 0, 0, 0),
+                      gs::makeTrxreg(side, side));
+    gs::transferWrite(data[(n / places) & 1].data(), bytes);
     ++n;
   }
-  gs::finish();
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 BENCHMARK(BM_TransferSpread)->ArgNames({"format", "side"})->ArgsProduct({{0, 1, 2, 3, 4}, {32, 128}});
