@@ -324,6 +324,13 @@ class StableList {
     ++size_;
     return *p;
   }
+  // An element left default-initialised (a trivial type is not cleared), for the caller to fill.
+  T& emplace_back_uninitialised() {
+    if (size_ == chunks_.size() * kChunk) chunks_.push_back(host::Allocator<Slot>().allocate(kChunk));
+    T* p = ::new (static_cast<void*>(chunks_[size_ / kChunk][size_ % kChunk].bytes)) T;
+    ++size_;
+    return *p;
+  }
   void clear() {
     for (size_t i = 0; i < size_; ++i) at(i).~T();
     size_ = 0;
@@ -931,10 +938,14 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
     }
     if (cur->states.empty() || stateChanged) {
       cur->state = &cur->states.emplace_back(state);
-      Program& program = cur->programs.emplace_back();
-      if (!stateChanged && s_lastProgramKept) program = s_lastProgram;   // the state of the batch before
-      else pipe().buildProgram(program, *cur->state);
-      cur->program = &program;
+      // The state of the batch before keeps its program; buildProgram sets every field of a new one.
+      if (!stateChanged && s_lastProgramKept) {
+        cur->program = &cur->programs.emplace_back(s_lastProgram);
+      } else {
+        Program& program = cur->programs.emplace_back_uninitialised();
+        pipe().buildProgram(program, *cur->state);
+        cur->program = &program;
+      }
     }
     cur->key = key;
   }
