@@ -543,8 +543,6 @@ void drawTile(Work& w, const Batch& b, uint32_t tile) {
 
 // How long a worker looks for a new batch before it sleeps.
 constexpr auto kLookFor = std::chrono::microseconds(50);
-// How long one of the workers goes on looking after that.
-constexpr auto kWatchFor = std::chrono::microseconds(1000);
 // How long a thread spins on a short wait (a batch's binning, the other threads' last tiles) before
 // it sleeps in the kernel.
 constexpr auto kShortWait = std::chrono::microseconds(200);
@@ -745,14 +743,7 @@ class Pool {
     // one looks for the next for a while before it sleeps, which saves the caller the wake-up.
     looking_.fetch_add(1);
     uint32_t g = seen;
-    const auto published = [&] { return (g = published_.load(std::memory_order_acquire)) != seen; };
-    // One of them goes on looking for longer, so that most batches find a worker awake.
-    bool found = spinFor(kLookFor, published);
-    if (!found && !watching_.exchange(true)) {
-      found = spinFor(kWatchFor, published);
-      watching_.store(false);
-    }
-    if (found) {
+    if (spinFor(kLookFor, [&] { return (g = published_.load(std::memory_order_acquire)) != seen; })) {
       looking_.fetch_sub(1);
       return g;
     }
@@ -793,7 +784,6 @@ class Pool {
   uint32_t startGeneration_ = 0;
   std::atomic<uint32_t> published_{0};  // raised for every batch opened; workers sleep on it
   std::atomic<uint32_t> looking_{0}, sleepers_{0};
-  std::atomic<bool> watching_{false};   // a worker is looking for kWatchFor
   std::atomic<bool> quit_{false};
 };
 
