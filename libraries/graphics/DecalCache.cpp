@@ -27,7 +27,7 @@ constexpr int kLevels = 1 + IeBitmap::kMaxMips;
 constexpr int kRefs = IeDisplayList::kMaxRefs;
 constexpr int kEntries = 1024;
 constexpr int kBuckets = 2048;  // of the hash index: a power of two, twice the entries
-constexpr int kPending = 8;
+constexpr int kPending = 32;
 constexpr int kRejected = 64;
 constexpr size_t kDefaultBudget = size_t(32) << 20;
 // Quadwords a referenced register block may span: TEX0 and the two MIPTBPs, or a frame block.
