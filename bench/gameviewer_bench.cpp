@@ -42,11 +42,14 @@ void drawingCounters(benchmark::State &state, const gs::RasterStats &before, uin
   const gs::GsThreadStats gsAfter = gs::gsThreadStats();
   const double frames = double(state.iterations());
   state.counters["gs_syncs"] = double(gsAfter.syncs - gsBefore.syncs) / frames;
+  state.counters["gs_full_waits"] = double(gsAfter.fullWaits - gsBefore.fullWaits) / frames;
+  state.counters["gs_read_waits"] = double(gsAfter.readWaits - gsBefore.readWaits) / frames;
   state.counters["gs_busy_ms"] = 1e-6 * double(gsAfter.busyNs - gsBefore.busyNs) / frames;
   state.counters["decal_repaints"] = double(IeTextureDecal::s_repaints - repaintsBefore) / frames;
   // Of those, the ones put back from main memory and the ones replayed and read back.
   state.counters["decal_hits"] = double(IeDecalCache::s_stats.hits - decalsBefore.hits) / frames;
   state.counters["decal_misses"] = double(IeDecalCache::s_stats.misses - decalsBefore.misses) / frames;
+  state.counters["decal_waiting"] = double(IeDecalCache::s_stats.waiting - decalsBefore.waiting) / frames;
   state.counters["decal_cache_mb"] = double(IeDecalCache::bytesInUse()) / double(1 << 20);
   state.counters["batches"] = double(after.batches - before.batches) / frames;
   state.counters["tiled_batches"] = double(after.parallelBatches - before.parallelBatches) / frames;

@@ -15,6 +15,7 @@
 #include "platform/ee/heap.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_thread.h"
 #include "platform/gs/regs.h"
 #include "platform/gs/transfer.h"
 
@@ -26,7 +27,7 @@ constexpr int kLevels = 1 + IeBitmap::kMaxMips;
 constexpr int kRefs = IeDisplayList::kMaxRefs;
 constexpr int kEntries = 1024;
 constexpr int kBuckets = 2048;  // of the hash index: a power of two, twice the entries
-constexpr int kPending = 8;
+constexpr int kPending = 32;
 constexpr int kRejected = 64;
 constexpr size_t kDefaultBudget = size_t(32) << 20;
 // Quadwords a referenced register block may span: TEX0 and the two MIPTBPs, or a frame block.
@@ -264,6 +265,10 @@ struct Pending {
   // The replay has reached the GS once the VIF1 queue has sent a half since (in FIFO mode it went at once).
   bool fifo = false;
   uint64_t sends = 0;
+  // The read-back, once asked of the GS: its ticket, and in verify mode the bytes it reads.
+  bool reading = false;
+  uint64_t ticket = 0;
+  std::unique_ptr<uint8_t[]> verifyBytes;
 
   bool reachedGs() const { return fifo || IeRenderVU::vifQueue().sends() != sends; }
 };
@@ -286,8 +291,6 @@ struct Cache {
   size_t budget = kDefaultBudget;
   size_t bytes = 0;
   int used = 0;
-  std::unique_ptr<uint8_t[]> scratch;  // verify mode's read-back
-  size_t scratchBytes = 0;
 };
 
 Cache &cache() {
@@ -545,12 +548,6 @@ bool levelsInPlace(const Key &key, const IeSurface *surfaces[kLevels]) {
   return true;
 }
 
-void readLevel(const IeSurface *s, uint8_t *dst, size_t bytes) {
-  gs::transferStart(1, gs::makeBitbltbuf(unsigned(s->address), unsigned(s->bufferWidth), unsigned(s->psm), 0, 0, 0),
-                    gs::makeTrxpos(0, 0, 0, 0), gs::makeTrxreg(unsigned(s->width), unsigned(s->height)));
-  gs::transferRead(dst, bytes);
-}
-
 // Ends a wait: the entry, unless it was kept before (verify mode) or has just been filled, is freed.
 void endPending(Cache &c, Pending &p, bool filled) {
   if (!filled && !p.verify) freeEntry(c, *p.entry);
@@ -563,7 +560,30 @@ void dropPending(Cache &c, Pending &p) {
   ++IeDecalCache::s_stats.dropped;
 }
 
-// The levels the replay wrote, read back into the entry (or, verifying, compared with it).
+// A read-back done: the entry is ready (or, verifying, compared with what it read).
+void completePending(Cache &c, Pending &p) {
+  if (p.verify) {
+    const Entry &e = *p.entry;
+    const uint8_t *read = p.verifyBytes.get();
+    bool same = true;
+    for (int level = 0; level < kLevels; ++level) {
+      if (!e.levelData[level]) continue;
+      // The level's IMAGE quadwords, the bytes past its pixels zero in both.
+      const size_t bytes = size_t(gs::decodeGifTag(e.packet.packet()[e.levelData[level] - 1]).nloop) * sizeof(qwordU);
+      same &= std::memcmp(read, e.packet.packet() + e.levelData[level], bytes) == 0;
+      read += bytes;
+    }
+    ++IeDecalCache::s_stats.verified;
+    if (!same) ++IeDecalCache::s_stats.mismatches;
+  } else {
+    p.entry->ready = true;
+    ++IeDecalCache::s_stats.stored;
+  }
+  endPending(c, p, true);
+}
+
+// The levels the replay wrote, asked of the GS: read back into the entry (or, verifying, beside it),
+// in stream order after the replay. Taken in once done (at once without the GS thread).
 void capturePending(Cache &c, Pending &p) {
   Entry &e = *p.entry;
   const IeSurface *surfaces[kLevels];
@@ -571,52 +591,75 @@ void capturePending(Cache &c, Pending &p) {
     dropPending(c, p);
     return;
   }
-  gs::finish();
-  bool same = true;
+  gs::GsRead reads[kLevels];
+  uint32_t n = 0;
+  size_t total = 0;
+  for (int level = 0; level < kLevels; ++level)
+    if (surfaces[level]) total += size_t(levelQwords(surfaces[level])) * sizeof(qwordU);
+  if (p.verify) p.verifyBytes.reset(new uint8_t[total]);
+  uint8_t *verifyAt = p.verifyBytes.get();
   for (int level = 0; level < kLevels; ++level) {
     const IeSurface *s = surfaces[level];
     if (!s) continue;
-    const size_t bytes = levelBytes(s);
-    uint8_t *kept = reinterpret_cast<uint8_t *>(e.packet.packet() + e.levelData[level]);
-    if (!p.verify) {
-      readLevel(s, kept, bytes);
-      continue;
+    gs::GsRead &r = reads[n++];
+    r.bitbltbuf = gs::makeBitbltbuf(unsigned(s->address), unsigned(s->bufferWidth), unsigned(s->psm), 0, 0, 0);
+    r.trxpos = gs::makeTrxpos(0, 0, 0, 0);
+    r.trxreg = gs::makeTrxreg(unsigned(s->width), unsigned(s->height));
+    r.bytes = levelBytes(s);
+    if (p.verify) {
+      // Room for the whole IMAGE quadwords, the bytes past the level's zeroed as the entry's are.
+      const size_t room = size_t(levelQwords(s)) * sizeof(qwordU);
+      std::memset(verifyAt, 0, room);
+      r.dst = verifyAt;
+      verifyAt += room;
+    } else {
+      r.dst = reinterpret_cast<uint8_t *>(e.packet.packet() + e.levelData[level]);
     }
-    if (c.scratchBytes < bytes) {
-      c.scratch.reset(new uint8_t[bytes]);
-      c.scratchBytes = bytes;
+  }
+  p.reading = true;
+  p.ticket = gs::gsReadQueued(reads, n);
+  if (gs::gsReadDone(p.ticket)) completePending(c, p);
+}
+
+// Takes in the read-backs the GS has done.
+void takeDone(Cache &c) {
+  for (Pending &p : c.pending)
+    if (p.entry && p.reading && gs::gsReadDone(p.ticket)) completePending(c, p);
+}
+
+// A free wait slot: the oldest read-back is waited for, or the first replay read (or given up).
+Pending &freeSlot(Cache &c) {
+  takeDone(c);
+  Pending *oldest = nullptr;
+  for (Pending &p : c.pending) {
+    if (!p.entry) return p;
+    if (p.reading && (!oldest || p.ticket < oldest->ticket)) oldest = &p;
+  }
+  // More replays waiting than a frame makes.
+  Pending &p = oldest ? *oldest : c.pending[0];
+  if (!p.reading) {
+    if (!p.reachedGs()) {
+      dropPending(c, p);
+      return p;
     }
-    readLevel(s, c.scratch.get(), bytes);
-    same &= std::memcmp(c.scratch.get(), kept, bytes) == 0;
+    capturePending(c, p);
+    if (!p.entry) return p;
   }
-  if (p.verify) {
-    ++IeDecalCache::s_stats.verified;
-    if (!same) ++IeDecalCache::s_stats.mismatches;
-  } else {
-    e.ready = true;
-    ++IeDecalCache::s_stats.stored;
-  }
-  endPending(c, p, true);
+  gs::gsReadWait(p.ticket);
+  completePending(c, p);
+  return p;
 }
 
 void addPending(Cache &c, const IeRenderVU &renderer, IeBitmap *target, Entry *e, bool verify) {
-  Pending *slot = nullptr;
-  for (Pending &p : c.pending)
-    if (!p.entry) {
-      slot = &p;
-      break;
-    }
-  if (!slot) {
-    // More replays waiting than a frame makes: the first is read now, or given up.
-    slot = &c.pending[0];
-    if (slot->reachedGs())
-      capturePending(c, *slot);
-    else
-      dropPending(c, *slot);
-  }
+  Pending &slot = freeSlot(c);
   // Held until read back, so that the target outlives the wait.
   target->incRefCount();
-  *slot = Pending{target, e, target->uploadSerial(), verify, renderer.fifoMode(), IeRenderVU::vifQueue().sends()};
+  slot.target = target;
+  slot.entry = e;
+  slot.uploadSerial = target->uploadSerial();
+  slot.verify = verify;
+  slot.fifo = renderer.fifoMode();
+  slot.sends = IeRenderVU::vifQueue().sends();
 }
 
 }  // namespace
@@ -629,6 +672,7 @@ void IeDecalCache::repaint(IeRenderVU *renderer, IeBitmap *target, IeDisplayList
     return;
   }
   // What the target holds is about to be painted over: a replay into it is read now or never.
+  takeDone(c);
   capture(target);
   forget(target);
   if (isRejected(c, list)) {
@@ -660,7 +704,10 @@ void IeDecalCache::repaint(IeRenderVU *renderer, IeBitmap *target, IeDisplayList
     return;
   }
   renderer->drawDisplayList(list);
-  if (e) return;  // replayed already and waiting for its read-back
+  if (e) {  // replayed already and waiting for its read-back
+    ++s_stats.waiting;
+    return;
+  }
   ++s_stats.misses;
   Tail tail;
   if (!parseTail(list, tail)) {
@@ -673,19 +720,32 @@ void IeDecalCache::repaint(IeRenderVU *renderer, IeBitmap *target, IeDisplayList
 void IeDecalCache::capture(const IeBitmap *target) {
   Cache &c = cache();
   for (Pending &p : c.pending)
-    if (p.entry && (!target || p.target == target) && p.reachedGs()) capturePending(c, p);
+    if (p.entry && !p.reading && (!target || p.target == target) && p.reachedGs()) capturePending(c, p);
 }
 
 void IeDecalCache::forget(const IeBitmap *target) {
   Cache &c = cache();
+  // (a read-back asked of the GS already reads what the target held before anything later)
   for (Pending &p : c.pending)
-    if (p.entry && p.target == target) dropPending(c, p);
+    if (p.entry && !p.reading && p.target == target) dropPending(c, p);
+}
+
+void IeDecalCache::finishReads() {
+  Cache &c = cache();
+  for (Pending &p : c.pending)
+    if (p.entry && p.reading) {
+      gs::gsReadWait(p.ticket);
+      completePending(c, p);
+    }
 }
 
 void IeDecalCache::clear() {
   Cache &c = cache();
   for (Pending &p : c.pending)
-    if (p.entry) endPending(c, p, false);
+    if (p.entry) {
+      if (p.reading) gs::gsReadWait(p.ticket);  // (its bytes go into the entry)
+      endPending(c, p, false);
+    }
   for (int i = 0; i < kEntries; ++i) freeEntry(c, c.entries[size_t(i)]);
   for (Cache::Rejected &r : c.rejected) r = Cache::Rejected{};
 }

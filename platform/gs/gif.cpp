@@ -397,6 +397,8 @@ uint32_t kickPacket(uint32_t memQwc, uint32_t addr, bool& ended, Take take) {
 
 }  // namespace
 
+bool gifQueueing() { return queueing(); }
+
 uint32_t gifTransferNow(int path, const ee::Qword* data, uint32_t qwc, bool masked) {
   s_maskPath3 = masked;
   return feed(s_path[path], data, qwc, false, path == int(GifPath::Path3), nullptr);

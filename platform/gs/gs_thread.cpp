@@ -13,6 +13,8 @@
 
 #include <immintrin.h>
 
+#include "platform/gs/gs.h"
+#include "platform/gs/transfer.h"
 #include "platform/host/stage_clock.h"
 #include "platform/host_alloc.h"
 
@@ -86,8 +88,27 @@ void senderWait(uint64_t until) {
   s_senderAsleep.store(0);
 }
 
+// A read entry's data: its GsReads, whole, one after another.
+constexpr uint32_t kGsEntryRead = 5;
+constexpr uint32_t kReadsAtOnce = 16;   // reads an entry carries at most
+constexpr uint32_t readQwords(uint32_t n) { return uint32_t((n * sizeof(GsRead) + sizeof(ee::Qword) - 1) / sizeof(ee::Qword)); }
+
+void readNow(const GsRead& r) {
+  transferStart(1, r.bitbltbuf, r.trxpos, r.trxreg);
+  transferRead(r.dst, size_t(r.bytes));
+}
+
 void process(const ee::Qword* e) {
   const uint32_t kind = e[0].w[0], qwc = e[0].w[1];
+  if (kind == kGsEntryRead) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(e + 1);
+    for (uint32_t i = 0, n = e[0].w[2]; i < n; ++i) {
+      GsRead r;
+      std::memcpy(&r, bytes + i * sizeof(GsRead), sizeof r);
+      readNow(r);
+    }
+    return;
+  }
   const bool masked = e[0].w[2] != 0;
   const uint32_t took = kind == kGsEntryKick ? gifKickNow(e + 1, qwc, 0) : gifTransferNow(int(kind), e + 1, qwc, masked);
   if (took != qwc && s_mismatches.fetch_add(1, std::memory_order_relaxed) == 0)
@@ -159,9 +180,11 @@ void waitIdle() {
 
 }  // namespace gsthread
 
-void gsThreadQueue(uint32_t kind, bool masked, const ee::Qword* a, uint32_t na, const ee::Qword* b, uint32_t nb) {
+namespace {
+
+// Makes the calling thread the sender (what another one queued goes first) and the GS thread run.
+void becomeSender() {
   if (!gsthread::t_sender || !pthread_equal(s_sender, pthread_self())) {
-    // A new sender: what another one queued goes first.
     senderWait(g_queued.load());
     gsthread::t_sender = true;
     s_sender = pthread_self();
@@ -169,10 +192,11 @@ void gsThreadQueue(uint32_t kind, bool masked, const ee::Qword* a, uint32_t na, 
     (void)s_exit;
   }
   if (!s_running) start();
-  if (kind != kGsEntryKick && na > kMaxEntry) {   // a long transfer goes in pieces (never a kick)
-    for (uint32_t at = 0; at < na; at += kMaxEntry) gsThreadQueue(kind, masked, a + at, std::min(kMaxEntry, na - at));
-    return;
-  }
+}
+
+// Queues one entry, its header's third word `word2` and its data `a` then `b`; returns the position
+// after it.
+uint64_t queueEntry(uint32_t kind, uint32_t word2, const ee::Qword* a, uint32_t na, const ee::Qword* b, uint32_t nb) {
   ee::Qword* const q = ring().data();
   uint64_t at = g_queued.load(std::memory_order_relaxed);
   const uint32_t n = na + nb, i = uint32_t(at % kRingQwc);
@@ -189,12 +213,52 @@ void gsThreadQueue(uint32_t kind, bool masked, const ee::Qword* a, uint32_t na, 
     at += pad;
   }
   ee::Qword* e = q + at % kRingQwc;
-  e[0] = ee::Qword{{kind, n, masked ? 1u : 0u, 0}};
+  e[0] = ee::Qword{{kind, n, word2, 0}};
   if (na) std::memcpy(e + 1, a, size_t(na) * sizeof(ee::Qword));
   if (nb) std::memcpy(e + 1 + na, b, size_t(nb) * sizeof(ee::Qword));
   g_queued.store(at + 1 + n);
   ++s_stats.entries;
   wakeConsumer();
+  return at + 1 + n;
+}
+
+}  // namespace
+
+void gsThreadQueue(uint32_t kind, bool masked, const ee::Qword* a, uint32_t na, const ee::Qword* b, uint32_t nb) {
+  becomeSender();
+  if (kind != kGsEntryKick && na > kMaxEntry) {   // a long transfer goes in pieces (never a kick)
+    for (uint32_t at = 0; at < na; at += kMaxEntry) gsThreadQueue(kind, masked, a + at, std::min(kMaxEntry, na - at));
+    return;
+  }
+  queueEntry(kind, masked ? 1u : 0u, a, na, b, nb);
+}
+
+uint64_t gsReadQueued(const GsRead* reads, uint32_t n) {
+  if (!n) return 0;
+  if (!gifQueueing()) {
+    finish();
+    for (uint32_t i = 0; i < n; ++i) readNow(reads[i]);
+    return 0;
+  }
+  becomeSender();
+  uint64_t ticket = 0;
+  for (uint32_t from = 0; from < n; from += kReadsAtOnce) {
+    const uint32_t k = std::min(kReadsAtOnce, n - from);
+    ee::Qword data[readQwords(kReadsAtOnce)] = {};
+    std::memcpy(data, reads + from, k * sizeof(GsRead));
+    ticket = queueEntry(kGsEntryRead, k, data, readQwords(k), nullptr, 0);
+    ++s_stats.reads;
+  }
+  return ticket;
+}
+
+void gsReadWait(uint64_t ticket) {
+  if (gsReadDone(ticket)) return;
+  host::StageScope stage(host::Stage::GsWait);
+  const auto t0 = std::chrono::steady_clock::now();
+  senderWait(ticket);
+  ++s_stats.readWaits;
+  s_stats.waitNs += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
 }
 
 void gsThreadStop() {

@@ -40,6 +40,24 @@ enum : uint32_t { kGsEntryKick = 4 };
 void gsThreadQueue(uint32_t kind, bool masked, const ee::Qword* a, uint32_t na, const ee::Qword* b = nullptr,
                    uint32_t nb = 0);
 
+// A read of local memory into host memory, as transferStart(1, bitbltbuf, trxpos, trxreg) followed by
+// transferRead(dst, bytes) would make it.
+struct GsRead {
+  uint64_t bitbltbuf = 0, trxpos = 0, trxreg = 0;
+  uint8_t* dst = nullptr;
+  uint64_t bytes = 0;
+};
+
+// Reads of local memory as it is after everything sent to the GS so far. With the GS thread they are
+// queued: the GS thread makes them in stream order (drawing first only what they read) into the `dst`
+// buffers, which stay the caller's and must outlive them, and the returned ticket tells when they are
+// done. Without it they are made at once, after gs::finish, and the ticket is 0 (done).
+uint64_t gsReadQueued(const GsRead* reads, uint32_t n);
+// Whether the reads of a ticket are done (their bytes in place and visible to the caller).
+inline bool gsReadDone(uint64_t ticket) { return gsthread::g_done.load(std::memory_order_acquire) >= ticket; }
+// Waits until they are (the sender's wait for the GS thread to reach them, not for it to go idle).
+void gsReadWait(uint64_t ticket);
+
 // Waits for everything queued and ends the GS thread (a later entry starts it again).
 void gsThreadStop();
 
@@ -49,12 +67,15 @@ struct GsThreadStats {
   uint64_t syncs = 0;       // times the sender waited for the GS thread
   uint64_t waitNs = 0;      // the sender's time waiting (syncs and a full queue)
   uint64_t fullWaits = 0;   // times the queue was full
+  uint64_t reads = 0;       // read entries queued (gsReadQueued)
+  uint64_t readWaits = 0;   // times the sender waited for a read (gsReadWait before it was done)
   uint64_t busyNs = 0;      // the GS thread's time feeding what was queued
   uint64_t mismatches = 0;  // entries the GS side took a different number of quadwords of (a fault)
 };
 GsThreadStats gsThreadStats();
 
 // The GS thread's side of the GIF (gif.cpp): the paths fed now, on the calling thread.
+bool gifQueueing();   // whether GIF input goes through the GS thread now
 uint32_t gifTransferNow(int path, const ee::Qword* data, uint32_t qwc, bool masked);
 uint32_t gifKickNow(const ee::Qword* vu1Mem, uint32_t memQwc, uint32_t addr);
 

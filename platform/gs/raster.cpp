@@ -324,6 +324,13 @@ class StableList {
     ++size_;
     return *p;
   }
+  // An element left default-initialised (a trivial type is not cleared), for the caller to fill.
+  T& emplace_back_uninitialised() {
+    if (size_ == chunks_.size() * kChunk) chunks_.push_back(host::Allocator<Slot>().allocate(kChunk));
+    T* p = ::new (static_cast<void*>(chunks_[size_ / kChunk][size_ % kChunk].bytes)) T;
+    ++size_;
+    return *p;
+  }
   void clear() {
     for (size_t i = 0; i < size_; ++i) at(i).~T();
     size_ = 0;
@@ -363,6 +370,9 @@ struct Job {
   std::atomic<bool> chained{false};   // the sleeping workers have been woken for its tiles
   std::atomic<uint32_t> open{0};      // not kClosed while workers may join
   std::atomic<uint32_t> active{0};    // workers inside it; the caller sleeps on it
+  // Threads asleep on `binned` or `active`: without any, a change of either wakes nobody (a wake-up is a
+  // system call even when nobody sleeps on the word).
+  std::atomic<uint32_t> sleeping{0};
 };
 constexpr uint32_t kClosed = 0;
 
@@ -557,10 +567,13 @@ bool spinFor(std::chrono::nanoseconds limit, Done done) {
   }
 }
 
-// Returns once `word` differs from `value`: a short spin, then sleeps.
-void waitWhileEquals(const std::atomic<uint32_t>& word, uint32_t value) {
+// Returns once `word` differs from `value`: a short spin, then sleeps, counted in `sleeping` (which
+// whoever changes the word reads after it, so that either it sees the sleeper or the sleeper its change).
+void waitWhileEquals(const std::atomic<uint32_t>& word, uint32_t value, std::atomic<uint32_t>& sleeping) {
   if (spinFor(kShortWait, [&] { return word.load(std::memory_order_acquire) != value; })) return;
-  while (word.load(std::memory_order_acquire) == value) word.wait(value, std::memory_order_acquire);
+  sleeping.fetch_add(1);
+  while (word.load() == value) word.wait(value);
+  sleeping.fetch_sub(1);
 }
 
 // Worker threads setting up and drawing the batches in flight; the caller helps with the one it waits
@@ -612,8 +625,9 @@ class Pool {
     // looks at every open batch once it is done, and this one is open by then.
     if (!oneWorker) {
       // A tiled batch wants every worker at once: waking them one from another would put several
-      // wake-up latencies before the last one starts.
-      if (earlierDone(j) && !j.chained.exchange(true)) published_.notify_all();
+      // wake-up latencies before the last one starts. A worker looking for work sees the batch at once
+      // and wakes them before it does anything else, which saves the caller the system call.
+      if (looking_.load() == 0 && earlierDone(j) && !j.chained.exchange(true)) published_.notify_all();
     } else if (looking_.load() == 0 && earlierDone(j)) {
       published_.notify_one();
     }
@@ -625,8 +639,11 @@ class Pool {
     Job& j = b.job;
     const bool drewLast = work(b, true, true);
     j.open.store(kClosed);
-    if (!spinFor(kShortWait, [&] { return j.active.load() == 0; }))
+    if (!spinFor(kShortWait, [&] { return j.active.load() == 0; })) {
+      j.sleeping.fetch_add(1);
       for (uint32_t n; (n = j.active.load()) != 0;) j.active.wait(n);
+      j.sleeping.fetch_sub(1);
+    }
     if (drewLast) kick();
   }
 
@@ -646,13 +663,13 @@ class Pool {
       if (j.chunksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == j.chunks) {
         b.bin(j.tiled || !b.smallPrims());
         j.binned.store(1);
-        j.binned.notify_all();
+        if (j.sleeping.load() != 0) j.binned.notify_all();
         if (b.usedTiles.empty()) j.doneNumber.store(j.number), markedDone = true, wakeForTiles();
       }
     }
     if (j.binned.load() == 0) {
       if (!waitForBinning) return markedDone;
-      waitWhileEquals(j.binned, 0);
+      waitWhileEquals(j.binned, 0, j.sleeping);
     }
     if (!caller && !earlierDone(j)) return markedDone;
     const uint32_t tiles = uint32_t(b.usedTiles.size());
@@ -678,15 +695,17 @@ class Pool {
     if (j.nextChunk.load(std::memory_order_relaxed) < j.chunks) return true;
     return j.binned.load() != 0 && j.next.load(std::memory_order_relaxed) < b.usedTiles.size() && earlierDone(j);
   }
-  // After a batch is done: a tiled batch that waited for it wants every worker for its tiles.
-  // (Another batch is read as join does: counted in, so that the caller does not start it again meanwhile.)
+  // After a batch is done, or when a worker finds new work: a tiled batch whose earlier batches are
+  // done wants every worker for its tiles, and nobody has woken them yet (the caller leaves that to a
+  // worker looking for work). (Another batch is read as join does: counted in, so that the caller does
+  // not start it again meanwhile.)
   void wakeForTiles() {
     for (Batch& b : s_batches) {
       Job& j = b.job;
       if (j.open.load(std::memory_order_relaxed) == kClosed || j.chained.load(std::memory_order_relaxed)) continue;
       j.active.fetch_add(1);
-      const bool wake = j.open.load() != kClosed && j.tiled && j.after && earlierDone(j) && !j.chained.exchange(true);
-      if (j.active.fetch_sub(1) == 1) j.active.notify_one();
+      const bool wake = j.open.load() != kClosed && j.tiled && earlierDone(j) && !j.chained.exchange(true);
+      if (j.active.fetch_sub(1) == 1 && j.sleeping.load() != 0) j.active.notify_one();
       if (!wake) continue;
       published_.fetch_add(1);   // for the workers looking for work
       if (sleepers_.load() != 0) published_.notify_all();
@@ -715,7 +734,7 @@ class Pool {
       // Tiles come soon after the last chunk of a tiled batch; a small one is left to its own worker.
       work(b, j.tiled);
     }
-    if (j.active.fetch_sub(1) == 1) j.active.notify_one();
+    if (j.active.fetch_sub(1) == 1 && j.sleeping.load() != 0) j.active.notify_one();
     return helps;
   }
   // The generation after `seen`, once it is published.
@@ -743,6 +762,8 @@ class Pool {
     for (;;) {
       seen = nextGeneration(seen);
       if (quit_.load()) return;
+      // A tiled batch the caller woke nobody for: the others first.
+      if (sleepers_.load() != 0) wakeForTiles();
       // Every batch open now or published meanwhile, until a round finds nothing to do.
       for (bool helped = true; helped;) {
         helped = false;
@@ -907,10 +928,14 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
     }
     if (cur->states.empty() || stateChanged) {
       cur->state = &cur->states.emplace_back(state);
-      Program& program = cur->programs.emplace_back();
-      if (!stateChanged && s_lastProgramKept) program = s_lastProgram;   // the state of the batch before
-      else pipe().buildProgram(program, *cur->state);
-      cur->program = &program;
+      // The state of the batch before keeps its program; buildProgram sets every field of a new one.
+      if (!stateChanged && s_lastProgramKept) {
+        cur->program = &cur->programs.emplace_back(s_lastProgram);
+      } else {
+        Program& program = cur->programs.emplace_back_uninitialised();
+        pipe().buildProgram(program, *cur->state);
+        cur->program = &program;
+      }
     }
     cur->key = key;
   }
@@ -978,7 +1003,13 @@ void flushIfUses(const PageSet& pages, bool reads) {
     drawHere(b);
     return;
   }
-  rasterFlush();
+  // The batch is handed over and waited for, with the batches in flight it shares pages with; the
+  // others (which write none of `pages`: see above) go on drawing.
+  ++s_stats.flushBreaks;
+  const unsigned slot = s_current;
+  submit();
+  const unsigned k = unsigned(std::find(s_flight, s_flight + s_flying, slot) - s_flight);
+  if (k < s_flying) finish(k);
 }
 
 }  // namespace

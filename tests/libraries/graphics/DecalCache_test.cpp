@@ -12,6 +12,8 @@
 #include "libraries/graphics/RenderVU.h"
 #include "libraries/graphics/TextureDecal.h"
 #include "libraries/graphics/VifPacket.h"
+#include "platform/gs/gs_thread.h"
+#include "platform/host/settings.h"
 #include "tests/libraries/graphics/render_gs_fixture.h"
 
 namespace rendgs_test {
@@ -93,8 +95,9 @@ class DecalCacheTest : public RenderGSTest {
     };
   }
   // Slot `slot` repaints the texture, as a player's draw does; the levels its recording writes,
-  // read back, then the end of the players (IeTextureDecal::flush).
-  std::vector<uint32_t> paint(int slot = 0) {
+  // read back, then the end of the players (IeTextureDecal::flush) and, unless `inFlight`, the
+  // cache's read-backs taken in.
+  std::vector<uint32_t> paint(int slot = 0, bool inFlight = false) {
     m_texture->setActive(slot);
     m_texture->draw(m_vu.get());
     settle();
@@ -108,6 +111,7 @@ class DecalCacheTest : public RenderGSTest {
       px.insert(px.end(), l.begin(), l.end());
     }
     IeTextureDecal::flush();
+    if (!inFlight) IeDecalCache::finishReads();
     return px;
   }
   void settle() {
@@ -247,6 +251,53 @@ TEST_F(DecalCacheTest, VerifyingReplaysAndComparesWhatWouldHaveBeenPutBack) {
   paint();
   EXPECT_EQ(IeDecalCache::s_stats.verified, 3u);
   EXPECT_EQ(IeDecalCache::s_stats.mismatches, 1u);
+}
+
+// The read-back of a replay is made by the GS in stream order: a repaint of the same painting before
+// it is in replays (or puts back, once it is in), and either way the picture is the replay's.
+TEST_F(DecalCacheTest, APaintingRepaintedBeforeItsReadBackIsInIsExact) {
+  m_stamp[0]->record(usual());
+  m_stamp[1]->record(usual(0x80404040u));
+  IeDecalCache::s_enabled = false;
+  const std::vector<uint32_t> want[2] = {paint(0), paint(1)};
+  IeDecalCache::s_enabled = true;
+  for (int round = 0; round < 4; ++round)
+    for (int slot : {0, 1, 1, 0, 0}) EXPECT_EQ(paint(slot, /*inFlight=*/true), want[slot]) << round << " " << slot;
+  IeDecalCache::finishReads();
+  const IeDecalCache::Stats s = IeDecalCache::s_stats;
+  EXPECT_EQ(s.misses, 2u);
+  EXPECT_EQ(s.stored, 2u);
+  EXPECT_EQ(s.hits + s.waiting + s.misses, 20u);
+  // Verifying, with every read-back still out when the next repaint comes: none differs.
+  IeDecalCache::s_verify = true;
+  for (int round = 0; round < 4; ++round)
+    for (int slot : {0, 1, 1, 0}) paint(slot, /*inFlight=*/true);
+  IeDecalCache::finishReads();
+  EXPECT_EQ(IeDecalCache::s_stats.verified, 16u);
+  EXPECT_EQ(IeDecalCache::s_stats.mismatches, 0u);
+}
+
+// The GS thread stopped with a read-back queued: it is made first, and the painting is kept.
+TEST_F(DecalCacheTest, AReadBackQueuedWhenTheGsThreadStopsIsKept) {
+  m_stamp[0]->record(usual());
+  const std::vector<uint32_t> first = paint(0, /*inFlight=*/true);
+  gs::gsThreadStop();
+  EXPECT_EQ(paint(0), first);
+  EXPECT_EQ(IeDecalCache::s_stats.hits, 1u);
+  EXPECT_EQ(IeDecalCache::s_stats.waiting, 0u);
+}
+
+// Without the GS thread the read-back is made at once.
+TEST_F(DecalCacheTest, WithoutTheGsThreadTheReadBackIsMadeAtOnce) {
+  host::Settings &settings = host::mutableSettings();
+  const bool saved = settings.gsThread;
+  settings.gsThread = false;
+  m_stamp[0]->record(usual());
+  const std::vector<uint32_t> first = paint(0, /*inFlight=*/true);
+  EXPECT_EQ(IeDecalCache::s_stats.stored, 1u);
+  EXPECT_EQ(paint(0, /*inFlight=*/true), first);
+  EXPECT_EQ(IeDecalCache::s_stats.hits, 1u);
+  settings.gsThread = saved;
 }
 
 }  // namespace

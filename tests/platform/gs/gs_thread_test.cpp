@@ -252,6 +252,85 @@ TEST_F(GsThreadTest, LongUploadsGoInPiecesAndRoundTheQueue) {
   EXPECT_EQ(gs::gsThreadStats().mismatches, 0u);
 }
 
+// A sprite over 64 x 32 pixels of a PSMCT32 buffer at 0, drawn in one colour.
+Qwords fillPacket(uint32_t colour) {
+  return {gs::makeGifTag(8, true, false, 0, gs::GIF_PACKED, 1, gs::GIF_REG_AD),
+          ad(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
+          ad(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 31)),
+          ad(gs::TEST_1, gs::makeTest(false, 0, 0, 0, false, false, false, 0)),
+          ad(gs::PRMODECONT, 1), ad(gs::PRIM, gs::PRIM_SPRITE), ad(gs::RGBAQ, colour),
+          ad(gs::XYZ2, gs::makeXyz(0, 0, 0)), ad(gs::XYZ2, gs::makeXyz(64 * 16, 32 * 16, 0))};
+}
+
+// A read of that area into `dst` (64 x 32 pixels).
+gs::GsRead areaRead(std::vector<uint32_t>& dst) {
+  dst.assign(64 * 32, 0);
+  gs::GsRead r;
+  r.bitbltbuf = gs::makeBitbltbuf(0, 1, gs::PSMCT32, 0, 0, 0);
+  r.trxpos = gs::makeTrxpos(0, 0, 0, 0);
+  r.trxreg = gs::makeTrxreg(64, 32);
+  r.dst = reinterpret_cast<uint8_t*>(dst.data());
+  r.bytes = dst.size() * 4;
+  return r;
+}
+
+bool allOf(const std::vector<uint32_t>& px, uint32_t colour) {
+  return std::all_of(px.begin(), px.end(), [colour](uint32_t p) { return p == colour; });
+}
+
+// Reads see local memory as everything sent before them left it, and nothing sent after: with the
+// thread they are queued without waiting for it; without it they are made at once.
+TEST_F(GsThreadTest, ReadsSeeWhatWasSentBeforeThemAndNothingAfter) {
+  for (bool thread : {false, true}) {
+    SCOPED_TRACE(thread ? "thread" : "calling thread");
+    start(thread);
+    std::vector<uint32_t> first, second;
+    const gs::GsRead reads[] = {areaRead(first), areaRead(second)};
+    const Qwords a = fillPacket(0x80112233), b = fillPacket(0x80445566);
+    const uint64_t syncs = gs::gsThreadStats().syncs;
+    EXPECT_EQ(gs::gifTransfer(gs::GifPath::Path3, a.data(), uint32_t(a.size())), a.size());
+    const uint64_t t1 = gs::gsReadQueued(&reads[0], 1);
+    EXPECT_EQ(gs::gifTransfer(gs::GifPath::Path3, b.data(), uint32_t(b.size())), b.size());
+    const uint64_t t2 = gs::gsReadQueued(&reads[1], 1);
+    if (thread) {
+      EXPECT_LT(t1, t2);
+    } else {
+      EXPECT_EQ(t1, 0u);
+      EXPECT_EQ(t2, 0u);
+      EXPECT_TRUE(allOf(first, 0x80112233u));   // (made before the second sprite was sent)
+    }
+    EXPECT_EQ(gs::gsThreadStats().syncs, syncs);   // nothing waited for the thread to go idle
+    gs::gsReadWait(t2);
+    EXPECT_TRUE(gs::gsReadDone(t1));
+    EXPECT_TRUE(allOf(first, 0x80112233u));
+    EXPECT_TRUE(allOf(second, 0x80445566u));
+    // Several reads in one entry, and more than one entry holds.
+    std::vector<gs::GsRead> many;
+    std::vector<std::vector<uint32_t>> bytes(40);
+    for (auto& px : bytes) many.push_back(areaRead(px));
+    gs::gsReadWait(gs::gsReadQueued(many.data(), uint32_t(many.size())));
+    for (const auto& px : bytes) EXPECT_TRUE(allOf(px, 0x80445566u));
+    EXPECT_TRUE(gs::gsReadDone(gs::gsReadQueued(nullptr, 0)));
+  }
+}
+
+// Stopping the thread with a read queued makes the read first.
+TEST_F(GsThreadTest, StoppingTheThreadMakesTheReadsQueued) {
+  start(true);
+  std::vector<uint32_t> px;
+  const gs::GsRead r = areaRead(px);
+  const Qwords a = fillPacket(0x80778899), b = fillPacket(0x80010203);
+  EXPECT_EQ(gs::gifTransfer(gs::GifPath::Path3, a.data(), uint32_t(a.size())), a.size());
+  const uint64_t ticket = gs::gsReadQueued(&r, 1);
+  gs::gsThreadStop();
+  EXPECT_TRUE(gs::gsReadDone(ticket));
+  EXPECT_TRUE(allOf(px, 0x80778899u));
+  // And it starts again for the next.
+  EXPECT_EQ(gs::gifTransfer(gs::GifPath::Path3, b.data(), uint32_t(b.size())), b.size());
+  gs::gsReadWait(gs::gsReadQueued(&r, 1));
+  EXPECT_TRUE(allOf(px, 0x80010203u));
+}
+
 // Another thread may take over the sending (after what the first one queued); its end stops the GS
 // thread once everything it queued is fed, and the first one can go on sending.
 TEST_F(GsThreadTest, AnotherThreadTakesOverTheSending) {
