@@ -49,6 +49,7 @@ struct BufAddr {
 struct Program {
   Stage shade, texfn, fog, alpha, depth, output;
   Stage outputFlat;     // output of one constant colour (no texture, fog or blending), or null
+  Stage texOutput;      // shading, texture function and output in one pass (after sampling), or null
   BufAddr frame, zbuf;
   int32_t wrap[7][8];   // per level: and, or, lo, hi for u, then for v
   uint32_t writeMask[8];   // frame bits written for each write code (see kWrite...)

@@ -196,6 +196,66 @@ TEST(Tiles, BothPixelPipelinesFilterEveryFractionAlike) {
   gs::setRasterThreads(0);
 }
 
+// Gouraud MODULATE triangles over a frame of random bytes, in each frame format, with and without the
+// texture's alpha, unblended, blended source over frame and blended with FIX: drawn without an alpha
+// test (shaded, textured and written in one pass) and with one that always passes (stage by stage),
+// in both pipelines, they give the same bytes. The colours go past 128, so the products saturate.
+TEST(Tiles, ModulatedTexturesInOnePassDrawAsStageByStage) {
+  struct Case {
+    uint32_t fpsm;
+    bool dither;
+    uint32_t tcc;
+    int blend;   // 0 none, 1 source over frame, 2 (frame - source) FIX + source
+  };
+  std::vector<Case> cases;
+  for (const auto& [fpsm, dither] : {std::pair{gs::PSMCT32, false}, {gs::PSMCT24, false}, {gs::PSMCT16, true}})
+    for (uint32_t tcc : {0u, 1u})
+      for (int blend : {0, 1, 2}) cases.push_back({fpsm, dither, tcc, blend});
+  const bool hasAvx2 = gs::rasterUseAvx2(true);
+  auto drawCase = [](const Case& c, bool alphaTest) {
+    freshGs(1);
+    std::mt19937 rng(23);
+    for (size_t i = 0; i < 128 * 128 * 4; ++i) gs::vram()[i] = uint8_t(rng());
+    std::vector<uint32_t> t(64 * 64);
+    for (auto& texel : t) texel = rng();
+    upload(300 * 32, 1, gs::PSMCT32, 0, 0, 64, 64, t.data(), t.size() * 4);
+    const int dm[4][4] = {{-2, 0, -1, 1}, {2, -4, 3, -3}, {-1, 1, -2, 0}, {3, -3, 2, -4}};
+    Packet p;
+    p.ad(gs::FRAME_1, gs::makeFrame(0, 2, c.fpsm, 0))
+        .ad(gs::XYOFFSET_1, 0)
+        .ad(gs::SCISSOR_1, gs::makeScissor(0, 127, 0, 127))
+        .ad(gs::PRMODECONT, 1)
+        .ad(gs::DTHE, c.dither ? 1 : 0)
+        .ad(gs::DIMX, gs::makeDimx(dm))
+        .ad(gs::COLCLAMP, 1)
+        .ad(gs::TEST_1, gs::makeTest(alphaTest, 1, 0, 0, false, false, false, 1))
+        .ad(gs::ALPHA_1, c.blend == 2 ? gs::makeAlpha(1, 0, 2, 0, 0x50) : gs::makeAlpha(0, 1, 0, 1, 0))
+        .ad(gs::TEX0_1, gs::makeTex0(300 * 32, 1, gs::PSMCT32, 6, 6, c.tcc, 0))
+        .ad(gs::TEX1_1, gs::makeTex1(0, 0, 1, 1, 0, 0, 0))
+        .ad(gs::CLAMP_1, gs::makeClamp(0, 0))
+        .ad(gs::PRIM, gs::PRIM_TRIANGLE | (1u << 3) | (1u << 4) | (c.blend ? 1u << 6 : 0u));
+    for (int i = 0; i < 3 * 40; ++i) {
+      const uint32_t x = rng() % (128 * 16), y = rng() % (128 * 16);
+      p.ad(gs::RGBAQ, gs::makeRgbaq(rng() & 255, rng() & 255, rng() & 255, rng() & 255, 1.0f))
+          .ad(gs::ST, gs::makeSt(float(x) / 1000.0f, float(y) / 900.0f))
+          .ad(gs::XYZ2, gs::makeXyz(x, y, 0));
+    }
+    return memoryAfter(p);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "format " << c.fpsm << " tcc " << c.tcc << " blend " << c.blend);
+    gs::rasterUseAvx2(false);
+    const std::vector<uint8_t> staged = drawCase(c, true);
+    for (bool avx2 : {false, true}) {
+      if (avx2 && !hasAvx2) continue;
+      gs::rasterUseAvx2(avx2);
+      EXPECT_TRUE(drawCase(c, false) == staged) << (avx2 ? "AVX2" : "baseline");
+    }
+  }
+  gs::rasterUseAvx2(true);
+  gs::setRasterThreads(0);
+}
+
 }  // namespace
 
 namespace {
