@@ -1,7 +1,6 @@
 #include "libraries/graphics/Vu1Code.h"
 
-#include <xmmintrin.h>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -282,6 +281,75 @@ inline void windowPositions4(const float *in, uint32_t i, const M4s &ls, const M
   }
 }
 
+// The same for eight vertices in the 256-bit registers of hosts that have them: vertices 0-3 in
+// the low half of each register and 4-7 in the high half, every lane with the products, sums and
+// divide of the four-wide form (multiplies and adds stay separate: no fused multiply-add).
+struct M8s {
+  __m256 e[4][4];
+};
+__attribute__((target("avx"))) inline __m256 column8(const __m256 p[4], const M8s &m, int j) {
+  __m256 x = _mm256_mul_ps(p[0], m.e[0][j]);
+  x = _mm256_add_ps(x, _mm256_mul_ps(p[1], m.e[1][j]));
+  x = _mm256_add_ps(x, _mm256_mul_ps(p[2], m.e[2][j]));
+  return _mm256_add_ps(x, _mm256_mul_ps(p[3], m.e[3][j]));
+}
+// Transposes the four 4x4 blocks held as the low halves of a..d and as their high halves.
+__attribute__((target("avx"))) inline void transpose8(__m256 &a, __m256 &b, __m256 &c, __m256 &d) {
+  const __m256 t0 = _mm256_unpacklo_ps(a, b), t1 = _mm256_unpacklo_ps(c, d);
+  const __m256 t2 = _mm256_unpackhi_ps(a, b), t3 = _mm256_unpackhi_ps(c, d);
+  a = _mm256_shuffle_ps(t0, t1, 0x44);
+  b = _mm256_shuffle_ps(t0, t1, 0xEE);
+  c = _mm256_shuffle_ps(t2, t3, 0x44);
+  d = _mm256_shuffle_ps(t2, t3, 0xEE);
+}
+
+// Vertices i to i + 7 from `in`, the last n % 8 (and a batch of fewer than eight) four-wide.
+template <bool Clip>
+__attribute__((target("avx"))) uint32_t windowPositions8(const float *f, uint32_t n, const M4s &ls, const M4s &lc) {
+  M8s ls8, lc8;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      ls8.e[r][c] = _mm256_set_m128(ls.e[r][c], ls.e[r][c]);
+      if constexpr (Clip) lc8.e[r][c] = _mm256_set_m128(lc.e[r][c], lc.e[r][c]);
+    }
+  const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const float *v = f + 4 * i;
+    __m256 p0 = _mm256_set_m128(_mm_load_ps(v + 16), _mm_load_ps(v));
+    __m256 p1 = _mm256_set_m128(_mm_load_ps(v + 20), _mm_load_ps(v + 4));
+    __m256 p2 = _mm256_set_m128(_mm_load_ps(v + 24), _mm_load_ps(v + 8));
+    __m256 p3 = _mm256_set_m128(_mm_load_ps(v + 28), _mm_load_ps(v + 12));
+    transpose8(p0, p1, p2, p3);  // now x, y, z, w of vertices i..i+7 in order
+    const __m256 p[4] = {p0, p1, p2, p3};
+    const __m256 sw = column8(p, ls8, 3);
+    const __m256 q = _mm256_div_ps(_mm256_set1_ps(1.0f), sw);
+    _mm256_storeu_ps(s_q + i, q);
+    __m256 x = _mm256_mul_ps(column8(p, ls8, 0), q), y = _mm256_mul_ps(column8(p, ls8, 1), q);
+    __m256 z = _mm256_mul_ps(column8(p, ls8, 2), q), w = _mm256_mul_ps(sw, q);
+    _mm256_storeu_ps(s_wx + 2 + i, x);
+    _mm256_storeu_ps(s_wy + 2 + i, y);
+    transpose8(x, y, z, w);
+    const __m256 win[4] = {x, y, z, w};
+    for (uint32_t t = 0; t < 4; ++t) {
+      _mm_store_ps(s_win[i + t], _mm256_castps256_ps128(win[t]));
+      _mm_store_ps(s_win[i + 4 + t], _mm256_extractf128_ps(win[t], 1));
+    }
+    if constexpr (Clip) {
+      const __m256 cw = _mm256_and_ps(column8(p, lc8, 3), abs);
+      const __m256 o = _mm256_or_ps(
+          _mm256_or_ps(_mm256_cmp_ps(_mm256_and_ps(column8(p, lc8, 0), abs), cw, _CMP_GT_OQ),
+                       _mm256_cmp_ps(_mm256_and_ps(column8(p, lc8, 1), abs), cw, _CMP_GT_OQ)),
+          _mm256_cmp_ps(_mm256_and_ps(column8(p, lc8, 2), abs), cw, _CMP_GT_OQ));
+      const int bits = _mm256_movemask_ps(o);
+      for (uint32_t t = 0; t < 8; ++t) s_out[i + t] = uint8_t((bits >> t) & 1);
+    }
+  }
+  return i;
+}
+
+bool s_wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+
 template <bool Clip>
 void windowPositions(const ee::Qword *in, uint32_t n, const M4x &LS, const M4x &LC) {
   const M4s ls = splat(LS);
@@ -289,6 +357,7 @@ void windowPositions(const ee::Qword *in, uint32_t n, const M4x &LS, const M4x &
   if constexpr (Clip) lc = splat(LC);
   uint32_t i = 0;
   const float *f = reinterpret_cast<const float *>(in);
+  if (s_wide && n >= 8) i = windowPositions8<Clip>(f, n, ls, lc);
   for (; i + 4 <= n; i += 4) windowPositions4<Clip>(f + 4 * i, i, ls, lc);
   if (i < n) {
     // The last vertices, with ones for the lanes past the end.
@@ -624,6 +693,12 @@ MicroProgramEntry s_fb(1, kFlatThinlineFog, &flatThinlineFog);
 }  // namespace
 
 int vu1RefusedBatches() { return s_refused; }
+
+bool vu1SetWideVectors(bool on) {
+  const bool was = s_wide;
+  s_wide = on && __builtin_cpu_supports("avx");
+  return was;
+}
 
 const qwordU *IeVu1Code() {
   static qwordU *s_image = [] {

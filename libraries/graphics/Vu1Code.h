@@ -67,3 +67,7 @@ const qwordU *IeVu1Code();
 // Batches refused because their input or output would not fit vector-unit-1 memory (each also
 // printed once), since program start.
 int vu1RefusedBatches();
+
+// The batch programs use the host's 256-bit vector registers where it has them (the default), or
+// only 128-bit ones; the results are the same bytes either way. Returns the previous setting.
+bool vu1SetWideVectors(bool on);

@@ -321,3 +321,51 @@ TEST_F(Vu1Fixture, CardsWholeOrNotAtAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// The batch programs with 256-bit vectors send the GS and leave in vector-unit memory the same
+// bytes as with 128-bit ones: batches of every length around the eight-vertex step, with
+// positions on and off the clip volume's faces, behind the eye (w <= 0), at infinity and NaN.
+TEST_F(Vu1Fixture, WideVectorsGiveTheSameBytes) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float awkward[][3] = {{1000, 0, 0},  {-1000, 999.9f, 0}, {0, 0, -100},    {3, 4, -100.5f},
+                              {inf, 0, 0},   {0, nan, 0},        {1e30f, -1e30f, 0}, {0.1f, -7.25f, 1e-30f},
+                              {-0.0f, 0, 0}, {2047, -2047, 5}};
+  // w from z in both matrices: vertices behind the eye divide by w <= 0 (z = -100 by 0).
+  Mat4 screen = screenOf(), clip = clipOf();
+  screen(2, 3) = clip(2, 3) = 0.01f;
+  struct Pipe {
+    int cull;
+    bool clip, refl;
+    int kind;
+  } pipes[] = {{1, true, false, kStrip}, {2, true, false, kFan}, {0, false, false, kTriangles}, {1, true, true, kStrip}};
+  for (const Pipe &pipe : pipes)
+    for (int n : {1, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 40}) {
+      std::vector<Vec3> p;
+      for (int i = 0; i < n; ++i) {
+        const float *a = awkward[(i * 7 + n) % std::size(awkward)];
+        p.push_back(i % 3 == 0 ? Vec3{a[0], a[1], a[2]} : Vec3{float(i * 13 % 50) - 25, float(i * i % 37), float(i)});
+      }
+      std::vector<std::pair<uint8_t, uint64_t>> gs[2];
+      std::vector<uint8_t> memory[2];
+      for (int wide = 0; wide < 2; ++wide) {
+        const bool was = vu1SetWideVectors(wide != 0);
+        log->writes.clear();
+        std::memset(ee::vu1().mem(), 0, size_t(ee::vu1().memQwc()) * 16);
+        std::unique_ptr<IeVifVertexPacket> vp(preLit(pipe.kind, p));
+        IePreLitObjPacket obj(vp->cachedAddress());
+        obj.selectPipeline(pipe.cull, pipe.clip, pipe.refl);
+        run(screen, clip, obj.q, obj.kQwc);
+        vu1SetWideVectors(was);
+        gs[wide] = log->writes;
+        const auto *m = reinterpret_cast<const uint8_t *>(ee::vu1().mem());
+        memory[wide].assign(m, m + size_t(ee::vu1().memQwc()) * 16);
+      }
+      EXPECT_FALSE(gs[0].empty());
+      EXPECT_EQ(gs[1], gs[0]) << "cull " << pipe.cull << " refl " << pipe.refl << ", " << n << " vertices";
+      EXPECT_EQ(memory[1], memory[0]) << "cull " << pipe.cull << " refl " << pipe.refl << ", " << n << " vertices";
+    }
+}
+
+}  // namespace
