@@ -324,6 +324,13 @@ class StableList {
     ++size_;
     return *p;
   }
+  // An element left default-initialised (a trivial type is not cleared), for the caller to fill.
+  T& emplace_back_uninitialised() {
+    if (size_ == chunks_.size() * kChunk) chunks_.push_back(host::Allocator<Slot>().allocate(kChunk));
+    T* p = ::new (static_cast<void*>(chunks_[size_ / kChunk][size_ % kChunk].bytes)) T;
+    ++size_;
+    return *p;
+  }
   void clear() {
     for (size_t i = 0; i < size_; ++i) at(i).~T();
     size_ = 0;
@@ -536,8 +543,6 @@ void drawTile(Work& w, const Batch& b, uint32_t tile) {
 
 // How long a worker looks for a new batch before it sleeps.
 constexpr auto kLookFor = std::chrono::microseconds(50);
-// How long one of the workers goes on looking after that.
-constexpr auto kWatchFor = std::chrono::microseconds(1000);
 // How long a thread spins on a short wait (a batch's binning, the other threads' last tiles) before
 // it sleeps in the kernel.
 constexpr auto kShortWait = std::chrono::microseconds(200);
@@ -738,14 +743,7 @@ class Pool {
     // one looks for the next for a while before it sleeps, which saves the caller the wake-up.
     looking_.fetch_add(1);
     uint32_t g = seen;
-    const auto published = [&] { return (g = published_.load(std::memory_order_acquire)) != seen; };
-    // One of them goes on looking for longer, so that most batches find a worker awake.
-    bool found = spinFor(kLookFor, published);
-    if (!found && !watching_.exchange(true)) {
-      found = spinFor(kWatchFor, published);
-      watching_.store(false);
-    }
-    if (found) {
+    if (spinFor(kLookFor, [&] { return (g = published_.load(std::memory_order_acquire)) != seen; })) {
       looking_.fetch_sub(1);
       return g;
     }
@@ -786,7 +784,6 @@ class Pool {
   uint32_t startGeneration_ = 0;
   std::atomic<uint32_t> published_{0};  // raised for every batch opened; workers sleep on it
   std::atomic<uint32_t> looking_{0}, sleepers_{0};
-  std::atomic<bool> watching_{false};   // a worker is looking for kWatchFor
   std::atomic<bool> quit_{false};
 };
 
@@ -931,10 +928,14 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
     }
     if (cur->states.empty() || stateChanged) {
       cur->state = &cur->states.emplace_back(state);
-      Program& program = cur->programs.emplace_back();
-      if (!stateChanged && s_lastProgramKept) program = s_lastProgram;   // the state of the batch before
-      else pipe().buildProgram(program, *cur->state);
-      cur->program = &program;
+      // The state of the batch before keeps its program; buildProgram sets every field of a new one.
+      if (!stateChanged && s_lastProgramKept) {
+        cur->program = &cur->programs.emplace_back(s_lastProgram);
+      } else {
+        Program& program = cur->programs.emplace_back_uninitialised();
+        pipe().buildProgram(program, *cur->state);
+        cur->program = &program;
+      }
     }
     cur->key = key;
   }
