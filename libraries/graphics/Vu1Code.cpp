@@ -37,12 +37,18 @@ M4 loadMem(Vu &vu, uint32_t a) {
 void storeReg(Vu &vu, int first, const M4 &a) {
   for (int i = 0; i < 4; ++i) std::memcpy(vu.vf[first + i], a.m[i], sizeof a.m[i]);
 }
-// Row vectors: a applied first.
+// Row vectors: a applied first. A row of the product at once: each lane sums a.m[i][k] * b.m[k][j]
+// over k in order, as the elements one at a time would.
 M4 mul(const M4 &a, const M4 &b) {
+  const __m128 b0 = _mm_loadu_ps(b.m[0]), b1 = _mm_loadu_ps(b.m[1]), b2 = _mm_loadu_ps(b.m[2]),
+               b3 = _mm_loadu_ps(b.m[3]);
   M4 r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+  for (int i = 0; i < 4; ++i) {
+    __m128 x = _mm_mul_ps(_mm_set1_ps(a.m[i][0]), b0);
+    x = _mm_add_ps(x, _mm_mul_ps(_mm_set1_ps(a.m[i][1]), b1));
+    x = _mm_add_ps(x, _mm_mul_ps(_mm_set1_ps(a.m[i][2]), b2));
+    _mm_storeu_ps(r.m[i], _mm_add_ps(x, _mm_mul_ps(_mm_set1_ps(a.m[i][3]), b3)));
+  }
   return r;
 }
 M4 identity() {
@@ -361,10 +367,9 @@ void windowPositions(const ee::Qword *in, uint32_t n, const M4x &LS, const M4x &
   for (; i + 4 <= n; i += 4) windowPositions4<Clip>(f + 4 * i, i, ls, lc);
   if (i < n) {
     // The last vertices, with ones for the lanes past the end.
-    alignas(16) float last[4][4];
-    for (uint32_t t = 0; t < 4; ++t)
-      for (uint32_t e = 0; e < 4; ++e) last[t][e] = i + t < n ? f[4 * (i + t) + e] : 1.0f;
-    windowPositions4<Clip>(last[0], i, ls, lc);
+    alignas(16) __m128 last[4];
+    for (uint32_t t = 0; t < 4; ++t) last[t] = i + t < n ? _mm_load_ps(f + 4 * (i + t)) : _mm_set1_ps(1.0f);
+    windowPositions4<Clip>(reinterpret_cast<const float *>(last), i, ls, lc);
   }
 }
 
