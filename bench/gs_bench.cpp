@@ -3,6 +3,7 @@
 // dithering and a PSMZ16 depth buffer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -317,6 +318,36 @@ void BM_TransferHostToLocal(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes) * (256 / side) * (256 / side));
 }
 BENCHMARK(BM_TransferHostToLocal)->ArgNames({"format", "pieces"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
+
+// Host-to-local transfers spread over the whole of local memory, as the game's cache units are: a
+// `side` x `side` rectangle of each transfer size to the next of the places that fill the 4 MB, so that
+// the memory written is mostly out of the nearer caches. Every other round writes other bytes, so that
+// the pages change. The transfer itself, without the GIF in front of it.
+void BM_TransferSpread(benchmark::State& state) {
+  reset();
+  const uint32_t psms[] = {gs::PSMCT32, gs::PSMCT24, gs::PSMCT16, gs::PSMT8, gs::PSMT4};
+  const uint32_t bits[] = {32, 24, 16, 8, 4};
+  const uint32_t psm = psms[state.range(0)], side = uint32_t(state.range(1));
+  const size_t bytes = size_t(side) * side * bits[state.range(0)] / 8;
+  const uint32_t storeBits = bits[state.range(0)] == 24 ? 32 : bits[state.range(0)];
+  const uint32_t blocks = uint32_t(std::max<size_t>(size_t(side) * side * storeBits / 8 / gs::kBlockBytes, 32));
+  const uint32_t places = gs::kBlocks / blocks;
+  const uint32_t bw = std::max<uint32_t>(side / 64, psm == gs::PSMT8 || psm == gs::PSMT4 ? 2 : 1);
+  std::vector<uint8_t> data[2];
+  for (uint32_t k = 0; k < 2; ++k) {
+    data[k].resize(bytes);
+    for (size_t i = 0; i < bytes; ++i) data[k][i] = uint8_t((i + k) * 2654435761u >> 11);
+  }
+  uint64_t n = 0;
+  for (auto _ : state) {
+    gs::transferStart(0, gs::makeBitbltbuf(0, 0, 0, uint32_t(n % places) * blocks, bw, psm), gs::makeTrxpos(0, 0, 0, 0),
+                      gs::makeTrxreg(side, side));
+    gs::transferWrite(data[(n / places) & 1].data(), bytes);
+    ++n;
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_TransferSpread)->ArgNames({"format", "side"})->ArgsProduct({{0, 1, 2, 3, 4}, {32, 128}});
 
 // CLUT loads as a frame's indexed textures make them: TEX0 written with CLD 1 for a 256-entry
 // 32-bit CLUT, alternating between two places so that every write loads.

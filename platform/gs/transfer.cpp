@@ -75,6 +75,7 @@ inline void storeUnit(const Layout& l, uint8_t* m, uint32_t a, uint32_t v, PageS
 // the formats whose pixels are whole bytes stored alone.
 struct ColumnShuffle {
   bool valid = false, keeps = false;   // keeps: some bytes of a column are left as they were
+  bool blocks = true;                  // column c of a block holds its rows 4c/rows.. (bytes 64c..)
   uint32_t rows = 0, blockW = 0, dataBytes = 0, storeBytes = 0;
   uint32_t pieceRow[4] = {}, pieceOffset[4] = {};   // where each piece starts in the column's data
   alignas(16) uint8_t mask[4][4][4][16];   // [column in block][output lane][input piece][byte]
@@ -83,6 +84,12 @@ struct ColumnShuffle {
   alignas(32) uint8_t mask2[4][2][4][32];
   alignas(32) uint8_t keep2[4][2][32];
   size_t rowBytes(uint32_t w) const { return size_t(w) * dataBytes; }
+  size_t dataAt(uint32_t x) const { return size_t(x) * dataBytes; }     // of pixel x in its row's data
+  size_t byteOf(uint32_t a) const { return size_t(a) * storeBytes; }    // of unit address a in memory
+  // Where each piece of a column's data starts, from its first row's, with `rowBytes` a row.
+  void piecesAt(size_t rowBytes, size_t at[4]) const {
+    for (uint32_t i = 0; i < 4; ++i) at[i] = pieceRow[i] * rowBytes + pieceOffset[i];
+  }
   explicit ColumnShuffle(const Layout& l) {
     if (l.unit != Unit::Word && l.unit != Unit::Word24 && l.unit != Unit::Half && l.unit != Unit::Byte) return;
     storeBytes = 4u >> l.unitShift;
@@ -105,6 +112,7 @@ struct ColumnShuffle {
         // Every pixel of a column lies in the column of its first one.
         const uint32_t first = l.table[((y - r) << l.pageShiftX) + x - x % blockW];
         if (off / unitsPerColumn != first / unitsPerColumn) return;
+        blocks = blocks && (off % l.unitsPerBlock()) / unitsPerColumn == c;
         for (uint32_t k = 0; k < dataBytes; ++k) {
           const uint32_t b = (x % blockW) * dataBytes + k;
           const uint32_t piece = r * piecesPerRow + std::min(b / 16, piecesPerRow - 1);
@@ -141,49 +149,7 @@ const ColumnShuffle* columnShuffle(const Layout& l) {
 }
 
 // Writes `groups` times the rectangle's `cs.rows` rows from row y0 (a column's first), `w` pixels of
-// whole blocks from its left edge, taking them from `data`, `rowBytes` a row: two lanes of a column at
-// once, each piece of its data in both halves of a register.
-__attribute__((target("avx2"))) void writeColumnsAvx2(const ColumnShuffle& cs, const Layout& l, const Rect& r,
-                                                      uint32_t w, uint32_t y0, uint32_t groups, const uint8_t* data,
-                                                      size_t rowBytes, PageSet& changed) {
-  uint8_t* m = vram();
-  uint32_t* const gens = blockGenerations();
-  const uint32_t unitsPerColumn = 16u << l.unitShift;
-  size_t pieceAt[4];
-  for (uint32_t i = 0; i < 4; ++i) pieceAt[i] = cs.pieceRow[i] * rowBytes + cs.pieceOffset[i];
-  for (uint32_t g = 0; g < groups; ++g, data += cs.rows * rowBytes) {
-    const uint32_t y = (y0 + g * cs.rows) & 2047;
-    const Layout::Row row = l.row(r.bp, r.bw, y);
-    const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / cs.rows;
-    __m256i mask[2][4], keep[2];
-    for (uint32_t p = 0; p < 2; ++p) {
-      for (uint32_t i = 0; i < 4; ++i) mask[p][i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(cs.mask2[c][p][i]));
-      keep[p] = _mm256_load_si256(reinterpret_cast<const __m256i*>(cs.keep2[c][p]));
-    }
-    for (uint32_t x = 0; x < w; x += cs.blockW) {
-      const uint8_t* src = data + size_t(x) * cs.dataBytes;
-      __m256i in[4];
-#pragma GCC unroll 4
-      for (uint32_t i = 0; i < 4; ++i)
-        in[i] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + pieceAt[i])));
-      const uint32_t a = l.address(row, r.x + x) & ~(unitsPerColumn - 1);
-      __m256i* dst = reinterpret_cast<__m256i*>(m + size_t(a) * cs.storeBytes);
-      __m256i same = _mm256_set1_epi8(-1);
-#pragma GCC unroll 2
-      for (uint32_t p = 0; p < 2; ++p) {
-        __m256i v = _mm256_or_si256(_mm256_shuffle_epi8(in[0], mask[p][0]), _mm256_shuffle_epi8(in[1], mask[p][1]));
-        v = _mm256_or_si256(v, _mm256_or_si256(_mm256_shuffle_epi8(in[2], mask[p][2]),
-                                               _mm256_shuffle_epi8(in[3], mask[p][3])));
-        const __m256i old = _mm256_load_si256(dst + p);
-        if (cs.keeps) v = _mm256_or_si256(v, _mm256_and_si256(old, keep[p]));
-        same = _mm256_and_si256(same, _mm256_cmpeq_epi8(v, old));
-        _mm256_store_si256(dst + p, v);
-      }
-      if (uint32_t(_mm256_movemask_epi8(same)) != 0xFFFFFFFFu) changed.set(l.pageOf(a)), ++gens[blockOf(l, a)];
-    }
-  }
-}
-
+// whole blocks from its left edge, taking them from `data`, `rowBytes` a row.
 __attribute__((target("ssse3"))) void writeColumns(const ColumnShuffle& cs, const Layout& l, const Rect& r,
                                                    uint32_t w, uint32_t y0, uint32_t groups, const uint8_t* data,
                                                    size_t rowBytes, PageSet& changed) {
@@ -227,7 +193,7 @@ __attribute__((target("ssse3"))) void writeColumns(const ColumnShuffle& cs, cons
 // every pixel of it.
 struct NibbleShuffle {
   static constexpr uint32_t rows = 4, blockW = 32;
-  bool valid = false;
+  bool valid = false, blocks = true;   // blocks: as for ColumnShuffle
   alignas(16) uint8_t mask[4][4][2][8][16];   // [column in block][output lane][low/high nibble][register][byte]
   alignas(32) uint8_t mask2[4][2][2][8][32];  // the same with two lanes side by side: [lanes 0-1 or 2-3]...
   explicit NibbleShuffle(const Layout& l) {
@@ -241,6 +207,7 @@ struct NibbleShuffle {
         const uint32_t out = off & (unitsPerColumn - 1), in = r * blockW + x % blockW;
         const uint32_t first = l.table[((y - r) << l.pageShiftX) + x - x % blockW];
         if (off / unitsPerColumn != first / unitsPerColumn) return;
+        blocks = blocks && (off % l.unitsPerBlock()) / unitsPerColumn == c;
         uint8_t& m = mask[c][out / 32][out & 1][in / 16][(out % 32) / 2];
         if (!set[c][out]) set[c][out] = true, m = uint8_t(in % 16);
         else if (m != in % 16) return;
@@ -256,6 +223,11 @@ struct NibbleShuffle {
     valid = true;
   }
   static size_t rowBytes(uint32_t w) { return w / 2; }
+  static size_t dataAt(uint32_t x) { return x / 2; }
+  static size_t byteOf(uint32_t a) { return a / 2; }
+  static void piecesAt(size_t rowBytes, size_t at[4]) {   // a column's data is its four rows
+    for (uint32_t i = 0; i < 4; ++i) at[i] = i * rowBytes;
+  }
 };
 
 const NibbleShuffle* nibbleShuffle(const Layout& l) {
@@ -265,50 +237,6 @@ const NibbleShuffle* nibbleShuffle(const Layout& l) {
     return v;
   }();
   return l.psm == PSMT4 && t4 && t4->valid ? &*t4 : nullptr;
-}
-
-// The same two lanes at a time, each register of pixels in both halves of a 32-byte one.
-__attribute__((target("avx2"))) void writeColumnsAvx2(const NibbleShuffle& ns, const Layout& l, const Rect& r,
-                                                      uint32_t w, uint32_t y0, uint32_t groups, const uint8_t* data,
-                                                      size_t rowBytes, PageSet& changed) {
-  uint8_t* m = vram();
-  uint32_t* const gens = blockGenerations();
-  const __m128i low = _mm_set1_epi8(0x0F);
-  for (uint32_t g = 0; g < groups; ++g, data += ns.rows * rowBytes) {
-    const uint32_t y = (y0 + g * ns.rows) & 2047;
-    const Layout::Row row = l.row(r.bp, r.bw, y);
-    const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / ns.rows;
-    for (uint32_t x = 0; x < w; x += ns.blockW) {
-      const uint8_t* src = data + x / 2;
-      __m256i px[8];
-#pragma GCC unroll 4
-      for (uint32_t i = 0; i < 4; ++i) {
-        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * rowBytes));
-        const __m128i lo = _mm_and_si128(in, low), hi = _mm_and_si128(_mm_srli_epi16(in, 4), low);
-        px[2 * i] = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(lo, hi));
-        px[2 * i + 1] = _mm256_broadcastsi128_si256(_mm_unpackhi_epi8(lo, hi));
-      }
-      const uint32_t a = l.address(row, r.x + x) & ~127u;
-      __m256i* dst = reinterpret_cast<__m256i*>(m + a / 2);
-      __m256i same = _mm256_set1_epi8(-1);
-#pragma GCC unroll 2
-      for (uint32_t p = 0; p < 2; ++p) {
-        __m256i nib[2];
-#pragma GCC unroll 2
-        for (uint32_t h = 0; h < 2; ++h) {
-          const __m256i* k = reinterpret_cast<const __m256i*>(ns.mask2[c][p][h]);
-          __m256i v = _mm256_shuffle_epi8(px[0], _mm256_load_si256(k));
-#pragma GCC unroll 7
-          for (uint32_t i = 1; i < 8; ++i) v = _mm256_or_si256(v, _mm256_shuffle_epi8(px[i], _mm256_load_si256(k + i)));
-          nib[h] = v;
-        }
-        const __m256i v = _mm256_or_si256(nib[0], _mm256_slli_epi16(nib[1], 4));
-        same = _mm256_and_si256(same, _mm256_cmpeq_epi8(v, _mm256_load_si256(dst + p)));
-        _mm256_store_si256(dst + p, v);
-      }
-      if (uint32_t(_mm256_movemask_epi8(same)) != 0xFFFFFFFFu) changed.set(l.pageOf(a)), ++gens[blockOf(l, a)];
-    }
-  }
 }
 
 __attribute__((target("ssse3"))) void writeColumns(const NibbleShuffle& ns, const Layout& l, const Rect& r,
@@ -354,6 +282,134 @@ __attribute__((target("ssse3"))) void writeColumns(const NibbleShuffle& ns, cons
   }
 }
 
+// One column of a block, two lanes at once: its data's four pieces (`at` from `src`), each in both
+// halves of a register, shuffled into the 64 bytes at `dst`. Returns whether any of them changed.
+__attribute__((target("avx2"))) inline bool columnAvx2(const ColumnShuffle& cs, uint32_t c, const uint8_t* src,
+                                                       const size_t at[4], uint8_t* dst) {
+  __m256i in[4];
+#pragma GCC unroll 4
+  for (uint32_t i = 0; i < 4; ++i)
+    in[i] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at[i])));
+  __m256i* out = reinterpret_cast<__m256i*>(dst);
+  __m256i same = _mm256_set1_epi8(-1);
+#pragma GCC unroll 2
+  for (uint32_t p = 0; p < 2; ++p) {
+    const __m256i* k = reinterpret_cast<const __m256i*>(cs.mask2[c][p]);
+    __m256i v = _mm256_or_si256(_mm256_shuffle_epi8(in[0], _mm256_load_si256(k)),
+                                _mm256_shuffle_epi8(in[1], _mm256_load_si256(k + 1)));
+    v = _mm256_or_si256(v, _mm256_or_si256(_mm256_shuffle_epi8(in[2], _mm256_load_si256(k + 2)),
+                                           _mm256_shuffle_epi8(in[3], _mm256_load_si256(k + 3))));
+    const __m256i old = _mm256_load_si256(out + p);
+    if (cs.keeps)
+      v = _mm256_or_si256(v, _mm256_and_si256(old, _mm256_load_si256(reinterpret_cast<const __m256i*>(cs.keep2[c][p]))));
+    same = _mm256_and_si256(same, _mm256_cmpeq_epi8(v, old));
+    _mm256_store_si256(out + p, v);
+  }
+  return uint32_t(_mm256_movemask_epi8(same)) != 0xFFFFFFFFu;
+}
+
+// One 4-bit column, two lanes at once: its four rows of 16 bytes (`at` from `src`) spread a pixel to
+// a byte over eight registers, each in both halves of a 32-byte one, gathered into low and high
+// nibbles. Returns whether any byte at `dst` changed.
+__attribute__((target("avx2"))) inline bool columnAvx2(const NibbleShuffle& ns, uint32_t c, const uint8_t* src,
+                                                       const size_t at[4], uint8_t* dst) {
+  const __m128i low = _mm_set1_epi8(0x0F);
+  __m256i px[8];
+#pragma GCC unroll 4
+  for (uint32_t i = 0; i < 4; ++i) {
+    const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at[i]));
+    const __m128i lo = _mm_and_si128(in, low), hi = _mm_and_si128(_mm_srli_epi16(in, 4), low);
+    px[2 * i] = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(lo, hi));
+    px[2 * i + 1] = _mm256_broadcastsi128_si256(_mm_unpackhi_epi8(lo, hi));
+  }
+  __m256i* out = reinterpret_cast<__m256i*>(dst);
+  __m256i same = _mm256_set1_epi8(-1);
+#pragma GCC unroll 2
+  for (uint32_t p = 0; p < 2; ++p) {
+    __m256i nib[2];
+#pragma GCC unroll 2
+    for (uint32_t h = 0; h < 2; ++h) {
+      const __m256i* k = reinterpret_cast<const __m256i*>(ns.mask2[c][p][h]);
+      __m256i v = _mm256_shuffle_epi8(px[0], _mm256_load_si256(k));
+#pragma GCC unroll 7
+      for (uint32_t i = 1; i < 8; ++i) v = _mm256_or_si256(v, _mm256_shuffle_epi8(px[i], _mm256_load_si256(k + i)));
+      nib[h] = v;
+    }
+    // The high nibbles are below 16: shifting the 16-bit lanes carries nothing into the next byte.
+    const __m256i v = _mm256_or_si256(nib[0], _mm256_slli_epi16(nib[1], 4));
+    same = _mm256_and_si256(same, _mm256_cmpeq_epi8(v, _mm256_load_si256(out + p)));
+    _mm256_store_si256(out + p, v);
+  }
+  return uint32_t(_mm256_movemask_epi8(same)) != 0xFFFFFFFFu;
+}
+
+// Writes `groups` times the rectangle's `cs.rows` rows from row y0 (a column's first), `w` pixels of
+// whole blocks from its left edge, taking them from `data`, `rowBytes` a row.
+template <class Shuffle>
+__attribute__((target("avx2"))) void writeColumnsAvx2(const Shuffle& cs, const Layout& l, const Rect& r, uint32_t w,
+                                                      uint32_t y0, uint32_t groups, const uint8_t* data,
+                                                      size_t rowBytes, PageSet& changed) {
+  uint8_t* m = vram();
+  uint32_t* const gens = blockGenerations();
+  const uint32_t unitsPerColumn = 16u << l.unitShift;
+  size_t at[4];
+  cs.piecesAt(rowBytes, at);
+  for (uint32_t g = 0; g < groups; ++g, data += cs.rows * rowBytes) {
+    const uint32_t y = (y0 + g * cs.rows) & 2047;
+    const Layout::Row row = l.row(r.bp, r.bw, y);
+    const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / cs.rows;
+    for (uint32_t x = 0; x < w; x += cs.blockW) {
+      const uint32_t a = l.address(row, r.x + x) & ~(unitsPerColumn - 1);
+      if (columnAvx2(cs, c, data + cs.dataAt(x), at, m + cs.byteOf(a))) changed.set(l.pageOf(a)), ++gens[blockOf(l, a)];
+    }
+  }
+}
+
+// Writes `bands` rows of blocks from row y0 (a block's first), `w` pixels of whole blocks from the
+// rectangle's left edge, a block at a time: its four columns lie one after another in memory, so one
+// address a block, and the blocks a few ahead are fetched while this one is written (the memory
+// written is mostly out of the nearer caches, and its order within a page defeats the prefetcher).
+template <class Shuffle>
+__attribute__((target("avx2"))) void writeBlocksAvx2(const Shuffle& cs, const Layout& l, const Rect& r, uint32_t w,
+                                                     uint32_t y0, uint32_t bands, const uint8_t* data,
+                                                     size_t rowBytes, PageSet& changed) {
+  constexpr uint32_t kAhead = 3;   // blocks
+  uint8_t* m = vram();
+  uint32_t* const gens = blockGenerations();
+  const uint32_t blockH = 1u << l.blockShiftY, unitsPerBlock = l.unitsPerBlock();
+  const size_t columnData = cs.rows * rowBytes;
+  size_t at[4];
+  cs.piecesAt(rowBytes, at);
+  auto blockAt = [&](uint32_t band, uint32_t x) {
+    return l.address(l.row(r.bp, r.bw, (y0 + band * blockH) & 2047), r.x + x) & ~(unitsPerBlock - 1);
+  };
+  // The block kAhead ahead of the one written, in the order written.
+  uint32_t aheadBand = 0, aheadX = 0;
+  auto step = [&] {
+    if ((aheadX += cs.blockW) == w) aheadX = 0, ++aheadBand;
+  };
+  auto fetch = [&] {
+    if (aheadBand >= bands) return;
+    const uint8_t* p = m + cs.byteOf(blockAt(aheadBand, aheadX));
+    for (uint32_t k = 0; k < kBlockBytes; k += 64) _mm_prefetch(reinterpret_cast<const char*>(p + k), _MM_HINT_T0);
+    step();
+  };
+  for (uint32_t k = 0; k < kAhead; ++k) fetch();
+  for (uint32_t b = 0; b < bands; ++b, data += blockH * rowBytes) {
+    const Layout::Row row = l.row(r.bp, r.bw, (y0 + b * blockH) & 2047);
+    for (uint32_t x = 0; x < w; x += cs.blockW) {
+      fetch();
+      const uint32_t a = l.address(row, r.x + x) & ~(unitsPerBlock - 1);
+      uint8_t* dst = m + cs.byteOf(a);
+      const uint8_t* src = data + cs.dataAt(x);
+      bool differs = false;
+#pragma GCC unroll 4
+      for (uint32_t c = 0; c < 4; ++c) differs |= columnAvx2(cs, c, src + c * columnData, at, dst + c * 64);
+      if (differs) changed.set(l.pageOf(a)), ++gens[blockOf(l, a)];
+    }
+  }
+}
+
 // Takes whole columns from the data when the transfer stands at the start of a row that begins a
 // column, its rectangle spans whole blocks without wrapping and the data holds the column's rows.
 // Returns the bytes taken (0 when it cannot).
@@ -366,11 +422,24 @@ size_t writeWholeColumns(Transfer& t, const Shuffle* cs, const uint8_t* data, si
   const uint32_t y = (t.r.y + t.cy) & 2047;
   // (Rows of a column's count divide 2048: the rows after a column's first start columns too.)
   if (y % cs->rows != 0) return 0;
-  const uint32_t groups = uint32_t(std::min<size_t>((t.h - t.cy) / cs->rows, bytes / (cs->rows * rowBytes)));
+  uint32_t groups = uint32_t(std::min<size_t>((t.h - t.cy) / cs->rows, bytes / (cs->rows * rowBytes)));
   if (!groups) return 0;
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) writeColumnsAvx2(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
-  else writeColumns(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
+  if (!avx2) {
+    writeColumns(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
+    t.cy += groups * cs->rows;
+    return groups * cs->rows * rowBytes;
+  }
+  // Whole rows of blocks a block at a time; the rows before the first such row a column at a time.
+  const uint32_t blockH = 1u << l.blockShiftY, inBlock = y & (blockH - 1);
+  if (cs->blocks && inBlock == 0 && groups >= 4) {
+    const uint32_t bands = groups / 4;
+    writeBlocksAvx2(*cs, l, t.r, t.w, y, bands, data, rowBytes, t.changed);
+    t.cy += bands * blockH;
+    return bands * blockH * rowBytes;
+  }
+  if (cs->blocks && inBlock != 0) groups = std::min(groups, (blockH - inBlock) / cs->rows);
+  writeColumnsAvx2(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
   t.cy += groups * cs->rows;
   return groups * cs->rows * rowBytes;
 }

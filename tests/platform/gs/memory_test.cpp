@@ -199,6 +199,61 @@ TEST_F(Memory, DataSplitAtAnyByteLandsAsInOneWrite) {
     }
 }
 
+// Rectangles of whole blocks are written a block or a column at a time, the rest pixel by pixel: each
+// place lands as the data fed a byte at a time does (through the pixel path), and a write that changes
+// a few pixels raises the counts of exactly the blocks and pages whose bytes changed. Places: whole
+// pages, blocks crossing pages, a base inside a page, starts and widths off the block grid, starts
+// inside a block's rows and inside a column's, a last row of blocks or columns left partial, a
+// rectangle wrapping past the bottom edge.
+TEST_F(Memory, BlockWritesLandAsPixelWritesAndCountWhatChanged) {
+  struct Place {
+    uint32_t bp, bw, x, y, w, h;
+  };
+  const Place places[] = {{0, 2, 0, 0, 128, 128},    {5 * 32, 4, 64, 32, 128, 64}, {3 * 32 + 5, 3, 32, 16, 96, 48},
+                          {2 * 32, 4, 8, 8, 40, 24},   {2 * 32, 4, 0, 4, 64, 36},    {2 * 32, 4, 32, 2, 64, 31},
+                          {2 * 32, 4, 4, 16, 60, 32},  {2 * 32, 4, 64, 16, 61, 32},  {2 * 32, 4, 0, 2032, 64, 32},
+                          {7 * 32, 1, 0, 0, 64, 17}};
+  std::mt19937 rng(23);
+  std::vector<uint8_t> whole(gs::kVramBytes), before(gs::kVramBytes), noise(gs::kVramBytes);
+  for (auto& b : noise) b = uint8_t(rng());
+  std::vector<uint32_t> gens(gs::kBlocks);
+  std::vector<uint64_t> pages(gs::kPages);
+  for (uint32_t psm : kAllFormats)
+    for (const Place& at : places) {
+      SCOPED_TRACE(testing::Message() << "psm " << psm << " at " << at.x << ", " << at.y << " " << at.w << " x " << at.h);
+      const uint64_t bitbltbuf = gs::makeBitbltbuf(0, 0, 0, at.bp, at.bw, psm);
+      const uint64_t trxpos = gs::makeTrxpos(0, 0, at.x, at.y), trxreg = gs::makeTrxreg(at.w, at.h);
+      std::vector<uint8_t> data(gs::transferBytes(psm, at.w, at.h));
+      for (auto& b : data) b = uint8_t(rng());
+      std::memcpy(gs::vram(), noise.data(), gs::kVramBytes);
+      gs::transferStart(0, bitbltbuf, trxpos, trxreg);
+      for (uint8_t b : data) gs::transferWrite(&b, 1);
+      std::memcpy(whole.data(), gs::vram(), gs::kVramBytes);
+      std::memcpy(gs::vram(), noise.data(), gs::kVramBytes);
+      gs::transferStart(0, bitbltbuf, trxpos, trxreg);
+      gs::transferWrite(data.data(), data.size());
+      ASSERT_EQ(std::memcmp(gs::vram(), whole.data(), gs::kVramBytes), 0);
+      // The same data again, but for a few bytes.
+      std::memcpy(before.data(), gs::vram(), gs::kVramBytes);
+      std::memcpy(gens.data(), gs::blockGenerations(), gs::kBlocks * 4);
+      for (uint32_t p = 0; p < gs::kPages; ++p) pages[p] = gs::pageGeneration(p);
+      for (int k = 0; k < 3; ++k) data[rng() % data.size()] ^= uint8_t(1 + rng() % 255);
+      gs::transferStart(0, bitbltbuf, trxpos, trxreg);
+      gs::transferWrite(data.data(), data.size());
+      int bad = 0;
+      for (uint32_t b = 0; b < gs::kBlocks; ++b) {
+        const bool differs = std::memcmp(gs::vram() + b * gs::kBlockBytes, before.data() + b * gs::kBlockBytes,
+                                         gs::kBlockBytes) != 0;
+        if (differs != (gs::blockGenerations()[b] != gens[b]) && bad++ < 3) ADD_FAILURE() << "block " << b;
+      }
+      for (uint32_t p = 0; p < gs::kPages; ++p) {
+        const bool differs = std::memcmp(gs::vram() + p * gs::kPageBytes, before.data() + p * gs::kPageBytes,
+                                         gs::kPageBytes) != 0;
+        if (differs != (gs::pageGeneration(p) != pages[p]) && bad++ < 6) ADD_FAILURE() << "page " << p;
+      }
+    }
+}
+
 TEST_F(Memory, HighBitFormatsShareWordsWithTwentyFourBitPixels) {
   std::vector<uint8_t> rgb(8 * 8 * 3), hi(8 * 8), lo4(8 * 8 / 2), hi4(8 * 8 / 2);
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7);
