@@ -52,6 +52,7 @@ std::atomic<bool> s_quit{false};
 bool s_running = false;   // (the sender's)
 pthread_t s_thread;
 GsThreadStats s_stats;    // the sender's counts
+uint64_t s_doneSeen = 0;  // the sender's last look at g_done (it only grows)
 std::atomic<uint64_t> s_mismatches{0};
 std::atomic<uint64_t> s_busyNs{0};   // the GS thread's time feeding entries
 
@@ -201,10 +202,14 @@ uint64_t queueEntry(uint32_t kind, uint32_t word2, const ee::Qword* a, uint32_t 
   uint64_t at = g_queued.load(std::memory_order_relaxed);
   const uint32_t n = na + nb, i = uint32_t(at % kRingQwc);
   const uint64_t pad = i + 1 + uint64_t(n) > kRingQwc ? kRingQwc - i : 0;
-  if (at + pad + 1 + n - g_done.load(std::memory_order_acquire) > kRingQwc) {
+  const uint64_t end = at + pad + 1 + n;   // the GS thread must be at end - kRingQwc for the room
+  // The GS thread's position is looked at again only when the last one seen leaves too little room,
+  // so that the line it is stored in is not pulled from its core at every entry.
+  if (end - s_doneSeen > kRingQwc && end - (s_doneSeen = g_done.load(std::memory_order_acquire)) > kRingQwc) {
     host::StageScope stage(host::Stage::GsWait);
     const auto t0 = std::chrono::steady_clock::now();
-    senderWait(at + pad + 1 + n - kRingQwc);
+    senderWait(end - kRingQwc);
+    s_doneSeen = g_done.load(std::memory_order_acquire);
     ++s_stats.fullWaits;
     s_stats.waitNs += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
   }
