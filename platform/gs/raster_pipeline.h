@@ -61,7 +61,7 @@ struct Program {
 struct Prim {
   const DrawState* st;
   const Program* prog;
-  Stage coords, sample;   // texture stages, chosen per primitive
+  Stage coords, sample;   // texture stages, chosen per primitive (no coords: the sampler makes them)
   Stage shade, output;    // the program's, or faster ones for constant colours
   PrimKind kind;
   bool xMajor;              // line: x is the major axis

@@ -156,11 +156,11 @@ TEST(Tiles, BothPixelPipelinesDrawTheSameBytes) {
 }
 
 // A bilinear texture of random texels stepped 17/16 of a texel a pixel across and 19/16 down, so
-// that the pixels take every pair of fractions, repeated and clamped at the edges: both pipelines'
-// filters give the same bytes.
+// that the pixels take every pair of fractions, repeated and clamped at the edges, the coordinates
+// given as texels (UV) or as ST with Q = 1: both pipelines' filters give the same bytes.
 TEST(Tiles, BothPixelPipelinesFilterEveryFractionAlike) {
   if (!gs::rasterUseAvx2(true)) GTEST_SKIP() << "no AVX2 here";
-  auto drawFiltered = [](uint32_t wrap) {
+  auto drawFiltered = [](uint32_t wrap, bool st) {
     freshGs(1);
     std::mt19937 rng(17);
     std::vector<uint32_t> t(64 * 64);
@@ -175,18 +175,21 @@ TEST(Tiles, BothPixelPipelinesFilterEveryFractionAlike) {
         .ad(gs::TEX0_1, gs::makeTex0(300 * 32, 1, gs::PSMCT32, 6, 6, 1, 1))
         .ad(gs::TEX1_1, gs::makeTex1(0, 0, 1, 1, 0, 0, 0))
         .ad(gs::CLAMP_1, gs::makeClamp(wrap, wrap))
-        .ad(gs::PRIM, gs::PRIM_TRIANGLE_STRIP | (1u << 4) | (1u << 8));
+        .ad(gs::PRIM, gs::PRIM_TRIANGLE_STRIP | (1u << 4) | (st ? 0u : 1u << 8));
     for (uint32_t c = 0; c < 4; ++c) {
       const uint32_t x = c & 2 ? 128 : 0, y = c & 1 ? 128 : 0;
-      p.ad(gs::UV, gs::makeUv(x * 17 + 3, y * 19 + 5)).ad(gs::XYZ2, gs::makeXyz(x * 16, y * 16, 0));
+      const uint32_t u = x * 17 + 3, v = y * 19 + 5;   // (1/16 texels)
+      if (st) p.ad(gs::RGBAQ, gs::makeRgbaq(128, 128, 128, 128, 1.0f)).ad(gs::ST, gs::makeSt(u / 1024.0f, v / 1024.0f));
+      else p.ad(gs::UV, gs::makeUv(u, v));
+      p.ad(gs::XYZ2, gs::makeXyz(x * 16, y * 16, 0));
     }
     return memoryAfter(p);
   };
-  for (uint32_t wrap : {0u, 1u}) {
-    SCOPED_TRACE(wrap ? "clamped" : "repeated");
-    const std::vector<uint8_t> avx2 = drawFiltered(wrap);
+  for (const auto& [wrap, st] : {std::pair{0u, false}, {1u, false}, {0u, true}, {1u, true}}) {
+    SCOPED_TRACE(testing::Message() << (wrap ? "clamped" : "repeated") << (st ? ", ST" : ", UV"));
+    const std::vector<uint8_t> avx2 = drawFiltered(wrap, st);
     gs::rasterUseAvx2(false);
-    const std::vector<uint8_t> baseline = drawFiltered(wrap);
+    const std::vector<uint8_t> baseline = drawFiltered(wrap, st);
     gs::rasterUseAvx2(true);
     EXPECT_TRUE(avx2 == baseline);
     size_t drawn = 0;   // (the frame's 128 x 128 pixels, at page 0)
