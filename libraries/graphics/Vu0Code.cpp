@@ -1,5 +1,7 @@
 #include "libraries/graphics/Vu0Code.h"
 
+#include <xmmintrin.h>
+
 #include <cstring>
 
 #include "platform/ee/dma.h"
@@ -47,20 +49,35 @@ void IeVu0MulMatrixArray(ee::Vu &vu) {
   }
 }
 
+// The same products as transformPoint, all four lanes in one register: each lane sums its four
+// products in the same order (x, y, z, w).
+inline __m128 transformPointX(ee::Vu &vu, uint32_t qwAddr, __m128 p) {
+  __m128 x = _mm_mul_ps(_mm_shuffle_ps(p, p, 0x00), _mm_load_ps(vu.floats(qwAddr)));
+  x = _mm_add_ps(x, _mm_mul_ps(_mm_shuffle_ps(p, p, 0x55), _mm_load_ps(vu.floats(qwAddr + 1))));
+  x = _mm_add_ps(x, _mm_mul_ps(_mm_shuffle_ps(p, p, 0xAA), _mm_load_ps(vu.floats(qwAddr + 2))));
+  return _mm_add_ps(x, _mm_mul_ps(_mm_shuffle_ps(p, p, 0xFF), _mm_load_ps(vu.floats(qwAddr + 3))));
+}
+
 void IeVu0SkinDeform(ee::Vu &vu) {
-  const float *p = vu.vf[1], *n = vu.vf[2], *w = vu.vf[3];
-  float *pos = vu.vf[4], *nrm = vu.vf[5];
-  transformPoint(vu, vu.vi[1], p, pos);
+  const __m128 p = _mm_load_ps(vu.vf[1]), n = _mm_load_ps(vu.vf[2]), w = _mm_load_ps(vu.vf[3]);
+  __m128 pos = transformPointX(vu, vu.vi[1], p);
   if (vu.vi[2] != kVu0NoBone) {
-    for (int c = 0; c < 4; ++c) pos[c] *= w[0];
-    for (int k = 1; k < 4 && vu.vi[k + 1] != kVu0NoBone; ++k) {
-      float q[4];
-      transformPoint(vu, vu.vi[k + 1], p, q);
-      for (int c = 0; c < 4; ++c) pos[c] += w[k] * q[c];
+    pos = _mm_mul_ps(pos, _mm_shuffle_ps(w, w, 0x00));
+    pos = _mm_add_ps(pos, _mm_mul_ps(_mm_shuffle_ps(w, w, 0x55), transformPointX(vu, vu.vi[2], p)));
+    if (vu.vi[3] != kVu0NoBone) {
+      pos = _mm_add_ps(pos, _mm_mul_ps(_mm_shuffle_ps(w, w, 0xAA), transformPointX(vu, vu.vi[3], p)));
+      if (vu.vi[4] != kVu0NoBone)
+        pos = _mm_add_ps(pos, _mm_mul_ps(_mm_shuffle_ps(w, w, 0xFF), transformPointX(vu, vu.vi[4], p)));
     }
   }
-  rotateVector(vu, vu.vi[1], n, nrm);
-  nrm[3] = 1.0f;
+  _mm_store_ps(vu.vf[4], pos);
+  // The normal through the 3x3 part: the same three products a lane, w then set to 1.
+  const uint32_t m = vu.vi[1];
+  __m128 r = _mm_mul_ps(_mm_shuffle_ps(n, n, 0x00), _mm_load_ps(vu.floats(m)));
+  r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(n, n, 0x55), _mm_load_ps(vu.floats(m + 1))));
+  r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(n, n, 0xAA), _mm_load_ps(vu.floats(m + 2))));
+  _mm_store_ps(vu.vf[5], r);
+  vu.vf[5][3] = 1.0f;
 }
 
 void IeVu0ClusterDeform(ee::Vu &vu) {

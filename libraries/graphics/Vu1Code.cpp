@@ -37,12 +37,18 @@ M4 loadMem(Vu &vu, uint32_t a) {
 void storeReg(Vu &vu, int first, const M4 &a) {
   for (int i = 0; i < 4; ++i) std::memcpy(vu.vf[first + i], a.m[i], sizeof a.m[i]);
 }
-// Row vectors: a applied first.
+// Row vectors: a applied first. A row of the product at once: each lane sums a.m[i][k] * b.m[k][j]
+// over k in order, as the elements one at a time would.
 M4 mul(const M4 &a, const M4 &b) {
+  const __m128 b0 = _mm_loadu_ps(b.m[0]), b1 = _mm_loadu_ps(b.m[1]), b2 = _mm_loadu_ps(b.m[2]),
+               b3 = _mm_loadu_ps(b.m[3]);
   M4 r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+  for (int i = 0; i < 4; ++i) {
+    __m128 x = _mm_mul_ps(_mm_set1_ps(a.m[i][0]), b0);
+    x = _mm_add_ps(x, _mm_mul_ps(_mm_set1_ps(a.m[i][1]), b1));
+    x = _mm_add_ps(x, _mm_mul_ps(_mm_set1_ps(a.m[i][2]), b2));
+    _mm_storeu_ps(r.m[i], _mm_add_ps(x, _mm_mul_ps(_mm_set1_ps(a.m[i][3]), b3)));
+  }
   return r;
 }
 M4 identity() {
@@ -361,10 +367,9 @@ void windowPositions(const ee::Qword *in, uint32_t n, const M4x &LS, const M4x &
   for (; i + 4 <= n; i += 4) windowPositions4<Clip>(f + 4 * i, i, ls, lc);
   if (i < n) {
     // The last vertices, with ones for the lanes past the end.
-    alignas(16) float last[4][4];
-    for (uint32_t t = 0; t < 4; ++t)
-      for (uint32_t e = 0; e < 4; ++e) last[t][e] = i + t < n ? f[4 * (i + t) + e] : 1.0f;
-    windowPositions4<Clip>(last[0], i, ls, lc);
+    alignas(16) __m128 last[4];
+    for (uint32_t t = 0; t < 4; ++t) last[t] = i + t < n ? _mm_load_ps(f + 4 * (i + t)) : _mm_set1_ps(1.0f);
+    windowPositions4<Clip>(reinterpret_cast<const float *>(last), i, ls, lc);
   }
 }
 
@@ -453,6 +458,47 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
   }
 }
 
+// The dynamic-lit colours of vertices 0 to 8k - 1 for the largest such 8k <= n, eight at a time in
+// 256-bit registers (the four-wide loop below, lane for lane); returns 8k.
+__attribute__((target("avx"))) uint32_t dynLitColors8(Vu &vu, const ee::Qword *normals, uint32_t n, __m128i *out) {
+  __m256 ambient[3], lightCol[3][3], dir[3][3];
+  for (int c = 0; c < 3; ++c) ambient[c] = _mm256_set1_ps(vu.vf[kAmbient][c]);
+  for (int l = 0; l < 3; ++l)
+    for (int e = 0; e < 3; ++e) {
+      dir[l][e] = _mm256_set1_ps(vu.vf[kLightDir + l][e]);
+      lightCol[l][e] = _mm256_set1_ps(vu.vf[kLightCol + l][e]);
+    }
+  const __m256 alpha = _mm256_castsi256_ps(_mm256_set1_epi32(int32_t(ftoi0(vu.vf[kAmbient][3]))));
+  const __m256 zero = _mm256_setzero_ps(), top255 = _mm256_set1_ps(255.0f);
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const float *nrm = reinterpret_cast<const float *>(normals + i);
+    __m256 x = _mm256_set_m128(_mm_load_ps(nrm + 16), _mm_load_ps(nrm));
+    __m256 y = _mm256_set_m128(_mm_load_ps(nrm + 20), _mm_load_ps(nrm + 4));
+    __m256 z = _mm256_set_m128(_mm_load_ps(nrm + 24), _mm_load_ps(nrm + 8));
+    __m256 w = _mm256_set_m128(_mm_load_ps(nrm + 28), _mm_load_ps(nrm + 12));
+    transpose8(x, y, z, w);
+    __m256 rgb[3] = {ambient[0], ambient[1], ambient[2]};
+    for (int l = 0; l < 3; ++l) {
+      const __m256 dot = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, dir[l][0]), _mm256_mul_ps(y, dir[l][1])),
+                                       _mm256_mul_ps(z, dir[l][2]));
+      const __m256 lit = _mm256_cmp_ps(dot, zero, _CMP_GT_OQ);
+      for (int c = 0; c < 3; ++c) rgb[c] = _mm256_add_ps(rgb[c], _mm256_and_ps(lit, _mm256_mul_ps(dot, lightCol[l][c])));
+    }
+    __m256 r = _mm256_castsi256_ps(_mm256_cvttps_epi32(_mm256_min_ps(rgb[0], top255)));
+    __m256 g = _mm256_castsi256_ps(_mm256_cvttps_epi32(_mm256_min_ps(rgb[1], top255)));
+    __m256 bl = _mm256_castsi256_ps(_mm256_cvttps_epi32(_mm256_min_ps(rgb[2], top255)));
+    __m256 a = alpha;
+    transpose8(r, g, bl, a);
+    const __m256 v[4] = {r, g, bl, a};
+    for (uint32_t t = 0; t < 4; ++t) {
+      _mm_store_si128(out + i + t, _mm_castps_si128(_mm256_castps256_ps128(v[t])));
+      _mm_store_si128(out + i + 4 + t, _mm_castps_si128(_mm256_extractf128_ps(v[t], 1)));
+    }
+  }
+  return i;
+}
+
 // Colours of the batch's vertices as the GS takes them (R, G, B, A words).
 void batchColors(Vu &vu, const Pipeline &pl, const Batch &b, uint32_t *colors) {
   const uint32_t n = b.n, top = b.top;
@@ -476,7 +522,7 @@ void batchColors(Vu &vu, const Pipeline &pl, const Batch &b, uint32_t *colors) {
       const __m128 zero = _mm_setzero_ps(), top255 = _mm_set1_ps(255.0f);
       const ee::Qword *normals = &vu.at(top + 1 + n);  // a batch that fits does not wrap
       alignas(16) float last[4][4] = {};                // the last normals, zeros past the end
-      for (uint32_t i = 0; i < n; i += 4) {
+      for (uint32_t i = s_wide ? dynLitColors8(vu, normals, n, out) : 0; i < n; i += 4) {
         const float *nrm = reinterpret_cast<const float *>(normals + i);
         if (i + 4 > n) nrm = static_cast<const float *>(std::memcpy(last, nrm, 16 * (n - i)));
         __m128 x = _mm_load_ps(nrm), y = _mm_load_ps(nrm + 4), z = _mm_load_ps(nrm + 8), w = _mm_load_ps(nrm + 12);

@@ -30,6 +30,7 @@ struct UnpackJob {
   bool filling, usn;
   uint8_t mask[4][4];  // by write cycle (the last repeats) and element: 0 data, 1 row, 2 column, 3 keep
   bool allData[4];     // the cycle takes input data in every element
+  bool alike;          // every cycle has the same selections (known when the job is made)
   // The same mask as bit selections, for a branch-free merge: out = data & take | fixed | old & keep.
   uint32_t take[4][4], fixed[4][4], keep[4][4];
   uint32_t *row;
@@ -145,7 +146,7 @@ void unpackWords(const UnpackJob &j) {
   }
   const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i *>(j.row));
   // Every cycle alike (the same mask, and no column in it, which differs by cycle)?
-  bool alike = all[0] && all[1] && all[2] && all[3];
+  bool alike = j.alike || (all[0] && all[1] && all[2] && all[3]);
   if (!alike) {
     alike = true;
     for (uint32_t c = 1; c < 4; ++c)
@@ -402,12 +403,17 @@ void Vif::unpack(const uint32_t *data) {
   if (!masked) {
     std::memset(j.mask, 0, sizeof j.mask);
     for (uint32_t c = 0; c < 4; ++c) j.allData[c] = true;
+    j.alike = true;
     (*kUnpack[cmd & 0xF])[m_r.mode](j);
     return;
   }
+  // The same four fields every cycle, none of them the column (which differs by cycle), as the
+  // masks of whole vectors are: the first cycle's selections serve all four.
+  const uint32_t mask = m_r.mask, first = mask & 0xFF;
+  j.alike = mask == first * 0x01010101u && ((first >> 1) & ~first & 0x55u) == 0;
   // A cycle's four 2-bit fields, one to a byte, then one to a lane: the selections are four compares.
   const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_r.row));
-  for (uint32_t c = 0; c < 4; ++c) {
+  for (uint32_t c = 0; c < (j.alike ? 1u : 4u); ++c) {
     uint32_t f = (m_r.mask >> (8 * c)) & 0xFF;
     f = (f | f << 12) & 0x000F000Fu;
     f = (f | f << 6) & 0x03030303u;
@@ -420,6 +426,15 @@ void Vif::unpack(const uint32_t *data) {
     _mm_storeu_si128(reinterpret_cast<__m128i *>(j.take[c]), _mm_cmpeq_epi32(m, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(j.keep[c]), _mm_cmpeq_epi32(m, _mm_set1_epi32(3)));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(j.fixed[c]), _mm_or_si128(fromRow, fromCol));
+  }
+  if (j.alike) {
+    for (uint32_t c = 1; c < 4; ++c) {
+      std::memcpy(j.mask[c], j.mask[0], sizeof j.mask[0]);
+      j.allData[c] = j.allData[0];
+      std::memcpy(j.take[c], j.take[0], sizeof j.take[0]);
+      std::memcpy(j.fixed[c], j.fixed[0], sizeof j.fixed[0]);
+      std::memcpy(j.keep[c], j.keep[0], sizeof j.keep[0]);
+    }
   }
   (*kUnpack[cmd & 0xF])[m_r.mode](j);
 }
@@ -500,6 +515,13 @@ bool Vif::feed(const uint32_t *w, uint32_t count) {
         continue;
       }
       if (!beginCode(code)) return false;
+      // A code whose data is all here runs at once, as the data step below would run it.
+      if (m_need && m_need <= count && !isDirect((code >> 24) & 0x7F)) {
+        runCode(w);
+        w += m_need;
+        count -= m_need;
+        m_need = 0;
+      }
       continue;
     }
     const uint32_t cmd = (m_r.code >> 24) & 0x7F;

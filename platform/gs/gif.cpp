@@ -113,9 +113,7 @@ void packedWrite(uint32_t desc, const ee::Qword& q) {
 
 // `loops` whole loops of a PACKED tag of A+D descriptors alone, straight to the registers (no
 // observer is set when these run).
-void adLoops(const ee::Qword* q, uint32_t loops) {
-  for (uint32_t l = 0; l < loops; ++l, ++q) feedRegister(uint8_t(q->w[2] & 0xFF), lo64(*q));
-}
+void adLoops(const ee::Qword* q, uint32_t loops) { feedAdWrites(q, loops); }
 
 // One PACKED quadword of a vertex sequence's descriptor D, as its register value in `v`.
 template <uint32_t D>

@@ -398,6 +398,38 @@ void writeVertices(const VertexWrite* v, uint32_t n, unsigned fields) {
   }
 }
 
+void feedAdWrites(const ee::Qword* q, uint32_t n) {
+  uint32_t i = 0;
+  if (!picturesOn()) {
+    for (; i < n; ++i) feedRegister(uint8_t(q[i].w[2] & 0xFF), uint64_t(q[i].w[0]) | uint64_t(q[i].w[1]) << 32);
+    return;
+  }
+  while (i < n) {
+    // The vertex registers and the queue's place stay in locals while the writes are to them.
+    if (s_vertexSetupStale) [[unlikely]] refreshVertexSetup();
+    const VertexSetup setup = s_vertexSetup;
+    int vb = s_vb, vn = s_vn;
+    VertexInputs in{s_reg[RGBAQ], s_reg[ST], s_reg[UV], s_reg[FOG]};
+    uint8_t reg = 0;
+    uint64_t value = 0;
+    for (; i < n; ++i) {
+      reg = uint8_t(q[i].w[2] & 0xFF);
+      value = uint64_t(q[i].w[0]) | uint64_t(q[i].w[1]) << 32;
+      if (reg == RGBAQ) in.rgbaq = value;
+      else if (reg == ST) in.st = value;
+      else if (reg == XYZ2 || reg == XYZF2 || reg == XYZ3 || reg == XYZF3)
+        s_reg[reg] = value, pushVertex(vb, vn, setup, in, value, isFogXyz(reg), isKickXyz(reg));
+      else if (reg == UV) in.uv = value;
+      else if (reg == FOG) in.fog = value;
+      else break;
+    }
+    s_vb = vb, s_vn = vn;
+    s_reg[RGBAQ] = in.rgbaq, s_reg[ST] = in.st, s_reg[UV] = in.uv, s_reg[FOG] = in.fog;
+    // Any other register: written as usual, which may change what the vertices take.
+    if (i < n) feedRegister(reg, value), ++i;
+  }
+}
+
 void writeRegister(uint8_t reg, uint64_t value) {
   gsThreadSync();
   feedRegister(reg, value);

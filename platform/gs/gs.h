@@ -22,6 +22,9 @@ namespace gs {
 void writeRegister(uint8_t reg, uint64_t value);
 // The same from the GIF's own feed, which runs where the GS is fed (so it waits for nothing queued).
 void feedRegister(uint8_t reg, uint64_t value);
+// The writes of `n` A+D quadwords (register in bits 64-71, value in bits 0-63) in turn, as feedRegister
+// takes them, with the vertex registers and the queue kept in registers across a run of vertices.
+void feedAdWrites(const ee::Qword* q, uint32_t n);
 // XYZF2, XYZ2, XYZF3 or XYZ3 (`reg`) without the general dispatch: queues a vertex, and the *2 ones
 // draw the primitive it completes.
 void writeXyz(uint8_t reg, uint64_t value);

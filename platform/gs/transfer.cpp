@@ -394,11 +394,22 @@ __attribute__((target("avx2"))) void writeBlocksAvx2(const Shuffle& cs, const La
     for (uint32_t k = 0; k < kBlockBytes; k += 64) _mm_prefetch(reinterpret_cast<const char*>(p + k), _MM_HINT_T0);
     step();
   };
+  // The data too, a row of blocks and a few blocks' worth ahead: it was queued a moment ago by
+  // another thread, so it is mostly in another core's cache. A block takes `perBlock` bytes of it.
+  const uint8_t* const end = data + size_t(bands) * blockH * rowBytes;
+  const uint8_t* dataAhead = data;
+  const size_t perBlock = blockH * cs.dataAt(cs.blockW);
+  auto fetchData = [&](size_t n) {
+    for (const uint8_t* e = std::min(end, dataAhead + n); dataAhead < e; dataAhead += 64)
+      _mm_prefetch(reinterpret_cast<const char*>(dataAhead), _MM_HINT_T0);
+  };
+  fetchData(blockH * rowBytes + kAhead * perBlock);
   for (uint32_t k = 0; k < kAhead; ++k) fetch();
   for (uint32_t b = 0; b < bands; ++b, data += blockH * rowBytes) {
     const Layout::Row row = l.row(r.bp, r.bw, (y0 + b * blockH) & 2047);
     for (uint32_t x = 0; x < w; x += cs.blockW) {
       fetch();
+      fetchData(perBlock);
       const uint32_t a = l.address(row, r.x + x) & ~(unitsPerBlock - 1);
       uint8_t* dst = m + cs.byteOf(a);
       const uint8_t* src = data + cs.dataAt(x);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 #include "tests/libraries/graphics/deform_fixtures.h"
 
@@ -98,3 +101,68 @@ TEST_F(Vu0Programs, MatrixArrayMultipliesPairsInPlace) {
 }
 
 }  // namespace
+
+// The same bits in each lane, or NaN in both (which NaN comes out of two depends on the order of
+// an add's operands, which the compiler may swap).
+bool sameBits(const float *a, const float *b) {
+  for (int e = 0; e < 4; ++e)
+    if (std::memcmp(a + e, b + e, 4) != 0 && !(std::isnan(a[e]) && std::isnan(b[e]))) return false;
+  return true;
+}
+
+// The deformation against the same sums worked one component at a time (each a sum of products in
+// the order x, y, z, w): the same bits, for awkward values too (NaN, infinities, signed zeros,
+// denormals, weights that sum past 1) and for a matrix that wraps past the end of data memory.
+TEST_F(Vu0Programs, SkinDeformGivesTheBitsOfTheScalarSums) {
+  ee::Vu &vu = ee::vu0();
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float odd[] = {0.1f, -0.0f, 1e-40f, 3.3e7f, -7.3f, 1.0f / 3.0f, 0.7f, -1e-3f, 12345.678f, 2.5e-3f, 0.9f};
+  for (uint32_t q = 16; q < vu.memQwc(); ++q)
+    for (uint32_t e = 0; e < 4; ++e) vu.floats(q)[e] = odd[(q * 3 + e) % std::size(odd)];
+  vu.floats(201)[1] = inf;  // one matrix with an infinity and a NaN
+  vu.floats(202)[2] = nan;
+  for (uint32_t e = 0; e < 4; ++e)  // a matrix of ones: sums that cancel show the order of the adds
+    for (uint32_t r = 0; r < 4; ++r) vu.floats(208 + r)[e] = r == 3 ? 0.5f : 1.0f;
+  auto point = [&](uint32_t m, const float p[4], float out[4]) {
+    for (uint32_t c = 0; c < 4; ++c)
+      out[c] = p[0] * vu.floats(m)[c] + p[1] * vu.floats(m + 1)[c] + p[2] * vu.floats(m + 2)[c] +
+               p[3] * vu.floats(m + 3)[c];
+  };
+  struct Case {
+    uint16_t bytes[4];
+    float p[4], n[4], w[4];
+  } cases[] = {
+      {{0, 0xFF, 0xFF, 0xFF}, {1, 2, 3, 1}, {0, 1, 0, 7}, {0.3f, 0, 0, 0}},
+      {{4, 0, 0xFF, 0xFF}, {1.5f, -2, 1e-40f, 1}, {0.6f, 0.8f, -0.0f, 1}, {0.5f, 0.5f, 9, 9}},
+      {{0, 4, 8, 0xFF}, {-0.0f, 0, 0, 1}, {1, 1, 1, 1}, {0.5f, 0.3f, 0.2f, 0}},
+      {{12, 8, 4, 0}, {10, 20, 30, 1}, {0, 0, 1, 0}, {0.4f, 0.3f, 0.2f, 0.1f}},
+      {{20, 40, 60, 80}, {1, -1, 2, 1}, {0.5f, 0.25f, 0.125f, 0}, {0.7f, 0.7f, 0.7f, 0.7f}},
+      {{100, 0xFF, 0, 4}, {nan, 1, 2, 1}, {inf, 0, 0, 1}, {1, 1, 1, 1}},
+      {{200, 24, 0xFF, 0xFF}, {1, 2, 3, 1}, {0.3f, 0.3f, 0.3f, 1}, {0.5f, 0.5f, 0, 0}},
+      {{208, 0xFF, 0xFF, 0xFF}, {1, 1e8f, -1e8f, 1}, {1, 1e8f, -1e8f, 0}, {1, 0, 0, 0}},
+      {{28, 32, 36, 44}, {0.3f, -1.7f, 2.9f, 1}, {0.6f, -0.8f, 0.1f, 0}, {0.35f, 0.3f, 0.2f, 0.15f}},
+      {{254, 252, 16, 0xFF}, {3, 1e30f, -1e30f, 1}, {1, 0, 0, 1}, {0.25f, 0.75f, -0.5f, 2}},
+  };
+  for (const Case &c : cases) {
+    for (int k = 0; k < 4; ++k) vu.vi[k + 1] = c.bytes[k];
+    std::memcpy(vu.vf[1], c.p, 16);
+    std::memcpy(vu.vf[2], c.n, 16);
+    std::memcpy(vu.vf[3], c.w, 16);
+    vu.start(kVu0SkinDeformAddr / 8);
+    float pos[4], q[4], nrm[4];
+    point(c.bytes[0], c.p, pos);
+    if (c.bytes[1] != kVu0NoBone) {
+      for (float &x : pos) x *= c.w[0];
+      for (int k = 1; k < 4 && c.bytes[k] != kVu0NoBone; ++k) {
+        point(c.bytes[k], c.p, q);
+        for (int e = 0; e < 4; ++e) pos[e] += c.w[k] * q[e];
+      }
+    }
+    for (uint32_t e = 0; e < 3; ++e)
+      nrm[e] = c.n[0] * vu.floats(c.bytes[0])[e] + c.n[1] * vu.floats(c.bytes[0] + 1u)[e] +
+               c.n[2] * vu.floats(c.bytes[0] + 2u)[e];
+    nrm[3] = 1.0f;
+    EXPECT_TRUE(sameBits(vu.vf[4], pos)) << "bones " << c.bytes[0] << " " << c.bytes[1];
+    EXPECT_TRUE(sameBits(vu.vf[5], nrm)) << "bones " << c.bytes[0] << " " << c.bytes[1];
+  }
+}

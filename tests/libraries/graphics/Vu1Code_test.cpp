@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "libraries/graphics/CardSet.h"
@@ -325,8 +326,9 @@ TEST_F(Vu1Fixture, CardsWholeOrNotAtAll) {
 namespace {
 
 // The batch programs with 256-bit vectors send the GS and leave in vector-unit memory the same
-// bytes as with 128-bit ones: batches of every length around the eight-vertex step, with
-// positions on and off the clip volume's faces, behind the eye (w <= 0), at infinity and NaN.
+// bytes as with 128-bit ones: pre-lit and dynamic-lit batches of every length around the
+// eight-vertex step, with positions on and off the clip volume's faces, behind the eye (w <= 0), at
+// infinity and NaN, and normals facing three lights, facing away, edge on, huge and NaN.
 TEST_F(Vu1Fixture, WideVectorsGiveTheSameBytes) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const float awkward[][3] = {{1000, 0, 0},  {-1000, 999.9f, 0}, {0, 0, -100},    {3, 4, -100.5f},
@@ -335,17 +337,27 @@ TEST_F(Vu1Fixture, WideVectorsGiveTheSameBytes) {
   // w from z in both matrices: vertices behind the eye divide by w <= 0 (z = -100 by 0).
   Mat4 screen = screenOf(), clip = clipOf();
   screen(2, 3) = clip(2, 3) = 0.01f;
+  auto *lights = static_cast<qwordU *>(ee::eeMemalign(64, 8 * sizeof(qwordU)));
+  const float lightValues[8][4] = {{0.5f, -0.25f, 0.8f, 0}, {0.3f, 0.9f, -0.1f, 0}, {-0.7f, 0.2f, 0.6f, 0},
+                                   {0.6f, 0.5f, 0.4f, 0},   {0.9f, 0.1f, 0.2f, 0},  {0.2f, 0.3f, 1.7f, 0},
+                                   {0, 0, 0, 0},            {0.1f, 0.15f, 0.2f, 128}};
+  std::memcpy(lights, lightValues, sizeof lightValues);
   struct Pipe {
+    bool lit;
     int cull;
     bool clip, refl;
     int kind;
-  } pipes[] = {{1, true, false, kStrip}, {2, true, false, kFan}, {0, false, false, kTriangles}, {1, true, true, kStrip}};
+  } pipes[] = {{false, 1, true, false, kStrip}, {false, 2, true, false, kFan}, {false, 0, false, false, kTriangles},
+               {false, 1, true, true, kStrip},  {true, 1, true, false, kStrip}, {true, 0, false, true, kTriangles}};
   for (const Pipe &pipe : pipes)
     for (int n : {1, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 40}) {
-      std::vector<Vec3> p;
+      std::vector<Vec3> p, normals;
       for (int i = 0; i < n; ++i) {
         const float *a = awkward[(i * 7 + n) % std::size(awkward)];
+        const float *b = awkward[(i * 3 + 1) % std::size(awkward)];
         p.push_back(i % 3 == 0 ? Vec3{a[0], a[1], a[2]} : Vec3{float(i * 13 % 50) - 25, float(i * i % 37), float(i)});
+        normals.push_back(i % 4 == 1 ? Vec3{b[0], b[1], b[2]}
+                                     : Vec3{float(i % 5) - 2.0f, float(i % 3) - 1.0f, 0.25f * float(i % 7)});
       }
       std::vector<std::pair<uint8_t, uint64_t>> gs[2];
       std::vector<uint8_t> memory[2];
@@ -353,19 +365,36 @@ TEST_F(Vu1Fixture, WideVectorsGiveTheSameBytes) {
         const bool was = vu1SetWideVectors(wide != 0);
         log->writes.clear();
         std::memset(ee::vu1().mem(), 0, size_t(ee::vu1().memQwc()) * 16);
-        std::unique_ptr<IeVifVertexPacket> vp(preLit(pipe.kind, p));
-        IePreLitObjPacket obj(vp->cachedAddress());
-        obj.selectPipeline(pipe.cull, pipe.clip, pipe.refl);
-        run(screen, clip, obj.q, obj.kQwc);
+        if (pipe.lit) {
+          IeVifVertexPacket vp(1, n, 0x13, true);
+          vp.beginPrimitive(kTexGouraud | pipe.kind, n);
+          const Vec2 uv{0.5f, 0.25f};
+          for (int i = 0; i < n; ++i) vp.addVertex(&p[size_t(i)], &normals[size_t(i)], &uv);
+          vp.endPrimitive();
+          vp.closePacket();
+          IeDynLitObjPacket obj(vp.cachedAddress());
+          obj.setLights(lights);
+          obj.setColors({1, 0.5f, 0.25f}, {0.75f, 1, 1}, 255.0f);
+          obj.selectPipeline(pipe.cull, pipe.clip, pipe.refl);
+          run(screen, clip, obj.q, obj.kQwc);
+        } else {
+          std::unique_ptr<IeVifVertexPacket> vp(preLit(pipe.kind, p));
+          IePreLitObjPacket obj(vp->cachedAddress());
+          obj.selectPipeline(pipe.cull, pipe.clip, pipe.refl);
+          run(screen, clip, obj.q, obj.kQwc);
+        }
         vu1SetWideVectors(was);
         gs[wide] = log->writes;
         const auto *m = reinterpret_cast<const uint8_t *>(ee::vu1().mem());
         memory[wide].assign(m, m + size_t(ee::vu1().memQwc()) * 16);
       }
-      EXPECT_FALSE(gs[0].empty());
-      EXPECT_EQ(gs[1], gs[0]) << "cull " << pipe.cull << " refl " << pipe.refl << ", " << n << " vertices";
-      EXPECT_EQ(memory[1], memory[0]) << "cull " << pipe.cull << " refl " << pipe.refl << ", " << n << " vertices";
+      const std::string what = std::string(pipe.lit ? "lit" : "pre-lit") + " cull " + std::to_string(pipe.cull) +
+                               " refl " + std::to_string(pipe.refl) + ", " + std::to_string(n) + " vertices";
+      EXPECT_FALSE(gs[0].empty()) << what;
+      EXPECT_EQ(gs[1], gs[0]) << what;
+      EXPECT_EQ(memory[1], memory[0]) << what;
     }
+  ee::eeFree(lights);
 }
 
 }  // namespace

@@ -142,6 +142,17 @@ const MaskCase kMasks[] = {
        {R0 + 0x10, R1 + 0x11, R2 + 0x12, R3},
        {R0 + 0x20, R1 + 0x21, R2 + 0x22, R3},
        {R0 + 0x30, R1 + 0x31, R2 + 0x32, R3}}}},
+    // One cycle's fields unlike the others' (first, last): each cycle keeps its own.
+    {"first_cycle_differs", ee::UNPACK_V4_32, 0x40404041, 0, true,
+     {{{R0, 0x01, 0x02, R3}, {0x10, 0x11, 0x12, R3}, {0x20, 0x21, 0x22, R3}, {0x30, 0x31, 0x32, R3}}}},
+    {"last_cycle_differs", ee::UNPACK_V4_32, 0x00404040, 0, true,
+     {{{0x00, 0x01, 0x02, R3}, {0x10, 0x11, 0x12, R3}, {0x20, 0x21, 0x22, R3}, {0x30, 0x31, 0x32, 0x33}}}},
+    // Difference mode with the same mask every cycle: the row adds up in the data elements only.
+    {"difference_mode_w_from_row", ee::UNPACK_V4_32, 0x40404040, 2, true,
+     {{{R0, R1 + 1, R2 + 2, R3},
+       {R0 + 0x10, R1 + 0x12, R2 + 0x14, R3},
+       {R0 + 0x30, R1 + 0x33, R2 + 0x36, R3},
+       {R0 + 0x60, R1 + 0x64, R2 + 0x68, R3}}}},
 };
 
 class VifMaskTest : public VifTest, public ::testing::WithParamInterface<MaskCase> {};

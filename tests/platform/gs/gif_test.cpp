@@ -273,6 +273,51 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
   }
 }
 
+// A+D writes reach the vertex queue a run of vertex registers at a time. Another register amid a strip
+// or a fan (which keeps the queue as it is), a new window offset and a new PRIM each come between two
+// runs: the queue and the vertex registers go on from where the vertices before left them.
+TEST_F(GifTest, AdWritesAmidVerticesLeaveTheQueueWhereTheVerticesPutIt) {
+  std::vector<ee::Qword> ad = {makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
+                               makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
+                               makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
+                               makeAd(gs::XYOFFSET_1, 0)};
+  for (unsigned kind : {gs::PRIM_TRIANGLE_STRIP, gs::PRIM_TRIANGLE_FAN}) {
+    ad.push_back(makeAd(gs::PRIM, gs::makePrim(kind, true, false, false, false, false, false, 0)));
+    for (uint32_t i = 0; i < 12; ++i) {
+      const uint32_t x = kind == gs::PRIM_TRIANGLE_FAN && i == 0 ? 32 : 5 * i, y = i % 2 ? 60 : 2;
+      ad.push_back(makeAd(gs::RGBAQ, gs::makeRgbaq(20 * i, 255 - 20 * i, 7 * i, 128)));
+      ad.push_back(makeAd(gs::XYZ2, gs::makeXyz(x * 16, y * 16, 0)));
+      if (i % 3 == 1) ad.push_back(makeAd(gs::FOGCOL, i));
+      if (i == 7) ad.push_back(makeAd(gs::XYOFFSET_1, gs::makeXyoffset(16 * kind, 0)));
+    }
+  }
+  std::vector<ee::Qword> packet = {makeGifTag(uint32_t(ad.size()), true, false, 0, gs::GIF_PACKED, 1, 0xE)};
+  packet.insert(packet.end(), ad.begin(), ad.end());
+  const uint8_t regs[] = {gs::RGBAQ, gs::XYZ2, gs::FOGCOL, gs::XYOFFSET_1, gs::PRIM};
+  auto run = [&](bool observed, size_t cut) {
+    gs::setGifObserver(observed ? &rec : nullptr);
+    gs::reset();
+    gs::gifReset();
+    std::memset(gs::vram(), 0x5A, 64 * 64 * 4);
+    for (size_t at = 0; at < packet.size(); at += cut)
+      send(GifPath::Path2, std::vector<ee::Qword>(packet.begin() + ptrdiff_t(at),
+                                                  packet.begin() + ptrdiff_t(std::min(packet.size(), at + cut))));
+    gs::finish();
+    std::vector<uint64_t> values;
+    for (uint8_t r : regs) values.push_back(gs::readRegister(r));
+    return std::make_pair(std::vector<uint8_t>(gs::vram(), gs::vram() + 64 * 64 * 4), values);
+  };
+  const auto want = run(true, packet.size());
+  EXPECT_NE(want.first, std::vector<uint8_t>(64 * 64 * 4, 0x5A));   // something was drawn
+  for (size_t cut : {packet.size(), size_t(1), size_t(5)}) {
+    SCOPED_TRACE(cut);
+    const auto got = run(false, cut);
+    EXPECT_EQ(got.first, want.first);
+    EXPECT_EQ(got.second, want.second);
+  }
+  gs::setGifObserver(nullptr);
+}
+
 TEST_F(GifTest, ATagDecodesItsDescriptorsAgainUnlessItsWholeLayoutRepeats) {
   // Without an observer, so that the common vertex sequences run a whole loop at a time. The second
   // packet's first tag has the first's descriptors but NREG 2 (ST and RGBAQ only): taken with the
