@@ -238,12 +238,13 @@ int GameMain(int argc, char **argv) {
   if (frames && gsAfter.entries != gsBefore.entries)
     std::fprintf(stderr,
                  "hoopdemo: GS thread: %.2f waits a frame (gs_syncs), %.3f ms a frame waiting (gs_wait_ms), "
-                 "%.3f ms a frame busy; %.2f waits a frame on a full queue, %.2f on a read\n",
+                 "%.3f ms a frame busy; %.2f waits a frame on a full queue, %.2f on a read; %.0f entries a frame\n",
                  double(gsAfter.syncs - gsBefore.syncs) / double(frames),
                  1e-6 * double(gsAfter.waitNs - gsBefore.waitNs) / double(frames),
                  1e-6 * double(gsAfter.busyNs - gsBefore.busyNs) / double(frames),
                  double(gsAfter.fullWaits - gsBefore.fullWaits) / double(frames),
-                 double(gsAfter.readWaits - gsBefore.readWaits) / double(frames));
+                 double(gsAfter.readWaits - gsBefore.readWaits) / double(frames),
+                 double(gsAfter.entries - gsBefore.entries) / double(frames));
   ShutdownGame();
   return 0;
 }
