@@ -434,7 +434,7 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
   const uint32_t uvBlock = input == Input::FlatTex ? 1 + n : 1 + 2 * n;
   const bool textured = input != Input::Flat && nreg >= 3;
   const bool withColour = nreg >= 2;
-  const float *uvOff = vu.floats(14);
+  const __m128 uvOffset = _mm_load_ps(vu.floats(14));  // x and y: the texture offset
   const float sign = (vu.vi[kFlags] & 1) ? -1.0f : 1.0f;
   const bool fan = b.kind == 5;
   const bool strip = b.strip && !fan;
@@ -452,16 +452,11 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
     const float q = s_q[i];
     const int adc = Clip || cull ? s_adc[i] : 0;
     if (textured) {
-      const float *uv = reinterpret_cast<const float *>(uvIn + i);
-      float su = uv[0], tv = uv[1];
-      if constexpr (UvOffset) su += uvOff[0], tv += uvOff[1];
-      float *st = reinterpret_cast<float *>(o++);
-      if constexpr (Persp) {
-        st[0] = su * q, st[1] = tv * q, st[2] = q;
-      } else {
-        st[0] = su, st[1] = tv, st[2] = 1.0f;
-      }
-      st[3] = 0.0f;
+      // (s, t, q, 0): the coordinates (plus the offset) times q, or as they are with q 1.
+      __m128 st = _mm_load_ps(reinterpret_cast<const float *>(uvIn + i));
+      if constexpr (UvOffset) st = _mm_add_ps(st, uvOffset);
+      if constexpr (Persp) st = _mm_mul_ps(st, _mm_set1_ps(q));
+      _mm_store_ps(reinterpret_cast<float *>(o++), _mm_movelh_ps(st, _mm_set_ss(Persp ? q : 1.0f)));
     }
     if (withColour) std::memcpy((o++)->w, colors + 4 * i, 16);
     __m128i xyz = _mm_load_si128(s_xyz + i);
