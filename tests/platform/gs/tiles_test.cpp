@@ -199,21 +199,24 @@ TEST(Tiles, BothPixelPipelinesFilterEveryFractionAlike) {
   gs::setRasterThreads(0);
 }
 
-// Gouraud MODULATE triangles over a frame of random bytes, in each frame format, with and without the
-// texture's alpha, unblended, blended source over frame and blended with FIX: drawn without an alpha
-// test (shaded, textured and written in one pass) and with one that always passes (stage by stage),
-// in both pipelines, they give the same bytes. The colours go past 128, so the products saturate.
+// MODULATE triangles, Gouraud and flat, over a frame of random bytes, in each frame format, with and
+// without the texture's alpha, unblended, blended source over frame and blended with FIX: drawn
+// without an alpha test (shaded, textured and written in one pass) and with one that always passes
+// (stage by stage), in both pipelines, they give the same bytes. The colours go past 128, so the
+// products saturate.
 TEST(Tiles, ModulatedTexturesInOnePassDrawAsStageByStage) {
   struct Case {
     uint32_t fpsm;
     bool dither;
     uint32_t tcc;
     int blend;   // 0 none, 1 source over frame, 2 (frame - source) FIX + source
+    bool gouraud;
   };
   std::vector<Case> cases;
   for (const auto& [fpsm, dither] : {std::pair{gs::PSMCT32, false}, {gs::PSMCT24, false}, {gs::PSMCT16, true}})
     for (uint32_t tcc : {0u, 1u})
-      for (int blend : {0, 1, 2}) cases.push_back({fpsm, dither, tcc, blend});
+      for (int blend : {0, 1, 2})
+        for (bool gouraud : {true, false}) cases.push_back({fpsm, dither, tcc, blend, gouraud});
   const bool hasAvx2 = gs::rasterUseAvx2(true);
   auto drawCase = [](const Case& c, bool alphaTest) {
     freshGs(1);
@@ -236,7 +239,7 @@ TEST(Tiles, ModulatedTexturesInOnePassDrawAsStageByStage) {
         .ad(gs::TEX0_1, gs::makeTex0(300 * 32, 1, gs::PSMCT32, 6, 6, c.tcc, 0))
         .ad(gs::TEX1_1, gs::makeTex1(0, 0, 1, 1, 0, 0, 0))
         .ad(gs::CLAMP_1, gs::makeClamp(0, 0))
-        .ad(gs::PRIM, gs::PRIM_TRIANGLE | (1u << 3) | (1u << 4) | (c.blend ? 1u << 6 : 0u));
+        .ad(gs::PRIM, gs::PRIM_TRIANGLE | (c.gouraud ? 1u << 3 : 0u) | (1u << 4) | (c.blend ? 1u << 6 : 0u));
     for (int i = 0; i < 3 * 40; ++i) {
       const uint32_t x = rng() % (128 * 16), y = rng() % (128 * 16);
       p.ad(gs::RGBAQ, gs::makeRgbaq(rng() & 255, rng() & 255, rng() & 255, rng() & 255, 1.0f))
@@ -246,7 +249,8 @@ TEST(Tiles, ModulatedTexturesInOnePassDrawAsStageByStage) {
     return memoryAfter(p);
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "format " << c.fpsm << " tcc " << c.tcc << " blend " << c.blend);
+    SCOPED_TRACE(testing::Message() << "format " << c.fpsm << " tcc " << c.tcc << " blend " << c.blend
+                                    << (c.gouraud ? " Gouraud" : " flat"));
     gs::rasterUseAvx2(false);
     const std::vector<uint8_t> staged = drawCase(c, true);
     for (bool avx2 : {false, true}) {
