@@ -215,8 +215,9 @@ inline __m128i ftoi4X(__m128 v) { return ftoiX(v, 16.0f); }
 // The batch's positions in window coordinates (and 1/w), and with clipping whether each is outside
 // the clip volume: four vertices at a time, one in each lane, so that the matrix products need no
 // shuffles and the four divides go in one instruction. Each lane has the same products, summed in
-// the same order (x, y, z, w), and the same single divide as one vertex at a time.
-alignas(16) float s_win[kMemQwc + 3][4];
+// the same order (x, y, z, w), and the same single divide as one vertex at a time. The window
+// position goes out as the GS takes it (ftoi4 of x, y, z, w), worked out by coordinate.
+alignas(16) __m128i s_xyz[kMemQwc + 3];
 alignas(16) float s_q[kMemQwc + 3];
 // Outside the clip volume (0 or 1) by vertex, from s_outside[2]: two zeros in front stand for the
 // predecessors of the first vertices, and a 16-byte read from any vertex stays inside.
@@ -273,11 +274,13 @@ inline void windowPositions4(const float *in, uint32_t i, const M4s &ls, const M
   __m128 z = _mm_mul_ps(column(p, ls, 2), q), w = _mm_mul_ps(sw, q);
   _mm_storeu_ps(s_wx + 2 + i, x);
   _mm_storeu_ps(s_wy + 2 + i, y);
+  x = _mm_castsi128_ps(ftoi4X(x)), y = _mm_castsi128_ps(ftoi4X(y));
+  z = _mm_castsi128_ps(ftoi4X(z)), w = _mm_castsi128_ps(ftoi4X(w));
   _MM_TRANSPOSE4_PS(x, y, z, w);
-  _mm_store_ps(s_win[i], x);
-  _mm_store_ps(s_win[i + 1], y);
-  _mm_store_ps(s_win[i + 2], z);
-  _mm_store_ps(s_win[i + 3], w);
+  _mm_store_si128(s_xyz + i, _mm_castps_si128(x));
+  _mm_store_si128(s_xyz + i + 1, _mm_castps_si128(y));
+  _mm_store_si128(s_xyz + i + 2, _mm_castps_si128(z));
+  _mm_store_si128(s_xyz + i + 3, _mm_castps_si128(w));
   if constexpr (Clip) {
     const int bits = outsideBits(p, lc);
     s_out[i] = uint8_t(bits & 1);
@@ -298,6 +301,16 @@ __attribute__((target("avx"))) inline __m256 column8(const __m256 p[4], const M8
   x = _mm256_add_ps(x, _mm256_mul_ps(p[1], m.e[1][j]));
   x = _mm256_add_ps(x, _mm256_mul_ps(p[2], m.e[2][j]));
   return _mm256_add_ps(x, _mm256_mul_ps(p[3], m.e[3][j]));
+}
+// ftoi4X of eight lanes.
+__attribute__((target("avx"))) inline __m256 ftoi4X8(__m256 v) {
+  const __m256 s = _mm256_mul_ps(v, _mm256_set1_ps(16.0f));
+  const __m256 t = _mm256_castsi256_ps(_mm256_cvttps_epi32(s));
+  const __m256 hi = _mm256_cmp_ps(s, _mm256_set1_ps(2147483520.0f), _CMP_GE_OQ);
+  const __m256 ordered = _mm256_cmp_ps(s, s, _CMP_ORD_Q);
+  const __m256 sat = _mm256_or_ps(_mm256_andnot_ps(hi, t),
+                                  _mm256_and_ps(hi, _mm256_castsi256_ps(_mm256_set1_epi32(INT32_MAX))));
+  return _mm256_and_ps(sat, ordered);
 }
 // Transposes the four 4x4 blocks held as the low halves of a..d and as their high halves.
 __attribute__((target("avx"))) inline void transpose8(__m256 &a, __m256 &b, __m256 &c, __m256 &d) {
@@ -335,11 +348,12 @@ __attribute__((target("avx"))) uint32_t windowPositions8(const float *f, uint32_
     __m256 z = _mm256_mul_ps(column8(p, ls8, 2), q), w = _mm256_mul_ps(sw, q);
     _mm256_storeu_ps(s_wx + 2 + i, x);
     _mm256_storeu_ps(s_wy + 2 + i, y);
+    x = ftoi4X8(x), y = ftoi4X8(y), z = ftoi4X8(z), w = ftoi4X8(w);
     transpose8(x, y, z, w);
     const __m256 win[4] = {x, y, z, w};
     for (uint32_t t = 0; t < 4; ++t) {
-      _mm_store_ps(s_win[i + t], _mm256_castps256_ps128(win[t]));
-      _mm_store_ps(s_win[i + 4 + t], _mm256_extractf128_ps(win[t], 1));
+      _mm_store_si128(s_xyz + i + t, _mm_castps_si128(_mm256_castps256_ps128(win[t])));
+      _mm_store_si128(s_xyz + i + 4 + t, _mm_castps_si128(_mm256_extractf128_ps(win[t], 1)));
     }
     if constexpr (Clip) {
       const __m256 cw = _mm256_and_ps(column8(p, lc8, 3), abs);
@@ -435,7 +449,6 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
   if (cull) cullFlags(n, fan, facing);
   if (Clip || cull) adcFlags<Clip>(n, fan, cull);
   for (uint32_t i = 0; i < n; ++i) {
-    const float *w = s_win[i];
     const float q = s_q[i];
     const int adc = Clip || cull ? s_adc[i] : 0;
     if (textured) {
@@ -451,7 +464,7 @@ void shadeCopy(Vu &vu, Input input, const Batch &b, uint32_t out, int ls, int lc
       st[3] = 0.0f;
     }
     if (withColour) std::memcpy((o++)->w, colors + 4 * i, 16);
-    __m128i xyz = ftoi4X(_mm_load_ps(w));
+    __m128i xyz = _mm_load_si128(s_xyz + i);
     xyz = _mm_insert_epi16(_mm_insert_epi16(xyz, adc << 15, 6), 0, 7);
     _mm_store_si128(reinterpret_cast<__m128i *>(o++), xyz);
     o += skip;
