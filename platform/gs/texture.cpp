@@ -516,6 +516,20 @@ void decodeRect(uint32_t* texels, uint32_t width, uint32_t height, const Layout&
   }
 #endif
   const uint32_t* const offsets = blocks.v;
+  if constexpr (U != Unit::Word && U != Unit::Word24 && U != Unit::Half) {
+    // Indices: each looked up in the palette as it is read, in one pass.
+    for (uint32_t by = y0; by < y1; by += bh) {
+      uint32_t* out = texels + size_t(by) * width;
+      const Layout::Row row = l.row(tbp, tbw, by);
+      for (uint32_t bx = x0; bx < x1; bx += bw) {
+        const uint32_t a = l.address(row, bx);
+        for (uint32_t y = 0; y < rows; ++y)
+          for (uint32_t x = 0; x < cols; ++x)
+            out[size_t(y) * width + bx + x] = pal[readUnitAs<U>(m, a + offsets[y * bw + x])];
+      }
+    }
+    return;
+  }
   for (uint32_t by = y0; by < y1; by += bh) {
     uint32_t* out = texels + size_t(by) * width;
     const Layout::Row row = l.row(tbp, tbw, by);

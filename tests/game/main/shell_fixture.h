@@ -17,6 +17,7 @@
 #include "game/viewer/player/PlayerModel.h"
 #include "libraries/utilities/kyvsnd.h"
 #include "platform/demo/libdemo.h"
+#include "platform/gs/gs.h"
 #include "platform/host/input.h"
 #include "platform/host/input_script.h"
 #include "platform/iop/paddevices.h"
@@ -49,6 +50,8 @@ class ShellTest : public ::testing::Test {
     snd_CloseVAGStreaming();
     iop::padResetAll();
     host::setInputSource(nullptr);
+    // What the GS thread still has queued is fed under the settings it was sent with.
+    gs::finish();
     host::mutableSettings() = m_saved;
     // The players' icon update of the loop wrote their models' icon words.
     for (PlayerModel &m : PlayerModel::s_aplayermodel) {
