@@ -516,8 +516,8 @@ void decodeRect(uint32_t* texels, uint32_t width, uint32_t height, const Layout&
   }
 #endif
   const uint32_t* const offsets = blocks.v;
-  if constexpr (U != Unit::Word && U != Unit::Word24 && U != Unit::Half) {
-    // Indices: each looked up in the palette as it is read, in one pass.
+  // Each row of blocks: every unit read and stored as `texel` makes it, then `rowDone` on its texels.
+  auto blockRows = [&](auto texel, auto rowDone) {
     for (uint32_t by = y0; by < y1; by += bh) {
       uint32_t* out = texels + size_t(by) * width;
       const Layout::Row row = l.row(tbp, tbw, by);
@@ -525,24 +525,22 @@ void decodeRect(uint32_t* texels, uint32_t width, uint32_t height, const Layout&
         const uint32_t a = l.address(row, bx);
         for (uint32_t y = 0; y < rows; ++y)
           for (uint32_t x = 0; x < cols; ++x)
-            out[size_t(y) * width + bx + x] = pal[readUnitAs<U>(m, a + offsets[y * bw + x])];
+            out[size_t(y) * width + bx + x] = texel(readUnitAs<U>(m, a + offsets[y * bw + x]));
       }
+      rowDone(out);
     }
-    return;
-  }
-  for (uint32_t by = y0; by < y1; by += bh) {
-    uint32_t* out = texels + size_t(by) * width;
-    const Layout::Row row = l.row(tbp, tbw, by);
-    for (uint32_t bx = x0; bx < x1; bx += bw) {
-      const uint32_t a = l.address(row, bx);
-      for (uint32_t y = 0; y < rows; ++y)
-        for (uint32_t x = 0; x < cols; ++x)
-          out[size_t(y) * width + bx + x] = readUnitAs<U>(m, a + offsets[y * bw + x]);
-    }
-    for (uint32_t y = 0; y < rows; ++y) {
-      uint32_t* line = out + size_t(y) * width + x0;
-      convertRow<U>(line, line, x1 - x0, pal, rules);
-    }
+  };
+  if constexpr (U != Unit::Word && U != Unit::Word24 && U != Unit::Half) {
+    // Indices: each looked up in the palette as it is read, in one pass.
+    blockRows([pal](uint32_t index) { return pal[index]; }, [](uint32_t*) {});
+  } else {
+    blockRows([](uint32_t unit) { return unit; },
+              [&](uint32_t* out) {
+                for (uint32_t y = 0; y < rows; ++y) {
+                  uint32_t* line = out + size_t(y) * width + x0;
+                  convertRow<U>(line, line, x1 - x0, pal, rules);
+                }
+              });
   }
 }
 

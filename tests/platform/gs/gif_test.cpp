@@ -44,6 +44,28 @@ class GifTest : public ::testing::Test {
   uint32_t send(GifPath path, const std::vector<ee::Qword>& q) {
     return gs::gifTransfer(path, q.data(), uint32_t(q.size()));
   }
+  // What a packet leaves behind: the 64 x 64 frame it draws into and the values of some registers.
+  struct Drawn {
+    std::vector<uint8_t> frame;
+    std::vector<uint64_t> regs;
+  };
+  // Sends the packet over PATH2 in pieces of `cut` quadwords, observed (written register by register)
+  // or not, onto a frame filled with 0x5A.
+  template <size_t N>
+  Drawn drawCut(const std::vector<ee::Qword>& packet, const uint8_t (&regs)[N], bool observed, size_t cut) {
+    gs::setGifObserver(observed ? &rec : nullptr);
+    gs::reset();
+    gs::gifReset();
+    std::memset(gs::vram(), 0x5A, kFrameBytes);
+    for (size_t at = 0; at < packet.size(); at += cut)
+      send(GifPath::Path2, std::vector<ee::Qword>(packet.begin() + ptrdiff_t(at),
+                                                  packet.begin() + ptrdiff_t(std::min(packet.size(), at + cut))));
+    gs::finish();
+    Drawn d{std::vector<uint8_t>(gs::vram(), gs::vram() + kFrameBytes), {}};
+    for (uint8_t r : regs) d.regs.push_back(gs::readRegister(r));
+    return d;
+  }
+  static constexpr size_t kFrameBytes = 64 * 64 * 4;
   Recorder rec;
 };
 
@@ -245,30 +267,13 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
         }
         packet.push_back(q);
       }
-    struct Result {
-      std::vector<uint8_t> frame;
-      uint64_t reg[sizeof regs];
-    };
-    auto run = [&](bool observed, size_t cut) {
-      gs::setGifObserver(observed ? &rec : nullptr);
-      gs::reset();
-      gs::gifReset();
-      std::memset(gs::vram(), 0x5A, 64 * 64 * 4);
-      for (size_t at = 0; at < packet.size(); at += cut)
-        send(GifPath::Path2, std::vector<ee::Qword>(packet.begin() + ptrdiff_t(at),
-                                                    packet.begin() + ptrdiff_t(std::min(packet.size(), at + cut))));
-      gs::finish();
-      Result r{std::vector<uint8_t>(gs::vram(), gs::vram() + 64 * 64 * 4), {}};
-      for (size_t i = 0; i < std::size(regs); ++i) r.reg[i] = gs::readRegister(regs[i]);
-      return r;
-    };
-    const Result want = run(true, packet.size());
-    EXPECT_NE(want.frame, std::vector<uint8_t>(64 * 64 * 4, 0x5A));   // something was drawn
+    const Drawn want = drawCut(packet, regs, true, packet.size());
+    EXPECT_NE(want.frame, std::vector<uint8_t>(kFrameBytes, 0x5A));   // something was drawn
     for (size_t cut : {packet.size(), size_t(1), size_t(2), size_t(7)}) {
       SCOPED_TRACE(cut);
-      const Result got = run(false, cut);
+      const Drawn got = drawCut(packet, regs, false, cut);
       EXPECT_EQ(got.frame, want.frame);
-      for (size_t i = 0; i < std::size(regs); ++i) EXPECT_EQ(got.reg[i], want.reg[i]) << "register " << int(regs[i]);
+      for (size_t i = 0; i < std::size(regs); ++i) EXPECT_EQ(got.regs[i], want.regs[i]) << "register " << int(regs[i]);
     }
   }
 }
@@ -294,26 +299,13 @@ TEST_F(GifTest, AdWritesAmidVerticesLeaveTheQueueWhereTheVerticesPutIt) {
   std::vector<ee::Qword> packet = {makeGifTag(uint32_t(ad.size()), true, false, 0, gs::GIF_PACKED, 1, 0xE)};
   packet.insert(packet.end(), ad.begin(), ad.end());
   const uint8_t regs[] = {gs::RGBAQ, gs::XYZ2, gs::FOGCOL, gs::XYOFFSET_1, gs::PRIM};
-  auto run = [&](bool observed, size_t cut) {
-    gs::setGifObserver(observed ? &rec : nullptr);
-    gs::reset();
-    gs::gifReset();
-    std::memset(gs::vram(), 0x5A, 64 * 64 * 4);
-    for (size_t at = 0; at < packet.size(); at += cut)
-      send(GifPath::Path2, std::vector<ee::Qword>(packet.begin() + ptrdiff_t(at),
-                                                  packet.begin() + ptrdiff_t(std::min(packet.size(), at + cut))));
-    gs::finish();
-    std::vector<uint64_t> values;
-    for (uint8_t r : regs) values.push_back(gs::readRegister(r));
-    return std::make_pair(std::vector<uint8_t>(gs::vram(), gs::vram() + 64 * 64 * 4), values);
-  };
-  const auto want = run(true, packet.size());
-  EXPECT_NE(want.first, std::vector<uint8_t>(64 * 64 * 4, 0x5A));   // something was drawn
+  const Drawn want = drawCut(packet, regs, true, packet.size());
+  EXPECT_NE(want.frame, std::vector<uint8_t>(kFrameBytes, 0x5A));   // something was drawn
   for (size_t cut : {packet.size(), size_t(1), size_t(5)}) {
     SCOPED_TRACE(cut);
-    const auto got = run(false, cut);
-    EXPECT_EQ(got.first, want.first);
-    EXPECT_EQ(got.second, want.second);
+    const Drawn got = drawCut(packet, regs, false, cut);
+    EXPECT_EQ(got.frame, want.frame);
+    EXPECT_EQ(got.regs, want.regs);
   }
   gs::setGifObserver(nullptr);
 }
