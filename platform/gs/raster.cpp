@@ -625,9 +625,9 @@ class Pool {
     // looks at every open batch once it is done, and this one is open by then.
     if (!oneWorker) {
       // A tiled batch wants every worker at once: waking them one from another would put several
-      // wake-up latencies before the last one starts. A worker looking for work sees the batch at once
-      // and wakes them before it does anything else, which saves the caller the system call.
-      if (looking_.load() == 0 && earlierDone(j) && !j.chained.exchange(true)) published_.notify_all();
+      // wake-up latencies before the last one starts. (Leaving the wake-up to a worker already looking
+      // for work saves the caller a system call but starts large fills later.)
+      if (earlierDone(j) && !j.chained.exchange(true)) published_.notify_all();
     } else if (looking_.load() == 0 && earlierDone(j)) {
       published_.notify_one();
     }
