@@ -89,6 +89,15 @@ void senderWait(uint64_t until) {
   s_senderAsleep.store(0);
 }
 
+// senderWait timed as the sender's waiting (the stage clock's GS wait and the stats), counted in `count`.
+void timedSenderWait(uint64_t until, uint64_t& count) {
+  host::StageScope stage(host::Stage::GsWait);
+  const auto t0 = std::chrono::steady_clock::now();
+  senderWait(until);
+  ++count;
+  s_stats.waitNs += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
+}
+
 // A read entry's data: its GsReads, whole, one after another.
 constexpr uint32_t kGsEntryRead = 5;
 constexpr uint32_t kReadsAtOnce = 16;   // reads an entry carries at most
@@ -172,11 +181,7 @@ void start() {
 namespace gsthread {
 
 void waitIdle() {
-  host::StageScope stage(host::Stage::GsWait);
-  const auto t0 = std::chrono::steady_clock::now();
-  senderWait(g_queued.load(std::memory_order_relaxed));
-  ++s_stats.syncs;
-  s_stats.waitNs += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
+  timedSenderWait(g_queued.load(std::memory_order_relaxed), s_stats.syncs);
 }
 
 }  // namespace gsthread
@@ -206,12 +211,8 @@ uint64_t queueEntry(uint32_t kind, uint32_t word2, const ee::Qword* a, uint32_t 
   // The GS thread's position is looked at again only when the last one seen leaves too little room,
   // so that the line it is stored in is not pulled from its core at every entry.
   if (end - s_doneSeen > kRingQwc && end - (s_doneSeen = g_done.load(std::memory_order_acquire)) > kRingQwc) {
-    host::StageScope stage(host::Stage::GsWait);
-    const auto t0 = std::chrono::steady_clock::now();
-    senderWait(end - kRingQwc);
+    timedSenderWait(end - kRingQwc, s_stats.fullWaits);
     s_doneSeen = g_done.load(std::memory_order_acquire);
-    ++s_stats.fullWaits;
-    s_stats.waitNs += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
   }
   if (pad) {
     q[i] = ee::Qword{{kSkip, 0, 0, 0}};
@@ -259,11 +260,7 @@ uint64_t gsReadQueued(const GsRead* reads, uint32_t n) {
 
 void gsReadWait(uint64_t ticket) {
   if (gsReadDone(ticket)) return;
-  host::StageScope stage(host::Stage::GsWait);
-  const auto t0 = std::chrono::steady_clock::now();
-  senderWait(ticket);
-  ++s_stats.readWaits;
-  s_stats.waitNs += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
+  timedSenderWait(ticket, s_stats.readWaits);
 }
 
 void gsThreadStop() {
