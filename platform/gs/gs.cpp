@@ -132,9 +132,16 @@ void buildTexture(const uint64_t (&regs)[7]) {
     uint32_t w = std::max(1u, (1u << t.tw) >> l), h = std::max(1u, (1u << t.th) >> l);
     addRectPages(s_texPages, psm, tbp[l], tbw[l], 0, 0, w, h);
   }
-  rasterFlushIfWrites(s_texPages);
+  // One level that pending batches draw into is sampled where it lies, with its reads kept in order
+  // with that drawing by the batches, unless this state's own primitives may draw into it.
+  std::shared_ptr<const TexLevel> inPlace;
+  if (t.levels == 1 && rasterWrites(s_texPages) && !rasterMayDrawInto(s_state, s_texPages))
+    inPlace = textureLevelInPlace(tbp[0], tbw[0], psm, 1u << t.tw, 1u << t.th, texa);
+  if (!inPlace) rasterFlushIfWrites(s_texPages);
   for (uint32_t l = 0; l < 7; ++l) {
-    if (l < t.levels) {
+    if (l == 0 && inPlace) {
+      t.level[0] = std::move(inPlace);
+    } else if (l < t.levels) {
       uint32_t w = std::max(1u, (1u << t.tw) >> l), h = std::max(1u, (1u << t.th) >> l);
       t.level[l] = textureLevel(tbp[l], tbw[l], psm, w, h, tex0, texa);
     } else {
@@ -188,6 +195,12 @@ bool s_built = false;   // s_state holds what s_builtFrom gives
       if (regsChanged) std::memcpy(s_texRegs, regs, sizeof regs);
     }
     bool stale = regsChanged || !s_state.tex.level[0] || s_texClutLoads != s_clutLoads;
+    // A level sampled in place reads memory as it is when each primitive is drawn: nothing written
+    // makes it stale.
+    if (!stale && s_state.tex.level[0]->inPlace) {
+      s_texGeneration = memoryGeneration();
+      s_texUnwrittenAt = rasterPagesVersion();
+    }
     // Memory may have changed under the decoded levels: check their pages again (cheap when unchanged).
     if (!stale && s_texGeneration != memoryGeneration()) {
       if (pageSetGeneration(s_texPages) != s_texPagesGeneration) stale = true;

@@ -391,6 +391,9 @@ struct Batch {
   FrameKey key{};
   PageSet framePages, depthPages;
   bool depthWrites = false;   // some primitive writes depthPages (else they are only read)
+  // The pages its primitives read through levels sampled in place (see TexLevel), when any do.
+  PageSet readPages;
+  bool readsInPlace = false;
   HostVector<HostVector<uint32_t>> bins = HostVector<HostVector<uint32_t>>(kTilesX * kTilesY);
   HostVector<uint32_t> usedTiles;
   int32_t bx0 = 2048, by0 = 2048, bx1 = 0, by1 = 0;
@@ -402,7 +405,8 @@ struct Batch {
   static_assert(kTilesX <= 32);
 
   bool touches(const PageSet& pages) const {
-    return !recorded.empty() && (framePages.intersects(pages) || depthPages.intersects(pages));
+    return !recorded.empty() && (framePages.intersects(pages) || depthPages.intersects(pages) ||
+                                 (readsInPlace && readPages.intersects(pages)));
   }
   bool writes(const PageSet& pages) const {
     return !recorded.empty() && (framePages.intersects(pages) || (depthWrites && depthPages.intersects(pages)));
@@ -417,6 +421,7 @@ struct Batch {
     framePages.clear();
     depthPages.clear();
     depthWrites = false;
+    if (readsInPlace) readPages.clear(), readsInPlace = false;
     std::memset(reached, 0, sizeof reached);
     bx0 = by0 = 2048;
     bx1 = by1 = 0;
@@ -841,6 +846,7 @@ void waitForWriters(const PageSet& pages, bool reads = false) {
 // Counts a batch that starts drawing and raises the generations of the pages it writes.
 void noteStarted(const Batch& b) {
   ++s_stats.batches;
+  if (b.readsInPlace) ++s_stats.inPlace;
   PageSet written = b.framePages;
   if (b.depthWrites) written.merge(b.depthPages);
   notePagesWritten(written);
@@ -861,7 +867,10 @@ void drawHere(Batch& b) {
 bool apart(const Batch& a, const Batch& b) {
   PageSet pages = a.framePages;
   pages.merge(a.depthPages);
-  return !pages.intersects(b.framePages) && !pages.intersects(b.depthPages);
+  if (pages.intersects(b.framePages) || pages.intersects(b.depthPages)) return false;
+  // A batch reading pages in place and one drawing into them: the later one waits for the earlier.
+  if (b.readsInPlace && pages.intersects(b.readPages)) return false;
+  return !a.readsInPlace || (!a.readPages.intersects(b.framePages) && !a.readPages.intersects(b.depthPages));
 }
 
 bool apartFromFlying(const Batch& b) {
@@ -915,28 +924,76 @@ void submit() {
 
 }  // namespace
 
+namespace {
+
+void flushIfUses(const PageSet& pages, bool reads);
+
+// The level `state` samples in place, if it does.
+const TexLevel* inPlaceLevel(const DrawState& state) {
+  return state.tme && state.tex.level[0] && state.tex.level[0]->inPlace ? state.tex.level[0].get() : nullptr;
+}
+
+// Makes a copy of `state` (and its program) the current batch's state. A state sampling a level in
+// place puts the level's pages among the batch's reads; a batch already drawing into them is handed
+// over first (its tiles would see each other's writes), and a state whose own primitives may draw into
+// them takes the level decoded instead, once everything drawing into it is drawn.
+Batch& useState(const DrawState& state, bool stateChanged) {
+  Batch* cur = &current();
+  const TexLevel* reads = inPlaceLevel(state);
+  const bool decoded = reads && rasterMayDrawInto(state, reads->pages);
+  if (decoded) {
+    flushIfUses(reads->pages, false);
+    cur = &current();
+  } else if (reads && cur->writes(reads->pages)) {
+    ++s_stats.flushBreaks;
+    submit();
+    cur = &current();
+  }
+  DrawState& copy = cur->states.emplace_back(state);
+  cur->state = &copy;
+  if (decoded) {
+    copy.tex.level[0] = textureLevel(reads->tbp, reads->tbw, reads->psm, reads->width, reads->height, 0, reads->texa);
+  } else if (reads) {
+    cur->readPages.merge(reads->pages);
+    cur->readsInPlace = true;
+  }
+  // The state of the batch before keeps its program; buildProgram sets every field of a new one.
+  if (!stateChanged && s_lastProgramKept) {
+    cur->program = &cur->programs.emplace_back(s_lastProgram);
+  } else {
+    Program& program = cur->programs.emplace_back_uninitialised();
+    pipe().buildProgram(program, *cur->state);
+    cur->program = &program;
+  }
+  return *cur;
+}
+
+}  // namespace
+
+bool rasterMayDrawInto(const DrawState& state, const PageSet& pages) {
+  gsThreadSync();
+  PageSet drawn;
+  const int32_t x0 = std::max(state.scx0, 0), y0 = std::max(state.scy0, 0);
+  const int32_t x1 = std::min(state.scx1 + 1, 2048), y1 = std::min(state.scy1 + 1, 2048);
+  if (x0 >= x1 || y0 >= y1) return false;
+  addPages(drawn, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
+  if (state.zte) addPages(drawn, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1);
+  return drawn.intersects(pages);
+}
+
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {
   gsThreadSync();
   Batch* cur = &current();
+  const FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u,
+                     state.zte};
   // The same state as the primitive before, which went into this batch: the same buffers too.
   if (stateChanged || cur->recorded.empty() || cur->recorded.size() >= kBatchPrims) {
-    FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
     if (!cur->recorded.empty()) {
       if (!(key == cur->key)) ++s_stats.frameBreaks, submit();
       else if (cur->recorded.size() >= kBatchPrims) ++s_stats.fullBreaks, submit();
       cur = &current();
     }
-    if (cur->states.empty() || stateChanged) {
-      cur->state = &cur->states.emplace_back(state);
-      // The state of the batch before keeps its program; buildProgram sets every field of a new one.
-      if (!stateChanged && s_lastProgramKept) {
-        cur->program = &cur->programs.emplace_back(s_lastProgram);
-      } else {
-        Program& program = cur->programs.emplace_back_uninitialised();
-        pipe().buildProgram(program, *cur->state);
-        cur->program = &program;
-      }
-    }
+    if (cur->states.empty() || stateChanged) cur = &useState(state, stateChanged);
     cur->key = key;
   }
   if (!cur->program->draws) return;
@@ -952,6 +1009,20 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
   x0 = std::max(x0, state.scx0), y0 = std::max(y0, state.scy0);
   x1 = std::min(x1 + 1, state.scx1 + 1), y1 = std::min(y1 + 1, state.scy1 + 1);
   if (x0 >= x1 || y0 >= y1) return;
+
+  if (cur->readsInPlace) {
+    // A primitive drawing into pages an earlier one of the batch reads in place starts a batch of its
+    // own, queued behind this one.
+    PageSet drawn;
+    addPages(drawn, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
+    if (state.zte) addPages(drawn, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1);
+    if (drawn.intersects(cur->readPages)) {
+      ++s_stats.flushBreaks;
+      submit();
+      cur = &useState(state, false);
+      cur->key = key;
+    }
+  }
 
   Batch& b = *cur;
   b.recorded.emplace_back(b.state, b.program, kind, v, nv);

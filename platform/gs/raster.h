@@ -86,6 +86,8 @@ bool rasterWrites(const PageSet& pages);
 void rasterFlushIfWrites(const PageSet& pages);
 // The same when any of them may read or write one of `pages` (before something writes them).
 void rasterFlushIfTouches(const PageSet& pages);
+// Whether primitives of `state` may write one of `pages` (anywhere inside its scissor).
+bool rasterMayDrawInto(const DrawState& state, const PageSet& pages);
 // Raised whenever the pages the pending primitives may write grow: while it stays the same, a set of
 // pages they did not write stays unwritten.
 uint64_t rasterPagesVersion();
@@ -98,6 +100,7 @@ struct RasterStats {
   uint64_t frameBreaks = 0, fullBreaks = 0, flushBreaks = 0;
   uint64_t waits = 0;   // times the caller waited for a batch in flight
   uint64_t queued = 0;  // batches started behind ones still drawing that share pages with them
+  uint64_t inPlace = 0; // batches started that sample levels in place (see TexLevel)
 };
 const RasterStats& rasterStats();
 

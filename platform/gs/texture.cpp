@@ -1143,8 +1143,69 @@ std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now) {
 
 }  // namespace
 
+namespace {
+
+bool s_inPlace = true;
+// The levels sampled in place, by their fields (see textureLevelInPlace).
+struct InPlaceKey {
+  uint32_t tbp, tbw, psm, width, height;
+  uint64_t texa;
+  bool operator==(const InPlaceKey&) const = default;
+};
+struct InPlaceKeyHash {
+  size_t operator()(const InPlaceKey& k) const {
+    return size_t((uint64_t(k.tbp) | uint64_t(k.tbw) << 14 | uint64_t(k.psm) << 20 | uint64_t(k.width) << 26 |
+                   uint64_t(k.height) << 40) * 0x9E3779B97F4A7C15ull ^ k.texa * 0xC2B2AE3D27D4EB4Full);
+  }
+};
+std::unordered_map<InPlaceKey, std::shared_ptr<const TexLevel>, InPlaceKeyHash, std::equal_to<InPlaceKey>,
+                   host::Allocator<std::pair<const InPlaceKey, std::shared_ptr<const TexLevel>>>>
+    s_inPlaceLevels;
+
+}  // namespace
+
+void textureSetInPlace(bool on) {
+  gsThreadSync();
+  s_inPlace = on;
+}
+bool textureInPlaceOn() {
+  gsThreadSync();
+  return s_inPlace;
+}
+
+std::shared_ptr<const TexLevel> textureLevelInPlace(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
+                                                    uint32_t height, uint64_t texa) {
+  gsThreadSync();
+  if (!s_inPlace || !(psm == PSMCT32 || psm == PSMCT24 || psm == PSMCT16 || psm == PSMCT16S)) return nullptr;
+  const Layout* l = layoutFor(psm);
+  const uint32_t* columns = l ? columnOffsets(*l) : nullptr;
+  if (!columns || width > 1024 || height > 1024) return nullptr;
+  const InPlaceKey key{tbp, tbw, psm, width, height, texaOfLevel(psm, 0, texa)};
+  auto it = s_inPlaceLevels.find(key);
+  if (it != s_inPlaceLevels.end()) return it->second;
+  if (s_inPlaceLevels.size() >= 256) s_inPlaceLevels.clear();   // (levels in use are held by their states)
+  auto level = std::allocate_shared<TexLevel>(host::Allocator<TexLevel>());
+  level->width = width;
+  level->height = height;
+  level->inPlace = l;
+  level->tbp = tbp;
+  level->tbw = tbw;
+  level->psm = psm;
+  level->texa = key.texa;
+  addRectPages(level->pages, psm, tbp, tbw, 0, 0, width, height);
+  level->columns = columns;
+  level->unitMask = l->unitMask();
+  level->rowBase.resize(height);
+  for (uint32_t y = 0; y < height; ++y)
+    level->rowBase[y] = tbp * l->unitsPerBlock() + (y >> l->pageShiftY) * l->pagesPerRow(tbw) * l->unitsPerPage() +
+                        l->table[(y & (l->pageHeight() - 1)) << l->pageShiftX];
+  s_inPlaceLevels.emplace(key, level);
+  return level;
+}
+
 void textureCacheClear() {
   gsThreadSync();
+  s_inPlaceLevels.clear();
   for (auto& set : s_recent)
     for (Recent& r : set) r = Recent{};
   s_recentClock = 0;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gs/memory.h"
 #include "platform/host_alloc.h"
 
 namespace gs {
@@ -40,6 +41,18 @@ struct UnsetAllocator : host::Allocator<T> {
 struct TexLevel {
   uint32_t width = 0, height = 0;     // texels
   std::vector<uint32_t, UnsetAllocator<uint32_t>> texels;   // width * height, row by row, and one more (unused)
+  // A level sampled where it lies in local memory (no texels): the layout of its format, its buffer,
+  // TEXA (16-bit and 24-bit formats) and the pages it reads. The raster batches keep its reads in
+  // order with the drawing into those pages, so that a primitive sees the bytes a decode at its place
+  // would have read.
+  // Texel (x, y) lies at unit address (rowBase[y] + columns[x]) & unitMask (see columnOffsets).
+  const Layout* inPlace = nullptr;
+  uint32_t tbp = 0, tbw = 0, psm = 0;
+  uint64_t texa = 0;
+  PageSet pages;
+  std::vector<uint32_t, host::Allocator<uint32_t>> rowBase;
+  const uint32_t* columns = nullptr;
+  uint32_t unitMask = 0;
 };
 
 // The GS's CLUT buffer: 512 halfwords. A 32-bit entry keeps its low half in the first 256 halfwords
@@ -62,6 +75,15 @@ uint32_t expand24(uint32_t c, uint64_t texa);
 // `tex0`'s CLUT fields and `texa`. Never null.
 std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
                                              uint32_t height, uint64_t tex0, uint64_t texa);
+
+// The same level to be sampled in place (see TexLevel), for the formats the sampler reads in place
+// (32-bit, 24-bit and 16-bit colours), else null. One level serves every lookup of the same fields.
+std::shared_ptr<const TexLevel> textureLevelInPlace(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
+                                                    uint32_t height, uint64_t texa);
+// Whether render targets still being drawn may be sampled in place (the default), rather than
+// decoded once their drawing is done (tests compare the two).
+void textureSetInPlace(bool on);
+bool textureInPlaceOn();
 
 // Drops every decoded level (memory reset).
 void textureCacheClear();
