@@ -1145,7 +1145,7 @@ std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now) {
 
 namespace {
 
-bool s_inPlace = true;
+bool s_inPlace = false;   // (see textureSetInPlace)
 // The levels sampled in place, by their fields (see textureLevelInPlace).
 struct InPlaceKey {
   uint32_t tbp, tbw, psm, width, height;

@@ -135,6 +135,7 @@ struct Drawn {
 };
 
 Drawn draw(const std::vector<ee::Qword>& packet, bool inPlace, unsigned threads, bool avx2) {
+  const bool wasInPlace = gs::textureInPlaceOn();
   gs::rasterUseAvx2(avx2);
   gs::setRasterThreads(threads);
   gs::rasterSetParallelArea(threads == 16 ? 32 * 1024 : 0);
@@ -150,7 +151,7 @@ Drawn draw(const std::vector<ee::Qword>& packet, bool inPlace, unsigned threads,
   gs::gifTransfer(gs::GifPath::Path3, packet.data(), uint32_t(packet.size()));
   gs::finish();
   Drawn d{std::vector<uint8_t>(gs::vram(), gs::vram() + gs::kVramBytes), gs::rasterStats().inPlace - before};
-  gs::textureSetInPlace(true);
+  gs::textureSetInPlace(wasInPlace);
   gs::setRasterThreads(0);
   gs::rasterSetParallelArea(32 * 1024);
   gs::rasterUseAvx2(true);
