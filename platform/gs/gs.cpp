@@ -8,6 +8,7 @@
 
 #include <emmintrin.h>
 
+#include "platform/gs/gif.h"
 #include "platform/gs/gs_thread.h"
 #include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
@@ -322,31 +323,27 @@ struct VertexInputs {
 bool isFogXyz(uint8_t reg) { return reg == XYZF2 || reg == XYZF3; }
 bool isKickXyz(uint8_t reg) { return reg == XYZF2 || reg == XYZ2; }
 
-// writeVertices for one combination of fields.
-template <unsigned Fields>
-void vertexRun(const VertexWrite* w, uint32_t n) {
-  VertexInputs in{s_reg[RGBAQ], s_reg[ST], s_reg[UV], s_reg[FOG]};
-  if (!picturesOn()) {
-    // Without pictures the vertices would only be queued for primitives that are never drawn.
-    for (uint32_t i = 0; i < n; ++i) s_reg[w[i].reg] = w[i].xyz;
+// One PACKED quadword of a vertex sequence's descriptor D: the vertex registers in `in`, or the XYZ
+// register `reg` and its value `xyz`.
+template <uint32_t D>
+[[gnu::always_inline]] inline void packedField(VertexInputs& in, uint64_t& xyz, uint8_t& reg, uint32_t& packedQ,
+                                               const ee::Qword& q) {
+  const uint32_t* w = q.w;
+  if constexpr (D == GIF_REG_RGBAQ) {
+    in.rgbaq = packedRgbaq(w, packedQ);
+  } else if constexpr (D == GIF_REG_ST) {
+    packedQ = w[2];
+    in.st = packedSt(w);
+  } else if constexpr (D == GIF_REG_UV) {
+    in.uv = packedUv(w);
+  } else if constexpr (D == GIF_REG_XYZF2) {
+    xyz = packedXyzf(w);
+    reg = packedAdc(w) ? XYZF3 : XYZF2;
   } else {
-    if (s_vertexSetupStale) [[unlikely]] refreshVertexSetup();
-    const VertexSetup setup = s_vertexSetup;
-    int vb = s_vb, vn = s_vn;
-    for (uint32_t i = 0; i < n; ++i) {
-      const VertexWrite& v = w[i];
-      if constexpr ((Fields & kVertexSt) != 0) in.st = v.tex;
-      if constexpr ((Fields & kVertexUv) != 0) in.uv = v.tex;
-      if constexpr ((Fields & kVertexRgbaq) != 0) in.rgbaq = v.rgbaq;
-      s_reg[v.reg] = v.xyz;
-      pushVertex(vb, vn, setup, in, v.xyz, isFogXyz(v.reg), isKickXyz(v.reg));
-    }
-    s_vb = vb, s_vn = vn;
+    static_assert(D == GIF_REG_XYZ2);
+    xyz = packedXyz(w);
+    reg = packedAdc(w) ? XYZ3 : XYZ2;
   }
-  if (n == 0) return;
-  if constexpr ((Fields & kVertexSt) != 0) s_reg[ST] = w[n - 1].tex;
-  if constexpr ((Fields & kVertexUv) != 0) s_reg[UV] = w[n - 1].tex;
-  if constexpr ((Fields & kVertexRgbaq) != 0) s_reg[RGBAQ] = w[n - 1].rgbaq;
 }
 
 // TEX0 (or TEX2 merged into TEX0) written: the CLUT buffer may load.
@@ -380,23 +377,47 @@ void writeXyz(uint8_t reg, uint64_t value) {
   s_reg[reg] = value;
 }
 
-void writeVertices(const VertexWrite* v, uint32_t n, unsigned fields) {
-  switch (fields & 7) {
-    case 0: vertexRun<0>(v, n); break;
-    case kVertexSt: vertexRun<kVertexSt>(v, n); break;
-    case kVertexUv: vertexRun<kVertexUv>(v, n); break;
-    case kVertexRgbaq: vertexRun<kVertexRgbaq>(v, n); break;
-    case kVertexSt | kVertexRgbaq: vertexRun<kVertexSt | kVertexRgbaq>(v, n); break;
-    case kVertexUv | kVertexRgbaq: vertexRun<kVertexUv | kVertexRgbaq>(v, n); break;
-    default:   // ST and UV both: each vertex's `tex` goes to both registers
-      for (uint32_t i = 0; i < n; ++i) {
-        s_reg[ST] = s_reg[UV] = v[i].tex;
-        if (fields & kVertexRgbaq) s_reg[RGBAQ] = v[i].rgbaq;
-        writeXyz(v[i].reg, v[i].xyz);
-      }
-      break;
+template <uint32_t... D>
+void feedPackedVertices(const ee::Qword* q, uint32_t loops, uint32_t& packedQ) {
+  static_assert(sizeof...(D) >= 2 && ((D == GIF_REG_ST || D == GIF_REG_UV || D == GIF_REG_RGBAQ ||
+                                       D == GIF_REG_XYZF2 || D == GIF_REG_XYZ2) && ...));
+  if (loops == 0) return;
+  VertexInputs in{s_reg[RGBAQ], s_reg[ST], s_reg[UV], s_reg[FOG]};
+  uint32_t pq = packedQ;
+  uint64_t xyz = 0;
+  uint8_t reg = XYZ2;
+  if (!picturesOn()) {
+    // Without pictures the vertices would only be queued for primitives that are never drawn.
+    for (uint32_t l = 0; l < loops; ++l) {
+      (packedField<D>(in, xyz, reg, pq, *q++), ...);
+      s_reg[reg] = xyz;
+    }
+  } else {
+    if (s_vertexSetupStale) [[unlikely]] refreshVertexSetup();
+    const VertexSetup setup = s_vertexSetup;
+    int vb = s_vb, vn = s_vn;
+    for (uint32_t l = 0; l < loops; ++l) {
+      (packedField<D>(in, xyz, reg, pq, *q++), ...);
+      s_reg[reg] = xyz;
+      pushVertex(vb, vn, setup, in, xyz, isFogXyz(reg), isKickXyz(reg));
+    }
+    s_vb = vb, s_vn = vn;
   }
+  s_reg[RGBAQ] = in.rgbaq, s_reg[ST] = in.st, s_reg[UV] = in.uv;
+  packedQ = pq;
 }
+
+// The sequences the GIF takes whole.
+template void feedPackedVertices<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_RGBAQ, GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_RGBAQ, GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_ST, GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_ST, GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_UV, GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_UV, GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
 
 void feedAdWrites(const ee::Qword* q, uint32_t n) {
   uint32_t i = 0;

@@ -224,7 +224,8 @@ TEST_F(GifTest, ZeroLoopTagsEndPacketsWithoutData) {
 // Vertex data of any register sequence draws and leaves the registers as the register-by-register
 // decoding does (which an observer sees), however the packet is cut: the common sequences take
 // their loops a whole run at a time when nothing observes the writes. Each sequence draws another
-// kind of primitive, so that every way the vertex queue goes on is taken within a run.
+// kind of primitive, so that every way the vertex queue goes on is taken within a run. Sequences with
+// texture coordinates draw textured (UV ones with FST), so that each vertex's S, T, Q and U, V show.
 TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
   struct Sequence {
     uint32_t nreg;
@@ -240,16 +241,31 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
   const unsigned kinds[] = {gs::PRIM_TRIANGLE_STRIP, gs::PRIM_TRIANGLE_FAN, gs::PRIM_TRIANGLE, gs::PRIM_SPRITE,
                             gs::PRIM_LINE_STRIP, gs::PRIM_LINE, gs::PRIM_POINT};
   std::mt19937 rng(5);
+  // A 16 x 16 texture of distinct texels past the frame (block 64, page 2).
+  for (uint32_t i = 0; i < 16 * 16 * 4; ++i) gs::vram()[64 * 256 + i] = uint8_t(i * 37 + 11);
+  auto between = [&](float lo, float hi) {
+    const float f = lo + (hi - lo) * float(rng() % 1000) / 1000.0f;
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+  };
   for (size_t k = 0; k < std::size(sequences); ++k) {
     const Sequence& seqn = sequences[k];
     const unsigned kind = kinds[k % std::size(kinds)];
+    bool st = false, uv = false;
+    for (uint32_t r = 0; r < seqn.nreg; ++r) {
+      st = st || (seqn.regs >> (4 * r) & 0xF) == gs::GIF_REG_ST;
+      uv = uv || (seqn.regs >> (4 * r) & 0xF) == gs::GIF_REG_UV;
+    }
     SCOPED_TRACE(testing::Message() << "regs " << std::hex << seqn.regs << ", primitive " << kind);
     const uint32_t loops = 23;
     std::vector<ee::Qword> packet = {makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
                                      makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
                                      makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
                                      makeAd(gs::XYOFFSET_1, 0),
-                                     makeAd(gs::PRIM, gs::makePrim(kind, true, false, false, false, false, false, 0))};
+                                     makeAd(gs::TEX0_1, gs::makeTex0(64, 1, gs::PSMCT32, 4, 4, 1, 0)),
+                                     makeAd(gs::RGBAQ, gs::makeRgbaq(90, 100, 110, 120, 1.5f)),
+                                     makeAd(gs::PRIM, gs::makePrim(kind, true, st || uv, false, false, false, uv, 0))};
     packet.insert(packet.begin(), makeGifTag(uint32_t(packet.size()), false, false, 0, gs::GIF_PACKED, 1, 0xE));
     packet.push_back(makeGifTag(loops, true, false, 0, gs::GIF_PACKED, seqn.nreg, seqn.regs));
     for (uint32_t l = 0; l < loops; ++l)
@@ -259,6 +275,8 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
         if (desc == gs::GIF_REG_XYZF2 || desc == gs::GIF_REG_XYZ2) {
           q.w[0] = uint32_t(rng() % (64 * 16)), q.w[1] = uint32_t(rng() % (64 * 16));
           if (rng() % 5 == 0) q.w[3] |= 0x8000;   // queued without a kick
+        } else if (desc == gs::GIF_REG_ST) {
+          q.w[0] = between(-2, 2), q.w[1] = between(-2, 2), q.w[2] = between(0.5f, 2);
         } else if (desc == gs::GIF_REG_AD) {
           q = makeAd(regs[rng() % std::size(regs)], uint64_t(rng()) << 32 | rng());
           if (q.w[2] == gs::PRIM) q.w[0] = uint32_t(gs::PRIM_TRIANGLE + rng() % 3);   // drawn kinds, context 1
