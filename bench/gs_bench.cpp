@@ -363,4 +363,13 @@ void BM_ClutLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ClutLoad);
 
+// The same CLUT loaded again and again, as consecutive primitives of one indexed texture make it.
+void BM_ClutLoadAgain(benchmark::State& state) {
+  reset();
+  const uint64_t a = gs::makeTex0(70 * 32, 4, gs::PSMT8, 8, 8, 1, 0, 200 * 32, gs::PSMCT32, 0, 0, 1);
+  for (auto _ : state) gs::writeRegister(gs::TEX0_1, a);
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_ClutLoadAgain);
+
 }  // namespace
