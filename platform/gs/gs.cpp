@@ -237,6 +237,26 @@ inline bool picturesOn() {
   rasterAdd(kind, v, st, changed);
 }
 
+// Primitives completed by a run of vertices and not yet handed to the rasteriser: their vertices stay
+// where they are in the queue until it goes back to its start, and no register changes meanwhile,
+// so they are recorded together (the state looked at again only where rasterAddRun says it may have
+// to be). Fans move a vertex in the queue and are drawn at once.
+constexpr uint32_t kPendingRoom = 64;
+struct Pending {
+  uint32_t n = 0;
+  PrimKind kind = PrimKind::Triangle;
+  const Vertex* first[kPendingRoom];
+};
+
+[[gnu::noinline]] void drawPending(Pending& p) {
+  for (uint32_t i = 0; i < p.n;) {
+    bool changed;
+    const DrawState& st = currentState(changed);
+    i += rasterAddRun(p.kind, p.first + i, p.n - i, st, changed);
+  }
+  p.n = 0;
+}
+
 // How each primitive type takes vertices: how many make one, and what the queue keeps after it.
 enum class After { Restart, Slide, Fan };
 struct QueueRule {
@@ -285,10 +305,11 @@ struct VertexInputs {
 // Queues the vertex of XYZ value `xyz`, and draws the primitive it completes when `kick`. (Inlined
 // into both callers, which keep the queue's place in registers across a run.)
 [[gnu::always_inline]] inline void pushVertex(int& vb, int& vn, const VertexSetup& setup, const VertexInputs& in,
-                                              uint64_t xyz, bool withFog, bool kick) {
+                                              uint64_t xyz, bool withFog, bool kick, Pending& pending) {
   // Built in its place in the queue (the queue holds fewer than three vertices here), with SSE2
   // (every x86-64 processor has it): the 16-bit fields widen to words, as do RGBA's bytes.
   if (vb + vn == kQueueRoom) [[unlikely]] {
+    if (pending.n) drawPending(pending);
     std::copy(s_vq + vb, s_vq + vb + vn, s_vq);
     vb = 0;
   }
@@ -306,9 +327,20 @@ struct VertexInputs {
   // The queue advances the same way whether or not the vertex kicks a primitive.
   const QueueRule& rule = *setup.rule;
   if (vn < rule.vertices) return;
-  if (kick && rule.vertices) draw(rule.kind, q);
+  if (kick && rule.vertices) {
+    if (rule.after == After::Fan) {
+      draw(rule.kind, q);
+    } else {
+      pending.kind = rule.kind;
+      pending.first[pending.n++] = q;
+      if (pending.n == kPendingRoom) [[unlikely]] drawPending(pending);
+    }
+  }
   switch (rule.after) {
-    case After::Restart: vb = vn = 0; break;
+    case After::Restart:   // the next primitive's vertices go after these, which stay for `pending`
+      vb += vn;
+      vn = 0;
+      break;
     case After::Slide:   // strips keep their last vertices (a full queue: 2 or 3 of them)
       ++vb;
       --vn;
@@ -371,8 +403,10 @@ void writeXyz(uint8_t reg, uint64_t value) {
   // Without pictures the vertices would only be queued for primitives that are never drawn.
   if (picturesOn()) {
     if (s_vertexSetupStale) [[unlikely]] refreshVertexSetup();
+    Pending pending;
     pushVertex(s_vb, s_vn, s_vertexSetup, {s_reg[RGBAQ], s_reg[ST], s_reg[UV], s_reg[FOG]}, value, isFogXyz(reg),
-               isKickXyz(reg));
+               isKickXyz(reg), pending);
+    if (pending.n) drawPending(pending);
   }
   s_reg[reg] = value;
 }
@@ -396,12 +430,14 @@ void feedPackedVertices(const ee::Qword* q, uint32_t loops, uint32_t& packedQ) {
     if (s_vertexSetupStale) [[unlikely]] refreshVertexSetup();
     const VertexSetup setup = s_vertexSetup;
     int vb = s_vb, vn = s_vn;
+    Pending pending;
     for (uint32_t l = 0; l < loops; ++l) {
       (packedField<D>(in, xyz, reg, pq, *q++), ...);
       s_reg[reg] = xyz;
-      pushVertex(vb, vn, setup, in, xyz, isFogXyz(reg), isKickXyz(reg));
+      pushVertex(vb, vn, setup, in, xyz, isFogXyz(reg), isKickXyz(reg), pending);
     }
     s_vb = vb, s_vn = vn;
+    if (pending.n) drawPending(pending);
   }
   s_reg[RGBAQ] = in.rgbaq, s_reg[ST] = in.st, s_reg[UV] = in.uv;
   packedQ = pq;
@@ -431,6 +467,7 @@ void feedAdWrites(const ee::Qword* q, uint32_t n) {
     const VertexSetup setup = s_vertexSetup;
     int vb = s_vb, vn = s_vn;
     VertexInputs in{s_reg[RGBAQ], s_reg[ST], s_reg[UV], s_reg[FOG]};
+    Pending pending;
     uint8_t reg = 0;
     uint64_t value = 0;
     for (; i < n; ++i) {
@@ -439,13 +476,14 @@ void feedAdWrites(const ee::Qword* q, uint32_t n) {
       if (reg == RGBAQ) in.rgbaq = value;
       else if (reg == ST) in.st = value;
       else if (reg == XYZ2 || reg == XYZF2 || reg == XYZ3 || reg == XYZF3)
-        s_reg[reg] = value, pushVertex(vb, vn, setup, in, value, isFogXyz(reg), isKickXyz(reg));
+        s_reg[reg] = value, pushVertex(vb, vn, setup, in, value, isFogXyz(reg), isKickXyz(reg), pending);
       else if (reg == UV) in.uv = value;
       else if (reg == FOG) in.fog = value;
       else break;
     }
     s_vb = vb, s_vn = vn;
     s_reg[RGBAQ] = in.rgbaq, s_reg[ST] = in.st, s_reg[UV] = in.uv, s_reg[FOG] = in.fog;
+    if (pending.n) drawPending(pending);
     // Any other register: written as usual, which may change what the vertices take.
     if (i < n) feedRegister(reg, value), ++i;
   }
