@@ -66,4 +66,8 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
 // Drops every decoded level (memory reset).
 void textureCacheClear();
 
+// Whether levels are decoded with 256-bit vectors (when the host has them) or with the baseline
+// loops; the texels are the same. Returns whether the 256-bit loops are in use.
+bool textureDecodeUseAvx2(bool avx2);
+
 }  // namespace gs

@@ -225,7 +225,8 @@ TEST_F(GifTest, ZeroLoopTagsEndPacketsWithoutData) {
 // decoding does (which an observer sees), however the packet is cut: the common sequences take
 // their loops a whole run at a time when nothing observes the writes. Each sequence draws another
 // kind of primitive, so that every way the vertex queue goes on is taken within a run. Sequences with
-// texture coordinates draw textured (UV ones with FST), so that each vertex's S, T, Q and U, V show.
+// texture coordinates draw textured (some UV ones with FST), so that each vertex's S, T, Q and U, V show,
+// and all are fogged (XYZ2 vertices with the FOG register's coefficient).
 TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
   struct Sequence {
     uint32_t nreg;
@@ -257,15 +258,21 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
       st = st || (seqn.regs >> (4 * r) & 0xF) == gs::GIF_REG_ST;
       uv = uv || (seqn.regs >> (4 * r) & 0xF) == gs::GIF_REG_UV;
     }
+    // Half the UV sequences draw with S, T from the register and Q from RGBAQ (without FST).
+    const bool fst = uv && k % 2 == 0;
     SCOPED_TRACE(testing::Message() << "regs " << std::hex << seqn.regs << ", primitive " << kind);
     const uint32_t loops = 23;
     std::vector<ee::Qword> packet = {makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
                                      makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
                                      makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
                                      makeAd(gs::XYOFFSET_1, 0),
+                                     makeAd(gs::PRMODECONT, 1),
                                      makeAd(gs::TEX0_1, gs::makeTex0(64, 1, gs::PSMCT32, 4, 4, 1, 0)),
                                      makeAd(gs::RGBAQ, gs::makeRgbaq(90, 100, 110, 120, 1.5f)),
-                                     makeAd(gs::PRIM, gs::makePrim(kind, true, st || uv, false, false, false, uv, 0))};
+                                     makeAd(gs::FOG, uint64_t(77) << 56),
+                                     makeAd(gs::ST, gs::makeSt(0.3f, 0.6f)),
+                                     makeAd(gs::FOGCOL, 0x30C090),
+                                     makeAd(gs::PRIM, gs::makePrim(kind, true, st || uv, true, false, false, fst, 0))};
     packet.insert(packet.begin(), makeGifTag(uint32_t(packet.size()), false, false, 0, gs::GIF_PACKED, 1, 0xE));
     packet.push_back(makeGifTag(loops, true, false, 0, gs::GIF_PACKED, seqn.nreg, seqn.regs));
     for (uint32_t l = 0; l < loops; ++l)
@@ -294,6 +301,72 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
       for (size_t i = 0; i < std::size(regs); ++i) EXPECT_EQ(got.regs[i], want.regs[i]) << "register " << int(regs[i]);
     }
   }
+}
+
+// Long runs of vertices, PACKED and A+D, are recorded a stretch of primitives at a time: past the end
+// of the vertex queue (which goes back to its start), past a full batch, and with a texture that is
+// the frame being drawn, so that each primitive may see what the ones before it drew. Every kind
+// draws as it does register by register.
+TEST_F(GifTest, LongVertexRunsDrawAsTheRegisterByRegisterDecodingDoes) {
+  struct Case {
+    unsigned kind;
+    bool ad;          // A+D writes, else PACKED UV, RGBAQ, XYZ2
+    bool feedback;    // textured from the frame itself, else from a texture of its own
+    uint32_t vertices;
+  };
+  const Case cases[] = {
+      {gs::PRIM_TRIANGLE_STRIP, false, true, 700}, {gs::PRIM_TRIANGLE_STRIP, true, true, 700},
+      {gs::PRIM_TRIANGLE_STRIP, false, false, 2200}, {gs::PRIM_TRIANGLE, false, true, 900},
+      {gs::PRIM_TRIANGLE, true, false, 6300},      {gs::PRIM_TRIANGLE_FAN, false, true, 400},
+      {gs::PRIM_SPRITE, true, true, 600},          {gs::PRIM_LINE_STRIP, false, false, 2300},
+      {gs::PRIM_LINE, false, true, 500},           {gs::PRIM_POINT, true, false, 2500},
+  };
+  // A 64 x 64 texture of distinct texels past the frame (block 64, page 2).
+  for (uint32_t i = 0; i < kFrameBytes; ++i) gs::vram()[64 * 256 + i] = uint8_t(i * 37 + 11);
+  std::mt19937 rng(9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "primitive " << c.kind << (c.ad ? ", A+D" : ", PACKED")
+                                    << (c.feedback ? ", from the frame" : ""));
+    std::vector<ee::Qword> packet = {
+        makeGifTag(7, false, false, 0, gs::GIF_PACKED, 1, 0xE),
+        makeAd(gs::PRMODECONT, 1),
+        makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
+        makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
+        makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
+        makeAd(gs::XYOFFSET_1, 0),
+        makeAd(gs::TEX0_1, gs::makeTex0(c.feedback ? 0 : 64, 1, gs::PSMCT32, 6, 6, 1, 0)),
+        makeAd(gs::PRIM, gs::makePrim(c.kind, true, true, false, false, false, true, 0))};
+    std::vector<ee::Qword> data;
+    uint32_t x = 32 * 16, y = 32 * 16;
+    for (uint32_t i = 0; i < c.vertices; ++i) {
+      // Small steps about the frame, now and then past its sides.
+      x = (x + 16 * 80 - 16 * 4 + rng() % (16 * 9)) % (16 * 80), y = (y + 16 * 80 - 16 * 4 + rng() % (16 * 9)) % (16 * 80);
+      const uint64_t uv = gs::makeUv(rng() % (64 * 16), rng() % (64 * 16));
+      const uint64_t rgbaq = gs::makeRgbaq(rng() % 256, rng() % 256, rng() % 256, 128);
+      const bool kick = rng() % 11 != 0;
+      if (c.ad) {
+        data.push_back(makeAd(gs::UV, uv));
+        data.push_back(makeAd(gs::RGBAQ, rgbaq));
+        data.push_back(makeAd(kick ? gs::XYZ2 : gs::XYZ3, gs::makeXyz(x, y, 0)));
+      } else {
+        data.push_back(qw(uint32_t(uv & 0x3FFF), uint32_t(uv >> 16 & 0x3FFF), 0, 0));
+        data.push_back(qw(uint32_t(rgbaq & 0xFF), uint32_t(rgbaq >> 8 & 0xFF), uint32_t(rgbaq >> 16 & 0xFF), 128));
+        data.push_back(qw(x, y, 0, kick ? 0 : 0x8000));
+      }
+    }
+    if (c.ad) packet.push_back(makeGifTag(uint32_t(data.size()), true, false, 0, gs::GIF_PACKED, 1, 0xE));
+    else packet.push_back(makeGifTag(c.vertices, true, false, 0, gs::GIF_PACKED, 3, 0x513));
+    packet.insert(packet.end(), data.begin(), data.end());
+    const uint8_t regs[] = {gs::RGBAQ, gs::UV, gs::XYZ2, gs::XYZ3};
+    const Drawn want = drawCut(packet, regs, true, packet.size());
+    for (size_t cut : {packet.size(), size_t(97)}) {
+      SCOPED_TRACE(cut);
+      const Drawn got = drawCut(packet, regs, false, cut);
+      EXPECT_EQ(got.frame, want.frame);
+      EXPECT_EQ(got.regs, want.regs);
+    }
+  }
+  gs::setGifObserver(nullptr);
 }
 
 // A+D writes reach the vertex queue a run of vertex registers at a time. Another register amid a strip
