@@ -38,13 +38,31 @@ constexpr uint32_t kClutRuns = 32;
 uint64_t s_runSource[kClutRuns];
 uint64_t s_sourceClock = 0;
 
-// Gives the runs of halfwords [at, at + n) the source `source`; raises the version if one changes.
-void setRunSource(uint32_t at, uint32_t n, uint64_t source) {
+// Gives the runs of halfwords [at, at + n) the source `source` and raises the version; returns false,
+// changing nothing, when they all had it already.
+__attribute__((target("avx2"))) bool runsHaveAvx2(const uint64_t* runs, uint32_t n, uint64_t source) {
+  const __m256i s = _mm256_set1_epi64x(int64_t(source));
+  __m256i differ = _mm256_setzero_si256();
+  uint32_t k = 0;
+  for (; k + 4 <= n; k += 4)
+    differ = _mm256_or_si256(differ, _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(runs + k)), s));
+  uint64_t rest = 0;
+  for (; k < n; ++k) rest |= runs[k] ^ source;
+  return _mm256_testz_si256(differ, differ) && !rest;
+}
+// Whether the n runs from `runs` all have the source `source`.
+bool runsHave(const uint64_t* runs, uint32_t n, uint64_t source) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return runsHaveAvx2(runs, n, source);
   uint64_t differ = 0;
-  for (uint32_t k = at / 16; k < (at + n) / 16; ++k) differ |= s_runSource[k] ^ source;
-  if (!differ) return;
+  for (uint32_t k = 0; k < n; ++k) differ |= runs[k] ^ source;
+  return !differ;
+}
+bool setRunSource(uint32_t at, uint32_t n, uint64_t source) {
+  if (runsHave(s_runSource + at / 16, n / 16, source)) return false;
   std::fill(s_runSource + at / 16, s_runSource + (at + n) / 16, source);
   ++s_clutVersion;
+  return true;
 }
 
 bool isIndexed(uint32_t psm) {
@@ -957,6 +975,19 @@ struct ClutLoad {
 };
 ClutLoad s_clutLoads[64];
 
+// Copies n halfwords (a multiple of 16) 32 bytes at a time: a call to the library's copy costs more
+// than the copy for the sizes of a CLUT.
+__attribute__((target("avx2"))) void copyHalvesAvx2(uint16_t* dst, const uint16_t* src, uint32_t n) {
+  for (uint32_t i = 0; i < n; i += 16)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+}
+void copyHalves(uint16_t* dst, const uint16_t* src, uint32_t n) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) copyHalvesAvx2(dst, src, n);
+  else std::memcpy(dst, src, size_t(n) * 2);
+}
+
 // The CLUT buffer halfwords a CSM1 load of `count` entries at CSA `csa` writes: one run, or for
 // 16 32-bit entries two (their low and high halves).
 template <class F>
@@ -1006,9 +1037,9 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
     ClutLoad& saved = s_clutLoads[(cbp ^ cbp >> 6 ^ csa * 7 ^ cpsm * 13 ^ count) & 63];
     const bool same = saved.cbp == cbp && saved.cpsm == cpsm && saved.count == count && saved.csa == csa;
     if (same && saved.holdsMemory()) {
+      // Runs that hold this reading's entries already (the same CLUT loaded again) are left as they are.
       forClutRuns(c16, count, csa, [&](uint32_t at, uint32_t n) {
-        std::memcpy(s_clut.half + at, saved.half + at, size_t(n) * 2);
-        setRunSource(at, n, saved.source);
+        if (setRunSource(at, n, saved.source)) copyHalves(s_clut.half + at, saved.half + at, n);
       });
       return;
     }
@@ -1031,7 +1062,7 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
     for (uint32_t k = 0; k < saved.blocks(); ++k) std::memcpy(saved.bytes + k * kBlockBytes, saved.block(k), kBlockBytes);
     saved.noteGens();
     forClutRuns(c16, count, csa, [&](uint32_t at, uint32_t n) {
-      std::memcpy(saved.half + at, s_clut.half + at, size_t(n) * 2);
+      copyHalves(saved.half + at, s_clut.half + at, n);
       setRunSource(at, n, saved.source);
     });
     return;

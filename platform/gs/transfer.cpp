@@ -435,7 +435,8 @@ __attribute__((target("avx2"))) void writeBlocksAvx2(const Shuffle& cs, const Ke
   uint8_t* m = vram();
   uint32_t* const gens = blockGenerations();
   const uint32_t blockH = 1u << l.blockShiftY, unitsPerBlock = l.unitsPerBlock(), n = w / cs.blockW;
-  const size_t columnData = cs.rows * rowBytes, bandData = blockH * rowBytes, perBlock = cs.dataAt(cs.blockW);
+  const size_t columnData = cs.rows * rowBytes, bandData = blockH * rowBytes;
+  const size_t perBlock = blockH * cs.dataAt(cs.blockW);   // data bytes a block takes
   // Unit addresses of the blocks of a row of blocks, this one's and the next's (w <= 2048 and blocks
   // are at least 8 wide). A row's pixels lie in pages at the row's base plus the page's table entry.
   uint32_t places[2][256];

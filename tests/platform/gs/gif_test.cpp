@@ -225,7 +225,8 @@ TEST_F(GifTest, ZeroLoopTagsEndPacketsWithoutData) {
 // decoding does (which an observer sees), however the packet is cut: the common sequences take
 // their loops a whole run at a time when nothing observes the writes. Each sequence draws another
 // kind of primitive, so that every way the vertex queue goes on is taken within a run. Sequences with
-// texture coordinates draw textured (UV ones with FST), so that each vertex's S, T, Q and U, V show.
+// texture coordinates draw textured (some UV ones with FST), so that each vertex's S, T, Q and U, V show,
+// and all are fogged (XYZ2 vertices with the FOG register's coefficient).
 TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
   struct Sequence {
     uint32_t nreg;
@@ -257,6 +258,8 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
       st = st || (seqn.regs >> (4 * r) & 0xF) == gs::GIF_REG_ST;
       uv = uv || (seqn.regs >> (4 * r) & 0xF) == gs::GIF_REG_UV;
     }
+    // Half the UV sequences draw with S, T from the register and Q from RGBAQ (without FST).
+    const bool fst = uv && k % 2 == 0;
     SCOPED_TRACE(testing::Message() << "regs " << std::hex << seqn.regs << ", primitive " << kind);
     const uint32_t loops = 23;
     std::vector<ee::Qword> packet = {makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
@@ -266,7 +269,10 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
                                      makeAd(gs::PRMODECONT, 1),
                                      makeAd(gs::TEX0_1, gs::makeTex0(64, 1, gs::PSMCT32, 4, 4, 1, 0)),
                                      makeAd(gs::RGBAQ, gs::makeRgbaq(90, 100, 110, 120, 1.5f)),
-                                     makeAd(gs::PRIM, gs::makePrim(kind, true, st || uv, false, false, false, uv, 0))};
+                                     makeAd(gs::FOG, uint64_t(77) << 56),
+                                     makeAd(gs::ST, gs::makeSt(0.3f, 0.6f)),
+                                     makeAd(gs::FOGCOL, 0x30C090),
+                                     makeAd(gs::PRIM, gs::makePrim(kind, true, st || uv, true, false, false, fst, 0))};
     packet.insert(packet.begin(), makeGifTag(uint32_t(packet.size()), false, false, 0, gs::GIF_PACKED, 1, 0xE));
     packet.push_back(makeGifTag(loops, true, false, 0, gs::GIF_PACKED, seqn.nreg, seqn.regs));
     for (uint32_t l = 0; l < loops; ++l)

@@ -237,7 +237,7 @@ TEST_F(TextureLevel, ClutLoadsReadEveryEntryWhereTheLayoutPutsIt) {
     const uint64_t texclut = c.cbw | c.cou << 6 | uint64_t(c.cov) << 12;
     gs::clutWrite(tex0, texclut);
     const bool c16 = c.cpsm != gs::PSMCT32;
-    const gs::Layout& l = *gs::layoutFor(c16 ? c.cpsm : gs::PSMCT32);
+    const gs::Layout& l = *gs::layoutFor(c16 ? c.cpsm : uint32_t(gs::PSMCT32));
     const bool big = c.psm == gs::PSMT8 || c.psm == gs::PSMT8H;
     const gs::ClutBuffer& buf = gs::clutBuffer();
     for (uint32_t i = 0; i < (big ? 256u : 16u); ++i) {
@@ -324,6 +324,12 @@ TEST_F(TextureLevel, ClutsLoadedAgainReadWhatMemoryHoldsNow) {
     // Other CLUTs into the same entries, then this one again.
     gs::clutWrite(gs::makeTex0(0, 1, c.psm, 4, 4, 1, 0, 300 * 32, c.cpsm, 0, c.csa, 1), 0);
     gs::clutWrite(gs::makeTex0(0, 1, gs::PSMT8, 4, 4, 1, 0, 310 * 32, gs::PSMCT32, 0, 0, 1), 0);
+    gs::clutWrite(tex0, 0);
+    expectClutHoldsMemory(tex0);
+    // Again at once (the entries already in place), and after the CLUT buffer was written directly.
+    gs::clutWrite(tex0, 0);
+    expectClutHoldsMemory(tex0);
+    std::fill(std::begin(gs::clutBuffer().half), std::end(gs::clutBuffer().half), uint16_t(0xBEEF));
     gs::clutWrite(tex0, 0);
     expectClutHoldsMemory(tex0);
   }
