@@ -191,11 +191,46 @@ void unpackWords(const UnpackJob &j) {
   }
 }
 
+// 32-bit formats with filling write (WL > CL) in normal or offset mode: the first CL vectors of each
+// block of WL from the input, the rest the row (or the column, or kept, where the mask says), whole
+// vectors in registers with the same selections as the element loop below.
+template <uint32_t VN, uint32_t MODE>
+void unpackWordsFilling(const UnpackJob &j) {
+  const uint8_t *in = j.in;
+  const uint32_t n = j.n, cl = j.cl, wl = j.wl, memMask = j.vu->memQwc() - 1;
+  Qword *const mem = j.vu->mem();
+  __m128i take[4] = {}, fixed[4] = {}, keep[4] = {};
+  bool all[4];
+  for (uint32_t c = 0; c < 4; ++c) {
+    all[c] = j.allData[c];
+    if (all[c]) continue;
+    take[c] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(j.take[c]));
+    fixed[c] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(j.fixed[c]));
+    keep[c] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(j.keep[c]));
+  }
+  const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i *>(j.row));
+  uint32_t cycle = 0, dest = j.addr;
+  for (uint32_t i = 0; i < n; ++i, ++dest) {
+    __m128i *q = reinterpret_cast<__m128i *>(mem[dest & memMask].w);
+    const uint32_t c = cycle < 3 ? cycle : 3;
+    __m128i v = row;   // no input at this cycle: the row wherever the mask asks for data
+    if (cycle < cl) {
+      v = wordsVector<VN>(in);
+      if constexpr (MODE == 1) v = _mm_add_epi32(v, row);
+      in += 4 * (VN + 1);
+    }
+    if (all[c])
+      _mm_store_si128(q, v);
+    else
+      _mm_store_si128(q, _mm_or_si128(_mm_or_si128(_mm_and_si128(v, take[c]), fixed[c]),
+                                       _mm_and_si128(_mm_load_si128(q), keep[c])));
+    if (++cycle == wl) cycle = 0;
+  }
+}
+
 template <uint32_t VN, uint32_t VL, uint32_t MODE>
 void unpackVectors(const UnpackJob &j) {
-  if constexpr (VL == 0 && MODE != 2) {
-    if (!j.filling) return unpackWords<VN, MODE>(j);
-  }
+  if constexpr (VL == 0 && MODE != 2) return j.filling ? unpackWordsFilling<VN, MODE>(j) : unpackWords<VN, MODE>(j);
   // Locals, so that the stores into VU memory do not make the compiler reload the job.
   const uint8_t *in = j.in;
   const uint32_t n = j.n, cl = j.cl, wl = j.wl, memMask = j.vu->memQwc() - 1;
