@@ -103,6 +103,11 @@ template <uint32_t... D>
 void packedLoops(const ee::Qword* q, uint32_t loops) {
   feedPackedVertices<D...>(q, loops, s_packedQ);
 }
+// The same for a tag whose descriptors give D... twice: two vertices a loop.
+template <uint32_t... D>
+void pairedLoops(const ee::Qword* q, uint32_t loops) {
+  feedPackedVertices<D...>(q, 2 * loops, s_packedQ);
+}
 
 struct PackedSequence {
   uint32_t nreg;
@@ -110,8 +115,13 @@ struct PackedSequence {
   PackedLoops loops;
 };
 constexpr uint64_t seq(uint32_t a, uint32_t b = 0, uint32_t c = 0) { return a | b << 4 | uint64_t(c) << 8; }
+constexpr uint64_t twice(uint64_t s) { return s | s << 12; }
 const PackedSequence kPackedSequences[] = {
     {1, GIF_REG_AD, adLoops},
+    {1, GIF_REG_XYZF2, packedLoops<GIF_REG_XYZF2>},
+    {1, GIF_REG_XYZ2, packedLoops<GIF_REG_XYZ2>},
+    {6, twice(seq(GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2)), pairedLoops<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2>},
+    {6, twice(seq(GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2)), pairedLoops<GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2>},
     {3, seq(GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2), packedLoops<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2>},
     {3, seq(GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZ2), packedLoops<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZ2>},
     {3, seq(GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2), packedLoops<GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2>},

@@ -437,7 +437,7 @@ constexpr int positionOf() {
 
 template <uint32_t... D>
 void feedPackedVertices(const ee::Qword* q, uint32_t loops, uint32_t& packedQ) {
-  static_assert(sizeof...(D) >= 2 && ((D == GIF_REG_ST || D == GIF_REG_UV || D == GIF_REG_RGBAQ ||
+  static_assert(sizeof...(D) >= 1 && ((D == GIF_REG_ST || D == GIF_REG_UV || D == GIF_REG_RGBAQ ||
                                        D == GIF_REG_XYZF2 || D == GIF_REG_XYZ2) && ...));
   if (loops == 0) return;
   if (!picturesOn()) {
@@ -525,6 +525,8 @@ template void feedPackedVertices<GIF_REG_ST, GIF_REG_XYZF2>(const ee::Qword*, ui
 template void feedPackedVertices<GIF_REG_ST, GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
 template void feedPackedVertices<GIF_REG_UV, GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
 template void feedPackedVertices<GIF_REG_UV, GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
 
 void feedAdWrites(const ee::Qword* q, uint32_t n) {
   uint32_t i = 0;

@@ -633,18 +633,21 @@ __attribute__((target("avx2"))) void decodePairedRowsAvx2(uint32_t* texels, uint
   const AlphaRules8 rules8(rules);
   const uint8_t* m = vram();
   const int* const palette = reinterpret_cast<const int*>(pal);
+  const size_t stride = width;
   for (uint32_t by = y0; by < y1; by += bh) {
     uint32_t* out = texels + size_t(by) * width;
     const Layout::Row row = l.row(tbp, tbw, by);
     for (uint32_t bx = x0; bx < x1; bx += bw) {
       const __m256i* column = reinterpret_cast<const __m256i*>(m + size_t(l.address(row, bx)) * unitBytes);
+      uint32_t* const first = out + bx;
 #pragma GCC unroll 4
       for (uint32_t c = 0; c < 4; ++c, column += 2) {
         const __m256i a = _mm256_load_si256(column), b = _mm256_load_si256(column + 1);
         const __m256i rows[2] = {_mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8),
                                  _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(a, b), 0xD8)};
+#pragma GCC unroll 2
         for (uint32_t r = 0; r < 2; ++r) {
-          __m256i* line = reinterpret_cast<__m256i*>(out + size_t(2 * c + r) * width + bx);
+          __m256i* line = reinterpret_cast<__m256i*>(first + (2 * c + r) * stride);
           const __m256i w = rows[r];
           if constexpr (U == Unit::Word) {
             _mm256_storeu_si256(line, w);
@@ -1128,21 +1131,25 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec,
   Key ck = key;
   ck.tbp = 0;
   ck.content = hashBlocks(blocks);
-  auto it = s_content.find(ck);
-  if (it != s_content.end()) {
-    if (sameBlocks(blocks, *it->second.bytes)) {
+  // (Found or made in one look-up: the key of an indexed level is a kilobyte to hash.)
+  auto [it, fresh] = s_content.try_emplace(ck);
+  ContentEntry& e = it->second;
+  if (!fresh) {
+    if (sameBlocks(blocks, *e.bytes)) {
       streak.misses = 0;
-      s_contentLru.splice(s_contentLru.begin(), s_contentLru, it->second.lru);
-      rec.bytes = it->second.bytes;
+      s_contentLru.splice(s_contentLru.begin(), s_contentLru, e.lru);
+      rec.bytes = e.bytes;
       noteBlockGens(rec.blockGens, blocks);
-      return it->second.level;
+      return e.level;
     }
-    s_contentBytes -= it->second.level->texels.size() * 4 + it->second.bytes->size();
-    s_contentLru.erase(it->second.lru);
-    s_content.erase(it);
+    // Other blocks of the same hash: this decoding takes the entry's place.
+    s_contentBytes -= e.level->texels.size() * 4 + e.bytes->size();
+    s_contentLru.splice(s_contentLru.begin(), s_contentLru, e.lru);
+  } else {
+    s_contentLru.push_front(ck);
+    e.lru = s_contentLru.begin();
   }
   streak.misses = uint8_t(std::min(streak.misses + 1, 2));
-  ContentEntry e;
   e.level = decodeNew();
   auto bytes = std::allocate_shared<Bytes>(host::Allocator<Bytes>());
   bytes->resize(blocks.size() * kBlockBytes);
@@ -1152,11 +1159,8 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec,
   e.bytes = bytes;
   rec.bytes = std::move(bytes);
   noteBlockGens(rec.blockGens, blocks);
-  s_contentLru.push_front(ck);
-  e.lru = s_contentLru.begin();
   s_contentBytes += e.level->texels.size() * 4 + e.bytes->size();
   std::shared_ptr<const TexLevel> level = e.level;
-  s_content.emplace(ck, std::move(e));
   evictContent();
   return level;
 }

@@ -235,8 +235,8 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
   const Sequence sequences[] = {
       // taken a run at a time (the last with descriptors past NREG, which do not count)
       {3, 0x412}, {3, 0x512}, {3, 0x413}, {3, 0x513}, {2, 0x41}, {2, 0x51}, {2, 0x42}, {2, 0x52}, {2, 0x43},
-      {2, 0x53}, {1, 0xE}, {3, 0x41512},
-      {3, 0x421}, {4, 0xF512}, {3, 0x4A1},   // register by register
+      {2, 0x53}, {1, 0xE}, {3, 0x41512}, {1, 0x4}, {1, 0x5}, {6, 0x412412}, {6, 0x413413},
+      {3, 0x421}, {4, 0xF512}, {3, 0x4A1}, {6, 0x413412}, {6, 0x412512},   // register by register
   };
   const uint8_t regs[] = {gs::PRIM, gs::RGBAQ, gs::ST, gs::UV, gs::FOG, gs::XYZF2, gs::XYZ2, gs::XYZF3, gs::XYZ3};
   const unsigned kinds[] = {gs::PRIM_TRIANGLE_STRIP, gs::PRIM_TRIANGLE_FAN, gs::PRIM_TRIANGLE, gs::PRIM_SPRITE,
