@@ -349,6 +349,31 @@ void BM_TransferSpread(benchmark::State& state) {
 }
 BENCHMARK(BM_TransferSpread)->ArgNames({"format", "side"})->ArgsProduct({{0, 1, 2, 3, 4}, {32, 128}});
 
+// The same, 128 x 128, with the data taken from the next place of a 16 MB ring, so that it comes from
+// beyond the nearer caches, as the GS thread's queue's does (another core wrote it a moment ago).
+void BM_TransferSpreadFromRing(benchmark::State& state) {
+  reset();
+  const uint32_t psms[] = {gs::PSMCT32, gs::PSMCT24, gs::PSMCT16, gs::PSMT8, gs::PSMT4};
+  const uint32_t bits[] = {32, 24, 16, 8, 4};
+  const uint32_t psm = psms[state.range(0)], side = 128;
+  const size_t bytes = size_t(side) * side * bits[state.range(0)] / 8;
+  const uint32_t storeBits = bits[state.range(0)] == 24 ? 32 : bits[state.range(0)];
+  const uint32_t blocks = uint32_t(size_t(side) * side * storeBits / 8 / gs::kBlockBytes);
+  const uint32_t places = gs::kBlocks / blocks, bw = 2;
+  const size_t ringPlaces = (16u << 20) / bytes;
+  std::vector<uint8_t> ring(ringPlaces * bytes);
+  for (size_t i = 0; i < ring.size(); ++i) ring[i] = uint8_t(i * 2654435761u >> 11);
+  uint64_t n = 0;
+  for (auto _ : state) {
+    gs::transferStart(0, gs::makeBitbltbuf(0, 0, 0, uint32_t(n % places) * blocks, bw, psm), gs::makeTrxpos(0, 0, 0, 0),
+                      gs::makeTrxreg(side, side));
+    gs::transferWrite(ring.data() + (n % ringPlaces) * bytes, bytes);
+    ++n;
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_TransferSpreadFromRing)->ArgName("format")->DenseRange(0, 4);
+
 // CLUT loads as a frame's indexed textures make them: TEX0 written with CLD 1 for a 256-entry
 // 32-bit CLUT, alternating between two places so that every write loads.
 void BM_ClutLoad(benchmark::State& state) {
@@ -362,5 +387,14 @@ void BM_ClutLoad(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 2);
 }
 BENCHMARK(BM_ClutLoad);
+
+// The same CLUT loaded again and again, as consecutive primitives of one indexed texture make it.
+void BM_ClutLoadAgain(benchmark::State& state) {
+  reset();
+  const uint64_t a = gs::makeTex0(70 * 32, 4, gs::PSMT8, 8, 8, 1, 0, 200 * 32, gs::PSMCT32, 0, 0, 1);
+  for (auto _ : state) gs::writeRegister(gs::TEX0_1, a);
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_ClutLoadAgain);
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "platform/ee/vif.h"
 #include "platform/ee/vu.h"
 #include "platform/gs/gif.h"
+#include "platform/gs/gs.h"
+#include "platform/gs/gs_thread.h"
+#include "platform/host/settings.h"
 
 namespace {
 
@@ -97,5 +100,39 @@ void BM_GifPackedPath3(benchmark::State &state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * c.dataQwc() * 16);
 }
 BENCHMARK(BM_GifPackedPath3);
+
+// The sender's side of the GS thread: XGKICKs of a packet of PACKED ST, RGBAQ and UV from VU1 memory
+// (the argument: its loops), each after some work of the sender's own, as the VU1 programs' output is
+// queued for the GS thread. Timed: the sender's queueing of 256 kicks (without the wait for the GS
+// thread to take them, which comes after each round).
+void BM_GsThreadKick(benchmark::State &state) {
+  host::Settings &settings = host::mutableSettings();
+  const host::Settings saved = settings;
+  settings.headless = true;
+  settings.pictures = true;
+  settings.gsThread = true;
+  reset();
+  gs::reset();
+  const uint32_t loops = uint32_t(state.range(0)), qwc = 1 + 3 * loops;
+  std::vector<ee::Qword> mem(1024, ee::Qword{{0x3F000000, 0x3F000000, 0x3F800000, 0}});
+  const uint64_t regs = uint64_t(gs::GIF_REG_ST) | uint64_t(gs::GIF_REG_RGBAQ) << 4 | uint64_t(gs::GIF_REG_UV) << 8;
+  mem[0] = gs::makeGifTag(loops, true, false, 0, gs::GIF_PACKED, 3, regs);
+  uint32_t work = 1;
+  for (auto _ : state) {
+    for (int k = 0; k < 256; ++k) {
+      for (int i = 0; i < 200; ++i) work = work * 1664525u + 1013904223u;
+      benchmark::DoNotOptimize(work);
+      gs::gifKick(mem.data(), uint32_t(mem.size()), 0);
+    }
+    state.PauseTiming();
+    gs::finish();
+    state.ResumeTiming();
+  }
+  gs::finish();
+  settings = saved;
+  state.SetItemsProcessed(int64_t(state.iterations()) * 256 * qwc);
+  state.SetBytesProcessed(int64_t(state.iterations()) * 256 * qwc * 16);
+}
+BENCHMARK(BM_GsThreadKick)->Arg(20)->Arg(60)->Arg(120);
 
 }  // namespace

@@ -49,24 +49,6 @@ void gsWrite(uint8_t reg, uint64_t value) {
 uint64_t lo64(const ee::Qword& q) { return uint64_t(q.w[0]) | (uint64_t(q.w[1]) << 32); }
 uint64_t hi64(const ee::Qword& q) { return uint64_t(q.w[2]) | (uint64_t(q.w[3]) << 32); }
 
-// PACKED quadwords as register values. RGBAQ takes Q from the last PACKED ST (`s_packedQ`).
-uint64_t packedRgbaq(const uint32_t* w) {
-  return uint64_t(w[0] & 0xFF) | uint64_t(w[1] & 0xFF) << 8 | uint64_t(w[2] & 0xFF) << 16 |
-         uint64_t(w[3] & 0xFF) << 24 | uint64_t(s_packedQ) << 32;
-}
-uint64_t packedSt(const uint32_t* w) { return uint64_t(w[0]) | uint64_t(w[1]) << 32; }
-uint64_t packedUv(const uint32_t* w) { return uint64_t(w[0] & 0x3FFF) | uint64_t(w[1] & 0x3FFF) << 16; }
-uint64_t packedXyzf(const uint32_t* w) {
-  return uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 | uint64_t((w[2] >> 4) & 0xFFFFFF) << 32 |
-         uint64_t((w[3] >> 4) & 0xFF) << 56;
-}
-uint64_t packedXyz(const uint32_t* w) {
-  return uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 | uint64_t(w[2]) << 32;
-}
-// Bit 111 (ADC) turns an XYZF2 or XYZ2 write into XYZF3 or XYZ3: the vertex is queued without a
-// drawing kick.
-bool adc(const uint32_t* w) { return (w[3] & 0x8000) != 0; }
-
 // One PACKED quadword for register descriptor `desc`.
 void packedWrite(uint32_t desc, const ee::Qword& q) {
   const uint32_t* w = q.w;
@@ -75,7 +57,7 @@ void packedWrite(uint32_t desc, const ee::Qword& q) {
       gsWrite(PRIM, w[0] & 0x7FF);
       break;
     case GIF_REG_RGBAQ:
-      gsWrite(RGBAQ, packedRgbaq(w));
+      gsWrite(RGBAQ, packedRgbaq(w, s_packedQ));
       break;
     case GIF_REG_ST:
       s_packedQ = w[2];
@@ -85,10 +67,10 @@ void packedWrite(uint32_t desc, const ee::Qword& q) {
       gsWrite(UV, packedUv(w));
       break;
     case GIF_REG_XYZF2:
-      gsWrite(adc(w) ? XYZF3 : XYZF2, packedXyzf(w));
+      gsWrite(packedAdc(w) ? XYZF3 : XYZF2, packedXyzf(w));
       break;
     case GIF_REG_XYZ2:
-      gsWrite(adc(w) ? XYZ3 : XYZ2, packedXyz(w));
+      gsWrite(packedAdc(w) ? XYZ3 : XYZ2, packedXyz(w));
       break;
     case GIF_REG_FOG:
       gsWrite(FOG, uint64_t((w[3] >> 4) & 0xFF) << 56);
@@ -115,42 +97,16 @@ void packedWrite(uint32_t desc, const ee::Qword& q) {
 // observer is set when these run).
 void adLoops(const ee::Qword* q, uint32_t loops) { feedAdWrites(q, loops); }
 
-// One PACKED quadword of a vertex sequence's descriptor D, as its register value in `v`.
-template <uint32_t D>
-[[gnu::always_inline]] inline void packedField(VertexWrite& v, const ee::Qword& q) {
-  const uint32_t* w = q.w;
-  if constexpr (D == GIF_REG_RGBAQ) {
-    v.rgbaq = packedRgbaq(w);
-  } else if constexpr (D == GIF_REG_ST) {
-    s_packedQ = w[2];
-    v.tex = packedSt(w);
-  } else if constexpr (D == GIF_REG_UV) {
-    v.tex = packedUv(w);
-  } else if constexpr (D == GIF_REG_XYZF2) {
-    v.xyz = packedXyzf(w);
-    v.reg = adc(w) ? XYZF3 : XYZF2;
-  } else {
-    static_assert(D == GIF_REG_XYZ2);
-    v.xyz = packedXyz(w);
-    v.reg = adc(w) ? XYZ3 : XYZ2;
-  }
-}
-
-// `loops` whole loops of a PACKED tag whose descriptors are D..., a vertex each: converted a stretch
-// at a time and handed to the vertex queue in one call.
+// `loops` whole loops of a PACKED tag whose descriptors are D..., a vertex each, straight into the
+// vertex queue.
 template <uint32_t... D>
 void packedLoops(const ee::Qword* q, uint32_t loops) {
-  constexpr unsigned fields = (0u | ... | (D == GIF_REG_ST      ? unsigned(kVertexSt)
-                                           : D == GIF_REG_UV    ? unsigned(kVertexUv)
-                                           : D == GIF_REG_RGBAQ ? unsigned(kVertexRgbaq)
-                                                                : 0u));
-  VertexWrite run[64];
-  while (loops) {
-    const uint32_t n = std::min<uint32_t>(loops, std::size(run));
-    for (uint32_t l = 0; l < n; ++l) (packedField<D>(run[l], *q++), ...);
-    writeVertices(run, n, fields);
-    loops -= n;
-  }
+  feedPackedVertices<D...>(q, loops, s_packedQ);
+}
+// The same for a tag whose descriptors give D... twice: two vertices a loop.
+template <uint32_t... D>
+void pairedLoops(const ee::Qword* q, uint32_t loops) {
+  feedPackedVertices<D...>(q, 2 * loops, s_packedQ);
 }
 
 struct PackedSequence {
@@ -159,8 +115,13 @@ struct PackedSequence {
   PackedLoops loops;
 };
 constexpr uint64_t seq(uint32_t a, uint32_t b = 0, uint32_t c = 0) { return a | b << 4 | uint64_t(c) << 8; }
+constexpr uint64_t twice(uint64_t s) { return s | s << 12; }
 const PackedSequence kPackedSequences[] = {
     {1, GIF_REG_AD, adLoops},
+    {1, GIF_REG_XYZF2, packedLoops<GIF_REG_XYZF2>},
+    {1, GIF_REG_XYZ2, packedLoops<GIF_REG_XYZ2>},
+    {6, twice(seq(GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2)), pairedLoops<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2>},
+    {6, twice(seq(GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2)), pairedLoops<GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2>},
     {3, seq(GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2), packedLoops<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2>},
     {3, seq(GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZ2), packedLoops<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZ2>},
     {3, seq(GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2), packedLoops<GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2>},

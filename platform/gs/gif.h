@@ -68,6 +68,24 @@ enum GifReg : uint32_t {
   GIF_REG_NOP = 0xF,
 };
 
+// PACKED quadwords (as words `w`) as the values of the registers they write. RGBAQ takes Q from the
+// last PACKED ST (`q`); bit 111 (ADC) of an XYZF2 or XYZ2 quadword makes it XYZF3 or XYZ3, queued
+// without a drawing kick.
+inline uint64_t packedRgbaq(const uint32_t* w, uint32_t q) {
+  return uint64_t(w[0] & 0xFF) | uint64_t(w[1] & 0xFF) << 8 | uint64_t(w[2] & 0xFF) << 16 |
+         uint64_t(w[3] & 0xFF) << 24 | uint64_t(q) << 32;
+}
+inline uint64_t packedSt(const uint32_t* w) { return uint64_t(w[0]) | uint64_t(w[1]) << 32; }
+inline uint64_t packedUv(const uint32_t* w) { return uint64_t(w[0] & 0x3FFF) | uint64_t(w[1] & 0x3FFF) << 16; }
+inline uint64_t packedXyzf(const uint32_t* w) {
+  return uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 | uint64_t((w[2] >> 4) & 0xFFFFFF) << 32 |
+         uint64_t((w[3] >> 4) & 0xFF) << 56;
+}
+inline uint64_t packedXyz(const uint32_t* w) {
+  return uint64_t(w[0] & 0xFFFF) | uint64_t(w[1] & 0xFFFF) << 16 | uint64_t(w[2]) << 32;
+}
+inline bool packedAdc(const uint32_t* w) { return (w[3] & 0x8000) != 0; }
+
 // A GIF tag quadword.
 inline ee::Qword makeGifTag(uint32_t nloop, bool eop, bool pre, uint32_t prim, uint32_t flg, uint32_t nreg,
                             uint64_t regs) {

@@ -8,6 +8,7 @@
 
 #include <emmintrin.h>
 
+#include "platform/gs/gif.h"
 #include "platform/gs/gs_thread.h"
 #include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
@@ -249,6 +250,26 @@ inline bool picturesOn() {
   rasterAdd(kind, v, st, changed);
 }
 
+// Primitives completed by a run of vertices and not yet handed to the rasteriser: their vertices stay
+// where they are in the queue until it goes back to its start, and no register changes meanwhile,
+// so they are recorded together (the state looked at again only where rasterAddRun says it may have
+// to be). Fans move a vertex in the queue and are drawn at once.
+constexpr uint32_t kPendingRoom = 64;
+struct Pending {
+  uint32_t n = 0;
+  PrimKind kind = PrimKind::Triangle;
+  const Vertex* first[kPendingRoom];
+};
+
+[[gnu::noinline]] void drawPending(Pending& p) {
+  for (uint32_t i = 0; i < p.n;) {
+    bool changed;
+    const DrawState& st = currentState(changed);
+    i += rasterAddRun(p.kind, p.first + i, p.n - i, st, changed);
+  }
+  p.n = 0;
+}
+
 // How each primitive type takes vertices: how many make one, and what the queue keeps after it.
 enum class After { Restart, Slide, Fan };
 struct QueueRule {
@@ -294,33 +315,41 @@ struct VertexInputs {
   uint64_t rgbaq, st, uv, fog;
 };
 
-// Queues the vertex of XYZ value `xyz`, and draws the primitive it completes when `kick`. (Inlined
-// into both callers, which keep the queue's place in registers across a run.)
-[[gnu::always_inline]] inline void pushVertex(int& vb, int& vn, const VertexSetup& setup, const VertexInputs& in,
-                                              uint64_t xyz, bool withFog, bool kick) {
-  // Built in its place in the queue (the queue holds fewer than three vertices here), with SSE2
-  // (every x86-64 processor has it): the 16-bit fields widen to words, as do RGBA's bytes.
+// Queues the vertex of words `xyzf` (x and y with the window offset taken off, z, f), `rgba`, `stqu`
+// and `v` (see storeWords), and draws the primitive it completes when `kick`, or leaves it in
+// `pending`. (Inlined into every caller, which keeps the queue's place in registers across a run.)
+[[gnu::always_inline]] inline void queueVertex(int& vb, int& vn, const VertexSetup& setup, __m128i xyzf, __m128i rgba,
+                                               __m128i stqu, uint32_t vv, bool kick, Pending& pending) {
+  // Built in its place in the queue (the queue holds fewer than three vertices here).
   if (vb + vn == kQueueRoom) [[unlikely]] {
+    if (pending.n) drawPending(pending);
     std::copy(s_vq + vb, s_vq + vb + vn, s_vq);
     vb = 0;
   }
   Vertex* const q = s_vq + vb;
   Vertex& v = q[vn++];
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i xy = _mm_sub_epi32(_mm_unpacklo_epi16(_mm_cvtsi32_si128(int(uint32_t(xyz))), zero), setup.offsets);
-  const uint64_t zf = withFog ? (xyz >> 32 & 0xFFFFFF) | (xyz >> 56) << 32 : (xyz >> 32) | (in.fog >> 56) << 32;
-  storeWords(v, 0, _mm_unpacklo_epi64(xy, _mm_cvtsi64_si128(int64_t(zf))));
-  storeWords(v, 16, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(uint32_t(in.rgbaq))), zero), zero));
-  storeWords(v, 32, _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(in.st)),
-                                       _mm_cvtsi64_si128(int64_t(in.rgbaq >> 32 | (in.uv & 0x3FFF) << 32))));
-  v.v = field(in.uv, 16, 14);
+  storeWords(v, 0, xyzf);
+  storeWords(v, 16, rgba);
+  storeWords(v, 32, stqu);
+  v.v = vv;
 
   // The queue advances the same way whether or not the vertex kicks a primitive.
   const QueueRule& rule = *setup.rule;
   if (vn < rule.vertices) return;
-  if (kick && rule.vertices) draw(rule.kind, q);
+  if (kick && rule.vertices) {
+    if (rule.after == After::Fan) {
+      draw(rule.kind, q);
+    } else {
+      pending.kind = rule.kind;
+      pending.first[pending.n++] = q;
+      if (pending.n == kPendingRoom) [[unlikely]] drawPending(pending);
+    }
+  }
   switch (rule.after) {
-    case After::Restart: vb = vn = 0; break;
+    case After::Restart:   // the next primitive's vertices go after these, which stay for `pending`
+      vb += vn;
+      vn = 0;
+      break;
     case After::Slide:   // strips keep their last vertices (a full queue: 2 or 3 of them)
       ++vb;
       --vn;
@@ -332,34 +361,50 @@ struct VertexInputs {
   }
 }
 
+// A vertex's colour and texture words from the register values (SSE2, which every x86-64 processor
+// has: RGBA's bytes widen to words).
+inline __m128i rgbaWords(uint64_t rgbaq) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(uint32_t(rgbaq))), zero), zero);
+}
+inline __m128i stquWords(uint64_t st, uint64_t rgbaq, uint64_t uv) {
+  return _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(st)), _mm_cvtsi64_si128(int64_t(rgbaq >> 32 | (uv & 0x3FFF) << 32)));
+}
+
+// Queues the vertex of XYZ value `xyz` with the vertex registers `in`: the 16-bit fields widen to words.
+[[gnu::always_inline]] inline void pushVertex(int& vb, int& vn, const VertexSetup& setup, const VertexInputs& in,
+                                              uint64_t xyz, bool withFog, bool kick, Pending& pending) {
+  const __m128i xy = _mm_sub_epi32(_mm_unpacklo_epi16(_mm_cvtsi32_si128(int(uint32_t(xyz))), _mm_setzero_si128()),
+                                   setup.offsets);
+  const uint64_t zf = withFog ? (xyz >> 32 & 0xFFFFFF) | (xyz >> 56) << 32 : (xyz >> 32) | (in.fog >> 56) << 32;
+  queueVertex(vb, vn, setup, _mm_unpacklo_epi64(xy, _mm_cvtsi64_si128(int64_t(zf))), rgbaWords(in.rgbaq),
+              stquWords(in.st, in.rgbaq, in.uv), field(in.uv, 16, 14), kick, pending);
+}
+
 bool isFogXyz(uint8_t reg) { return reg == XYZF2 || reg == XYZF3; }
 bool isKickXyz(uint8_t reg) { return reg == XYZF2 || reg == XYZ2; }
 
-// writeVertices for one combination of fields.
-template <unsigned Fields>
-void vertexRun(const VertexWrite* w, uint32_t n) {
-  VertexInputs in{s_reg[RGBAQ], s_reg[ST], s_reg[UV], s_reg[FOG]};
-  if (!picturesOn()) {
-    // Without pictures the vertices would only be queued for primitives that are never drawn.
-    for (uint32_t i = 0; i < n; ++i) s_reg[w[i].reg] = w[i].xyz;
+// One PACKED quadword of a vertex sequence's descriptor D: the vertex registers in `in`, or the XYZ
+// register `reg` and its value `xyz`.
+template <uint32_t D>
+[[gnu::always_inline]] inline void packedField(VertexInputs& in, uint64_t& xyz, uint8_t& reg, uint32_t& packedQ,
+                                               const ee::Qword& q) {
+  const uint32_t* w = q.w;
+  if constexpr (D == GIF_REG_RGBAQ) {
+    in.rgbaq = packedRgbaq(w, packedQ);
+  } else if constexpr (D == GIF_REG_ST) {
+    packedQ = w[2];
+    in.st = packedSt(w);
+  } else if constexpr (D == GIF_REG_UV) {
+    in.uv = packedUv(w);
+  } else if constexpr (D == GIF_REG_XYZF2) {
+    xyz = packedXyzf(w);
+    reg = packedAdc(w) ? XYZF3 : XYZF2;
   } else {
-    if (s_vertexSetupStale) [[unlikely]] refreshVertexSetup();
-    const VertexSetup setup = s_vertexSetup;
-    int vb = s_vb, vn = s_vn;
-    for (uint32_t i = 0; i < n; ++i) {
-      const VertexWrite& v = w[i];
-      if constexpr ((Fields & kVertexSt) != 0) in.st = v.tex;
-      if constexpr ((Fields & kVertexUv) != 0) in.uv = v.tex;
-      if constexpr ((Fields & kVertexRgbaq) != 0) in.rgbaq = v.rgbaq;
-      s_reg[v.reg] = v.xyz;
-      pushVertex(vb, vn, setup, in, v.xyz, isFogXyz(v.reg), isKickXyz(v.reg));
-    }
-    s_vb = vb, s_vn = vn;
+    static_assert(D == GIF_REG_XYZ2);
+    xyz = packedXyz(w);
+    reg = packedAdc(w) ? XYZ3 : XYZ2;
   }
-  if (n == 0) return;
-  if constexpr ((Fields & kVertexSt) != 0) s_reg[ST] = w[n - 1].tex;
-  if constexpr ((Fields & kVertexUv) != 0) s_reg[UV] = w[n - 1].tex;
-  if constexpr ((Fields & kVertexRgbaq) != 0) s_reg[RGBAQ] = w[n - 1].rgbaq;
 }
 
 // TEX0 (or TEX2 merged into TEX0) written: the CLUT buffer may load.
@@ -387,29 +432,114 @@ void writeXyz(uint8_t reg, uint64_t value) {
   // Without pictures the vertices would only be queued for primitives that are never drawn.
   if (picturesOn()) {
     if (s_vertexSetupStale) [[unlikely]] refreshVertexSetup();
+    Pending pending;
     pushVertex(s_vb, s_vn, s_vertexSetup, {s_reg[RGBAQ], s_reg[ST], s_reg[UV], s_reg[FOG]}, value, isFogXyz(reg),
-               isKickXyz(reg));
+               isKickXyz(reg), pending);
+    if (pending.n) drawPending(pending);
   }
   s_reg[reg] = value;
 }
 
-void writeVertices(const VertexWrite* v, uint32_t n, unsigned fields) {
-  switch (fields & 7) {
-    case 0: vertexRun<0>(v, n); break;
-    case kVertexSt: vertexRun<kVertexSt>(v, n); break;
-    case kVertexUv: vertexRun<kVertexUv>(v, n); break;
-    case kVertexRgbaq: vertexRun<kVertexRgbaq>(v, n); break;
-    case kVertexSt | kVertexRgbaq: vertexRun<kVertexSt | kVertexRgbaq>(v, n); break;
-    case kVertexUv | kVertexRgbaq: vertexRun<kVertexUv | kVertexRgbaq>(v, n); break;
-    default:   // ST and UV both: each vertex's `tex` goes to both registers
-      for (uint32_t i = 0; i < n; ++i) {
-        s_reg[ST] = s_reg[UV] = v[i].tex;
-        if (fields & kVertexRgbaq) s_reg[RGBAQ] = v[i].rgbaq;
-        writeXyz(v[i].reg, v[i].xyz);
-      }
-      break;
-  }
+// Where descriptor R stands in the sequence D... (-1: not in it).
+template <uint32_t R, uint32_t... D>
+constexpr int positionOf() {
+  int i = 0, at = -1;
+  ((D == R && at < 0 ? at = i : 0, ++i), ...);
+  return at;
 }
+
+template <uint32_t... D>
+void feedPackedVertices(const ee::Qword* q, uint32_t loops, uint32_t& packedQ) {
+  static_assert(sizeof...(D) >= 1 && ((D == GIF_REG_ST || D == GIF_REG_UV || D == GIF_REG_RGBAQ ||
+                                       D == GIF_REG_XYZF2 || D == GIF_REG_XYZ2) && ...));
+  if (loops == 0) return;
+  if (!picturesOn()) {
+    // Without pictures the vertices would only be queued for primitives that are never drawn.
+    VertexInputs in{s_reg[RGBAQ], s_reg[ST], s_reg[UV], s_reg[FOG]};
+    uint32_t pq = packedQ;
+    uint64_t xyz = 0;
+    uint8_t reg = XYZ2;
+    for (uint32_t l = 0; l < loops; ++l) {
+      (packedField<D>(in, xyz, reg, pq, *q++), ...);
+      s_reg[reg] = xyz;
+    }
+    s_reg[RGBAQ] = in.rgbaq, s_reg[ST] = in.st, s_reg[UV] = in.uv;
+    packedQ = pq;
+    return;
+  }
+  // The vertex words straight from the quadwords (what packedField's register values give), the
+  // fields the sequence lacks from the registers; the registers are written once, from the last loop.
+  constexpr int nreg = int(sizeof...(D));
+  constexpr int st = positionOf<GIF_REG_ST, D...>(), uv = positionOf<GIF_REG_UV, D...>();
+  constexpr int rgbaq = positionOf<GIF_REG_RGBAQ, D...>();
+  constexpr int xyzf = positionOf<GIF_REG_XYZF2, D...>(), xyz = positionOf<GIF_REG_XYZ2, D...>();
+  constexpr int at = xyzf >= 0 ? xyzf : xyz;
+  static_assert(at == nreg - 1 && (st < 0 || uv < 0) && (st < 0 || rgbaq < 0 || st < rgbaq));
+  if (s_vertexSetupStale) [[unlikely]] refreshVertexSetup();
+  const VertexSetup setup = s_vertexSetup;
+  const __m128i xyMask = _mm_setr_epi32(0xFFFF, 0xFFFF, 0, 0);
+  const __m128i zfMask = _mm_setr_epi32(0, 0, 0xFFFFFF, 0xFF);
+  const __m128i zMask = _mm_setr_epi32(0xFFFF, 0xFFFF, -1, 0);
+  const __m128i fogWord = _mm_setr_epi32(0, 0, 0, int(s_reg[FOG] >> 56));
+  const __m128i byteMask = _mm_set1_epi32(0xFF);
+  // With RGBAQ in the sequence, its Q is the ST's before it (or, without an ST, the one held).
+  const __m128i stqMask = _mm_setr_epi32(-1, -1, rgbaq >= 0 ? -1 : 0, 0);
+  uint32_t pq = packedQ;
+  const __m128i rgbaHeld = rgbaWords(s_reg[RGBAQ]);
+  const __m128i stquHeld = stquWords(s_reg[ST], rgbaq >= 0 ? uint64_t(pq) << 32 : s_reg[RGBAQ], s_reg[UV]);
+  const uint32_t vHeld = field(s_reg[UV], 16, 14);
+  const ee::Qword* last[2] = {nullptr, nullptr};   // the last XYZ quadwords with a kick and without
+  int vb = s_vb, vn = s_vn;
+  Pending pending;
+  for (uint32_t l = 0; l < loops; ++l, q += nreg) {
+    __m128i stqu = stquHeld, rgba = rgbaHeld;
+    uint32_t vv = vHeld;
+    if constexpr (st >= 0) {
+      stqu = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + st)), stqMask),
+                          _mm_andnot_si128(stqMask, stqu));
+      pq = q[st].w[2];
+    }
+    if constexpr (uv >= 0) {
+      const __m128i u = _mm_slli_si128(_mm_cvtsi32_si128(int(q[uv].w[0] & 0x3FFF)), 12);
+      stqu = _mm_or_si128(_mm_and_si128(stqu, _mm_setr_epi32(-1, -1, -1, 0)), u);
+      vv = q[uv].w[1] & 0x3FFF;
+    }
+    if constexpr (rgbaq >= 0) rgba = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + rgbaq)), byteMask);
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + at));
+    __m128i words;
+    if constexpr (xyzf >= 0) words = _mm_or_si128(_mm_and_si128(p, xyMask), _mm_and_si128(_mm_srli_epi32(p, 4), zfMask));
+    else words = _mm_or_si128(_mm_and_si128(p, zMask), fogWord);
+    const bool kick = !packedAdc(q[at].w);
+    last[kick ? 0 : 1] = q + at;
+    queueVertex(vb, vn, setup, _mm_sub_epi32(words, setup.offsets), rgba, stqu, vv, kick, pending);
+  }
+  s_vb = vb, s_vn = vn;
+  if (pending.n) drawPending(pending);
+  q -= nreg;   // the last loop
+  if constexpr (st >= 0) s_reg[ST] = packedSt(q[st].w);
+  if constexpr (uv >= 0) s_reg[UV] = packedUv(q[uv].w);
+  if constexpr (rgbaq >= 0) s_reg[RGBAQ] = packedRgbaq(q[rgbaq].w, pq);
+  for (int k = 0; k < 2; ++k)
+    if (last[k]) {
+      if constexpr (xyzf >= 0) s_reg[k ? XYZF3 : XYZF2] = packedXyzf(last[k]->w);
+      else s_reg[k ? XYZ3 : XYZ2] = packedXyz(last[k]->w);
+    }
+  packedQ = pq;
+}
+
+// The sequences the GIF takes whole.
+template void feedPackedVertices<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_ST, GIF_REG_RGBAQ, GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_UV, GIF_REG_RGBAQ, GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_RGBAQ, GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_RGBAQ, GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_ST, GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_ST, GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_UV, GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_UV, GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_XYZF2>(const ee::Qword*, uint32_t, uint32_t&);
+template void feedPackedVertices<GIF_REG_XYZ2>(const ee::Qword*, uint32_t, uint32_t&);
 
 void feedAdWrites(const ee::Qword* q, uint32_t n) {
   uint32_t i = 0;
@@ -423,6 +553,7 @@ void feedAdWrites(const ee::Qword* q, uint32_t n) {
     const VertexSetup setup = s_vertexSetup;
     int vb = s_vb, vn = s_vn;
     VertexInputs in{s_reg[RGBAQ], s_reg[ST], s_reg[UV], s_reg[FOG]};
+    Pending pending;
     uint8_t reg = 0;
     uint64_t value = 0;
     for (; i < n; ++i) {
@@ -431,13 +562,14 @@ void feedAdWrites(const ee::Qword* q, uint32_t n) {
       if (reg == RGBAQ) in.rgbaq = value;
       else if (reg == ST) in.st = value;
       else if (reg == XYZ2 || reg == XYZF2 || reg == XYZ3 || reg == XYZF3)
-        s_reg[reg] = value, pushVertex(vb, vn, setup, in, value, isFogXyz(reg), isKickXyz(reg));
+        s_reg[reg] = value, pushVertex(vb, vn, setup, in, value, isFogXyz(reg), isKickXyz(reg), pending);
       else if (reg == UV) in.uv = value;
       else if (reg == FOG) in.fog = value;
       else break;
     }
     s_vb = vb, s_vn = vn;
     s_reg[RGBAQ] = in.rgbaq, s_reg[ST] = in.st, s_reg[UV] = in.uv, s_reg[FOG] = in.fog;
+    if (pending.n) drawPending(pending);
     // Any other register: written as usual, which may change what the vertices take.
     if (i < n) feedRegister(reg, value), ++i;
   }

@@ -28,16 +28,12 @@ void feedAdWrites(const ee::Qword* q, uint32_t n);
 // XYZF2, XYZ2, XYZF3 or XYZ3 (`reg`) without the general dispatch: queues a vertex, and the *2 ones
 // draw the primitive it completes.
 void writeXyz(uint8_t reg, uint64_t value);
-// One vertex's register values as a run of PACKED loops gives them: ST or UV (`tex`) and RGBAQ, as
-// writeVertices' `fields` say, then XYZF2, XYZ2, XYZF3 or XYZ3 (`reg`).
-struct VertexWrite {
-  uint64_t tex, rgbaq, xyz;
-  uint8_t reg;
-};
-enum VertexFields : unsigned { kVertexSt = 1, kVertexUv = 2, kVertexRgbaq = 4 };
-// Writes `n` vertices' registers in turn, with the effect writeRegister gives each write, in one pass
-// over the vertex queue (the GIF's common PACKED sequences).
-void writeVertices(const VertexWrite* v, uint32_t n, unsigned fields);
+// `loops` whole PACKED loops of the register descriptors D... (GIF_REG_*: ST or UV, RGBAQ, then XYZF2
+// or XYZ2, or the XYZ alone: a vertex each loop), with the effect writeRegister gives each write, in one pass over the
+// vertex queue (the GIF's common PACKED sequences). `packedQ` is Q from the last PACKED ST, which a
+// PACKED RGBAQ takes. Made for the sequences gif.cpp lists.
+template <uint32_t... D>
+void feedPackedVertices(const ee::Qword* q, uint32_t loops, uint32_t& packedQ);
 // The current value of a general register (as last written).
 uint64_t readRegister(uint8_t reg);
 

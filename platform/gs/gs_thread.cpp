@@ -53,6 +53,7 @@ bool s_running = false;   // (the sender's)
 pthread_t s_thread;
 GsThreadStats s_stats;    // the sender's counts
 uint64_t s_doneSeen = 0;  // the sender's last look at g_done (it only grows)
+uint64_t s_owned = 0;     // the sender's prefetches for writing reach this position
 std::atomic<uint64_t> s_mismatches{0};
 std::atomic<uint64_t> s_busyNs{0};   // the GS thread's time feeding entries
 
@@ -200,6 +201,20 @@ void becomeSender() {
   if (!s_running) start();
 }
 
+// The ring's lines are last read by the GS thread, so every line the sender writes is first a miss
+// for ownership, and the store that publishes an entry waits for all of them. The sender asks for
+// the lines a little ahead of where it writes (those the GS thread is done with), so that they are
+// its own by the time it gets there.
+constexpr uint64_t kAheadQwc = 512;   // 8 KB
+constexpr uint64_t kLineQwc = 4;
+
+__attribute__((target("prfchw"))) void ownAhead(ee::Qword* q, uint64_t at) {
+  const uint64_t to = std::min(at + kAheadQwc, s_doneSeen + kRingQwc);
+  uint64_t from = std::max(s_owned, at) & ~(kLineQwc - 1);
+  for (; from < to; from += kLineQwc) __builtin_prefetch(q + from % kRingQwc, 1, 3);
+  s_owned = std::max(s_owned, from);
+}
+
 // Queues one entry, its header's third word `word2` and its data `a` then `b`; returns the position
 // after it.
 uint64_t queueEntry(uint32_t kind, uint32_t word2, const ee::Qword* a, uint32_t na, const ee::Qword* b, uint32_t nb) {
@@ -225,6 +240,7 @@ uint64_t queueEntry(uint32_t kind, uint32_t word2, const ee::Qword* a, uint32_t 
   g_queued.store(at + 1 + n);
   ++s_stats.entries;
   wakeConsumer();
+  ownAhead(q, at + 1 + n);
   return at + 1 + n;
 }
 

@@ -981,63 +981,89 @@ bool rasterMayDrawInto(const DrawState& state, const PageSet& pages) {
   return drawn.intersects(pages);
 }
 
-void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {
+uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state,
+                      bool stateChanged) {
   gsThreadSync();
-  Batch* cur = &current();
-  const FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u,
-                     state.zte};
-  // The same state as the primitive before, which went into this batch: the same buffers too.
-  if (stateChanged || cur->recorded.empty() || cur->recorded.size() >= kBatchPrims) {
-    if (!cur->recorded.empty()) {
-      if (!(key == cur->key)) ++s_stats.frameBreaks, submit();
-      else if (cur->recorded.size() >= kBatchPrims) ++s_stats.fullBreaks, submit();
-      cur = &current();
-    }
-    if (cur->states.empty() || stateChanged) cur = &useState(state, stateChanged);
-    cur->key = key;
-  }
-  if (!cur->program->draws) return;
-
-  // A rectangle holding every pixel the primitive may draw: its vertices' pixels, one more to the
-  // right and below, inside the scissor.
   const int nv = vertexCount(kind);
-  int32_t x0 = v[0].x >> 4, x1 = x0, y0 = v[0].y >> 4, y1 = y0;
-  for (int i = 1; i < nv; ++i) {
-    x0 = std::min(x0, v[i].x >> 4), x1 = std::max(x1, v[i].x >> 4);
-    y0 = std::min(y0, v[i].y >> 4), y1 = std::max(y1, v[i].y >> 4);
-  }
-  x0 = std::max(x0, state.scx0), y0 = std::max(y0, state.scy0);
-  x1 = std::min(x1 + 1, state.scx1 + 1), y1 = std::min(y1 + 1, state.scy1 + 1);
-  if (x0 >= x1 || y0 >= y1) return;
-
-  if (cur->readsInPlace) {
-    // A primitive drawing into pages an earlier one of the batch reads in place starts a batch of its
-    // own, queued behind this one.
-    PageSet drawn;
-    addPages(drawn, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
-    if (state.zte) addPages(drawn, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1);
-    if (drawn.intersects(cur->readPages)) {
-      ++s_stats.flushBreaks;
-      submit();
-      cur = &useState(state, false);
+  Batch* cur = &current();
+  for (uint32_t i = 0; i < n; ++i, stateChanged = false) {
+    const Vertex* const v = first[i];
+    bool handedOver = false;
+    // The same state as the primitive before, which went into this batch: the same buffers too.
+    if (stateChanged || cur->recorded.empty() || cur->recorded.size() >= kBatchPrims) [[unlikely]] {
+      FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u,
+                   state.zte};
+      if (!cur->recorded.empty()) {
+        if (!(key == cur->key)) ++s_stats.frameBreaks, submit(), handedOver = true;
+        else if (cur->recorded.size() >= kBatchPrims) ++s_stats.fullBreaks, submit(), handedOver = true;
+        cur = &current();
+      }
+      if (cur->states.empty() || stateChanged) {
+        const uint64_t started = s_stats.batches;
+        cur = &useState(state, stateChanged);
+        handedOver = handedOver || s_stats.batches != started;
+      }
       cur->key = key;
     }
-  }
+    if (!cur->program->draws) {
+      if (handedOver) return i + 1;
+      continue;
+    }
 
-  Batch& b = *cur;
-  b.recorded.emplace_back(b.state, b.program, kind, v, nv);
-  ++s_stats.prims;
-  bool gained = false;
-  if (b.reach(x0, y0, x1, y1)) {
-    gained = addPages(b.framePages, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
-    if (state.zte) gained = addPages(b.depthPages, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1) || gained;
+    // A rectangle holding every pixel the primitive may draw: its vertices' pixels, one more to the
+    // right and below, inside the scissor.
+    int32_t x0 = v[0].x >> 4, x1 = x0, y0 = v[0].y >> 4, y1 = y0;
+    for (int k = 1; k < nv; ++k) {
+      x0 = std::min(x0, v[k].x >> 4), x1 = std::max(x1, v[k].x >> 4);
+      y0 = std::min(y0, v[k].y >> 4), y1 = std::max(y1, v[k].y >> 4);
+    }
+    x0 = std::max(x0, state.scx0), y0 = std::max(y0, state.scy0);
+    x1 = std::min(x1 + 1, state.scx1 + 1), y1 = std::min(y1 + 1, state.scy1 + 1);
+    if (x0 >= x1 || y0 >= y1) {
+      if (handedOver) return i + 1;
+      continue;
+    }
+
+    if (cur->readsInPlace) {
+      // A primitive drawing into pages an earlier one of the batch reads in place starts a batch of
+      // its own, queued behind this one.
+      PageSet drawn;
+      addPages(drawn, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
+      if (state.zte) addPages(drawn, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1);
+      if (drawn.intersects(cur->readPages)) {
+        ++s_stats.flushBreaks;
+        submit();
+        cur = &useState(state, false);
+        cur->key = FrameKey{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u,
+                            state.zte ? state.zpsm : 0u, state.zte};
+        handedOver = true;
+      }
+    }
+
+    Batch& b = *cur;
+    b.recorded.emplace_back(b.state, b.program, kind, v, nv);
+    ++s_stats.prims;
+    bool gained = false;
+    if (b.reach(x0, y0, x1, y1)) {
+      gained = addPages(b.framePages, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
+      if (state.zte) gained = addPages(b.depthPages, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1) || gained;
+    }
+    // A masked depth buffer is read, never written: textures may be sampled from it meanwhile.
+    if (state.zte && !state.zmsk && !b.depthWrites) b.depthWrites = true, gained = true;
+    b.bx0 = std::min(b.bx0, x0), b.by0 = std::min(b.by0, y0);
+    b.bx1 = std::max(b.bx1, x1), b.by1 = std::max(b.by1, y1);
+    b.area += uint64_t(x1 - x0) * uint64_t(y1 - y0);
+    if (gained) {
+      ++s_pagesVersion;
+      return i + 1;
+    }
+    if (handedOver) return i + 1;
   }
-  // A masked depth buffer is read, never written: textures may be sampled from it meanwhile.
-  if (state.zte && !state.zmsk && !b.depthWrites) b.depthWrites = true, gained = true;
-  if (gained) ++s_pagesVersion;
-  b.bx0 = std::min(b.bx0, x0), b.by0 = std::min(b.by0, y0);
-  b.bx1 = std::max(b.bx1, x1), b.by1 = std::max(b.by1, y1);
-  b.area += uint64_t(x1 - x0) * uint64_t(y1 - y0);
+  return n;
+}
+
+void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {
+  rasterAddRun(kind, &v, 1, state, stateChanged);
 }
 
 void rasterFlush() {

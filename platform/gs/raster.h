@@ -77,6 +77,12 @@ enum class PrimKind : uint8_t { Point, Line, Triangle, Sprite };
 // Adds a primitive to the pending batch. `v` holds 1 (point), 2 (line, sprite) or 3 vertices; the
 // last one is the one whose colour a flat primitive takes.
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged);
+// Adds the primitives whose vertices start at first[0], first[1]... in turn, as rasterAdd would with
+// the same state for each (`stateChanged` telling of the first). Stops after one that gives the
+// pending batches a page more, or hands a batch over (when the state of a textured primitive may have
+// to be looked at again); returns how many it took (at least one when `n` is not 0).
+uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state,
+                      bool stateChanged);
 
 // Draws every pending primitive.
 void rasterFlush();

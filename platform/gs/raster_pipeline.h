@@ -100,6 +100,7 @@ struct Work {
   const DrawState* st;
   const Program* prog;
   int n;
+  int longestRun;   // the most fragments of one row among the batch's (shorter than a segment: none)
   alignas(32) int32_t x[kBatch + 8], y[kBatch + 8];
   alignas(32) int32_t r[kBatch], g[kBatch], b[kBatch], a[kBatch], f[kBatch];
   alignas(32) int32_t u[kBatch], v[kBatch];

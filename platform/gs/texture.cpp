@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__)
+#include <immintrin.h>
 #include <nmmintrin.h>
 #endif
 
@@ -37,13 +38,31 @@ constexpr uint32_t kClutRuns = 32;
 uint64_t s_runSource[kClutRuns];
 uint64_t s_sourceClock = 0;
 
-// Gives the runs of halfwords [at, at + n) the source `source`; raises the version if one changes.
-void setRunSource(uint32_t at, uint32_t n, uint64_t source) {
+// Gives the runs of halfwords [at, at + n) the source `source` and raises the version; returns false,
+// changing nothing, when they all had it already.
+__attribute__((target("avx2"))) bool runsHaveAvx2(const uint64_t* runs, uint32_t n, uint64_t source) {
+  const __m256i s = _mm256_set1_epi64x(int64_t(source));
+  __m256i differ = _mm256_setzero_si256();
+  uint32_t k = 0;
+  for (; k + 4 <= n; k += 4)
+    differ = _mm256_or_si256(differ, _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(runs + k)), s));
+  uint64_t rest = 0;
+  for (; k < n; ++k) rest |= runs[k] ^ source;
+  return _mm256_testz_si256(differ, differ) && !rest;
+}
+// Whether the n runs from `runs` all have the source `source`.
+bool runsHave(const uint64_t* runs, uint32_t n, uint64_t source) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return runsHaveAvx2(runs, n, source);
   uint64_t differ = 0;
-  for (uint32_t k = at / 16; k < (at + n) / 16; ++k) differ |= s_runSource[k] ^ source;
-  if (!differ) return;
+  for (uint32_t k = 0; k < n; ++k) differ |= runs[k] ^ source;
+  return !differ;
+}
+bool setRunSource(uint32_t at, uint32_t n, uint64_t source) {
+  if (runsHave(s_runSource + at / 16, n / 16, source)) return false;
   std::fill(s_runSource + at / 16, s_runSource + (at + n) / 16, source);
   ++s_clutVersion;
+  return true;
 }
 
 bool isIndexed(uint32_t psm) {
@@ -242,12 +261,31 @@ uint64_t hashBlocks(const V& blocks) {
   return (h[0] * k2) ^ (h[1] * k1) ^ ((h[2] * k2) >> 17) ^ (h[3] + blocks.size());
 }
 
+// Whether two blocks hold the same bytes (all of them read: blocks mostly match where this is asked).
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) bool sameBlockAvx2(const uint8_t* a, const uint8_t* b) {
+  __m256i differ = _mm256_setzero_si256();
+#pragma GCC unroll 8
+  for (uint32_t i = 0; i < kBlockBytes; i += 32)
+    differ = _mm256_or_si256(differ, _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i))));
+  return _mm256_testz_si256(differ, differ);
+}
+#endif
+inline bool sameBlock(const uint8_t* a, const uint8_t* b) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return sameBlockAvx2(a, b);
+#endif
+  return std::memcmp(a, b, kBlockBytes) == 0;
+}
+
 template <class V>
 bool sameBlocks(const V& blocks, const Bytes& bytes) {
   if (bytes.size() != blocks.size() * kBlockBytes) return false;
   const uint8_t* const m = vram();
   for (size_t i = 0; i < blocks.size(); ++i)
-    if (std::memcmp(m + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes)) return false;
+    if (!sameBlock(m + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes)) return false;
   return true;
 }
 
@@ -267,7 +305,7 @@ bool blocksStillHold(const V& blocks, G& gens, const Bytes& bytes) {
   const uint8_t* const m = vram();
   for (size_t i = 0; i < blocks.size(); ++i)
     if (now[blocks[i]] != gens[i]) {
-      if (std::memcmp(m + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes, kBlockBytes)) return false;
+      if (!sameBlock(m + size_t(blocks[i]) * kBlockBytes, bytes.data() + i * kBlockBytes)) return false;
       gens[i] = now[blocks[i]];
     }
   return true;
@@ -293,12 +331,47 @@ constexpr uint32_t kBlockShiftY = U == Unit::Nibble || U == Unit::Byte ? 4 : 3;
 // The 32-bit and 16-bit layouts also keep each pair of a block's rows in one 64-byte column of 16
 // words, row r in words (x & 1) | r << 1 | (x & 6) << 1 for x 0..7, a 16-bit pixel x + 8 in the high
 // half of pixel x's word (`pairedRows`): a column's two rows are then picked out whole.
+// Indexed formats of byte and nibble units also keep, for each 16 texels of a block row, the 16-unit
+// pieces of the block (its units in storage order, a nibble spread to a byte) they come from, and which
+// byte of each piece every texel takes (0x80: another piece's), so that a block's indices reach its rows
+// by byte shuffles (`shuffled`: every 16 texels come from at most four pieces).
+struct IndexShuffle {
+  uint8_t count;           // pieces
+  uint8_t piece[4];        // their numbers in the block (0 for those past `count`, which select nothing)
+  uint8_t select[4][16];   // per piece: the byte each of the 16 texels takes, or 0x80
+};
 struct BlockOffsets {
   uint32_t v[512];
   bool pairedRows;
+  bool shuffled;
+  IndexShuffle shuffle[32];   // [block row * (block width / 16) + 16-texel part]
 };
+// Fills `b.shuffle` for a byte or nibble layout; false when some 16 texels need more than four pieces.
+bool buildIndexShuffle(const Layout& l, BlockOffsets& b) {
+  if (l.unit != Unit::Byte && l.unit != Unit::Nibble) return false;
+  const uint32_t bw = 1u << l.blockShiftX, bh = 1u << l.blockShiftY;
+  if (bw % 16 || bw * bh / 16 > 32) return false;
+  for (uint32_t j = 0; j < bw * bh / 16; ++j) {
+    IndexShuffle& s = b.shuffle[j];
+    s = IndexShuffle{};
+    std::memset(s.select, 0x80, sizeof s.select);
+    const uint32_t y = j / (bw / 16), x0 = (j % (bw / 16)) * 16;
+    for (uint32_t i = 0; i < 16; ++i) {
+      const uint32_t unit = b.v[y * bw + x0 + i], piece = unit / 16;
+      uint32_t k = 0;
+      while (k < s.count && s.piece[k] != piece) ++k;
+      if (k == s.count) {
+        if (s.count == 4 || piece >= 32) return false;
+        s.piece[s.count++] = uint8_t(piece);
+      }
+      s.select[k][i] = uint8_t(unit % 16);
+    }
+  }
+  return true;
+}
 bool hasPairedRows(const Layout& l, const uint32_t* v) {
-  if (l.unit != Unit::Word && l.unit != Unit::Word24 && l.unit != Unit::Half) return false;
+  const bool high = l.unit == Unit::HiByte || l.unit == Unit::HiNibbleLo || l.unit == Unit::HiNibbleHi;
+  if (l.unit != Unit::Word && l.unit != Unit::Word24 && l.unit != Unit::Half && !high) return false;
   const bool half = l.unit == Unit::Half;
   const uint32_t bw = 1u << l.blockShiftX, bh = 1u << l.blockShiftY;
   if (bw != (half ? 16u : 8u) || bh != 8) return false;
@@ -320,6 +393,7 @@ const BlockOffsets& blockOffsets(const Layout& l) {
       for (uint32_t y = 0; y < bh; ++y)
         for (uint32_t x = 0; x < bw; ++x) b.v[y * bw + x] = f->table[(y << f->pageShiftX) + x] - f->table[0];
       b.pairedRows = hasPairedRows(*f, b.v);
+      b.shuffled = buildIndexShuffle(*f, b);
       tables.emplace_back(f->table, b);
     }
     return tables;
@@ -458,11 +532,22 @@ struct AlphaRules4 {
   }
 };
 
+// The index a 32-bit pixel's high byte holds, for each of four pixels.
+template <Unit U>
+__m128i indexOfHigh(__m128i w) {
+  if constexpr (U == Unit::HiByte) return _mm_srli_epi32(w, 24);
+  else if constexpr (U == Unit::HiNibbleLo) return _mm_and_si128(_mm_srli_epi32(w, 24), _mm_set1_epi32(0xF));
+  else return _mm_srli_epi32(w, 28);
+}
+
 // decodeRect for whole blocks of a layout with paired rows (see BlockOffsets): each 64-byte column
 // read as four vectors and split into its two rows, converted as they are stored.
+// Indices in the high byte of 32-bit pixels are shifted down and looked up one by one.
 template <Unit U>
-void decodePairedRows(uint32_t* texels, uint32_t width, const Layout& l, uint32_t tbp, uint32_t tbw,
-                      const AlphaRules& rules, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
+void decodePairedRows(uint32_t* texels, uint32_t width, const Layout& layout, uint32_t tbp, uint32_t tbw,
+                      const uint32_t* pal, const AlphaRules& rules, uint32_t x0, uint32_t x1, uint32_t y0,
+                      uint32_t y1) {
+  const Layout l = layout;   // (a copy: the stores below may alias the layout's fields)
   constexpr uint32_t bw = 1u << kBlockShiftX<U>, bh = 1u << kBlockShiftY<U>;
   constexpr size_t unitBytes = U == Unit::Half ? 2 : 4;
   const AlphaRules4 rules4(rules);
@@ -472,6 +557,7 @@ void decodePairedRows(uint32_t* texels, uint32_t width, const Layout& l, uint32_
     const Layout::Row row = l.row(tbp, tbw, by);
     for (uint32_t bx = x0; bx < x1; bx += bw) {
       const __m128i* column = reinterpret_cast<const __m128i*>(m + size_t(l.address(row, bx)) * unitBytes);
+#pragma GCC unroll 4
       for (uint32_t c = 0; c < 4; ++c, column += 4) {
         const __m128i q0 = _mm_load_si128(column), q1 = _mm_load_si128(column + 1);
         const __m128i q2 = _mm_load_si128(column + 2), q3 = _mm_load_si128(column + 3);
@@ -486,6 +572,13 @@ void decodePairedRows(uint32_t* texels, uint32_t width, const Layout& l, uint32_
           } else if constexpr (U == Unit::Word24) {
             _mm_storeu_si128(line, rules4.rgb24(w0));
             _mm_storeu_si128(line + 1, rules4.rgb24(w1));
+          } else if constexpr (U != Unit::Half) {
+            alignas(16) uint32_t index[8];
+            const __m128i i0 = indexOfHigh<U>(w0), i1 = indexOfHigh<U>(w1);
+            _mm_store_si128(reinterpret_cast<__m128i*>(index), i0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(index + 4), i1);
+            uint32_t* o = out + size_t(2 * c + r) * width + bx;
+            for (uint32_t i = 0; i < 8; ++i) o[i] = pal[index[i]];
           } else {
             const __m128i low = _mm_set1_epi32(0xFFFF);
             _mm_storeu_si128(line, rules4.half(_mm_and_si128(w0, low)));
@@ -500,6 +593,132 @@ void decodePairedRows(uint32_t* texels, uint32_t width, const Layout& l, uint32_
 }
 #endif
 
+#if defined(__x86_64__)
+// The same loops with 256-bit vectors, for hosts that have them (see textureDecodeUseAvx2).
+bool s_decodeAvx2 = __builtin_cpu_supports("avx2");
+
+struct AlphaRules8 {
+  __m256i ta0, ta1, aem;
+  __attribute__((target("avx2"))) explicit AlphaRules8(const AlphaRules& r)
+      : ta0(_mm256_set1_epi32(int(r.ta0))), ta1(_mm256_set1_epi32(int(r.ta1))), aem(_mm256_set1_epi32(r.aem ? -1 : 0)) {}
+  __attribute__((target("avx2"))) __m256i half(__m256i c) const {
+    const __m256i rgb = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(c, _mm256_set1_epi32(0x1F)), 3),
+                        _mm256_slli_epi32(_mm256_and_si256(c, _mm256_set1_epi32(0x3E0)), 6)),
+        _mm256_slli_epi32(_mm256_and_si256(c, _mm256_set1_epi32(0x7C00)), 9));
+    const __m256i top =
+        _mm256_cmpeq_epi32(_mm256_and_si256(c, _mm256_set1_epi32(0x8000)), _mm256_set1_epi32(0x8000));
+    const __m256i black = _mm256_and_si256(
+        _mm256_cmpeq_epi32(_mm256_and_si256(c, _mm256_set1_epi32(0x7FFF)), _mm256_setzero_si256()), aem);
+    return _mm256_or_si256(rgb, _mm256_blendv_epi8(_mm256_andnot_si256(black, ta0), ta1, top));
+  }
+  __attribute__((target("avx2"))) __m256i rgb24(__m256i c) const {
+    c = _mm256_and_si256(c, _mm256_set1_epi32(0xFFFFFF));
+    const __m256i black = _mm256_and_si256(_mm256_cmpeq_epi32(c, _mm256_setzero_si256()), aem);
+    return _mm256_or_si256(c, _mm256_andnot_si256(black, ta0));
+  }
+};
+
+// decodePairedRows with each row of a column picked out as one vector: the column's 64 bytes read as
+// two, their halves' 8-byte quarters interleaved and put back in order. Indices in high bytes are
+// looked up eight at a time.
+template <Unit U>
+__attribute__((target("avx2"))) void decodePairedRowsAvx2(uint32_t* texels, uint32_t width, const Layout& layout,
+                                                          uint32_t tbp, uint32_t tbw, const uint32_t* pal,
+                                                          const AlphaRules& rules, uint32_t x0, uint32_t x1,
+                                                          uint32_t y0, uint32_t y1) {
+  const Layout l = layout;   // (a copy: the stores below may alias the layout's fields)
+  constexpr uint32_t bw = 1u << kBlockShiftX<U>, bh = 1u << kBlockShiftY<U>;
+  constexpr size_t unitBytes = U == Unit::Half ? 2 : 4;
+  const AlphaRules8 rules8(rules);
+  const uint8_t* m = vram();
+  const int* const palette = reinterpret_cast<const int*>(pal);
+  const size_t stride = width;
+  for (uint32_t by = y0; by < y1; by += bh) {
+    uint32_t* out = texels + size_t(by) * width;
+    const Layout::Row row = l.row(tbp, tbw, by);
+    for (uint32_t bx = x0; bx < x1; bx += bw) {
+      const __m256i* column = reinterpret_cast<const __m256i*>(m + size_t(l.address(row, bx)) * unitBytes);
+      uint32_t* const first = out + bx;
+#pragma GCC unroll 4
+      for (uint32_t c = 0; c < 4; ++c, column += 2) {
+        const __m256i a = _mm256_load_si256(column), b = _mm256_load_si256(column + 1);
+        const __m256i rows[2] = {_mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8),
+                                 _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(a, b), 0xD8)};
+#pragma GCC unroll 2
+        for (uint32_t r = 0; r < 2; ++r) {
+          __m256i* line = reinterpret_cast<__m256i*>(first + (2 * c + r) * stride);
+          const __m256i w = rows[r];
+          if constexpr (U == Unit::Word) {
+            _mm256_storeu_si256(line, w);
+          } else if constexpr (U == Unit::Word24) {
+            _mm256_storeu_si256(line, rules8.rgb24(w));
+          } else if constexpr (U == Unit::Half) {
+            _mm256_storeu_si256(line, rules8.half(_mm256_and_si256(w, _mm256_set1_epi32(0xFFFF))));
+            _mm256_storeu_si256(line + 1, rules8.half(_mm256_srli_epi32(w, 16)));
+          } else {
+            const __m256i index = U == Unit::HiByte ? _mm256_srli_epi32(w, 24)
+                                  : U == Unit::HiNibbleLo
+                                      ? _mm256_and_si256(_mm256_srli_epi32(w, 24), _mm256_set1_epi32(0xF))
+                                      : _mm256_srli_epi32(w, 28);
+            _mm256_storeu_si256(line, _mm256_i32gather_epi32(palette, index, 4));
+          }
+        }
+      }
+    }
+  }
+}
+
+// decodeRect for whole blocks of an 8-bit or 4-bit indexed layout: each block's units read as 16-byte
+// pieces (nibbles spread to a byte each), every 16 texels of a block row shuffled together from their
+// pieces (see IndexShuffle) and looked up eight at a time.
+template <Unit U>
+__attribute__((target("avx2"))) void decodeIndexBlocksAvx2(uint32_t* texels, uint32_t width, const Layout& layout,
+                                                           const BlockOffsets& blocks, uint32_t tbp, uint32_t tbw,
+                                                           const uint32_t* pal, uint32_t x0, uint32_t x1,
+                                                           uint32_t y0, uint32_t y1) {
+  const Layout l = layout;   // (a copy: the stores below may alias the layout's fields)
+  constexpr uint32_t bw = 1u << kBlockShiftX<U>, bh = 1u << kBlockShiftY<U>, perRow = bw / 16;
+  constexpr uint32_t pieces = U == Unit::Nibble ? 32 : 16;
+  const uint8_t* m = vram();
+  const int* const palette = reinterpret_cast<const int*>(pal);
+  for (uint32_t by = y0; by < y1; by += bh) {
+    uint32_t* out = texels + size_t(by) * width;
+    const Layout::Row row = l.row(tbp, tbw, by);
+    for (uint32_t bx = x0; bx < x1; bx += bw) {
+      const uint32_t a = l.address(row, bx);
+      const __m128i* src = reinterpret_cast<const __m128i*>(m + (U == Unit::Nibble ? a >> 1 : a));
+      __m128i unit[pieces];
+      if constexpr (U == Unit::Nibble) {
+        const __m128i low = _mm_set1_epi8(0x0F);
+        for (uint32_t k = 0; k < 16; ++k) {
+          const __m128i v = _mm_load_si128(src + k);
+          const __m128i lo = _mm_and_si128(v, low), hi = _mm_and_si128(_mm_srli_epi16(v, 4), low);
+          unit[2 * k] = _mm_unpacklo_epi8(lo, hi);
+          unit[2 * k + 1] = _mm_unpackhi_epi8(lo, hi);
+        }
+      } else {
+        for (uint32_t k = 0; k < 16; ++k) unit[k] = _mm_load_si128(src + k);
+      }
+      for (uint32_t j = 0; j < bw * bh / 16; ++j) {
+        const IndexShuffle& s = blocks.shuffle[j];
+        const __m128i* select = reinterpret_cast<const __m128i*>(s.select);
+        const __m128i index =
+            _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(unit[s.piece[0]], _mm_loadu_si128(select)),
+                                      _mm_shuffle_epi8(unit[s.piece[1]], _mm_loadu_si128(select + 1))),
+                         _mm_or_si128(_mm_shuffle_epi8(unit[s.piece[2]], _mm_loadu_si128(select + 2)),
+                                      _mm_shuffle_epi8(unit[s.piece[3]], _mm_loadu_si128(select + 3))));
+        uint32_t* o = out + size_t(j / perRow) * width + bx + (j % perRow) * 16;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                            _mm256_i32gather_epi32(palette, _mm256_cvtepu8_epi32(index), 4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 8),
+                            _mm256_i32gather_epi32(palette, _mm256_cvtepu8_epi32(_mm_srli_si128(index, 8)), 4));
+      }
+    }
+  }
+}
+#endif
+
 template <Unit U>
 void decodeRect(uint32_t* texels, uint32_t width, uint32_t height, const Layout& l, const BlockOffsets& blocks,
                 uint32_t tbp, uint32_t tbw, const uint32_t* pal, const AlphaRules& rules, uint32_t x0, uint32_t x1,
@@ -507,14 +726,29 @@ void decodeRect(uint32_t* texels, uint32_t width, uint32_t height, const Layout&
   constexpr uint32_t bw = 1u << kBlockShiftX<U>, bh = 1u << kBlockShiftY<U>;
   const uint8_t* m = vram();
   const uint32_t rows = std::min(bh, height), cols = std::min(bw, width);
-#if defined(__SSE2__)
-  if constexpr (U == Unit::Word || U == Unit::Word24 || U == Unit::Half) {
-    if (blocks.pairedRows && rows == bh && cols == bw) {
-      decodePairedRows<U>(texels, width, l, tbp, tbw, rules, x0, x1, y0, y1);
-      return;
+  if (rows == bh && cols == bw) {
+#if defined(__x86_64__)
+    if (s_decodeAvx2) {
+      if constexpr (U == Unit::Byte || U == Unit::Nibble) {
+        if (blocks.shuffled) {
+          decodeIndexBlocksAvx2<U>(texels, width, l, blocks, tbp, tbw, pal, x0, x1, y0, y1);
+          return;
+        }
+      } else if (blocks.pairedRows) {
+        decodePairedRowsAvx2<U>(texels, width, l, tbp, tbw, pal, rules, x0, x1, y0, y1);
+        return;
+      }
     }
-  }
 #endif
+#if defined(__SSE2__)
+    if constexpr (U != Unit::Byte && U != Unit::Nibble) {
+      if (blocks.pairedRows) {
+        decodePairedRows<U>(texels, width, l, tbp, tbw, pal, rules, x0, x1, y0, y1);
+        return;
+      }
+    }
+#endif
+  }
   const uint32_t* const offsets = blocks.v;
   // Each row of blocks: every unit read and stored as `texel` makes it, then `rowDone` on its texels.
   auto blockRows = [&](auto texel, auto rowDone) {
@@ -585,19 +819,24 @@ void decodeRows(TexLevel& t, const Layout& l, uint32_t tbp, uint32_t tbw, const 
 // when most tiles were written.
 template <Unit U>
 bool patchRows(TexLevel& t, const TexLevel* before, const PageSet& written, const Layout& l, uint32_t tbp,
-               uint32_t tbw, uint32_t psm, const uint32_t* pal, uint64_t texa) {
+               uint32_t tbw, const uint32_t* pal, uint64_t texa) {
   const uint32_t width = t.width, height = t.height;
   const uint32_t pw = std::min(l.pageWidth(), width), ph = std::min(l.pageHeight(), height);
   const uint32_t tilesX = width / pw, tilesY = height / ph;
   static std::vector<uint8_t> redo;
   redo.assign(size_t(tilesX) * tilesY, 0);
   size_t count = 0;
-  for (uint32_t ty = 0; ty < tilesY; ++ty)
+  // A tile's units lie in one page's worth of memory from its page's first unit, which is the
+  // tile's first page and, for a base inside a page, the next one.
+  const uint32_t perPage = l.unitsPerPage(), mask = l.unitMask();
+  for (uint32_t ty = 0; ty < tilesY; ++ty) {
+    const uint32_t base = l.row(tbp, tbw, ty * ph).base;
     for (uint32_t tx = 0; tx < tilesX; ++tx) {
-      PageSet tile;
-      addRectPages(tile, psm, tbp, tbw, tx * pw, ty * ph, (tx + 1) * pw, (ty + 1) * ph);
-      if (tile.intersects(written)) redo[ty * tilesX + tx] = 1, ++count;
+      const uint32_t first = base + ((tx * pw) >> l.pageShiftX) * perPage;
+      if (written.test(l.pageOf(first & mask)) || written.test(l.pageOf((first + perPage - 1) & mask)))
+        redo[ty * tilesX + tx] = 1, ++count;
     }
+  }
   if (count * 2 > redo.size()) return false;
   const AlphaRules rules(texa);
   const BlockOffsets& offsets = blockOffsets(l);
@@ -639,7 +878,7 @@ std::shared_ptr<const TexLevel> patchedLevel(const Key& key, const TexLevel& bef
   level->texels.resize(size_t(key.width) * key.height + 1);   // one to spare: the sampler reads texel pairs
   level->texels.back() = 0;
   const bool patched = withUnit(l->unit, [&](auto u) {
-    return patchRows<decltype(u)::value>(*level, &before, written, *l, key.tbp, key.tbw, key.psm, key.palette,
+    return patchRows<decltype(u)::value>(*level, &before, written, *l, key.tbp, key.tbw, key.palette,
                                          key.texa);
   });
   return patched ? level : nullptr;
@@ -657,7 +896,7 @@ bool patchInPlace(const Key& key, const std::shared_ptr<const TexLevel>& level, 
   // primitive samples it.)
   TexLevel& t = const_cast<TexLevel&>(*level);
   return withUnit(l->unit, [&](auto u) {
-    return patchRows<decltype(u)::value>(t, nullptr, written, *l, key.tbp, key.tbw, key.psm, key.palette, key.texa);
+    return patchRows<decltype(u)::value>(t, nullptr, written, *l, key.tbp, key.tbw, key.palette, key.texa);
   });
 }
 
@@ -736,6 +975,19 @@ struct ClutLoad {
 };
 ClutLoad s_clutLoads[64];
 
+// Copies n halfwords (a multiple of 16) 32 bytes at a time: a call to the library's copy costs more
+// than the copy for the sizes of a CLUT.
+__attribute__((target("avx2"))) void copyHalvesAvx2(uint16_t* dst, const uint16_t* src, uint32_t n) {
+  for (uint32_t i = 0; i < n; i += 16)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+}
+void copyHalves(uint16_t* dst, const uint16_t* src, uint32_t n) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) copyHalvesAvx2(dst, src, n);
+  else std::memcpy(dst, src, size_t(n) * 2);
+}
+
 // The CLUT buffer halfwords a CSM1 load of `count` entries at CSA `csa` writes: one run, or for
 // 16 32-bit entries two (their low and high halves).
 template <class F>
@@ -785,9 +1037,9 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
     ClutLoad& saved = s_clutLoads[(cbp ^ cbp >> 6 ^ csa * 7 ^ cpsm * 13 ^ count) & 63];
     const bool same = saved.cbp == cbp && saved.cpsm == cpsm && saved.count == count && saved.csa == csa;
     if (same && saved.holdsMemory()) {
+      // Runs that hold this reading's entries already (the same CLUT loaded again) are left as they are.
       forClutRuns(c16, count, csa, [&](uint32_t at, uint32_t n) {
-        std::memcpy(s_clut.half + at, saved.half + at, size_t(n) * 2);
-        setRunSource(at, n, saved.source);
+        if (setRunSource(at, n, saved.source)) copyHalves(s_clut.half + at, saved.half + at, n);
       });
       return;
     }
@@ -810,7 +1062,7 @@ void clutWrite(uint64_t tex0, uint64_t texclut) {
     for (uint32_t k = 0; k < saved.blocks(); ++k) std::memcpy(saved.bytes + k * kBlockBytes, saved.block(k), kBlockBytes);
     saved.noteGens();
     forClutRuns(c16, count, csa, [&](uint32_t at, uint32_t n) {
-      std::memcpy(saved.half + at, s_clut.half + at, size_t(n) * 2);
+      copyHalves(saved.half + at, s_clut.half + at, n);
       setRunSource(at, n, saved.source);
     });
     return;
@@ -879,21 +1131,25 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec,
   Key ck = key;
   ck.tbp = 0;
   ck.content = hashBlocks(blocks);
-  auto it = s_content.find(ck);
-  if (it != s_content.end()) {
-    if (sameBlocks(blocks, *it->second.bytes)) {
+  // (Found or made in one look-up: the key of an indexed level is a kilobyte to hash.)
+  auto [it, fresh] = s_content.try_emplace(ck);
+  ContentEntry& e = it->second;
+  if (!fresh) {
+    if (sameBlocks(blocks, *e.bytes)) {
       streak.misses = 0;
-      s_contentLru.splice(s_contentLru.begin(), s_contentLru, it->second.lru);
-      rec.bytes = it->second.bytes;
+      s_contentLru.splice(s_contentLru.begin(), s_contentLru, e.lru);
+      rec.bytes = e.bytes;
       noteBlockGens(rec.blockGens, blocks);
-      return it->second.level;
+      return e.level;
     }
-    s_contentBytes -= it->second.level->texels.size() * 4 + it->second.bytes->size();
-    s_contentLru.erase(it->second.lru);
-    s_content.erase(it);
+    // Other blocks of the same hash: this decoding takes the entry's place.
+    s_contentBytes -= e.level->texels.size() * 4 + e.bytes->size();
+    s_contentLru.splice(s_contentLru.begin(), s_contentLru, e.lru);
+  } else {
+    s_contentLru.push_front(ck);
+    e.lru = s_contentLru.begin();
   }
   streak.misses = uint8_t(std::min(streak.misses + 1, 2));
-  ContentEntry e;
   e.level = decodeNew();
   auto bytes = std::allocate_shared<Bytes>(host::Allocator<Bytes>());
   bytes->resize(blocks.size() * kBlockBytes);
@@ -903,11 +1159,8 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec,
   e.bytes = bytes;
   rec.bytes = std::move(bytes);
   noteBlockGens(rec.blockGens, blocks);
-  s_contentLru.push_front(ck);
-  e.lru = s_contentLru.begin();
   s_contentBytes += e.level->texels.size() * 4 + e.bytes->size();
   std::shared_ptr<const TexLevel> level = e.level;
-  s_content.emplace(ck, std::move(e));
   evictContent();
   return level;
 }
@@ -1218,6 +1471,17 @@ void textureCacheClear() {
   s_contentBytes = 0;
   s_streaks.clear();
   for (ClutLoad& c : s_clutLoads) c.cbp = ~0u;
+}
+
+bool textureDecodeUseAvx2(bool avx2) {
+  gsThreadSync();
+#if defined(__x86_64__)
+  s_decodeAvx2 = avx2 && __builtin_cpu_supports("avx2");
+  return s_decodeAvx2;
+#else
+  (void)avx2;
+  return false;
+#endif
 }
 
 }  // namespace gs

@@ -89,4 +89,8 @@ bool textureInPlaceOn();
 // Drops every decoded level (memory reset).
 void textureCacheClear();
 
+// Whether levels are decoded with 256-bit vectors (when the host has them) or with the baseline
+// loops; the texels are the same. Returns whether the 256-bit loops are in use.
+bool textureDecodeUseAvx2(bool avx2);
+
 }  // namespace gs

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include <immintrin.h>
 
@@ -76,6 +77,9 @@ inline void storeUnit(const Layout& l, uint8_t* m, uint32_t a, uint32_t v, PageS
 struct ColumnShuffle {
   bool valid = false, keeps = false;   // keeps: some bytes of a column are left as they were
   bool blocks = true;                  // column c of a block holds its rows 4c/rows.. (bytes 64c..)
+  // Every column holds two rows of 8 words (or 24-bit pixels) whose words alternate between the rows
+  // two at a time: words 0-1 row 0, 2-3 row 1, 4-5 row 0...
+  bool pairs = false;
   uint32_t rows = 0, blockW = 0, dataBytes = 0, storeBytes = 0;
   uint32_t pieceRow[4] = {}, pieceOffset[4] = {};   // where each piece starts in the column's data
   alignas(16) uint8_t mask[4][4][4][16];   // [column in block][output lane][input piece][byte]
@@ -105,6 +109,7 @@ struct ColumnShuffle {
       pieceRow[i] = i / piecesPerRow, pieceOffset[i] = std::min((i % piecesPerRow) * 16, rowBytes - 16);
     std::memset(mask, 0x80, sizeof mask);
     bool set[4][64] = {};
+    pairs = (l.unit == Unit::Word || l.unit == Unit::Word24) && rows == 2 && blockW == 8;
     for (uint32_t y = 0; y < l.pageHeight(); ++y)
       for (uint32_t x = 0; x < l.pageWidth(); ++x) {
         const uint32_t c = (y % blockH) / rows, r = y % rows, off = l.table[(y << l.pageShiftX) + x];
@@ -113,6 +118,8 @@ struct ColumnShuffle {
         const uint32_t first = l.table[((y - r) << l.pageShiftX) + x - x % blockW];
         if (off / unitsPerColumn != first / unitsPerColumn) return;
         blocks = blocks && (off % l.unitsPerBlock()) / unitsPerColumn == c;
+        const uint32_t xb = x % blockW;
+        pairs = pairs && off % unitsPerColumn == ((xb & 1) | r << 1 | (xb & 6) << 1);
         for (uint32_t k = 0; k < dataBytes; ++k) {
           const uint32_t b = (x % blockW) * dataBytes + k;
           const uint32_t piece = r * piecesPerRow + std::min(b / 16, piecesPerRow - 1);
@@ -282,145 +289,222 @@ __attribute__((target("ssse3"))) void writeColumns(const NibbleShuffle& ns, cons
   }
 }
 
-// One column of a block, two lanes at once: its data's four pieces (`at` from `src`), each in both
-// halves of a register, shuffled into the 64 bytes at `dst`. Returns whether any of them changed.
-__attribute__((target("avx2"))) inline bool columnAvx2(const ColumnShuffle& cs, uint32_t c, const uint8_t* src,
-                                                       const size_t at[4], uint8_t* dst) {
-  __m256i in[4];
-#pragma GCC unroll 4
-  for (uint32_t i = 0; i < 4; ++i)
-    in[i] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at[i])));
-  __m256i* out = reinterpret_cast<__m256i*>(dst);
-  __m256i same = _mm256_set1_epi8(-1);
-#pragma GCC unroll 2
-  for (uint32_t p = 0; p < 2; ++p) {
-    const __m256i* k = reinterpret_cast<const __m256i*>(cs.mask2[c][p]);
-    __m256i v = _mm256_or_si256(_mm256_shuffle_epi8(in[0], _mm256_load_si256(k)),
-                                _mm256_shuffle_epi8(in[1], _mm256_load_si256(k + 1)));
-    v = _mm256_or_si256(v, _mm256_or_si256(_mm256_shuffle_epi8(in[2], _mm256_load_si256(k + 2)),
-                                           _mm256_shuffle_epi8(in[3], _mm256_load_si256(k + 3))));
-    const __m256i old = _mm256_load_si256(out + p);
-    if (cs.keeps)
-      v = _mm256_or_si256(v, _mm256_and_si256(old, _mm256_load_si256(reinterpret_cast<const __m256i*>(cs.keep2[c][p]))));
-    same = _mm256_and_si256(same, _mm256_cmpeq_epi8(v, old));
-    _mm256_store_si256(out + p, v);
-  }
-  return uint32_t(_mm256_movemask_epi8(same)) != 0xFFFFFFFFu;
-}
+// The AVX2 writers. A kernel makes column c of a block (64 bytes, two registers) from the column's
+// data at `src`; `old` is what memory holds there, for the bytes no pixel stores. The walkers compare
+// what a block or column holds with what it is to hold and store only when they differ, so that
+// memory left as it was is not written (its cache lines stay clean, and other cores keep their copies).
 
-// One 4-bit column, two lanes at once: its four rows of 16 bytes (`at` from `src`) spread a pixel to
-// a byte over eight registers, each in both halves of a 32-byte one, gathered into low and high
-// nibbles. Returns whether any byte at `dst` changed.
-__attribute__((target("avx2"))) inline bool columnAvx2(const NibbleShuffle& ns, uint32_t c, const uint8_t* src,
-                                                       const size_t at[4], uint8_t* dst) {
-  const __m128i low = _mm_set1_epi8(0x0F);
-  __m256i px[8];
+// Any column arrangement, through the byte shuffles: the data's four pieces (`at` from `src`), each in
+// both halves of a register.
+struct ShuffleKernel {
+  static constexpr bool kByColumn = false;   // a block's registers are made before they are compared
+  const ColumnShuffle& cs;
+  size_t at[4];
+  ShuffleKernel(const ColumnShuffle& s, size_t rowBytes) : cs(s) { cs.piecesAt(rowBytes, at); }
+  __attribute__((target("avx2"))) void column(uint32_t c, const uint8_t* src, const __m256i* old, __m256i v[2]) const {
+    __m256i in[4];
 #pragma GCC unroll 4
-  for (uint32_t i = 0; i < 4; ++i) {
-    const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at[i]));
-    const __m128i lo = _mm_and_si128(in, low), hi = _mm_and_si128(_mm_srli_epi16(in, 4), low);
-    px[2 * i] = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(lo, hi));
-    px[2 * i + 1] = _mm256_broadcastsi128_si256(_mm_unpackhi_epi8(lo, hi));
-  }
-  __m256i* out = reinterpret_cast<__m256i*>(dst);
-  __m256i same = _mm256_set1_epi8(-1);
+    for (uint32_t i = 0; i < 4; ++i)
+      in[i] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at[i])));
 #pragma GCC unroll 2
-  for (uint32_t p = 0; p < 2; ++p) {
-    __m256i nib[2];
-#pragma GCC unroll 2
-    for (uint32_t h = 0; h < 2; ++h) {
-      const __m256i* k = reinterpret_cast<const __m256i*>(ns.mask2[c][p][h]);
-      __m256i v = _mm256_shuffle_epi8(px[0], _mm256_load_si256(k));
-#pragma GCC unroll 7
-      for (uint32_t i = 1; i < 8; ++i) v = _mm256_or_si256(v, _mm256_shuffle_epi8(px[i], _mm256_load_si256(k + i)));
-      nib[h] = v;
+    for (uint32_t p = 0; p < 2; ++p) {
+      const __m256i* k = reinterpret_cast<const __m256i*>(cs.mask2[c][p]);
+      __m256i x = _mm256_or_si256(_mm256_shuffle_epi8(in[0], _mm256_load_si256(k)),
+                                  _mm256_shuffle_epi8(in[1], _mm256_load_si256(k + 1)));
+      x = _mm256_or_si256(x, _mm256_or_si256(_mm256_shuffle_epi8(in[2], _mm256_load_si256(k + 2)),
+                                             _mm256_shuffle_epi8(in[3], _mm256_load_si256(k + 3))));
+      if (cs.keeps)
+        x = _mm256_or_si256(x, _mm256_and_si256(_mm256_load_si256(old + p),
+                                                _mm256_load_si256(reinterpret_cast<const __m256i*>(cs.keep2[c][p]))));
+      v[p] = x;
     }
-    // The high nibbles are below 16: shifting the 16-bit lanes carries nothing into the next byte.
-    const __m256i v = _mm256_or_si256(nib[0], _mm256_slli_epi16(nib[1], 4));
-    same = _mm256_and_si256(same, _mm256_cmpeq_epi8(v, _mm256_load_si256(out + p)));
-    _mm256_store_si256(out + p, v);
   }
-  return uint32_t(_mm256_movemask_epi8(same)) != 0xFFFFFFFFu;
+};
+
+// 32-bit and 24-bit columns of two rows of 8 pixels whose words alternate between the rows two at a
+// time (ColumnShuffle::pairs): the rows' 64-bit pieces interleaved. 24-bit rows (24 bytes) are first
+// spread to a word a pixel, the top bytes kept from memory.
+template <bool k24>
+struct PairKernel {
+  static constexpr bool kByColumn = false;
+  size_t rowBytes;
+  __attribute__((target("avx2"))) static __m256i row(const uint8_t* p) {
+    if constexpr (!k24) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    // Bytes 0-15 and 8-23: pixels 0-3 from the low half's bytes 0-11, pixels 4-7 from the high
+    // half's bytes 4-15.
+    const __m256i in = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), 1);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,   //
+                                            4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    return _mm256_shuffle_epi8(in, spread);
+  }
+  __attribute__((target("avx2"))) void column(uint32_t, const uint8_t* src, const __m256i* old, __m256i v[2]) const {
+    const __m256i a = row(src), b = row(src + rowBytes);
+    const __m256i lo = _mm256_unpacklo_epi64(a, b), hi = _mm256_unpackhi_epi64(a, b);
+    v[0] = _mm256_permute2x128_si256(lo, hi, 0x20);
+    v[1] = _mm256_permute2x128_si256(lo, hi, 0x31);
+    if constexpr (k24) {
+      const __m256i top = _mm256_set1_epi32(int32_t(0xFF000000u));
+      v[0] = _mm256_or_si256(v[0], _mm256_and_si256(_mm256_load_si256(old), top));
+      v[1] = _mm256_or_si256(v[1], _mm256_and_si256(_mm256_load_si256(old + 1), top));
+    }
+  }
+};
+
+// 4-bit columns: the four rows of 16 bytes (`at` from `src`) spread a pixel to a byte over eight
+// registers, each in both halves of a 32-byte one, gathered into low and high nibbles.
+struct NibbleKernel {
+  static constexpr bool kByColumn = true;   // eight registers of pixels a column: compared a column at a time
+  const NibbleShuffle& ns;
+  size_t at[4];
+  NibbleKernel(const NibbleShuffle& s, size_t rowBytes) : ns(s) { ns.piecesAt(rowBytes, at); }
+  __attribute__((target("avx2"))) void column(uint32_t c, const uint8_t* src, const __m256i*, __m256i v[2]) const {
+    const __m128i low = _mm_set1_epi8(0x0F);
+    __m256i px[8];
+#pragma GCC unroll 4
+    for (uint32_t i = 0; i < 4; ++i) {
+      const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at[i]));
+      const __m128i lo = _mm_and_si128(in, low), hi = _mm_and_si128(_mm_srli_epi16(in, 4), low);
+      px[2 * i] = _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(lo, hi));
+      px[2 * i + 1] = _mm256_broadcastsi128_si256(_mm_unpackhi_epi8(lo, hi));
+    }
+#pragma GCC unroll 2
+    for (uint32_t p = 0; p < 2; ++p) {
+      __m256i nib[2];
+#pragma GCC unroll 2
+      for (uint32_t h = 0; h < 2; ++h) {
+        const __m256i* k = reinterpret_cast<const __m256i*>(ns.mask2[c][p][h]);
+        __m256i x = _mm256_shuffle_epi8(px[0], _mm256_load_si256(k));
+#pragma GCC unroll 7
+        for (uint32_t i = 1; i < 8; ++i) x = _mm256_or_si256(x, _mm256_shuffle_epi8(px[i], _mm256_load_si256(k + i)));
+        nib[h] = x;
+      }
+      // The high nibbles are below 16: shifting the 16-bit lanes carries nothing into the next byte.
+      v[p] = _mm256_or_si256(nib[0], _mm256_slli_epi16(nib[1], 4));
+    }
+  }
+};
+
+// Stores the `n` registers `v` at `dst` if what it holds differs from them; returns whether it did.
+template <uint32_t n>
+__attribute__((target("avx2"))) inline bool storeIfChanged(const __m256i (&v)[n], uint8_t* dst) {
+  __m256i* out = reinterpret_cast<__m256i*>(dst);
+  __m256i same = _mm256_cmpeq_epi8(v[0], _mm256_load_si256(out));
+#pragma GCC unroll 8
+  for (uint32_t i = 1; i < n; ++i) same = _mm256_and_si256(same, _mm256_cmpeq_epi8(v[i], _mm256_load_si256(out + i)));
+  if (uint32_t(_mm256_movemask_epi8(same)) == 0xFFFFFFFFu) return false;
+#pragma GCC unroll 8
+  for (uint32_t i = 0; i < n; ++i) _mm256_store_si256(out + i, v[i]);
+  return true;
 }
 
 // Writes `groups` times the rectangle's `cs.rows` rows from row y0 (a column's first), `w` pixels of
 // whole blocks from its left edge, taking them from `data`, `rowBytes` a row.
-template <class Shuffle>
-__attribute__((target("avx2"))) void writeColumnsAvx2(const Shuffle& cs, const Layout& l, const Rect& r, uint32_t w,
-                                                      uint32_t y0, uint32_t groups, const uint8_t* data,
-                                                      size_t rowBytes, PageSet& changed) {
+template <class Shuffle, class Kernel>
+__attribute__((target("avx2"))) void writeColumnsAvx2(const Shuffle& cs, const Kernel& k, const Layout& l,
+                                                      const Rect& r, uint32_t w, uint32_t y0, uint32_t groups,
+                                                      const uint8_t* data, size_t rowBytes, PageSet& changed) {
   uint8_t* m = vram();
   uint32_t* const gens = blockGenerations();
   const uint32_t unitsPerColumn = 16u << l.unitShift;
-  size_t at[4];
-  cs.piecesAt(rowBytes, at);
   for (uint32_t g = 0; g < groups; ++g, data += cs.rows * rowBytes) {
     const uint32_t y = (y0 + g * cs.rows) & 2047;
     const Layout::Row row = l.row(r.bp, r.bw, y);
     const uint32_t c = (y & ((1u << l.blockShiftY) - 1)) / cs.rows;
     for (uint32_t x = 0; x < w; x += cs.blockW) {
       const uint32_t a = l.address(row, r.x + x) & ~(unitsPerColumn - 1);
-      if (columnAvx2(cs, c, data + cs.dataAt(x), at, m + cs.byteOf(a))) changed.set(l.pageOf(a)), ++gens[blockOf(l, a)];
+      uint8_t* dst = m + cs.byteOf(a);
+      __m256i v[2];
+      k.column(c, data + cs.dataAt(x), reinterpret_cast<const __m256i*>(dst), v);
+      if (storeIfChanged(v, dst)) changed.set(l.pageOf(a)), ++gens[blockOf(l, a)];
     }
   }
 }
 
 // Writes `bands` rows of blocks from row y0 (a block's first), `w` pixels of whole blocks from the
-// rectangle's left edge, a block at a time: its four columns lie one after another in memory, so one
-// address a block, and the blocks a few ahead are fetched while this one is written (the memory
-// written is mostly out of the nearer caches, and its order within a page defeats the prefetcher).
-template <class Shuffle>
-__attribute__((target("avx2"))) void writeBlocksAvx2(const Shuffle& cs, const Layout& l, const Rect& r, uint32_t w,
-                                                     uint32_t y0, uint32_t bands, const uint8_t* data,
-                                                     size_t rowBytes, PageSet& changed) {
+// rectangle's left edge, a block at a time: its four columns lie one after another in memory. The
+// blocks' places are found once a row of blocks, the next row's with them, so that the blocks a few
+// ahead are fetched while this one is written (the memory written is mostly out of the nearer caches,
+// and its order within a page defeats the prefetcher).
+template <class Shuffle, class Kernel>
+__attribute__((target("avx2"))) void writeBlocksAvx2(const Shuffle& cs, const Kernel& k, const Layout& l,
+                                                     const Rect& r, uint32_t w, uint32_t y0, uint32_t bands,
+                                                     const uint8_t* data, size_t rowBytes, PageSet& changed) {
   constexpr uint32_t kAhead = 3;   // blocks
   uint8_t* m = vram();
   uint32_t* const gens = blockGenerations();
-  const uint32_t blockH = 1u << l.blockShiftY, unitsPerBlock = l.unitsPerBlock();
-  const size_t columnData = cs.rows * rowBytes;
-  size_t at[4];
-  cs.piecesAt(rowBytes, at);
-  auto blockAt = [&](uint32_t band, uint32_t x) {
-    return l.address(l.row(r.bp, r.bw, (y0 + band * blockH) & 2047), r.x + x) & ~(unitsPerBlock - 1);
+  const uint32_t blockH = 1u << l.blockShiftY, unitsPerBlock = l.unitsPerBlock(), n = w / cs.blockW;
+  const size_t columnData = cs.rows * rowBytes, bandData = blockH * rowBytes;
+  const size_t perBlock = blockH * cs.dataAt(cs.blockW);   // data bytes a block takes
+  // Unit addresses of the blocks of a row of blocks, this one's and the next's (w <= 2048 and blocks
+  // are at least 8 wide). A row's pixels lie in pages at the row's base plus the page's table entry.
+  uint32_t places[2][256];
+  auto find = [&](uint32_t band, uint32_t* out) {
+    const Layout::Row row = l.row(r.bp, r.bw, (y0 + band * blockH) & 2047);
+    for (uint32_t i = 0; i < n; ++i) out[i] = l.address(row, r.x + i * cs.blockW) & ~(unitsPerBlock - 1);
   };
-  // The block kAhead ahead of the one written, in the order written.
-  uint32_t aheadBand = 0, aheadX = 0;
-  auto step = [&] {
-    if ((aheadX += cs.blockW) == w) aheadX = 0, ++aheadBand;
-  };
-  auto fetch = [&] {
-    if (aheadBand >= bands) return;
-    const uint8_t* p = m + cs.byteOf(blockAt(aheadBand, aheadX));
-    for (uint32_t k = 0; k < kBlockBytes; k += 64) _mm_prefetch(reinterpret_cast<const char*>(p + k), _MM_HINT_T0);
-    step();
+  auto fetch = [&](uint32_t a) {
+    const uint8_t* p = m + cs.byteOf(a);
+    for (uint32_t b = 0; b < kBlockBytes; b += 64) _mm_prefetch(reinterpret_cast<const char*>(p + b), _MM_HINT_T0);
   };
   // The data too, a row of blocks and a few blocks' worth ahead: it was queued a moment ago by
-  // another thread, so it is mostly in another core's cache. A block takes `perBlock` bytes of it.
-  const uint8_t* const end = data + size_t(bands) * blockH * rowBytes;
+  // another thread, so it is mostly in another core's cache.
+  const uint8_t* const end = data + bands * bandData;
   const uint8_t* dataAhead = data;
-  const size_t perBlock = blockH * cs.dataAt(cs.blockW);
-  auto fetchData = [&](size_t n) {
-    for (const uint8_t* e = std::min(end, dataAhead + n); dataAhead < e; dataAhead += 64)
+  auto fetchData = [&](size_t bytes) {
+    for (const uint8_t* e = std::min(end, dataAhead + bytes); dataAhead < e; dataAhead += 64)
       _mm_prefetch(reinterpret_cast<const char*>(dataAhead), _MM_HINT_T0);
   };
-  fetchData(blockH * rowBytes + kAhead * perBlock);
-  for (uint32_t k = 0; k < kAhead; ++k) fetch();
-  for (uint32_t b = 0; b < bands; ++b, data += blockH * rowBytes) {
-    const Layout::Row row = l.row(r.bp, r.bw, (y0 + b * blockH) & 2047);
-    for (uint32_t x = 0; x < w; x += cs.blockW) {
-      fetch();
+  fetchData(bandData + kAhead * perBlock);
+  find(0, places[0]);
+  for (uint32_t i = 0; i < std::min(kAhead, n); ++i) fetch(places[0][i]);
+  for (uint32_t b = 0; b < bands; ++b, data += bandData) {
+    const uint32_t* const here = places[b & 1];
+    uint32_t* const next = places[~b & 1];
+    const bool more = b + 1 < bands;
+    if (more) find(b + 1, next);
+    // (Rows of fewer blocks than the fetches run ahead are fetched whole.)
+    if (more && n < kAhead)
+      for (uint32_t i = 0; i < n; ++i) fetch(next[i]);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) fetch(here[i + kAhead]);
+      else if (more && i + kAhead - n < n) fetch(next[i + kAhead - n]);
       fetchData(perBlock);
-      const uint32_t a = l.address(row, r.x + x) & ~(unitsPerBlock - 1);
-      uint8_t* dst = m + cs.byteOf(a);
-      const uint8_t* src = data + cs.dataAt(x);
+      const uint32_t a = here[i];
+      uint8_t* const dst = m + cs.byteOf(a);
+      const uint8_t* const src = data + cs.dataAt(i * cs.blockW);
+      const __m256i* const old = reinterpret_cast<const __m256i*>(dst);
       bool differs = false;
+      if constexpr (Kernel::kByColumn) {
 #pragma GCC unroll 4
-      for (uint32_t c = 0; c < 4; ++c) differs |= columnAvx2(cs, c, src + c * columnData, at, dst + c * 64);
+        for (uint32_t c = 0; c < 4; ++c) {
+          __m256i v[2];
+          k.column(c, src + c * columnData, old + 2 * c, v);
+          differs |= storeIfChanged(v, dst + c * 64);
+        }
+      } else {
+        __m256i v[8];
+#pragma GCC unroll 4
+        for (uint32_t c = 0; c < 4; ++c) k.column(c, src + c * columnData, old + 2 * c, v + 2 * c);
+        differs = storeIfChanged(v, dst);
+      }
       if (differs) changed.set(l.pageOf(a)), ++gens[blockOf(l, a)];
     }
   }
 }
 
+// The walkers with the kernel for a shuffle.
+template <class Shuffle, class F>
+void withKernel(const Shuffle& cs, size_t rowBytes, F&& f) {
+  if constexpr (std::is_same_v<Shuffle, NibbleShuffle>) {
+    f(NibbleKernel(cs, rowBytes));
+  } else {
+    if (cs.pairs && cs.dataBytes == 4) return f(PairKernel<false>{rowBytes});
+    if (cs.pairs && cs.dataBytes == 3) return f(PairKernel<true>{rowBytes});
+    f(ShuffleKernel(cs, rowBytes));
+  }
+}
 // Takes whole columns from the data when the transfer stands at the start of a row that begins a
 // column, its rectangle spans whole blocks without wrapping and the data holds the column's rows.
 // Returns the bytes taken (0 when it cannot).
@@ -445,12 +529,12 @@ size_t writeWholeColumns(Transfer& t, const Shuffle* cs, const uint8_t* data, si
   const uint32_t blockH = 1u << l.blockShiftY, inBlock = y & (blockH - 1);
   if (cs->blocks && inBlock == 0 && groups >= 4) {
     const uint32_t bands = groups / 4;
-    writeBlocksAvx2(*cs, l, t.r, t.w, y, bands, data, rowBytes, t.changed);
+    withKernel(*cs, rowBytes, [&](const auto& k) { writeBlocksAvx2(*cs, k, l, t.r, t.w, y, bands, data, rowBytes, t.changed); });
     t.cy += bands * blockH;
     return bands * blockH * rowBytes;
   }
   if (cs->blocks && inBlock != 0) groups = std::min(groups, (blockH - inBlock) / cs->rows);
-  writeColumnsAvx2(*cs, l, t.r, t.w, y, groups, data, rowBytes, t.changed);
+  withKernel(*cs, rowBytes, [&](const auto& k) { writeColumnsAvx2(*cs, k, l, t.r, t.w, y, groups, data, rowBytes, t.changed); });
   t.cy += groups * cs->rows;
   return groups * cs->rows * rowBytes;
 }

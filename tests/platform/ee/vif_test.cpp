@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -252,6 +253,56 @@ TEST_F(VifTest, MaskedUnpacksWrapAndSkip) {
   const Words expected[6] = {{R0 + 1, R1 + 2, R2, R3}, {R0 + 3, R1 + 4, R2, R3}, {E, E, E, E},
                              {R0 + 5, R1 + 6, R2, R3}, {R0 + 7, R1 + 8, R2, R3}, {E, E, E, E}};
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(vu1(100 + i), expected[i]) << i;
+}
+
+// Filling write of the 32-bit formats, against the write cycle worked out element by element: every
+// block of WL takes CL inputs, then the row; the mask picks data, row, column or the old word per
+// cycle, offset mode adds the row to the data only, and the writes wrap at the end of memory.
+TEST_F(VifTest, FillingWriteOfWordFormatsMatchesTheCycleByCycleResult) {
+  struct Format {
+    uint32_t format, elements;
+  };
+  const Format formats[] = {{ee::UNPACK_S_32, 1}, {ee::UNPACK_V2_32, 2}, {ee::UNPACK_V3_32, 3}, {ee::UNPACK_V4_32, 4}};
+  const uint32_t cycles[][2] = {{1, 2}, {2, 4}, {3, 4}, {1, 4}, {0, 3}, {5, 8}};   // CL, WL
+  // No mask; a whole-vector one; each cycle unlike the others (data, row, column, kept in turn).
+  const uint32_t masks[] = {0, 0x40404040, 0x1BE4936C, 0xFF00AA55};
+  const uint32_t row[4] = {R0, R1, R2, R3}, col[4] = {C0, C1, C2, C3};
+  for (const Format &f : formats)
+    for (uint32_t mode : {0u, 1u})
+      for (const auto &cw : cycles)
+        for (uint32_t mask : masks)
+          for (uint32_t addr : {100u, 1020u}) {
+            const uint32_t cl = cw[0], wl = cw[1], n = 11;
+            SCOPED_TRACE(testing::Message() << "format " << f.format << " mode " << mode << " CL " << cl << " WL "
+                                            << wl << " mask " << std::hex << mask << " addr " << std::dec << addr);
+            resetTransport();
+            for (uint32_t i = 0; i < n; ++i) ee::vu1().at((addr + i) % 1024) = ee::Qword{{E, E + 1, E + 2, E + 3}};
+            const uint32_t inputs = cl * (n / wl) + std::min(n % wl, cl);
+            std::vector<uint32_t> data;
+            for (uint32_t i = 0; i < inputs * f.elements; ++i) data.push_back(0x1000 * (i + 1) + i);
+            std::vector<uint32_t> w = {vifCode(ee::VIF_STROW), R0, R1, R2, R3, vifCode(ee::VIF_STCOL), C0, C1, C2, C3,
+                                       vifCode(ee::VIF_STMASK), mask, vifCode(ee::VIF_STMOD, 0, mode),
+                                       vifCode(ee::VIF_STCYCL, 0, wl << 8 | cl),
+                                       vifUnpack(f.format, n, addr, mask != 0)};
+            w.insert(w.end(), data.begin(), data.end());
+            ASSERT_TRUE(feed(w));
+            uint32_t at = 0;
+            for (uint32_t i = 0; i < n; ++i) {
+              const uint32_t cycle = i % wl, c = std::min(cycle, 3u);
+              Words expected;
+              for (uint32_t e = 0; e < 4; ++e) {
+                uint32_t x = row[e];
+                if (cycle < cl) {
+                  x = f.elements == 1 ? data[at] : e < f.elements ? data[at + e] : 0;
+                  if (mode == 1) x += row[e];
+                }
+                const uint32_t m = (mask >> (8 * c + 2 * e)) & 3;
+                expected[e] = m == 0 ? x : m == 1 ? row[e] : m == 2 ? col[c] : E + e;
+              }
+              if (cycle < cl) at += f.elements;
+              EXPECT_EQ(vu1((addr + i) % 1024), expected) << "vector " << i;
+            }
+          }
 }
 
 // The same mask again after new row and column registers: the new values are written.

@@ -224,7 +224,9 @@ TEST_F(GifTest, ZeroLoopTagsEndPacketsWithoutData) {
 // Vertex data of any register sequence draws and leaves the registers as the register-by-register
 // decoding does (which an observer sees), however the packet is cut: the common sequences take
 // their loops a whole run at a time when nothing observes the writes. Each sequence draws another
-// kind of primitive, so that every way the vertex queue goes on is taken within a run.
+// kind of primitive, so that every way the vertex queue goes on is taken within a run. Sequences with
+// texture coordinates draw textured (some UV ones with FST), so that each vertex's S, T, Q and U, V show,
+// and all are fogged (XYZ2 vertices with the FOG register's coefficient).
 TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
   struct Sequence {
     uint32_t nreg;
@@ -233,23 +235,44 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
   const Sequence sequences[] = {
       // taken a run at a time (the last with descriptors past NREG, which do not count)
       {3, 0x412}, {3, 0x512}, {3, 0x413}, {3, 0x513}, {2, 0x41}, {2, 0x51}, {2, 0x42}, {2, 0x52}, {2, 0x43},
-      {2, 0x53}, {1, 0xE}, {3, 0x41512},
-      {3, 0x421}, {4, 0xF512}, {3, 0x4A1},   // register by register
+      {2, 0x53}, {1, 0xE}, {3, 0x41512}, {1, 0x4}, {1, 0x5}, {6, 0x412412}, {6, 0x413413},
+      {3, 0x421}, {4, 0xF512}, {3, 0x4A1}, {6, 0x413412}, {6, 0x412512},   // register by register
   };
   const uint8_t regs[] = {gs::PRIM, gs::RGBAQ, gs::ST, gs::UV, gs::FOG, gs::XYZF2, gs::XYZ2, gs::XYZF3, gs::XYZ3};
   const unsigned kinds[] = {gs::PRIM_TRIANGLE_STRIP, gs::PRIM_TRIANGLE_FAN, gs::PRIM_TRIANGLE, gs::PRIM_SPRITE,
                             gs::PRIM_LINE_STRIP, gs::PRIM_LINE, gs::PRIM_POINT};
   std::mt19937 rng(5);
+  // A 16 x 16 texture of distinct texels past the frame (block 64, page 2).
+  for (uint32_t i = 0; i < 16 * 16 * 4; ++i) gs::vram()[64 * 256 + i] = uint8_t(i * 37 + 11);
+  auto between = [&](float lo, float hi) {
+    const float f = lo + (hi - lo) * float(rng() % 1000) / 1000.0f;
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+  };
   for (size_t k = 0; k < std::size(sequences); ++k) {
     const Sequence& seqn = sequences[k];
     const unsigned kind = kinds[k % std::size(kinds)];
+    bool st = false, uv = false;
+    for (uint32_t r = 0; r < seqn.nreg; ++r) {
+      st = st || (seqn.regs >> (4 * r) & 0xF) == gs::GIF_REG_ST;
+      uv = uv || (seqn.regs >> (4 * r) & 0xF) == gs::GIF_REG_UV;
+    }
+    // Half the UV sequences draw with S, T from the register and Q from RGBAQ (without FST).
+    const bool fst = uv && k % 2 == 0;
     SCOPED_TRACE(testing::Message() << "regs " << std::hex << seqn.regs << ", primitive " << kind);
     const uint32_t loops = 23;
     std::vector<ee::Qword> packet = {makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
                                      makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
                                      makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
                                      makeAd(gs::XYOFFSET_1, 0),
-                                     makeAd(gs::PRIM, gs::makePrim(kind, true, false, false, false, false, false, 0))};
+                                     makeAd(gs::PRMODECONT, 1),
+                                     makeAd(gs::TEX0_1, gs::makeTex0(64, 1, gs::PSMCT32, 4, 4, 1, 0)),
+                                     makeAd(gs::RGBAQ, gs::makeRgbaq(90, 100, 110, 120, 1.5f)),
+                                     makeAd(gs::FOG, uint64_t(77) << 56),
+                                     makeAd(gs::ST, gs::makeSt(0.3f, 0.6f)),
+                                     makeAd(gs::FOGCOL, 0x30C090),
+                                     makeAd(gs::PRIM, gs::makePrim(kind, true, st || uv, true, false, false, fst, 0))};
     packet.insert(packet.begin(), makeGifTag(uint32_t(packet.size()), false, false, 0, gs::GIF_PACKED, 1, 0xE));
     packet.push_back(makeGifTag(loops, true, false, 0, gs::GIF_PACKED, seqn.nreg, seqn.regs));
     for (uint32_t l = 0; l < loops; ++l)
@@ -259,6 +282,8 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
         if (desc == gs::GIF_REG_XYZF2 || desc == gs::GIF_REG_XYZ2) {
           q.w[0] = uint32_t(rng() % (64 * 16)), q.w[1] = uint32_t(rng() % (64 * 16));
           if (rng() % 5 == 0) q.w[3] |= 0x8000;   // queued without a kick
+        } else if (desc == gs::GIF_REG_ST) {
+          q.w[0] = between(-2, 2), q.w[1] = between(-2, 2), q.w[2] = between(0.5f, 2);
         } else if (desc == gs::GIF_REG_AD) {
           q = makeAd(regs[rng() % std::size(regs)], uint64_t(rng()) << 32 | rng());
           if (q.w[2] == gs::PRIM) q.w[0] = uint32_t(gs::PRIM_TRIANGLE + rng() % 3);   // drawn kinds, context 1
@@ -276,6 +301,72 @@ TEST_F(GifTest, PackedVertexRunsMatchTheDecodingAnObserverSees) {
       for (size_t i = 0; i < std::size(regs); ++i) EXPECT_EQ(got.regs[i], want.regs[i]) << "register " << int(regs[i]);
     }
   }
+}
+
+// Long runs of vertices, PACKED and A+D, are recorded a stretch of primitives at a time: past the end
+// of the vertex queue (which goes back to its start), past a full batch, and with a texture that is
+// the frame being drawn, so that each primitive may see what the ones before it drew. Every kind
+// draws as it does register by register.
+TEST_F(GifTest, LongVertexRunsDrawAsTheRegisterByRegisterDecodingDoes) {
+  struct Case {
+    unsigned kind;
+    bool ad;          // A+D writes, else PACKED UV, RGBAQ, XYZ2
+    bool feedback;    // textured from the frame itself, else from a texture of its own
+    uint32_t vertices;
+  };
+  const Case cases[] = {
+      {gs::PRIM_TRIANGLE_STRIP, false, true, 700}, {gs::PRIM_TRIANGLE_STRIP, true, true, 700},
+      {gs::PRIM_TRIANGLE_STRIP, false, false, 2200}, {gs::PRIM_TRIANGLE, false, true, 900},
+      {gs::PRIM_TRIANGLE, true, false, 6300},      {gs::PRIM_TRIANGLE_FAN, false, true, 400},
+      {gs::PRIM_SPRITE, true, true, 600},          {gs::PRIM_LINE_STRIP, false, false, 2300},
+      {gs::PRIM_LINE, false, true, 500},           {gs::PRIM_POINT, true, false, 2500},
+  };
+  // A 64 x 64 texture of distinct texels past the frame (block 64, page 2).
+  for (uint32_t i = 0; i < kFrameBytes; ++i) gs::vram()[64 * 256 + i] = uint8_t(i * 37 + 11);
+  std::mt19937 rng(9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "primitive " << c.kind << (c.ad ? ", A+D" : ", PACKED")
+                                    << (c.feedback ? ", from the frame" : ""));
+    std::vector<ee::Qword> packet = {
+        makeGifTag(7, false, false, 0, gs::GIF_PACKED, 1, 0xE),
+        makeAd(gs::PRMODECONT, 1),
+        makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
+        makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
+        makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
+        makeAd(gs::XYOFFSET_1, 0),
+        makeAd(gs::TEX0_1, gs::makeTex0(c.feedback ? 0 : 64, 1, gs::PSMCT32, 6, 6, 1, 0)),
+        makeAd(gs::PRIM, gs::makePrim(c.kind, true, true, false, false, false, true, 0))};
+    std::vector<ee::Qword> data;
+    uint32_t x = 32 * 16, y = 32 * 16;
+    for (uint32_t i = 0; i < c.vertices; ++i) {
+      // Small steps about the frame, now and then past its sides.
+      x = (x + 16 * 80 - 16 * 4 + rng() % (16 * 9)) % (16 * 80), y = (y + 16 * 80 - 16 * 4 + rng() % (16 * 9)) % (16 * 80);
+      const uint64_t uv = gs::makeUv(rng() % (64 * 16), rng() % (64 * 16));
+      const uint64_t rgbaq = gs::makeRgbaq(rng() % 256, rng() % 256, rng() % 256, 128);
+      const bool kick = rng() % 11 != 0;
+      if (c.ad) {
+        data.push_back(makeAd(gs::UV, uv));
+        data.push_back(makeAd(gs::RGBAQ, rgbaq));
+        data.push_back(makeAd(kick ? gs::XYZ2 : gs::XYZ3, gs::makeXyz(x, y, 0)));
+      } else {
+        data.push_back(qw(uint32_t(uv & 0x3FFF), uint32_t(uv >> 16 & 0x3FFF), 0, 0));
+        data.push_back(qw(uint32_t(rgbaq & 0xFF), uint32_t(rgbaq >> 8 & 0xFF), uint32_t(rgbaq >> 16 & 0xFF), 128));
+        data.push_back(qw(x, y, 0, kick ? 0 : 0x8000));
+      }
+    }
+    if (c.ad) packet.push_back(makeGifTag(uint32_t(data.size()), true, false, 0, gs::GIF_PACKED, 1, 0xE));
+    else packet.push_back(makeGifTag(c.vertices, true, false, 0, gs::GIF_PACKED, 3, 0x513));
+    packet.insert(packet.end(), data.begin(), data.end());
+    const uint8_t regs[] = {gs::RGBAQ, gs::UV, gs::XYZ2, gs::XYZ3};
+    const Drawn want = drawCut(packet, regs, true, packet.size());
+    for (size_t cut : {packet.size(), size_t(97)}) {
+      SCOPED_TRACE(cut);
+      const Drawn got = drawCut(packet, regs, false, cut);
+      EXPECT_EQ(got.frame, want.frame);
+      EXPECT_EQ(got.regs, want.regs);
+    }
+  }
+  gs::setGifObserver(nullptr);
 }
 
 // A+D writes reach the vertex queue a run of vertex registers at a time. Another register amid a strip

@@ -204,7 +204,7 @@ TEST_F(Memory, DataSplitAtAnyByteLandsAsInOneWrite) {
 // a few pixels raises the counts of exactly the blocks and pages whose bytes changed. Places: whole
 // pages, blocks crossing pages, a base inside a page, starts and widths off the block grid, starts
 // inside a block's rows and inside a column's, a last row of blocks or columns left partial, a
-// rectangle wrapping past the bottom edge.
+// rectangle wrapping past the bottom edge, a rectangle one or two blocks wide.
 TEST_F(Memory, BlockWritesLandAsPixelWritesAndCountWhatChanged) {
   struct Place {
     uint32_t bp, bw, x, y, w, h;
@@ -212,7 +212,7 @@ TEST_F(Memory, BlockWritesLandAsPixelWritesAndCountWhatChanged) {
   const Place places[] = {{0, 2, 0, 0, 128, 128},    {5 * 32, 4, 64, 32, 128, 64}, {3 * 32 + 5, 3, 32, 16, 96, 48},
                           {2 * 32, 4, 8, 8, 40, 24},   {2 * 32, 4, 0, 4, 64, 36},    {2 * 32, 4, 32, 2, 64, 31},
                           {2 * 32, 4, 4, 16, 60, 32},  {2 * 32, 4, 64, 16, 61, 32},  {2 * 32, 4, 0, 2032, 64, 32},
-                          {7 * 32, 1, 0, 0, 64, 17}};
+                          {7 * 32, 1, 0, 0, 64, 17},   {2 * 32, 4, 32, 0, 32, 64}};
   std::mt19937 rng(23);
   std::vector<uint8_t> whole(gs::kVramBytes), before(gs::kVramBytes), noise(gs::kVramBytes);
   for (auto& b : noise) b = uint8_t(rng());
@@ -233,13 +233,18 @@ TEST_F(Memory, BlockWritesLandAsPixelWritesAndCountWhatChanged) {
       gs::transferStart(0, bitbltbuf, trxpos, trxreg);
       gs::transferWrite(data.data(), data.size());
       ASSERT_EQ(std::memcmp(gs::vram(), whole.data(), gs::kVramBytes), 0);
-      // The same data again, but for a few bytes.
+      // The same data again, but for a few bytes: it lands as it does a byte at a time.
       std::memcpy(before.data(), gs::vram(), gs::kVramBytes);
-      std::memcpy(gens.data(), gs::blockGenerations(), gs::kBlocks * 4);
-      for (uint32_t p = 0; p < gs::kPages; ++p) pages[p] = gs::pageGeneration(p);
       for (int k = 0; k < 3; ++k) data[rng() % data.size()] ^= uint8_t(1 + rng() % 255);
       gs::transferStart(0, bitbltbuf, trxpos, trxreg);
+      for (uint8_t b : data) gs::transferWrite(&b, 1);
+      std::memcpy(whole.data(), gs::vram(), gs::kVramBytes);
+      std::memcpy(gs::vram(), before.data(), gs::kVramBytes);
+      std::memcpy(gens.data(), gs::blockGenerations(), gs::kBlocks * 4);
+      for (uint32_t p = 0; p < gs::kPages; ++p) pages[p] = gs::pageGeneration(p);
+      gs::transferStart(0, bitbltbuf, trxpos, trxreg);
       gs::transferWrite(data.data(), data.size());
+      ASSERT_EQ(std::memcmp(gs::vram(), whole.data(), gs::kVramBytes), 0);
       int bad = 0;
       for (uint32_t b = 0; b < gs::kBlocks; ++b) {
         const bool differs = std::memcmp(gs::vram() + b * gs::kBlockBytes, before.data() + b * gs::kBlockBytes,

@@ -285,53 +285,57 @@ TEST_P(Draw, RowsAtEveryAlignmentReadAndWriteTheirOwnPixels) {
   for (const Format& f : {Format{gs::PSMCT16, gs::PSMZ16, 0x8000}, Format{gs::PSMCT32, gs::PSMZ32, 0x80000000u}}) {
     const bool wide = f.fpsm == gs::PSMCT32;
     for (uint32_t x0 = 0; x0 < 16; ++x0)
-      for (uint32_t width : {1u, 7u, 16u, 21u, 37u}) {
-        SCOPED_TRACE(testing::Message() << (wide ? "32" : "16") << "-bit, x0 " << x0 << " width " << width);
-        SetUp();
-        // The patterns go in as 32-bit or 16-bit colour; what they read as is taken back below.
-        std::vector<uint32_t> pattern(64 * 64);
-        for (uint32_t i = 0; i < pattern.size(); ++i) pattern[i] = (i * 2654435761u) ^ (i >> 3);
-        const uint32_t upsm = wide ? gs::PSMCT32 : gs::PSMCT16;
-        std::vector<uint16_t> half(pattern.begin(), pattern.end());
-        const void* bytes = wide ? static_cast<const void*>(pattern.data()) : half.data();
-        const size_t n = pattern.size() * (wide ? 4 : 2);
-        upload(0, 1, upsm, 0, 0, 64, 64, bytes, n);
-        std::rotate(pattern.begin(), pattern.begin() + 77, pattern.end());
-        half.assign(pattern.begin(), pattern.end());
-        upload(kZbp * 32, 1, upsm, 0, 0, 64, 64, bytes, n);
-        uint32_t frame[24][64], depth[24][64];
-        for (uint32_t y = 0; y < 24; ++y)
-          for (uint32_t x = 0; x < 64; ++x)
-            frame[y][x] = pixel(0, 1, f.fpsm, x, y), depth[y][x] = pixel(kZbp * 32, 1, f.zpsm, x, y);
-        Packet p;
-        p.ad(gs::FRAME_1, gs::makeFrame(0, 1, f.fpsm, 0))
-            .ad(gs::ZBUF_1, gs::makeZbuf(kZbp, f.zpsm, false))
-            .ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, true, 3));
-        additive(p);
-        sprite(p, x0, y0, x0 + width, y1, rgba8(40, 80, 120, 0x80), f.zNew, kAbe);
-        p.send();
-        int bad = 0;
-        for (uint32_t y = 0; y < 24; ++y)
-          for (uint32_t x = 0; x < 64; ++x) {
-            const bool covered = x >= x0 && x < x0 + width && y >= y0 && y < y1;
-            const bool pass = covered && f.zNew > depth[y][x];
-            uint32_t want = frame[y][x];
-            if (pass && wide) {
-              const uint32_t c = frame[y][x];
-              want = std::min(255u, 40 + (c & 255)) | std::min(255u, 80 + (c >> 8 & 255)) << 8 |
-                     std::min(255u, 120 + (c >> 16 & 255)) << 16 | 0x80u << 24;
-            } else if (pass) {
-              const uint32_t c = frame[y][x];
-              want = std::min(31u, 5 + (c & 31)) | std::min(31u, 10 + (c >> 5 & 31)) << 5 |
-                     std::min(31u, 15 + (c >> 10 & 31)) << 10 | 0x8000u;
+      for (uint32_t width : {1u, 7u, 16u, 21u, 37u})
+        for (bool blend : {true, false}) {   // (unblended: the frame's pixels are stored, not read)
+          SCOPED_TRACE(testing::Message() << (wide ? "32" : "16") << "-bit, x0 " << x0 << " width " << width
+                                          << (blend ? ", blended" : ""));
+          SetUp();
+          // The patterns go in as 32-bit or 16-bit colour; what they read as is taken back below.
+          std::vector<uint32_t> pattern(64 * 64);
+          for (uint32_t i = 0; i < pattern.size(); ++i) pattern[i] = (i * 2654435761u) ^ (i >> 3);
+          const uint32_t upsm = wide ? gs::PSMCT32 : gs::PSMCT16;
+          std::vector<uint16_t> half(pattern.begin(), pattern.end());
+          const void* bytes = wide ? static_cast<const void*>(pattern.data()) : half.data();
+          const size_t n = pattern.size() * (wide ? 4 : 2);
+          upload(0, 1, upsm, 0, 0, 64, 64, bytes, n);
+          std::rotate(pattern.begin(), pattern.begin() + 77, pattern.end());
+          half.assign(pattern.begin(), pattern.end());
+          upload(kZbp * 32, 1, upsm, 0, 0, 64, 64, bytes, n);
+          uint32_t frame[24][64], depth[24][64];
+          for (uint32_t y = 0; y < 24; ++y)
+            for (uint32_t x = 0; x < 64; ++x)
+              frame[y][x] = pixel(0, 1, f.fpsm, x, y), depth[y][x] = pixel(kZbp * 32, 1, f.zpsm, x, y);
+          Packet p;
+          p.ad(gs::FRAME_1, gs::makeFrame(0, 1, f.fpsm, 0))
+              .ad(gs::ZBUF_1, gs::makeZbuf(kZbp, f.zpsm, false))
+              .ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, true, 3));
+          additive(p);
+          sprite(p, x0, y0, x0 + width, y1, rgba8(40, 80, 120, 0x80), f.zNew, blend ? kAbe : 0);
+          p.send();
+          int bad = 0;
+          for (uint32_t y = 0; y < 24; ++y)
+            for (uint32_t x = 0; x < 64; ++x) {
+              const bool covered = x >= x0 && x < x0 + width && y >= y0 && y < y1;
+              const bool pass = covered && f.zNew > depth[y][x];
+              uint32_t want = frame[y][x];
+              if (pass && !blend) {
+                want = wide ? 40u | 80u << 8 | 120u << 16 | 0x80u << 24 : 5u | 10u << 5 | 15u << 10 | 0x8000u;
+              } else if (pass && wide) {
+                const uint32_t c = frame[y][x];
+                want = std::min(255u, 40 + (c & 255)) | std::min(255u, 80 + (c >> 8 & 255)) << 8 |
+                       std::min(255u, 120 + (c >> 16 & 255)) << 16 | 0x80u << 24;
+              } else if (pass) {
+                const uint32_t c = frame[y][x];
+                want = std::min(31u, 5 + (c & 31)) | std::min(31u, 10 + (c >> 5 & 31)) << 5 |
+                       std::min(31u, 15 + (c >> 10 & 31)) << 10 | 0x8000u;
+              }
+              const uint32_t gotFrame = pixel(0, 1, f.fpsm, x, y), gotDepth = pixel(kZbp * 32, 1, f.zpsm, x, y);
+              const uint32_t wantDepth = pass ? f.zNew : depth[y][x];
+              if ((gotFrame != want || gotDepth != wantDepth) && bad++ < 4)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): frame " << std::hex << gotFrame << " want " << want
+                              << ", depth " << gotDepth << " want " << wantDepth;
             }
-            const uint32_t gotFrame = pixel(0, 1, f.fpsm, x, y), gotDepth = pixel(kZbp * 32, 1, f.zpsm, x, y);
-            const uint32_t wantDepth = pass ? f.zNew : depth[y][x];
-            if ((gotFrame != want || gotDepth != wantDepth) && bad++ < 4)
-              ADD_FAILURE() << "pixel (" << x << ", " << y << "): frame " << std::hex << gotFrame << " want " << want
-                            << ", depth " << gotDepth << " want " << wantDepth;
-          }
-      }
+        }
   }
 }
 

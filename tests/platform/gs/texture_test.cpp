@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <utility>
@@ -87,6 +88,113 @@ TEST_F(TextureLevel, EveryFormatDecodesWhatMemoryHolds) {
     }
 }
 
+// A plain decoding of texel (x, y), written from the layout's address function and the TEXA and CLUT
+// rules: the stored bits, a 16-bit or 24-bit colour given TEXA's alpha, an index looked up in `clut`
+// (the CLUT buffer's halfwords) as CPSM and CSA say.
+struct Reference {
+  const gs::Layout& l;
+  uint32_t tbp, tbw, cpsm, csa;
+  uint32_t ta0, ta1;
+  bool aem;
+  const uint16_t* clut;
+  uint32_t half(uint32_t c) const {
+    const uint32_t rgb = (c & 31) << 3 | ((c >> 5) & 31) << 11 | ((c >> 10) & 31) << 19;
+    return rgb | ((c & 0x8000) ? ta1 : (aem && (c & 0x7FFF) == 0) ? 0 : ta0) << 24;
+  }
+  uint32_t operator()(uint32_t x, uint32_t y) const {
+    const uint32_t raw = gs::readUnit(l, l.address(tbp, tbw, x, y));
+    switch (l.unit) {
+      case gs::Unit::Word: return raw;
+      case gs::Unit::Word24: return raw | ((aem && raw == 0) ? 0 : ta0) << 24;
+      case gs::Unit::Half: return half(raw);
+      default: break;
+    }
+    const bool big = l.bits == 8;
+    if (cpsm == gs::PSMCT16 || cpsm == gs::PSMCT16S) return half(clut[big ? raw : csa * 16 + raw]);
+    const uint32_t i = big ? raw : (csa & 15) * 16 + raw;
+    return clut[i] | uint32_t(clut[256 + i]) << 16;
+  }
+};
+
+// Every format decoded by both the 256-bit and the baseline loops against the plain decoding, texel
+// by texel: sizes from 8 x 8 to 1024 x 512, buffers narrower and wider than the level, bases inside a
+// page, levels running past the end of memory, both CLUT formats loaded both ways, TEXA's rules, and
+// large levels patched after a write to one of their pages.
+TEST_F(TextureLevel, EveryFormatDecodesAsThePlainReadingOnBothPaths) {
+  std::mt19937 rng(23);
+  // A quarter of the bytes zero, so that black 16-bit and 24-bit colours (AEM) come up often.
+  for (uint32_t i = 0; i < gs::kVramBytes; ++i) gs::vram()[i] = rng() % 4 ? uint8_t(rng()) : 0;
+  const uint32_t formats[] = {gs::PSMCT32, gs::PSMCT24, gs::PSMCT16, gs::PSMCT16S, gs::PSMT8,
+                              gs::PSMT4,   gs::PSMT8H,  gs::PSMT4HL, gs::PSMT4HH};
+  struct Shape {
+    uint32_t tbp, tbw, tw, th;
+    const char* what;
+  };
+  const Shape shapes[] = {
+      {64 * 32, 1, 3, 3, "8 x 8"},
+      {65 * 32 + 5, 1, 4, 4, "16 x 16, base inside a page"},
+      {66 * 32 + 2, 1, 6, 6, "64 x 64 in a 64-wide buffer"},
+      {80 * 32 + 3, 4, 5, 7, "32 x 128 in a 256-wide buffer"},
+      {100 * 32 + 9, 2, 9, 6, "512 x 64 over a 128-wide buffer"},
+      {16383 - 70, 2, 7, 7, "128 x 128 running past the end of memory"},
+      {120 * 32, 8, 9, 8, "512 x 256 as wide as its buffer"},
+      {70 * 32, 10, 10, 9, "1024 x 512 over a 640-wide frame"},
+  };
+  struct Colours {
+    uint32_t cpsm, csm, csa, ta0, ta1;
+    bool aem;
+  };
+  const Colours colours[] = {
+      {gs::PSMCT32, 0, 0, 0x80, 0x00, false},
+      {gs::PSMCT16, 0, 21, 0x40, 0xFF, true},
+      {gs::PSMCT16S, 1, 3, 0x00, 0x80, false},
+      {gs::PSMCT32, 1, 5, 0x7F, 0x01, true},
+  };
+  for (const bool avx2 : {false, true}) {
+    gs::textureDecodeUseAvx2(avx2);
+    for (const uint32_t psm : formats) {
+      const gs::Layout& l = *gs::layoutFor(psm);
+      const bool indexed = l.unit != gs::Unit::Word && l.unit != gs::Unit::Word24 && l.unit != gs::Unit::Half;
+      for (uint32_t s = 0; s < std::size(shapes); ++s)
+        for (uint32_t k = 0; k < (indexed ? 4u : 2u); ++k) {
+          const Shape& sh = shapes[s];
+          const Colours& c = colours[indexed ? k : (k + s) % 2];
+          SCOPED_TRACE(::testing::Message() << (avx2 ? "256-bit" : "baseline") << ", psm " << psm << ", "
+                                            << sh.what << ", cpsm " << c.cpsm << " csm " << c.csm);
+          gs::textureCacheClear();
+          const uint64_t tex0 = gs::makeTex0(sh.tbp, sh.tbw, psm, sh.tw, sh.th, 1, 0, 300 * 32 + k, c.cpsm,
+                                             c.csm, c.csa, 1);
+          const uint64_t texa = gs::makeTexa(c.ta0, c.aem, c.ta1);
+          if (indexed) gs::clutWrite(tex0, 2 | 1 << 6 | uint64_t(9) << 12);
+          uint16_t clut[512];
+          std::memcpy(clut, gs::clutBuffer().half, sizeof clut);
+          const Reference ref{l, sh.tbp, sh.tbw, c.cpsm, c.csa, c.ta0, c.ta1, c.aem, clut};
+          const uint32_t w = 1u << sh.tw, h = 1u << sh.th;
+          auto expectPlain = [&](const gs::TexLevel& level) {
+            ASSERT_EQ(level.width, w);
+            ASSERT_EQ(level.height, h);
+            uint32_t wrong = 0;
+            for (uint32_t y = 0; y < h; ++y)
+              for (uint32_t x = 0; x < w; ++x)
+                if (level.texels[size_t(y) * w + x] != ref(x, y) && ++wrong <= 3)
+                  ADD_FAILURE() << "texel (" << x << ", " << y << ")";
+            EXPECT_EQ(wrong, 0u);
+          };
+          expectPlain(*gs::textureLevel(sh.tbp, sh.tbw, psm, w, h, tex0, texa));
+          if (size_t(w) * h >= 64 * 1024) {   // patched where one page was written
+            const uint32_t page = (sh.tbp / 32 + 3) % gs::kPages;
+            for (uint32_t i = 0; i < gs::kPageBytes; ++i) gs::vram()[size_t(page) * gs::kPageBytes + i] ^= uint8_t(rng());
+            gs::PageSet pages;
+            pages.set(page);
+            gs::notePagesWritten(pages);
+            expectPlain(*gs::textureLevel(sh.tbp, sh.tbw, psm, w, h, tex0, texa));
+          }
+        }
+    }
+  }
+  gs::textureDecodeUseAvx2(true);
+}
+
 // A place whose picture is new every time (a render target) stops being looked for by its blocks and
 // is looked for again now and then: whichever way, each level holds what memory holds, also when the
 // picture comes back to one decoded before.
@@ -129,7 +237,7 @@ TEST_F(TextureLevel, ClutLoadsReadEveryEntryWhereTheLayoutPutsIt) {
     const uint64_t texclut = c.cbw | c.cou << 6 | uint64_t(c.cov) << 12;
     gs::clutWrite(tex0, texclut);
     const bool c16 = c.cpsm != gs::PSMCT32;
-    const gs::Layout& l = *gs::layoutFor(c16 ? c.cpsm : gs::PSMCT32);
+    const gs::Layout& l = *gs::layoutFor(c16 ? c.cpsm : uint32_t(gs::PSMCT32));
     const bool big = c.psm == gs::PSMT8 || c.psm == gs::PSMT8H;
     const gs::ClutBuffer& buf = gs::clutBuffer();
     for (uint32_t i = 0; i < (big ? 256u : 16u); ++i) {
@@ -216,6 +324,12 @@ TEST_F(TextureLevel, ClutsLoadedAgainReadWhatMemoryHoldsNow) {
     // Other CLUTs into the same entries, then this one again.
     gs::clutWrite(gs::makeTex0(0, 1, c.psm, 4, 4, 1, 0, 300 * 32, c.cpsm, 0, c.csa, 1), 0);
     gs::clutWrite(gs::makeTex0(0, 1, gs::PSMT8, 4, 4, 1, 0, 310 * 32, gs::PSMCT32, 0, 0, 1), 0);
+    gs::clutWrite(tex0, 0);
+    expectClutHoldsMemory(tex0);
+    // Again at once (the entries already in place), and after the CLUT buffer was written directly.
+    gs::clutWrite(tex0, 0);
+    expectClutHoldsMemory(tex0);
+    std::fill(std::begin(gs::clutBuffer().half), std::end(gs::clutBuffer().half), uint16_t(0xBEEF));
     gs::clutWrite(tex0, 0);
     expectClutHoldsMemory(tex0);
   }

@@ -204,19 +204,21 @@ TEST(Tiles, BothPixelPipelinesFilterEveryFractionAlike) {
 // without an alpha test (shaded, textured and written in one pass) and with one that always passes
 // (stage by stage), in both pipelines, they give the same bytes. The colours go past 128, so the
 // products saturate.
-TEST(Tiles, ModulatedTexturesInOnePassDrawAsStageByStage) {
+TEST(Tiles, TexturesInOnePassDrawAsStageByStage) {
   struct Case {
     uint32_t fpsm;
     bool dither;
-    uint32_t tcc;
+    uint32_t tfx, tcc;
     int blend;   // 0 none, 1 source over frame, 2 (frame - source) FIX + source
-    bool gouraud;
+    bool gouraud, fog;
   };
   std::vector<Case> cases;
   for (const auto& [fpsm, dither] : {std::pair{gs::PSMCT32, false}, {gs::PSMCT24, false}, {gs::PSMCT16, true}})
-    for (uint32_t tcc : {0u, 1u})
-      for (int blend : {0, 1, 2})
-        for (bool gouraud : {true, false}) cases.push_back({fpsm, dither, tcc, blend, gouraud});
+    for (uint32_t tfx = 0; tfx < 4; ++tfx)
+      for (uint32_t tcc : {0u, 1u})
+        for (int blend : {0, 1, 2})
+          for (bool gouraud : {true, false})
+            for (bool fog : {false, true}) cases.push_back({fpsm, dither, tfx, tcc, blend, gouraud, fog});
   const bool hasAvx2 = gs::rasterUseAvx2(true);
   auto drawCase = [](const Case& c, bool alphaTest) {
     freshGs(1);
@@ -236,21 +238,23 @@ TEST(Tiles, ModulatedTexturesInOnePassDrawAsStageByStage) {
         .ad(gs::COLCLAMP, 1)
         .ad(gs::TEST_1, gs::makeTest(alphaTest, 1, 0, 0, false, false, false, 1))
         .ad(gs::ALPHA_1, c.blend == 2 ? gs::makeAlpha(1, 0, 2, 0, 0x50) : gs::makeAlpha(0, 1, 0, 1, 0))
-        .ad(gs::TEX0_1, gs::makeTex0(300 * 32, 1, gs::PSMCT32, 6, 6, c.tcc, 0))
+        .ad(gs::TEX0_1, gs::makeTex0(300 * 32, 1, gs::PSMCT32, 6, 6, c.tcc, c.tfx))
         .ad(gs::TEX1_1, gs::makeTex1(0, 0, 1, 1, 0, 0, 0))
         .ad(gs::CLAMP_1, gs::makeClamp(0, 0))
-        .ad(gs::PRIM, gs::PRIM_TRIANGLE | (c.gouraud ? 1u << 3 : 0u) | (1u << 4) | (c.blend ? 1u << 6 : 0u));
+        .ad(gs::FOGCOL, gs::makeFogcol(200, 30, 140))
+        .ad(gs::PRIM, gs::PRIM_TRIANGLE | (c.gouraud ? 1u << 3 : 0u) | (1u << 4) | (c.fog ? 1u << 5 : 0u) |
+                          (c.blend ? 1u << 6 : 0u));
     for (int i = 0; i < 3 * 40; ++i) {
       const uint32_t x = rng() % (128 * 16), y = rng() % (128 * 16);
       p.ad(gs::RGBAQ, gs::makeRgbaq(rng() & 255, rng() & 255, rng() & 255, rng() & 255, 1.0f))
           .ad(gs::ST, gs::makeSt(float(x) / 1000.0f, float(y) / 900.0f))
-          .ad(gs::XYZ2, gs::makeXyz(x, y, 0));
+          .ad(gs::XYZF2, gs::makeXyzf(x, y, 0, rng() & 255));
     }
     return memoryAfter(p);
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "format " << c.fpsm << " tcc " << c.tcc << " blend " << c.blend
-                                    << (c.gouraud ? " Gouraud" : " flat"));
+    SCOPED_TRACE(testing::Message() << "format " << c.fpsm << " tfx " << c.tfx << " tcc " << c.tcc << " blend "
+                                    << c.blend << (c.gouraud ? " Gouraud" : " flat") << (c.fog ? " fog" : ""));
     gs::rasterUseAvx2(false);
     const std::vector<uint8_t> staged = drawCase(c, true);
     for (bool avx2 : {false, true}) {
