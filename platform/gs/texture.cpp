@@ -1398,7 +1398,7 @@ std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now) {
 
 namespace {
 
-bool s_inPlace = false;   // (see textureSetInPlace)
+bool s_inPlace = true;   // (see textureSetInPlace)
 // The levels sampled in place, by their fields (see textureLevelInPlace).
 struct InPlaceKey {
   uint32_t tbp, tbw, psm, width, height;

@@ -80,9 +80,9 @@ std::shared_ptr<const TexLevel> textureLevel(uint32_t tbp, uint32_t tbw, uint32_
 // (32-bit, 24-bit and 16-bit colours), else null. One level serves every lookup of the same fields.
 std::shared_ptr<const TexLevel> textureLevelInPlace(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t width,
                                                     uint32_t height, uint64_t texa);
-// Whether render targets still being drawn may be sampled in place, rather than decoded once their
-// drawing is done (the default, until sampling in place is shown to be faster on the drawn run; tests
-// compare the two).
+// Whether render targets still being drawn may be sampled in place (the default: the GS thread then
+// records on instead of waiting for their drawing and decoding them), rather than decoded once their
+// drawing is done (tests compare the two).
 void textureSetInPlace(bool on);
 bool textureInPlaceOn();
 
