@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/ee/types.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/memory.h"
+#include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
+#include "platform/gs/texture.h"
 
 namespace gstest {
 
@@ -118,5 +121,28 @@ inline ee::Qword st(float s, float t, float q) {
   return ee::Qword{{gs::floatBits(s), gs::floatBits(t), gs::floatBits(q), 0}};
 }
 inline ee::Qword uv(uint32_t u, uint32_t v) { return ee::Qword{{u, v, 0, 0}}; }
+
+// A scene run over noise: `threads` raster threads (16: batches under the usual area drawn by one
+// thread, else every batch tiled), the GS reset and memory filled with bytes from a fixed seed, with
+// no decoded level kept. `drawnBytes` then draws what is pending and gives the 4 MB it left, and puts
+// the thread settings back.
+inline void startOverNoise(unsigned threads) {
+  gs::setRasterThreads(threads);
+  gs::rasterSetParallelArea(threads == 16 ? 32 * 1024 : 0);
+  gs::reset();
+  gs::gifReset();
+  gs::gifSetMaskPath3(false);
+  gs::finish();
+  std::mt19937 rng(5);
+  for (uint32_t i = 0; i < gs::kVramBytes; ++i) gs::vram()[i] = uint8_t(rng() >> 9);
+  gs::textureCacheClear();
+}
+inline std::vector<uint8_t> drawnBytes() {
+  gs::finish();
+  std::vector<uint8_t> out(gs::vram(), gs::vram() + gs::kVramBytes);
+  gs::setRasterThreads(0);
+  gs::rasterSetParallelArea(32 * 1024);
+  return out;
+}
 
 }  // namespace gstest

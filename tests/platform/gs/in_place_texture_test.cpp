@@ -137,23 +137,14 @@ struct Drawn {
 Drawn draw(const std::vector<ee::Qword>& packet, bool inPlace, unsigned threads, bool avx2) {
   const bool wasInPlace = gs::textureInPlaceOn();
   gs::rasterUseAvx2(avx2);
-  gs::setRasterThreads(threads);
-  gs::rasterSetParallelArea(threads == 16 ? 32 * 1024 : 0);
   gs::textureSetInPlace(inPlace);
-  gs::reset();
-  gs::gifReset();
-  gs::gifSetMaskPath3(false);
-  gs::finish();
-  std::mt19937 rng(5);
-  for (uint32_t i = 0; i < gs::kVramBytes; ++i) gs::vram()[i] = uint8_t(rng() >> 9);
-  gs::textureCacheClear();
+  gstest::startOverNoise(threads);
   const uint64_t before = gs::rasterStats().inPlace;
   gs::gifTransfer(gs::GifPath::Path3, packet.data(), uint32_t(packet.size()));
-  gs::finish();
-  Drawn d{std::vector<uint8_t>(gs::vram(), gs::vram() + gs::kVramBytes), gs::rasterStats().inPlace - before};
+  Drawn d;
+  d.bytes = gstest::drawnBytes();
+  d.inPlaceBatches = gs::rasterStats().inPlace - before;
   gs::textureSetInPlace(wasInPlace);
-  gs::setRasterThreads(0);
-  gs::rasterSetParallelArea(32 * 1024);
   gs::rasterUseAvx2(true);
   return d;
 }

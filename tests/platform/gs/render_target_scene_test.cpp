@@ -120,21 +120,9 @@ std::vector<ee::Qword> targetScene(uint32_t seed) {
 }
 
 std::vector<uint8_t> draw(unsigned threads, const std::vector<ee::Qword>& packet) {
-  gs::setRasterThreads(threads);
-  gs::rasterSetParallelArea(threads == 16 ? 32 * 1024 : 0);
-  gs::reset();
-  gs::gifReset();
-  gs::gifSetMaskPath3(false);
-  gs::finish();
-  std::mt19937 rng(5);
-  for (uint32_t i = 0; i < gs::kVramBytes; ++i) gs::vram()[i] = uint8_t(rng() >> 9);
-  gs::textureCacheClear();
+  gstest::startOverNoise(threads);
   gs::gifTransfer(gs::GifPath::Path3, packet.data(), uint32_t(packet.size()));
-  gs::finish();
-  std::vector<uint8_t> out(gs::vram(), gs::vram() + gs::kVramBytes);
-  gs::setRasterThreads(0);
-  gs::rasterSetParallelArea(32 * 1024);
-  return out;
+  return gstest::drawnBytes();
 }
 
 TEST(RenderTargetScene, EveryThreadCountDrawsTheSameBytes) {
