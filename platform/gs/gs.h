@@ -29,8 +29,8 @@ void feedAdWrites(const ee::Qword* q, uint32_t n);
 // draw the primitive it completes.
 void writeXyz(uint8_t reg, uint64_t value);
 // `loops` whole PACKED loops of the register descriptors D... (GIF_REG_*: ST or UV, RGBAQ, then XYZF2
-// or XYZ2, or the XYZ alone: a vertex each loop), with the effect writeRegister gives each write, in one pass over the
-// vertex queue (the GIF's common PACKED sequences). `packedQ` is Q from the last PACKED ST, which a
+// or XYZ2, or the XYZ alone: a vertex each loop), with the effect writeRegister gives each write, in
+// one pass over the vertex queue (the GIF's common PACKED sequences). `packedQ` is Q from the last PACKED ST, which a
 // PACKED RGBAQ takes. Made for the sequences gif.cpp lists.
 template <uint32_t... D>
 void feedPackedVertices(const ee::Qword* q, uint32_t loops, uint32_t& packedQ);

@@ -499,6 +499,18 @@ bool addPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, int32_t x0, 
   return std::memcmp(before.bits, set.bits, sizeof set.bits) != 0;
 }
 
+// The buffers `state` draws into, as a batch keys them.
+FrameKey frameKey(const DrawState& state) {
+  return {state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
+}
+// The frame and depth pages `state`'s primitives may write in the pixel rectangle [x0, x1) x [y0, y1).
+PageSet drawnPages(const DrawState& state, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  PageSet drawn;
+  addPages(drawn, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
+  if (state.zte) addPages(drawn, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1);
+  return drawn;
+}
+
 Batch s_batches[kBatches];
 unsigned s_current = 0;              // the batch being filled
 unsigned s_flight[kBatches];         // the batches drawing, oldest first
@@ -972,13 +984,9 @@ Batch& useState(const DrawState& state, bool stateChanged) {
 
 bool rasterMayDrawInto(const DrawState& state, const PageSet& pages) {
   gsThreadSync();
-  PageSet drawn;
   const int32_t x0 = std::max(state.scx0, 0), y0 = std::max(state.scy0, 0);
   const int32_t x1 = std::min(state.scx1 + 1, 2048), y1 = std::min(state.scy1 + 1, 2048);
-  if (x0 >= x1 || y0 >= y1) return false;
-  addPages(drawn, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
-  if (state.zte) addPages(drawn, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1);
-  return drawn.intersects(pages);
+  return x0 < x1 && y0 < y1 && drawnPages(state, x0, y0, x1, y1).intersects(pages);
 }
 
 uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state,
@@ -991,8 +999,7 @@ uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, con
     bool handedOver = false;
     // The same state as the primitive before, which went into this batch: the same buffers too.
     if (stateChanged || cur->recorded.empty() || cur->recorded.size() >= kBatchPrims) [[unlikely]] {
-      FrameKey key{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u,
-                   state.zte};
+      const FrameKey key = frameKey(state);
       if (!cur->recorded.empty()) {
         if (!(key == cur->key)) ++s_stats.frameBreaks, submit(), handedOver = true;
         else if (cur->recorded.size() >= kBatchPrims) ++s_stats.fullBreaks, submit(), handedOver = true;
@@ -1027,15 +1034,11 @@ uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, con
     if (cur->readsInPlace) {
       // A primitive drawing into pages an earlier one of the batch reads in place starts a batch of
       // its own, queued behind this one.
-      PageSet drawn;
-      addPages(drawn, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
-      if (state.zte) addPages(drawn, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1);
-      if (drawn.intersects(cur->readPages)) {
+      if (drawnPages(state, x0, y0, x1, y1).intersects(cur->readPages)) {
         ++s_stats.flushBreaks;
         submit();
         cur = &useState(state, false);
-        cur->key = FrameKey{state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u,
-                            state.zte ? state.zpsm : 0u, state.zte};
+        cur->key = frameKey(state);
         handedOver = true;
       }
     }

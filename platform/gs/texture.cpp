@@ -75,22 +75,6 @@ bool clut16(uint32_t cpsm) { return cpsm == PSMCT16 || cpsm == PSMCT16S; }
 // CSM1 keeps a 256-entry CLUT in memory with index bits 3 and 4 exchanged.
 uint32_t csm1Position(uint32_t i) { return (i & ~0x18u) | ((i & 8) << 1) | ((i & 16) >> 1); }
 
-// TEXA's alpha rules for 16-bit and 24-bit colours, read once for a whole level.
-struct AlphaRules {
-  uint32_t ta0, ta1, aem;   // alphas already in the high byte
-  explicit AlphaRules(uint64_t texa)
-      : ta0(field(texa, 0, 8) << 24), ta1(field(texa, 32, 8) << 24), aem(field(texa, 15, 1)) {}
-  uint32_t half(uint32_t c) const {
-    const uint32_t rgb = (c & 0x1F) << 3 | (c & 0x3E0) << 6 | (c & 0x7C00) << 9;
-    const uint32_t a = (c & 0x8000) ? ta1 : (aem && (c & 0x7FFF) == 0) ? 0 : ta0;
-    return rgb | a;
-  }
-  uint32_t rgb24(uint32_t c) const {
-    c &= 0xFFFFFF;
-    return c | ((aem && c == 0) ? 0 : ta0);
-  }
-};
-
 // The 256 resolved colours that indices of `psm` select under `tex0`'s CLUT fields.
 // (16 entries from CSA's slot: 16-bit entries in any of the 32 slots, 32-bit ones in the first 16 of
 // each half.)
@@ -1449,9 +1433,10 @@ std::shared_ptr<const TexLevel> textureLevelInPlace(uint32_t tbp, uint32_t tbw, 
   level->columns = columns;
   level->unitMask = l->unitMask();
   level->rowBase.resize(height);
-  for (uint32_t y = 0; y < height; ++y)
-    level->rowBase[y] = tbp * l->unitsPerBlock() + (y >> l->pageShiftY) * l->pagesPerRow(tbw) * l->unitsPerPage() +
-                        l->table[(y & (l->pageHeight() - 1)) << l->pageShiftX];
+  for (uint32_t y = 0; y < height; ++y) {
+    const Layout::Row r = l->row(tbp, tbw, y);
+    level->rowBase[y] = r.base + r.table[0];
+  }
   s_inPlaceLevels.emplace(key, level);
   return level;
 }

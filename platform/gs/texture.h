@@ -67,6 +67,23 @@ ClutBuffer& clutBuffer();
 // `texclut` is the TEXCLUT register (for CSM2).
 void clutWrite(uint64_t tex0, uint64_t texclut);
 
+// TEXA's alpha rules, read once for a whole level: a 16-bit colour (`half`) or a 24-bit one (`rgb24`)
+// as 32 bits.
+struct AlphaRules {
+  uint32_t ta0, ta1, aem;   // alphas already in the high byte
+  explicit AlphaRules(uint64_t texa)
+      : ta0(uint32_t(texa & 0xFF) << 24), ta1(uint32_t(texa >> 32 & 0xFF) << 24), aem(uint32_t(texa >> 15 & 1)) {}
+  uint32_t half(uint32_t c) const {
+    const uint32_t rgb = (c & 0x1F) << 3 | (c & 0x3E0) << 6 | (c & 0x7C00) << 9;
+    const uint32_t a = (c & 0x8000) ? ta1 : (aem && (c & 0x7FFF) == 0) ? 0 : ta0;
+    return rgb | a;
+  }
+  uint32_t rgb24(uint32_t c) const {
+    c &= 0xFFFFFF;
+    return c | ((aem && c == 0) ? 0 : ta0);
+  }
+};
+
 // Expands a 16-bit or 24-bit colour to 32 bits with TEXA's alpha rules.
 uint32_t expand16(uint32_t c, uint64_t texa);
 uint32_t expand24(uint32_t c, uint64_t texa);
