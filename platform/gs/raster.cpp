@@ -1136,13 +1136,31 @@ bool rasterWrites(const PageSet& pages) {
 
 uint64_t rasterPagesVersion() { gsThreadSync(); return s_pagesVersion; }
 
+namespace {
+bool s_writeLater = false;
+}  // namespace
+
+void rasterSetWriteLater(bool on) {
+  gsThreadSync();
+  rasterFlush();
+  s_writeLater = on;
+}
+bool rasterWriteLaterOn() { gsThreadSync(); return s_writeLater; }
+
 bool rasterWriteLater(const LaterWrite& write, const PageSet& writes, const PageSet& reads, const uint8_t* data,
                       size_t bytes) {
   gsThreadSync();
   const unsigned threads = effectiveThreads();
-  if (threads <= 1 || bytes > kLaterBytes - s_laterBytes) return false;
+  if (!s_writeLater || threads <= 1 || bytes > kLaterBytes - s_laterBytes) return false;
   PageSet pages = writes;
   pages.merge(reads);
+  // Batches drawn already are emptied (at once: so are those they waited for); a write behind nothing
+  // else is done at once.
+  for (unsigned k = 0; k < s_flying;)
+    if (flying(k).touches(pages) && flying(k).job.doneNumber.load(std::memory_order_acquire) == flying(k).job.number)
+      finish(k), k = 0;
+    else
+      ++k;
   auto flyingTouches = [&] {
     for (unsigned k = 0; k < s_flying; ++k)
       if (flying(k).touches(pages)) return true;

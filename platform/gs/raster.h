@@ -111,6 +111,10 @@ struct LaterWrite {
 // one thread draws, or the bytes held by queued writes would pass their bound).
 bool rasterWriteLater(const LaterWrite& write, const PageSet& writes, const PageSet& reads, const uint8_t* data,
                       size_t bytes);
+// Whether writes are queued so at all (else rasterWriteLater always returns false); off by default
+// until it is shown to make the drawn run faster. Tests compare the two.
+void rasterSetWriteLater(bool on);
+bool rasterWriteLaterOn();
 // Whether primitives of `state` may write one of `pages` (anywhere inside its scissor).
 bool rasterMayDrawInto(const DrawState& state, const PageSet& pages);
 // Raised whenever the pages the pending primitives may write grow: while it stays the same, a set of

@@ -715,7 +715,7 @@ void copyLocal(const Rect& src, const Rect& dst, uint32_t w, uint32_t h, uint32_
   rectPages(reads, src, w, h);
   rectPages(writes, dst, w, h);
   static_assert(std::is_trivially_copyable_v<Copy>);
-  if (host::settings().headless &&
+  if (host::settings().headless && rasterWriteLaterOn() &&
       rasterWriteLater({&copyLater, &copyReaped, nullptr}, writes, reads, reinterpret_cast<const uint8_t*>(&c), sizeof c))
     return;
   PageSet pages = reads;
@@ -760,7 +760,8 @@ void dropLater() {
 // Queues a piece of host data behind the batches using the transfer's pages; false when it is to be
 // written here, once they are drawn.
 bool queuePiece(const uint8_t* data, size_t bytes) {
-  if (!host::settings().headless) return false;   // (a window shows a transfer's pages as they are written)
+  // (A window shows a transfer's pages as they are written.)
+  if (!host::settings().headless || !rasterWriteLaterOn()) return false;
   LaterTransfer* later = s_later;
   if (!later) {
     void* room = s_spare ? s_spare : host::Allocator<LaterTransfer>().allocate(1);

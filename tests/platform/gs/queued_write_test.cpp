@@ -274,7 +274,9 @@ struct Drawn {
 };
 
 Drawn draw(const Case& c, unsigned threads, bool avx2) {
+  const bool wasOn = gs::rasterWriteLaterOn();
   gs::rasterUseAvx2(avx2);
+  gs::rasterSetWriteLater(true);
   startOverNoise(threads);
   const uint64_t before = gs::rasterStats().laterWrites;
   std::mt19937 rng(7);
@@ -288,6 +290,7 @@ Drawn draw(const Case& c, unsigned threads, bool avx2) {
   c.run(rng, d.read);
   d.memory = drawnBytes();
   d.queued = gs::rasterStats().laterWrites - before;
+  gs::rasterSetWriteLater(wasOn);
   gs::rasterUseAvx2(true);
   return d;
 }
