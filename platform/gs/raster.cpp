@@ -503,11 +503,12 @@ bool addPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, int32_t x0, 
 FrameKey frameKey(const DrawState& state) {
   return {state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
 }
-// The frame and depth pages `state`'s primitives may write in the pixel rectangle [x0, x1) x [y0, y1).
+// The frame and depth pages `state`'s primitives may write in the pixel rectangle [x0, x1) x [y0, y1)
+// (a masked depth buffer is only read).
 PageSet drawnPages(const DrawState& state, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   PageSet drawn;
   addPages(drawn, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
-  if (state.zte) addPages(drawn, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1);
+  if (state.zte && !state.zmsk) addPages(drawn, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1);
   return drawn;
 }
 
