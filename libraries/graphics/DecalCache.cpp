@@ -244,11 +244,10 @@ bool parseTail(const IeDisplayList &list, Tail &tail) {
   return true;
 }
 
-// An entry is a few KB (its key and tail): what the eviction scan reads of each is kept apart, in
-// Cache::use, so that the scan walks 16 KB rather than every entry.
+// An entry is a few KB (its key and tail): what the eviction scan and the hash chains read of each
+// is kept apart, in Cache::use, so that they touch an entry only to compare its key.
 struct Entry {
   Key key;
-  uint64_t hash = 0;
   Tail tail;
   IeDisplayList packet{"decal cache"};
   int tailAt = 0;
@@ -277,9 +276,10 @@ struct Cache {
     for (int16_t &h : head) h = -1;
   }
   std::unique_ptr<Entry[]> entries{new Entry[kEntries]};
-  // Entry k's use: when last drawn or stored, whether it is in use and read back, and how many waits
-  // (read-backs to come) name it.
+  // Entry k's key hash and use: when last drawn or stored, whether it is in use and read back, and
+  // how many waits (read-backs to come) name it.
   struct Use {
+    uint64_t hash = 0;
     uint64_t lastUse = 0;
     bool used = false;
     bool ready = false;  // read back: the packet holds the picture
@@ -314,7 +314,7 @@ void freeEntry(Cache &c, Entry &e) {
   Cache::Use &u = useOf(c, e);
   if (!u.used) return;
   const auto index = int16_t(indexOf(c, e));
-  for (int16_t *link = &bucketOf(c, e.hash); *link >= 0; link = &c.next[*link])
+  for (int16_t *link = &bucketOf(c, u.hash); *link >= 0; link = &c.next[*link])
     if (*link == index) {
       *link = c.next[index];
       break;
@@ -423,7 +423,7 @@ bool makeKey(const IeBitmap *target, const IeDisplayList &list, Key &key) {
 Entry *find(Cache &c, const Key &key, uint64_t hash) {
   for (int16_t i = bucketOf(c, hash); i >= 0; i = c.next[i]) {
     Entry &e = c.entries[size_t(i)];
-    if (e.hash == hash && sameKey(e.key, key)) return &e;
+    if (c.use[i].hash == hash && sameKey(e.key, key)) return &e;
   }
   return nullptr;
 }
@@ -492,8 +492,8 @@ Entry *store(Cache &c, const Key &key, uint64_t hash, const Tail &tail) {
     at += int(q);
   }
   std::memcpy(&e->key, &key, key.bytes());
-  e->hash = hash;
   Cache::Use &u = useOf(c, *e);
+  u.hash = hash;
   u.lastUse = ++c.clock;
   u.used = true;
   u.ready = false;
