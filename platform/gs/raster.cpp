@@ -273,22 +273,13 @@ struct FrameKey {
   bool operator==(const FrameKey&) const = default;
 };
 
+// A primitive as recorded: its state and program, and where its vertices start in the batch's
+// vertex store (the next vertexCount(kind) of it). Primitives of a strip share their vertices there.
 struct Recorded {
   const DrawState* st;
   const Program* prog;
+  uint32_t first;
   PrimKind kind;
-  union {
-    Vertex v[3];   // the first vertexCount(kind) are set
-  };
-  // Built in one go: the vertices the primitive has are copied in and nothing is cleared first.
-  Recorded(const DrawState* s, const Program* p, PrimKind k, const Vertex* src, int nv) : st(s), prog(p), kind(k) {
-    static_assert(std::is_trivially_copyable_v<Vertex>);
-    switch (nv) {
-      case 3: std::memcpy(static_cast<void*>(v), src, 3 * sizeof(Vertex)); break;
-      case 2: std::memcpy(static_cast<void*>(v), src, 2 * sizeof(Vertex)); break;
-      default: std::memcpy(static_cast<void*>(v), src, sizeof(Vertex)); break;
-    }
-  }
 };
 
 // Primitives a batch holds at most, so that they are still in the cache when its tiles are drawn.
@@ -346,6 +337,39 @@ class StableList {
   size_t size_ = 0;
 };
 
+// A list of at most N elements, allocated once and left uninitialised (each element is copied in
+// before it is read): a batch's records and vertices, which need no check for room as they grow.
+template <class T, uint32_t N>
+class FixedList {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  FixedList() : data_(host::Allocator<T>().allocate(N)) {}
+  FixedList(const FixedList&) = delete;
+  FixedList& operator=(const FixedList&) = delete;
+  ~FixedList() { host::Allocator<T>().deallocate(data_, N); }
+  uint32_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T* data() const { return data_; }
+  const T& operator[](uint32_t i) const { return data_[i]; }
+  void push_back(const T& e) { data_[size_++] = e; }
+  // Copies `n` (1 to 3) elements from `src` to the end.
+  void append(const T* src, uint32_t n) {
+    void* const to = data_ + size_;
+    switch (n) {
+      case 3: std::memcpy(to, src, 3 * sizeof(T)); break;
+      case 2: std::memcpy(to, src, 2 * sizeof(T)); break;
+      default: std::memcpy(to, src, sizeof(T)); break;
+    }
+    size_ += n;
+  }
+  void clear() { size_ = 0; }
+
+ private:
+  T* data_;
+  uint32_t size_ = 0;
+};
+
 // Batches: one being filled, the others drawing or free.
 constexpr unsigned kBatches = 16;
 // Bytes the writes queued behind the batches hold at most (beyond, a write waits for the batches and
@@ -389,9 +413,18 @@ struct Batch {
   Job job;
   StableList<DrawState> states;
   StableList<Program> programs;
-  const DrawState* state = nullptr;   // the last of `states`, and its program
+  const DrawState* state = nullptr;   // the one of `states` the last primitive took, and its program
   const Program* program = nullptr;
-  HostVector<Recorded> recorded;
+  // The last states of `states` taken as they came (no level decoded in place of one sampled in
+  // place), with their programs and digests (see stateDigest), the newest at recentAt - 1. (A
+  // drawn frame's batch seldom has more states than this.)
+  static constexpr uint32_t kRecent = 32;
+  const DrawState* recentState[kRecent];
+  const Program* recentProgram[kRecent];
+  uint64_t recentDigest[kRecent];
+  uint32_t recentCount = 0, recentAt = 0;
+  FixedList<Recorded, kBatchPrims> recorded;
+  FixedList<Vertex, 3 * kBatchPrims> vertices;   // the recorded primitives', a strip's shared ones kept once
   HostVector<Prim> prims = HostVector<Prim>(kBatchPrims);   // set up from `recorded`
   HostVector<uint8_t> drawn = HostVector<uint8_t>(kBatchPrims);   // prims[i] has pixels (bytes: set by several threads)
   FrameKey key{};
@@ -432,8 +465,10 @@ struct Batch {
       if (tile != kWholeBatch) bins[tile].clear();
     usedTiles.clear();
     recorded.clear();
+    vertices.clear();
     states.clear();
     programs.clear();
+    recentCount = recentAt = 0;
     framePages.clear();
     depthPages.clear();
     depthWrites = false;
@@ -450,6 +485,21 @@ struct Batch {
     bx1 = by1 = 0;
     area = 0;
   }
+  // Makes the recent state equal to `st` (of digest `d`), if there is one, the batch's state.
+  bool reuse(const DrawState& st, uint64_t d) {
+    for (uint32_t k = 0; k < recentCount; ++k)
+      if (recentDigest[k] == d && *recentState[k] == st) {
+        state = recentState[k], program = recentProgram[k];
+        return true;
+      }
+    return false;
+  }
+  // Keeps the batch's state (of digest `d`) among the recent ones, in place of the oldest.
+  void noteRecent(uint64_t d) {
+    recentState[recentAt] = state, recentProgram[recentAt] = program, recentDigest[recentAt] = d;
+    recentAt = (recentAt + 1) % kRecent;
+    recentCount = std::min(recentCount + 1, kRecent);
+  }
   // Marks the tiles of the pixel rectangle [x0, x1) x [y0, y1) reached; tells whether it reaches a
   // tile for the first time.
   bool reach(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -464,18 +514,19 @@ struct Batch {
   void setUp(uint32_t first, uint32_t last) {
     for (uint32_t i = first; i < last; ++i) {
       const Recorded& r = recorded[i];
+      const Vertex* const v = vertices.data() + r.first;
       Prim& p = prims[i];
       p.st = r.st;
       p.prog = r.prog;
       p.kind = r.kind;
       bool ok = false;
       switch (r.kind) {
-        case PrimKind::Triangle: ok = setupTriangle(p, r.v); break;
-        case PrimKind::Sprite: ok = setupSprite(p, r.v); break;
-        case PrimKind::Line: ok = setupLine(p, r.v); break;
-        case PrimKind::Point: ok = setupPoint(p, r.v); break;
+        case PrimKind::Triangle: ok = setupTriangle(p, v); break;
+        case PrimKind::Sprite: ok = setupSprite(p, v); break;
+        case PrimKind::Line: ok = setupLine(p, v); break;
+        case PrimKind::Point: ok = setupPoint(p, v); break;
       }
-      if (ok) pipe().chooseStages(p, r.v, vertexCount(r.kind));
+      if (ok) pipe().chooseStages(p, v, vertexCount(r.kind));
       drawn[i] = ok;
     }
   }
@@ -526,11 +577,12 @@ bool addPages(PageSet& set, uint32_t psm, uint32_t bp, uint32_t bw, int32_t x0, 
 FrameKey frameKey(const DrawState& state) {
   return {state.fbp, state.fbw, state.fpsm, state.zte ? state.zbp : 0u, state.zte ? state.zpsm : 0u, state.zte};
 }
-// The frame and depth pages `state`'s primitives may write in the pixel rectangle [x0, x1) x [y0, y1).
+// The frame and depth pages `state`'s primitives may write in the pixel rectangle [x0, x1) x [y0, y1)
+// (a masked depth buffer is only read).
 PageSet drawnPages(const DrawState& state, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   PageSet drawn;
   addPages(drawn, state.fpsm, state.fbp, state.fbw, x0, y0, x1, y1);
-  if (state.zte) addPages(drawn, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1);
+  if (state.zte && !state.zmsk) addPages(drawn, state.zpsm, state.zbp, state.fbw, x0, y0, x1, y1);
   return drawn;
 }
 
@@ -995,6 +1047,20 @@ const TexLevel* inPlaceLevel(const DrawState& state) {
   return state.tme && state.tex.level[0] && state.tex.level[0]->inPlace ? state.tex.level[0].get() : nullptr;
 }
 
+// A few of the settings that most often tell two states apart, mixed into one word: states of
+// different digests differ.
+uint64_t stateDigest(const DrawState& st) {
+  uint64_t d = reinterpret_cast<uintptr_t>(st.tex.level[0].get());
+  const auto mix = [&d](uint64_t v) { d = (d ^ v) * 0x9E3779B97F4A7C15ull; };
+  mix(uint64_t(st.fbp) | uint64_t(st.zbp) << 32);
+  mix(uint64_t(st.tme) | uint64_t(st.abe) << 1 | uint64_t(st.iip) << 2 | uint64_t(st.fge) << 3 | uint64_t(st.zte) << 4 |
+      uint64_t(st.zmsk) << 5 | uint64_t(st.ate) << 6 | uint64_t(st.ztst) << 8 | uint64_t(st.atst) << 12 |
+      uint64_t(st.aref) << 16 | uint64_t(st.blendA | st.blendB << 2 | st.blendC << 4 | st.blendD << 6) << 24 |
+      uint64_t(st.fix) << 32 | uint64_t(st.tex.tfx | st.tex.tcc << 2) << 40);
+  mix(uint64_t(uint32_t(st.scx0) | uint32_t(st.scx1) << 16) | uint64_t(uint32_t(st.scy0) | uint32_t(st.scy1) << 16) << 32);
+  return d;
+}
+
 // Makes a copy of `state` (and its program) the current batch's state. A state sampling a level in
 // place puts the level's pages among the batch's reads; a batch already drawing into them is handed
 // over first (its tiles would see each other's writes), and a state whose own primitives may draw into
@@ -1011,6 +1077,10 @@ Batch& useState(const DrawState& state, bool stateChanged) {
     submit();
     cur = &current();
   }
+  // A state the batch has taken a moment ago (settings or textures switching back and forth), and not
+  // given a level decoded in place of one sampled in place, is taken again with its program.
+  const uint64_t digest = decoded ? 0 : stateDigest(state);
+  if (!decoded && cur->reuse(state, digest)) return *cur;
   DrawState& copy = cur->states.emplace_back(state);
   cur->state = &copy;
   if (decoded) {
@@ -1027,6 +1097,7 @@ Batch& useState(const DrawState& state, bool stateChanged) {
     pipe().buildProgram(program, *cur->state);
     cur->program = &program;
   }
+  if (!decoded) cur->noteRecent(digest);
   return *cur;
 }
 
@@ -1039,11 +1110,17 @@ bool rasterMayDrawInto(const DrawState& state, const PageSet& pages) {
   return x0 < x1 && y0 < y1 && drawnPages(state, x0, y0, x1, y1).intersects(pages);
 }
 
-uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state,
-                      bool stateChanged) {
-  gsThreadSync();
+namespace {
+
+// rasterAddRun, for strips or not.
+template <bool Strip>
+uint32_t addRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state, bool stateChanged) {
   const int nv = vertexCount(kind);
   Batch* cur = &current();
+  // The last primitive recorded here: its batch, its place in `first` and the end of its vertices
+  // in that batch's store.
+  [[maybe_unused]] const Batch* sharedIn = nullptr;
+  [[maybe_unused]] uint32_t sharedAt = 0, sharedEnd = 0;
   for (uint32_t i = 0; i < n; ++i, stateChanged = false) {
     const Vertex* const v = first[i];
     bool handedOver = false;
@@ -1094,7 +1171,16 @@ uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, con
     }
 
     Batch& b = *cur;
-    b.recorded.emplace_back(b.state, b.program, kind, v, nv);
+    // A strip's primitive starts a vertex on from the one before: when that one went last into this
+    // batch, the vertices they share are the last ones of its store, and only its last one is copied.
+    uint32_t shared = 0;
+    if constexpr (Strip) {
+      if (sharedIn == &b && first[sharedAt] + 1 == v && b.vertices.size() == sharedEnd) shared = uint32_t(nv - 1);
+    }
+    const uint32_t at = b.vertices.size() - shared;
+    b.vertices.append(v + shared, uint32_t(nv) - shared);
+    b.recorded.push_back({b.state, b.program, at, kind});
+    if constexpr (Strip) sharedIn = &b, sharedAt = i, sharedEnd = b.vertices.size();
     ++s_stats.prims;
     bool gained = false;
     if (b.reach(x0, y0, x1, y1)) {
@@ -1113,6 +1199,14 @@ uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, con
     if (handedOver) return i + 1;
   }
   return n;
+}
+
+}  // namespace
+
+uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state,
+                      bool stateChanged, bool strip) {
+  gsThreadSync();
+  return strip ? addRun<true>(kind, first, n, state, stateChanged) : addRun<false>(kind, first, n, state, stateChanged);
 }
 
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {

@@ -43,6 +43,7 @@ struct TextureState {
   bool minBilinear = false, mipBlend = false;
   int32_t k = 0;                // 1/16 levels
   uint32_t wms = 0, wmt = 0, minu = 0, maxu = 0, minv = 0, maxv = 0;
+  bool operator==(const TextureState&) const = default;   // (the same levels: the same pointers)
 };
 
 // Everything a primitive's pixels depend on besides its vertices.
@@ -71,6 +72,7 @@ struct DrawState {
   // Shading and texturing.
   bool iip = false, tme = false;
   TextureState tex;
+  bool operator==(const DrawState&) const = default;
 };
 
 enum class PrimKind : uint8_t { Point, Line, Triangle, Sprite };
@@ -81,9 +83,11 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
 // Adds the primitives whose vertices start at first[0], first[1]... in turn, as rasterAdd would with
 // the same state for each (`stateChanged` telling of the first). Stops after one that gives the
 // pending batches a page more, or hands a batch over (when the state of a textured primitive may have
-// to be looked at again); returns how many it took (at least one when `n` is not 0).
+// to be looked at again); returns how many it took (at least one when `n` is not 0). With `strip`,
+// the vertices are those of one strip, in one array: a primitive starting a vertex on from the one
+// before (first[i] == first[i - 1] + 1) shares the vertices they have in common, kept once.
 uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state,
-                      bool stateChanged);
+                      bool stateChanged, bool strip = false);
 
 // Draws every pending primitive.
 void rasterFlush();

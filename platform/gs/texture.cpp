@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <list>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 #if defined(__SSE2__)
@@ -93,13 +95,19 @@ void resolvePalette(uint32_t (&pal)[256], uint32_t psm, uint64_t tex0, uint64_t 
 }
 
 struct Key {
-  uint32_t tbp, tbw, psm, width, height, unused;
+  uint32_t tbp, tbw, psm, width, height;
+  uint32_t allBlocks;        // in the content cache: 1 when `content` hashes all of the blocks (see decodedLevel)
   uint64_t texa;             // only when the format's alpha depends on it
-  uint64_t content;          // in the content cache (tbp 0): the hash of the blocks the level reads
-  uint32_t palette[256];     // only for indexed formats
-  bool operator==(const Key& o) const { return std::memcmp(this, &o, sizeof(Key)) == 0; }
+  uint64_t content;          // in the content cache (tbp 0): a hash of the blocks the level reads
+  uint32_t palette[256];     // only for indexed formats (the entries its indices reach; the rest 0)
+  // The bytes that tell keys apart: the fields and the palette entries the format's indices reach
+  // (none, 16 or 256; every other entry is 0 in every key of that format).
+  size_t bytes() const {
+    return offsetof(Key, palette) + (!isIndexed(psm) ? 0 : is8Bit(psm) ? sizeof palette : 16 * sizeof palette[0]);
+  }
+  bool operator==(const Key& o) const { return std::memcmp(this, &o, bytes()) == 0; }
 };
-static_assert(sizeof(Key) % 8 == 0);
+static_assert(sizeof(Key) % 8 == 0 && offsetof(Key, palette) % 8 == 0);
 
 // A hash of `n` bytes (a multiple of 8) in four independent streams, so that a key of a kilobyte
 // (an indexed format's palette) costs a few hundred cycles rather than a chain of a thousand.
@@ -136,7 +144,7 @@ uint64_t hashWords(const uint8_t* p, size_t n) {
   return x ^ (x >> 29);
 }
 struct KeyHash {
-  size_t operator()(const Key& k) const { return size_t(hashWords(reinterpret_cast<const uint8_t*>(&k), sizeof(Key))); }
+  size_t operator()(const Key& k) const { return size_t(hashWords(reinterpret_cast<const uint8_t*>(&k), k.bytes())); }
 };
 
 // (Left unset when sized: every byte is copied from memory at once.)
@@ -151,7 +159,7 @@ struct Record {
   std::vector<uint16_t, host::Allocator<uint16_t>> pages;
   std::vector<uint64_t, host::Allocator<uint64_t>> generations;
   uint64_t validatedAt = 0;   // memory generation at which it was last found current
-  std::vector<uint32_t, host::Allocator<uint32_t>> blocks;   // block numbers, row by row, when `bytes` is set
+  std::vector<uint32_t, host::Allocator<uint32_t>> blocks;   // block numbers, row by row (kept once found)
   std::shared_ptr<const Bytes> bytes;
   // The blocks' write counts when they were last found to hold `bytes`: while they are unchanged, the
   // bytes are too, however the rest of their pages was written.
@@ -224,16 +232,15 @@ __attribute__((target("sse4.2"))) uint64_t hashBlocksCrc(const uint32_t* blocks,
 }
 #endif
 
-template <class V>
-uint64_t hashBlocks(const V& blocks) {
+uint64_t hashBlocks(const uint32_t* blocks, size_t n) {
 #if defined(__x86_64__)
   static const bool crc = __builtin_cpu_supports("sse4.2");
-  if (crc) return hashBlocksCrc(blocks.data(), blocks.size());
+  if (crc) return hashBlocksCrc(blocks, n);
 #endif
   constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
   uint64_t h[4] = {k1, k2, k1 ^ k2, k1 + k2};
-  for (uint32_t b : blocks) {
-    const uint8_t* p = vram() + size_t(b) * kBlockBytes;
+  for (size_t k = 0; k < n; ++k) {
+    const uint8_t* p = vram() + size_t(blocks[k]) * kBlockBytes;
     for (uint32_t i = 0; i < kBlockBytes; i += 32)
       for (uint32_t j = 0; j < 4; ++j) {
         uint64_t w;
@@ -242,7 +249,20 @@ uint64_t hashBlocks(const V& blocks) {
         h[j] ^= h[j] >> 29;
       }
   }
-  return (h[0] * k2) ^ (h[1] * k1) ^ ((h[2] * k2) >> 17) ^ (h[3] + blocks.size());
+  return (h[0] * k2) ^ (h[1] * k1) ^ ((h[2] * k2) >> 17) ^ (h[3] + n);
+}
+template <class V>
+uint64_t hashBlocks(const V& blocks) {
+  return hashBlocks(blocks.data(), blocks.size());
+}
+// A hash of at most kSampleBlocks of `blocks`, one from the middle of each eighth of the list.
+constexpr size_t kSampleBlocks = 8;
+template <class V>
+uint64_t hashSampleBlocks(const V& blocks) {
+  if (blocks.size() <= kSampleBlocks) return hashBlocks(blocks);
+  uint32_t sample[kSampleBlocks];
+  for (size_t i = 0; i < kSampleBlocks; ++i) sample[i] = blocks[(2 * i + 1) * blocks.size() / (2 * kSampleBlocks)];
+  return hashBlocks(sample, kSampleBlocks) ^ blocks.size();
 }
 
 // Whether two blocks hold the same bytes (all of them read: blocks mostly match where this is asked).
@@ -885,7 +905,7 @@ bool patchInPlace(const Key& key, const std::shared_ptr<const TexLevel>& level, 
 }
 
 size_t recordBytes(const Record& r) {
-  return r.level->texels.size() * 4 + (r.bytes ? r.bytes->size() + r.blocks.size() * 8 : 0) +
+  return r.level->texels.size() * 4 + (r.bytes ? r.bytes->size() : 0) + r.blocks.size() * 8 +
          (r.spare ? r.spare->texels.size() * 4 : 0);
 }
 
@@ -1073,6 +1093,9 @@ namespace {
 // Places (base, width, format and size) whose levels were not found in the content cache the last
 // times: a render target's picture, new each frame. After two misses in a row a place's levels are
 // decoded without hashing and keeping their blocks, and looked for again every eighth time.
+// Such a level still keeps its blocks' bytes when they are few (a texture that a draw beside it in
+// its pages leaves as it was is then found current by comparing them, not decoded again).
+constexpr size_t kStreakBytes = 64u << 10;
 struct Streak {
   uint8_t misses = 0, skipped = 0;
 };
@@ -1109,17 +1132,41 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec,
   if (s_streaks.size() > 4096) s_streaks.clear();
   Streak& streak = s_streaks[uint64_t(key.tbp) | uint64_t(key.tbw) << 14 | uint64_t(key.psm) << 20 |
                              uint64_t(key.width) << 26 | uint64_t(key.height) << 40];
-  if (streak.misses >= 2 && ++streak.skipped % 8 != 0) return decodeNew();
-  auto& blocks = rec.blocks;
-  levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
+  auto& blocks = rec.blocks;   // (kept from an earlier decoding of the same key: they depend on it alone)
+  auto blocksNow = [&] {
+    auto bytes = std::allocate_shared<Bytes>(host::Allocator<Bytes>());
+    bytes->resize(blocks.size() * kBlockBytes);
+    const uint8_t* const m = vram();
+    for (size_t i = 0; i < blocks.size(); ++i)
+      std::memcpy(bytes->data() + i * kBlockBytes, m + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
+    noteBlockGens(rec.blockGens, blocks);
+    return bytes;
+  };
+  if (streak.misses >= 2 && ++streak.skipped % 8 != 0) {
+    if ((size_t(key.width) * key.height * 4 >> l->unitShift) <= kStreakBytes) {
+      if (blocks.empty()) levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
+      rec.bytes = blocksNow();
+    }
+    return decodeNew();
+  }
+  if (blocks.empty()) levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
+  // Looked for by a hash of a few of its blocks, then all of them compared; a level whose entry there
+  // holds other blocks (levels alike in those few) is looked for by a hash of all of its blocks.
   Key ck = key;
   ck.tbp = 0;
-  ck.content = hashBlocks(blocks);
+  ck.content = hashSampleBlocks(blocks);
   // (Found or made in one look-up: the key of an indexed level is a kilobyte to hash.)
   auto [it, fresh] = s_content.try_emplace(ck);
+  bool same = !fresh && sameBlocks(blocks, *it->second.bytes);
+  if (!fresh && !same && blocks.size() > kSampleBlocks) {
+    ck.allBlocks = 1;
+    ck.content = hashBlocks(blocks);
+    std::tie(it, fresh) = s_content.try_emplace(ck);
+    same = !fresh && sameBlocks(blocks, *it->second.bytes);
+  }
   ContentEntry& e = it->second;
   if (!fresh) {
-    if (sameBlocks(blocks, *e.bytes)) {
+    if (same) {
       streak.misses = 0;
       s_contentLru.splice(s_contentLru.begin(), s_contentLru, e.lru);
       rec.bytes = e.bytes;
@@ -1135,14 +1182,9 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec,
   }
   streak.misses = uint8_t(std::min(streak.misses + 1, 2));
   e.level = decodeNew();
-  auto bytes = std::allocate_shared<Bytes>(host::Allocator<Bytes>());
-  bytes->resize(blocks.size() * kBlockBytes);
-  const uint8_t* const m = vram();
-  for (size_t i = 0; i < blocks.size(); ++i)
-    std::memcpy(bytes->data() + i * kBlockBytes, m + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
+  auto bytes = blocksNow();
   e.bytes = bytes;
   rec.bytes = std::move(bytes);
-  noteBlockGens(rec.blockGens, blocks);
   s_contentBytes += e.level->texels.size() * 4 + e.bytes->size();
   std::shared_ptr<const TexLevel> level = e.level;
   evictContent();
@@ -1282,7 +1324,7 @@ void redecode(Record& r, const Key& key, uint64_t now) {
     }
   }
   if (inPlace || r.spare) r.bytes.reset();
-  if (!r.bytes) r.blocks.clear(), r.blockGens.clear();
+  if (!r.bytes) r.blockGens.clear();
   for (size_t i = 0; i < r.pages.size(); ++i) r.generations[i] = pageGeneration(r.pages[i]);
   r.validatedAt = now;
   s_cacheBytes += recordBytes(r);
@@ -1361,7 +1403,7 @@ std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now) {
   }
   auto rec = std::allocate_shared<Record>(host::Allocator<Record>());
   rec->level = decodedLevel(key, *rec);
-  if (!rec->bytes) rec->blocks.clear(), rec->blockGens.clear();
+  if (!rec->bytes) rec->blockGens.clear();
   PageSet pages;
   addRectPages(pages, key.psm, key.tbp, key.tbw, 0, 0, key.width, key.height);
   for (uint32_t p = 0; p < kPages; ++p)

@@ -1,7 +1,8 @@
 // Render targets sampled where they lie in local memory, while the batches drawing them may still be
 // in flight, give the same bytes as the same targets decoded once their drawing is done: a target
 // drawn, sampled, uploaded over, drawn again and sampled again, under every wrap mode and both
-// filters, for each colour format read in place, and two targets sharing one page.
+// filters, for each colour format read in place, two targets sharing one page, and a target holding
+// the depth buffer of the primitives sampling it.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -108,6 +109,26 @@ std::vector<ee::Qword> scene(uint32_t psm) {
           .ad(gs::UV, gs::makeUv(16 * 16, 16 * 16))
           .ad(gs::XYZ2, gs::makeXyz(px(16), px(16), 0));
       sampleInto(rng, p, gs::makeTex0(kShared * 32, 1, gs::PSMCT32, 4, 4, 1, 0), wms, wmt, bilinear, 1);
+      // T's pages holding the depth buffer of the primitives sampling it: written (each primitive sees
+      // the bytes before it) or masked (only read).
+      for (bool zmsk : {false, true}) {
+        drawPieces(rng, p, kTarget, psm, 0, 0, 64, 64, 2);
+        p.ad(gs::TEX0_1, target)
+            .ad(gs::TEX1_1, gs::makeTex1(0, 0, bilinear, bilinear, 0, 0, 0))
+            .ad(gs::CLAMP_1, gs::makeClamp(wms, wmt, rng() % 32, rng() % 64, rng() % 32, rng() % 64))
+            .ad(gs::FRAME_1, gs::makeFrame(kFrame, 2, gs::PSMCT32, 0))
+            .ad(gs::SCISSOR_1, gs::makeScissor(0, 127, 0, 31))
+            .ad(gs::ZBUF_1, gs::makeZbuf(kTarget, gs::PSMZ32, zmsk))
+            .ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, true, 1));
+        for (int k = 0; k < 3; ++k) {
+          p.ad(gs::PRIM, gs::makePrim(gs::PRIM_TRIANGLE, true, true, false, false, false, true, 0));
+          for (uint32_t v = 0; v < 3; ++v)
+            p.ad(gs::RGBAQ, gs::makeRgbaq(rng() % 256, rng() % 256, rng() % 256, rng() % 256))
+                .ad(gs::UV, gs::makeUv(16 * (127 - rng() % 128), 16 * (31 - rng() % 32)))
+                .ad(gs::XYZ2, gs::makeXyz(px(rng() % 136), px(rng() % 40), uint32_t(rng())));
+        }
+        p.ad(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1));
+      }
       // One buffer, its top half sampled into its bottom half while the top is drawn, then the top
       // drawn again by the next primitives of the same buffer.
       for (int again = 0; again < 2; ++again) {
