@@ -462,7 +462,7 @@ struct Batch {
   }
   void clear() {
     for (uint32_t tile : usedTiles)
-      if (tile != kWholeBatch) bins[tile].clear();
+      if (tile < kWholeBatch) bins[tile].clear();   // (not the whole batch's or a write's tile)
     usedTiles.clear();
     recorded.clear();
     vertices.clear();
