@@ -92,8 +92,6 @@ bool rasterWrites(const PageSet& pages);
 void rasterFlushIfWrites(const PageSet& pages);
 // The same when any of them may read or write one of `pages` (before something writes them).
 void rasterFlushIfTouches(const PageSet& pages);
-// Whether primitives of `state` may write one of `pages` (anywhere inside its scissor).
-bool rasterMayDrawInto(const DrawState& state, const PageSet& pages);
 // Raised whenever the pages the pending primitives may write grow: while it stays the same, a set of
 // pages they did not write stays unwritten.
 uint64_t rasterPagesVersion();
