@@ -244,12 +244,10 @@ bool parseTail(const IeDisplayList &list, Tail &tail) {
   return true;
 }
 
+// An entry is a few KB (its key and tail): what the eviction scan and the hash chains read of each
+// is kept apart, in Cache::use, so that they touch an entry only to compare its key.
 struct Entry {
   Key key;
-  uint64_t hash = 0;
-  uint64_t lastUse = 0;
-  bool used = false;
-  bool ready = false;  // read back: the packet holds the picture
   Tail tail;
   IeDisplayList packet{"decal cache"};
   int tailAt = 0;
@@ -278,6 +276,15 @@ struct Cache {
     for (int16_t &h : head) h = -1;
   }
   std::unique_ptr<Entry[]> entries{new Entry[kEntries]};
+  // Entry k's key hash and use: when last drawn or stored, whether it is in use and read back, and
+  // how many waits (read-backs to come) name it.
+  struct Use {
+    uint64_t hash = 0;
+    uint64_t lastUse = 0;
+    bool used = false;
+    bool ready = false;  // read back: the packet holds the picture
+    uint8_t pending = 0;
+  } use[kEntries];
   // The entries in use by their key's hash: chains of entry indices, -1 ending each.
   int16_t head[kBuckets];
   int16_t next[kEntries] = {};
@@ -300,10 +307,14 @@ Cache &cache() {
 
 int16_t &bucketOf(Cache &c, uint64_t hash) { return c.head[hash & (kBuckets - 1)]; }
 
+int indexOf(const Cache &c, const Entry &e) { return int(&e - c.entries.get()); }
+Cache::Use &useOf(Cache &c, const Entry &e) { return c.use[indexOf(c, e)]; }
+
 void freeEntry(Cache &c, Entry &e) {
-  if (!e.used) return;
-  const auto index = int16_t(&e - c.entries.get());
-  for (int16_t *link = &bucketOf(c, e.hash); *link >= 0; link = &c.next[*link])
+  Cache::Use &u = useOf(c, e);
+  if (!u.used) return;
+  const auto index = int16_t(indexOf(c, e));
+  for (int16_t *link = &bucketOf(c, u.hash); *link >= 0; link = &c.next[*link])
     if (*link == index) {
       *link = c.next[index];
       break;
@@ -311,7 +322,7 @@ void freeEntry(Cache &c, Entry &e) {
   e.packet.release();
   c.bytes -= e.bytes;
   --c.used;
-  e.used = e.ready = false;
+  u.used = u.ready = false;
   e.bytes = 0;
 }
 
@@ -412,33 +423,27 @@ bool makeKey(const IeBitmap *target, const IeDisplayList &list, Key &key) {
 Entry *find(Cache &c, const Key &key, uint64_t hash) {
   for (int16_t i = bucketOf(c, hash); i >= 0; i = c.next[i]) {
     Entry &e = c.entries[size_t(i)];
-    if (e.hash == hash && sameKey(e.key, key)) return &e;
+    if (c.use[i].hash == hash && sameKey(e.key, key)) return &e;
   }
   return nullptr;
-}
-
-bool isPending(const Cache &c, const Entry *e) {
-  for (const Pending &p : c.pending)
-    if (p.entry == e) return true;
-  return false;
 }
 
 // Room for `bytes` more and a free entry, the least recently used kept pictures going first.
 Entry *makeRoom(Cache &c, size_t bytes) {
   if (bytes > c.budget) return nullptr;
   for (;;) {
-    Entry *freeSlot = nullptr, *oldest = nullptr;
+    int freeSlot = -1, oldest = -1;
     for (int i = 0; i < kEntries; ++i) {
-      Entry &e = c.entries[size_t(i)];
-      if (!e.used) {
-        if (!freeSlot) freeSlot = &e;
-      } else if (e.ready && (!oldest || e.lastUse < oldest->lastUse) && !isPending(c, &e)) {
-        oldest = &e;
+      const Cache::Use &u = c.use[i];
+      if (!u.used) {
+        if (freeSlot < 0) freeSlot = i;
+      } else if (u.ready && !u.pending && (oldest < 0 || u.lastUse < c.use[oldest].lastUse)) {
+        oldest = i;
       }
     }
-    if (freeSlot && c.bytes + bytes <= c.budget) return freeSlot;
-    if (!oldest) return nullptr;
-    freeEntry(c, *oldest);
+    if (freeSlot >= 0 && c.bytes + bytes <= c.budget) return &c.entries[size_t(freeSlot)];
+    if (oldest < 0) return nullptr;
+    freeEntry(c, c.entries[size_t(oldest)]);
     ++IeDecalCache::s_stats.evicted;
   }
 }
@@ -467,7 +472,8 @@ Entry *store(Cache &c, const Key &key, uint64_t hash, const Tail &tail) {
   if (!e) return nullptr;
   auto *p = static_cast<qwordU *>(ee::eeMemalign(128, bytes));
   if (!p) return nullptr;
-  std::memset(p, 0, bytes);
+  // Nothing is cleared but the last quadword of each level's pixels: the read-back writes the pixels
+  // before the entry is drawn (the bytes past them stay zero), and the tail is written at each hit.
   int at = 0;
   for (int level = 0; level < kLevels; ++level) {
     e->levelData[level] = 0;
@@ -482,13 +488,15 @@ Entry *store(Cache &c, const Key &key, uint64_t hash, const Tail &tail) {
     p[at++] = gs::makeAd(gs::TRXDIR, 0);
     p[at++] = gs::makeGifTag(q, false, false, 0, gs::GIF_IMAGE, 0, 0);
     e->levelData[level] = at;
+    if (q) p[at + int(q) - 1] = qwordU{};
     at += int(q);
   }
   std::memcpy(&e->key, &key, key.bytes());
-  e->hash = hash;
-  e->lastUse = ++c.clock;
-  e->used = true;
-  e->ready = false;
+  Cache::Use &u = useOf(c, *e);
+  u.hash = hash;
+  u.lastUse = ++c.clock;
+  u.used = true;
+  u.ready = false;
   e->tail = tail;
   e->tailAt = tailAt;
   e->bytes = bytes;
@@ -550,6 +558,7 @@ bool levelsInPlace(const Key &key, const IeSurface *surfaces[kLevels]) {
 
 // Ends a wait: the entry, unless it was kept before (verify mode) or has just been filled, is freed.
 void endPending(Cache &c, Pending &p, bool filled) {
+  if (p.entry) --useOf(c, *p.entry).pending;
   if (!filled && !p.verify) freeEntry(c, *p.entry);
   if (p.target) p.target->decRefCount();
   p = Pending{};
@@ -576,7 +585,7 @@ void completePending(Cache &c, Pending &p) {
     ++IeDecalCache::s_stats.verified;
     if (!same) ++IeDecalCache::s_stats.mismatches;
   } else {
-    p.entry->ready = true;
+    useOf(c, *p.entry).ready = true;
     ++IeDecalCache::s_stats.stored;
   }
   endPending(c, p, true);
@@ -656,6 +665,7 @@ void addPending(Cache &c, const IeRenderVU &renderer, IeBitmap *target, Entry *e
   target->incRefCount();
   slot.target = target;
   slot.entry = e;
+  ++useOf(c, *e).pending;
   slot.uploadSerial = target->uploadSerial();
   slot.verify = verify;
   slot.fifo = renderer.fifoMode();
@@ -691,8 +701,8 @@ void IeDecalCache::repaint(IeRenderVU *renderer, IeBitmap *target, IeDisplayList
   }
   const uint64_t hash = hashOf(key);
   Entry *e = find(c, key, hash);
-  if (e && e->ready) {
-    e->lastUse = ++c.clock;
+  if (e && c.use[indexOf(c, *e)].ready) {
+    useOf(c, *e).lastUse = ++c.clock;
     ++s_stats.hits;
     if (!s_verify) {
       writeTail(*e, list);
@@ -754,13 +764,13 @@ void IeDecalCache::setBudget(size_t bytes) {
   Cache &c = cache();
   c.budget = bytes;
   while (c.bytes > c.budget) {
-    Entry *oldest = nullptr;
+    int oldest = -1;
     for (int i = 0; i < kEntries; ++i) {
-      Entry &e = c.entries[size_t(i)];
-      if (e.used && !isPending(c, &e) && (!oldest || e.lastUse < oldest->lastUse)) oldest = &e;
+      const Cache::Use &u = c.use[i];
+      if (u.used && !u.pending && (oldest < 0 || u.lastUse < c.use[oldest].lastUse)) oldest = i;
     }
-    if (!oldest) break;
-    freeEntry(c, *oldest);
+    if (oldest < 0) break;
+    freeEntry(c, c.entries[size_t(oldest)]);
     ++s_stats.evicted;
   }
 }

@@ -185,6 +185,11 @@ void IeSkin::drawInstance(IeRenderVU *renderer) {
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(weights + n);
     // The program is looked up once for the primitive's vertices (each a call of it, as VCALLMS).
     const ee::MicroProgram deform = n > 0 ? vu.entry(kVu0SkinDeformAddr / 8) : nullptr;
+    if (deform == &IeVu0SkinDeform) {
+      // The program's vertices in one call, without the round trip through the registers.
+      IeVu0SkinDeformVertices(vu, pos, nrm, weights, bytes, n);
+      return;
+    }
     for (int k = 0; k < n; ++k, bytes += 4) {
       for (int b = 0; b < 4; ++b) vu.vi[b + 1] = bytes[b];
       std::memcpy(vu.vf[1], &pos[k], 16);

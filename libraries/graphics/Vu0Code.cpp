@@ -58,26 +58,56 @@ inline __m128 transformPointX(ee::Vu &vu, uint32_t qwAddr, __m128 p) {
   return _mm_add_ps(x, _mm_mul_ps(_mm_shuffle_ps(p, p, 0xFF), _mm_load_ps(vu.floats(qwAddr + 3))));
 }
 
-void IeVu0SkinDeform(ee::Vu &vu) {
-  const __m128 p = _mm_load_ps(vu.vf[1]), n = _mm_load_ps(vu.vf[2]), w = _mm_load_ps(vu.vf[3]);
-  __m128 pos = transformPointX(vu, vu.vi[1], p);
-  if (vu.vi[2] != kVu0NoBone) {
+// One vertex of IeVu0SkinDeform: bones[0..3] as vi1..vi4, p, n and w as vf1..vf3; pos and nrm as
+// vf4 and vf5 come out.
+inline void skinVertex(ee::Vu &vu, const uint16_t bones[4], __m128 p, __m128 n, __m128 w, __m128 &pos,
+                       __m128 &nrm) {
+  pos = transformPointX(vu, bones[0], p);
+  if (bones[1] != kVu0NoBone) {
     pos = _mm_mul_ps(pos, _mm_shuffle_ps(w, w, 0x00));
-    pos = _mm_add_ps(pos, _mm_mul_ps(_mm_shuffle_ps(w, w, 0x55), transformPointX(vu, vu.vi[2], p)));
-    if (vu.vi[3] != kVu0NoBone) {
-      pos = _mm_add_ps(pos, _mm_mul_ps(_mm_shuffle_ps(w, w, 0xAA), transformPointX(vu, vu.vi[3], p)));
-      if (vu.vi[4] != kVu0NoBone)
-        pos = _mm_add_ps(pos, _mm_mul_ps(_mm_shuffle_ps(w, w, 0xFF), transformPointX(vu, vu.vi[4], p)));
+    pos = _mm_add_ps(pos, _mm_mul_ps(_mm_shuffle_ps(w, w, 0x55), transformPointX(vu, bones[1], p)));
+    if (bones[2] != kVu0NoBone) {
+      pos = _mm_add_ps(pos, _mm_mul_ps(_mm_shuffle_ps(w, w, 0xAA), transformPointX(vu, bones[2], p)));
+      if (bones[3] != kVu0NoBone)
+        pos = _mm_add_ps(pos, _mm_mul_ps(_mm_shuffle_ps(w, w, 0xFF), transformPointX(vu, bones[3], p)));
     }
   }
-  _mm_store_ps(vu.vf[4], pos);
   // The normal through the 3x3 part: the same three products a lane, w then set to 1.
-  const uint32_t m = vu.vi[1];
+  const uint32_t m = bones[0];
   __m128 r = _mm_mul_ps(_mm_shuffle_ps(n, n, 0x00), _mm_load_ps(vu.floats(m)));
   r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(n, n, 0x55), _mm_load_ps(vu.floats(m + 1))));
   r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(n, n, 0xAA), _mm_load_ps(vu.floats(m + 2))));
-  _mm_store_ps(vu.vf[5], r);
-  vu.vf[5][3] = 1.0f;
+  nrm = _mm_shuffle_ps(r, _mm_unpackhi_ps(r, _mm_set1_ps(1.0f)), _MM_SHUFFLE(1, 0, 1, 0));
+}
+
+void IeVu0SkinDeform(ee::Vu &vu) {
+  __m128 pos, nrm;
+  skinVertex(vu, vu.vi + 1, _mm_load_ps(vu.vf[1]), _mm_load_ps(vu.vf[2]), _mm_load_ps(vu.vf[3]), pos, nrm);
+  _mm_store_ps(vu.vf[4], pos);
+  _mm_store_ps(vu.vf[5], nrm);
+}
+
+void IeVu0SkinDeformVertices(ee::Vu &vu, qwordU *positions, qwordU *normals, const qwordU *weights,
+                             const uint8_t *bones, int n) {
+  uint16_t b[4] = {};
+  __m128 p = _mm_setzero_ps(), nr = p, w = p, pos = p, nrm = p;
+  for (int k = 0; k < n; ++k, bones += 4) {
+    for (int i = 0; i < 4; ++i) b[i] = bones[i];
+    p = _mm_loadu_ps(reinterpret_cast<const float *>(positions[k].w));
+    nr = _mm_loadu_ps(reinterpret_cast<const float *>(normals[k].w));
+    w = _mm_loadu_ps(reinterpret_cast<const float *>(weights[k].w));
+    skinVertex(vu, b, p, nr, w, pos, nrm);
+    _mm_storeu_ps(reinterpret_cast<float *>(positions[k].w), pos);
+    _mm_storeu_ps(reinterpret_cast<float *>(normals[k].w), nrm);
+  }
+  if (n <= 0) return;
+  // The registers as the last call leaves them.
+  std::memcpy(vu.vi + 1, b, sizeof b);
+  _mm_store_ps(vu.vf[1], p);
+  _mm_store_ps(vu.vf[2], nr);
+  _mm_store_ps(vu.vf[3], w);
+  _mm_store_ps(vu.vf[4], pos);
+  _mm_store_ps(vu.vf[5], nrm);
 }
 
 void IeVu0ClusterDeform(ee::Vu &vu) {

@@ -34,4 +34,9 @@ const qwordU *IeVu0Code();
 
 void IeVu0MulMatrixArray(ee::Vu &vu);
 void IeVu0SkinDeform(ee::Vu &vu);
+// IeVu0SkinDeform over n vertices in place, vertex k's bone bytes at bones[4k..4k+3] (vi1..vi4), its
+// position, normal and weights the quadwords k of the arrays (vf1..vf3): the same results as n calls
+// of the program, the registers then as the last call leaves them.
+void IeVu0SkinDeformVertices(ee::Vu &vu, qwordU *positions, qwordU *normals, const qwordU *weights,
+                             const uint8_t *bones, int n);
 void IeVu0ClusterDeform(ee::Vu &vu);

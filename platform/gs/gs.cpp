@@ -258,6 +258,7 @@ constexpr uint32_t kPendingRoom = 64;
 struct Pending {
   uint32_t n = 0;
   PrimKind kind = PrimKind::Triangle;
+  bool strip = false;   // each primitive's first vertex is the one after the last one's
   const Vertex* first[kPendingRoom];
 };
 
@@ -265,7 +266,7 @@ struct Pending {
   for (uint32_t i = 0; i < p.n;) {
     bool changed;
     const DrawState& st = currentState(changed);
-    i += rasterAddRun(p.kind, p.first + i, p.n - i, st, changed);
+    i += rasterAddRun(p.kind, p.first + i, p.n - i, st, changed, p.strip);
   }
   p.n = 0;
 }
@@ -341,6 +342,7 @@ struct VertexInputs {
       draw(rule.kind, q);
     } else {
       pending.kind = rule.kind;
+      pending.strip = rule.after == After::Slide;
       pending.first[pending.n++] = q;
       if (pending.n == kPendingRoom) [[unlikely]] drawPending(pending);
     }

@@ -273,22 +273,13 @@ struct FrameKey {
   bool operator==(const FrameKey&) const = default;
 };
 
+// A primitive as recorded: its state and program, and where its vertices start in the batch's
+// vertex store (the next vertexCount(kind) of it). Primitives of a strip share their vertices there.
 struct Recorded {
   const DrawState* st;
   const Program* prog;
+  uint32_t first;
   PrimKind kind;
-  union {
-    Vertex v[3];   // the first vertexCount(kind) are set
-  };
-  // Built in one go: the vertices the primitive has are copied in and nothing is cleared first.
-  Recorded(const DrawState* s, const Program* p, PrimKind k, const Vertex* src, int nv) : st(s), prog(p), kind(k) {
-    static_assert(std::is_trivially_copyable_v<Vertex>);
-    switch (nv) {
-      case 3: std::memcpy(static_cast<void*>(v), src, 3 * sizeof(Vertex)); break;
-      case 2: std::memcpy(static_cast<void*>(v), src, 2 * sizeof(Vertex)); break;
-      default: std::memcpy(static_cast<void*>(v), src, sizeof(Vertex)); break;
-    }
-  }
 };
 
 // Primitives a batch holds at most, so that they are still in the cache when its tiles are drawn.
@@ -346,6 +337,39 @@ class StableList {
   size_t size_ = 0;
 };
 
+// A list of at most N elements, allocated once and left uninitialised (each element is copied in
+// before it is read): a batch's records and vertices, which need no check for room as they grow.
+template <class T, uint32_t N>
+class FixedList {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  FixedList() : data_(host::Allocator<T>().allocate(N)) {}
+  FixedList(const FixedList&) = delete;
+  FixedList& operator=(const FixedList&) = delete;
+  ~FixedList() { host::Allocator<T>().deallocate(data_, N); }
+  uint32_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T* data() const { return data_; }
+  const T& operator[](uint32_t i) const { return data_[i]; }
+  void push_back(const T& e) { data_[size_++] = e; }
+  // Copies `n` (1 to 3) elements from `src` to the end.
+  void append(const T* src, uint32_t n) {
+    void* const to = data_ + size_;
+    switch (n) {
+      case 3: std::memcpy(to, src, 3 * sizeof(T)); break;
+      case 2: std::memcpy(to, src, 2 * sizeof(T)); break;
+      default: std::memcpy(to, src, sizeof(T)); break;
+    }
+    size_ += n;
+  }
+  void clear() { size_ = 0; }
+
+ private:
+  T* data_;
+  uint32_t size_ = 0;
+};
+
 // Batches: one being filled, the others drawing or free.
 constexpr unsigned kBatches = 16;
 
@@ -385,7 +409,8 @@ struct Batch {
   StableList<Program> programs;
   const DrawState* state = nullptr;   // the last of `states`, and its program
   const Program* program = nullptr;
-  HostVector<Recorded> recorded;
+  FixedList<Recorded, kBatchPrims> recorded;
+  FixedList<Vertex, 3 * kBatchPrims> vertices;   // the recorded primitives', a strip's shared ones kept once
   HostVector<Prim> prims = HostVector<Prim>(kBatchPrims);   // set up from `recorded`
   HostVector<uint8_t> drawn = HostVector<uint8_t>(kBatchPrims);   // prims[i] has pixels (bytes: set by several threads)
   FrameKey key{};
@@ -416,6 +441,7 @@ struct Batch {
       if (tile != kWholeBatch) bins[tile].clear();
     usedTiles.clear();
     recorded.clear();
+    vertices.clear();
     states.clear();
     programs.clear();
     framePages.clear();
@@ -441,18 +467,19 @@ struct Batch {
   void setUp(uint32_t first, uint32_t last) {
     for (uint32_t i = first; i < last; ++i) {
       const Recorded& r = recorded[i];
+      const Vertex* const v = vertices.data() + r.first;
       Prim& p = prims[i];
       p.st = r.st;
       p.prog = r.prog;
       p.kind = r.kind;
       bool ok = false;
       switch (r.kind) {
-        case PrimKind::Triangle: ok = setupTriangle(p, r.v); break;
-        case PrimKind::Sprite: ok = setupSprite(p, r.v); break;
-        case PrimKind::Line: ok = setupLine(p, r.v); break;
-        case PrimKind::Point: ok = setupPoint(p, r.v); break;
+        case PrimKind::Triangle: ok = setupTriangle(p, v); break;
+        case PrimKind::Sprite: ok = setupSprite(p, v); break;
+        case PrimKind::Line: ok = setupLine(p, v); break;
+        case PrimKind::Point: ok = setupPoint(p, v); break;
       }
-      if (ok) pipe().chooseStages(p, r.v, vertexCount(r.kind));
+      if (ok) pipe().chooseStages(p, v, vertexCount(r.kind));
       drawn[i] = ok;
     }
   }
@@ -989,14 +1016,16 @@ Batch& useDecoded(const DrawState& state, const TexLevel& reads) {
   return cur;
 }
 
-}  // namespace
-
-uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state,
-                      bool stateChanged) {
-  gsThreadSync();
+// rasterAddRun, for strips or not.
+template <bool Strip>
+uint32_t addRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state, bool stateChanged) {
   const int nv = vertexCount(kind);
   const TexLevel* const reads = inPlaceLevel(state);
   Batch* cur = &current();
+  // The last primitive recorded here: its batch, its place in `first` and the end of its vertices
+  // in that batch's store.
+  [[maybe_unused]] const Batch* sharedIn = nullptr;
+  [[maybe_unused]] uint32_t sharedAt = 0, sharedEnd = 0;
   for (uint32_t i = 0; i < n; ++i, stateChanged = false) {
     const Vertex* const v = first[i];
     bool handedOver = false;
@@ -1056,7 +1085,16 @@ uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, con
     }
 
     Batch& b = *cur;
-    b.recorded.emplace_back(b.state, b.program, kind, v, nv);
+    // A strip's primitive starts a vertex on from the one before: when that one went last into this
+    // batch, the vertices they share are the last ones of its store, and only its last one is copied.
+    uint32_t shared = 0;
+    if constexpr (Strip) {
+      if (sharedIn == &b && first[sharedAt] + 1 == v && b.vertices.size() == sharedEnd) shared = uint32_t(nv - 1);
+    }
+    const uint32_t at = b.vertices.size() - shared;
+    b.vertices.append(v + shared, uint32_t(nv) - shared);
+    b.recorded.push_back({b.state, b.program, at, kind});
+    if constexpr (Strip) sharedIn = &b, sharedAt = i, sharedEnd = b.vertices.size();
     ++s_stats.prims;
     bool gained = false;
     if (b.reach(x0, y0, x1, y1)) {
@@ -1075,6 +1113,14 @@ uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, con
     if (handedOver) return i + 1;
   }
   return n;
+}
+
+}  // namespace
+
+uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state,
+                      bool stateChanged, bool strip) {
+  gsThreadSync();
+  return strip ? addRun<true>(kind, first, n, state, stateChanged) : addRun<false>(kind, first, n, state, stateChanged);
 }
 
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {

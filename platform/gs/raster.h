@@ -80,9 +80,11 @@ void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stat
 // Adds the primitives whose vertices start at first[0], first[1]... in turn, as rasterAdd would with
 // the same state for each (`stateChanged` telling of the first). Stops after one that gives the
 // pending batches a page more, or hands a batch over (when the state of a textured primitive may have
-// to be looked at again); returns how many it took (at least one when `n` is not 0).
+// to be looked at again); returns how many it took (at least one when `n` is not 0). With `strip`,
+// the vertices are those of one strip, in one array: a primitive starting a vertex on from the one
+// before (first[i] == first[i - 1] + 1) shares the vertices they have in common, kept once.
 uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state,
-                      bool stateChanged);
+                      bool stateChanged, bool strip = false);
 
 // Draws every pending primitive.
 void rasterFlush();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <list>
@@ -96,10 +97,15 @@ struct Key {
   uint32_t tbp, tbw, psm, width, height, unused;
   uint64_t texa;             // only when the format's alpha depends on it
   uint64_t content;          // in the content cache (tbp 0): the hash of the blocks the level reads
-  uint32_t palette[256];     // only for indexed formats
-  bool operator==(const Key& o) const { return std::memcmp(this, &o, sizeof(Key)) == 0; }
+  uint32_t palette[256];     // only for indexed formats (the entries its indices reach; the rest 0)
+  // The bytes that tell keys apart: the fields and the palette entries the format's indices reach
+  // (none, 16 or 256; every other entry is 0 in every key of that format).
+  size_t bytes() const {
+    return offsetof(Key, palette) + (!isIndexed(psm) ? 0 : is8Bit(psm) ? sizeof palette : 16 * sizeof palette[0]);
+  }
+  bool operator==(const Key& o) const { return std::memcmp(this, &o, bytes()) == 0; }
 };
-static_assert(sizeof(Key) % 8 == 0);
+static_assert(sizeof(Key) % 8 == 0 && offsetof(Key, palette) % 8 == 0);
 
 // A hash of `n` bytes (a multiple of 8) in four independent streams, so that a key of a kilobyte
 // (an indexed format's palette) costs a few hundred cycles rather than a chain of a thousand.
@@ -136,7 +142,7 @@ uint64_t hashWords(const uint8_t* p, size_t n) {
   return x ^ (x >> 29);
 }
 struct KeyHash {
-  size_t operator()(const Key& k) const { return size_t(hashWords(reinterpret_cast<const uint8_t*>(&k), sizeof(Key))); }
+  size_t operator()(const Key& k) const { return size_t(hashWords(reinterpret_cast<const uint8_t*>(&k), k.bytes())); }
 };
 
 // (Left unset when sized: every byte is copied from memory at once.)
@@ -151,7 +157,7 @@ struct Record {
   std::vector<uint16_t, host::Allocator<uint16_t>> pages;
   std::vector<uint64_t, host::Allocator<uint64_t>> generations;
   uint64_t validatedAt = 0;   // memory generation at which it was last found current
-  std::vector<uint32_t, host::Allocator<uint32_t>> blocks;   // block numbers, row by row, when `bytes` is set
+  std::vector<uint32_t, host::Allocator<uint32_t>> blocks;   // block numbers, row by row (kept once found)
   std::shared_ptr<const Bytes> bytes;
   // The blocks' write counts when they were last found to hold `bytes`: while they are unchanged, the
   // bytes are too, however the rest of their pages was written.
@@ -885,7 +891,7 @@ bool patchInPlace(const Key& key, const std::shared_ptr<const TexLevel>& level, 
 }
 
 size_t recordBytes(const Record& r) {
-  return r.level->texels.size() * 4 + (r.bytes ? r.bytes->size() + r.blocks.size() * 8 : 0) +
+  return r.level->texels.size() * 4 + (r.bytes ? r.bytes->size() : 0) + r.blocks.size() * 8 +
          (r.spare ? r.spare->texels.size() * 4 : 0);
 }
 
@@ -1073,6 +1079,9 @@ namespace {
 // Places (base, width, format and size) whose levels were not found in the content cache the last
 // times: a render target's picture, new each frame. After two misses in a row a place's levels are
 // decoded without hashing and keeping their blocks, and looked for again every eighth time.
+// Such a level still keeps its blocks' bytes when they are few (a texture that a draw beside it in
+// its pages leaves as it was is then found current by comparing them, not decoded again).
+constexpr size_t kStreakBytes = 64u << 10;
 struct Streak {
   uint8_t misses = 0, skipped = 0;
 };
@@ -1109,9 +1118,24 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec,
   if (s_streaks.size() > 4096) s_streaks.clear();
   Streak& streak = s_streaks[uint64_t(key.tbp) | uint64_t(key.tbw) << 14 | uint64_t(key.psm) << 20 |
                              uint64_t(key.width) << 26 | uint64_t(key.height) << 40];
-  if (streak.misses >= 2 && ++streak.skipped % 8 != 0) return decodeNew();
-  auto& blocks = rec.blocks;
-  levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
+  auto& blocks = rec.blocks;   // (kept from an earlier decoding of the same key: they depend on it alone)
+  auto blocksNow = [&] {
+    auto bytes = std::allocate_shared<Bytes>(host::Allocator<Bytes>());
+    bytes->resize(blocks.size() * kBlockBytes);
+    const uint8_t* const m = vram();
+    for (size_t i = 0; i < blocks.size(); ++i)
+      std::memcpy(bytes->data() + i * kBlockBytes, m + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
+    noteBlockGens(rec.blockGens, blocks);
+    return bytes;
+  };
+  if (streak.misses >= 2 && ++streak.skipped % 8 != 0) {
+    if ((size_t(key.width) * key.height * 4 >> l->unitShift) <= kStreakBytes) {
+      if (blocks.empty()) levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
+      rec.bytes = blocksNow();
+    }
+    return decodeNew();
+  }
+  if (blocks.empty()) levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
   Key ck = key;
   ck.tbp = 0;
   ck.content = hashBlocks(blocks);
@@ -1135,14 +1159,9 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec,
   }
   streak.misses = uint8_t(std::min(streak.misses + 1, 2));
   e.level = decodeNew();
-  auto bytes = std::allocate_shared<Bytes>(host::Allocator<Bytes>());
-  bytes->resize(blocks.size() * kBlockBytes);
-  const uint8_t* const m = vram();
-  for (size_t i = 0; i < blocks.size(); ++i)
-    std::memcpy(bytes->data() + i * kBlockBytes, m + size_t(blocks[i]) * kBlockBytes, kBlockBytes);
+  auto bytes = blocksNow();
   e.bytes = bytes;
   rec.bytes = std::move(bytes);
-  noteBlockGens(rec.blockGens, blocks);
   s_contentBytes += e.level->texels.size() * 4 + e.bytes->size();
   std::shared_ptr<const TexLevel> level = e.level;
   evictContent();
@@ -1282,7 +1301,7 @@ void redecode(Record& r, const Key& key, uint64_t now) {
     }
   }
   if (inPlace || r.spare) r.bytes.reset();
-  if (!r.bytes) r.blocks.clear(), r.blockGens.clear();
+  if (!r.bytes) r.blockGens.clear();
   for (size_t i = 0; i < r.pages.size(); ++i) r.generations[i] = pageGeneration(r.pages[i]);
   r.validatedAt = now;
   s_cacheBytes += recordBytes(r);
@@ -1361,7 +1380,7 @@ std::shared_ptr<Record> cachedLevel(const Key& key, uint64_t now) {
   }
   auto rec = std::allocate_shared<Record>(host::Allocator<Record>());
   rec->level = decodedLevel(key, *rec);
-  if (!rec->bytes) rec->blocks.clear(), rec->blockGens.clear();
+  if (!rec->bytes) rec->blockGens.clear();
   PageSet pages;
   addRectPages(pages, key.psm, key.tbp, key.tbw, 0, 0, key.width, key.height);
   for (uint32_t p = 0; p < kPages; ++p)

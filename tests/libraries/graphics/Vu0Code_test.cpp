@@ -77,6 +77,51 @@ TEST_F(Vu0Programs, SkinDeformBlendsTheBonesBeforeTheFirstEmptyByte) {
   }
 }
 
+// The skin's batched deformation against the program called once a vertex: the same bits for every
+// run of bones (one to four, an empty byte anywhere), and the registers left as the last call leaves them.
+TEST_F(Vu0Programs, SkinDeformOverManyVerticesGivesEachCallsBits) {
+  const uint8_t bones[][4] = {{0, 0xFF, 0xFF, 0xFF}, {4, 0, 0xFF, 0xFF}, {0, 4, 8, 0xFF}, {12, 8, 4, 0},
+                              {8, 0xFF, 0, 4},       {0, 12, 0xFF, 4},  {4, 4, 4, 4},      {12, 0xFF, 0xFF, 0}};
+  constexpr int kN = int(std::size(bones));
+  alignas(16) qwordU pos[kN], nrm[kN], weights[kN];
+  alignas(16) float expectPos[kN][4], expectNrm[kN][4];
+  ee::Vu &vu = ee::vu0();
+  for (int k = 0; k < kN; ++k) {
+    const float f = float(k);
+    const float p[4] = {1.0f + f, -2.0f * f, 0.25f + f, 1.0f}, n[4] = {0.6f, -0.8f + 0.1f * f, 0.1f * f, 0.0f},
+                w[4] = {0.4f + 0.01f * f, 0.3f, 0.2f - 0.01f * f, 0.1f};
+    std::memcpy(pos[k].w, p, 16);
+    std::memcpy(nrm[k].w, n, 16);
+    std::memcpy(weights[k].w, w, 16);
+    for (int b = 0; b < 4; ++b) vu.vi[b + 1] = bones[k][b];
+    std::memcpy(vu.vf[1], p, 16);
+    std::memcpy(vu.vf[2], n, 16);
+    std::memcpy(vu.vf[3], w, 16);
+    vu.start(kVu0SkinDeformAddr / 8);
+    std::memcpy(expectPos[k], vu.vf[4], 16);
+    std::memcpy(expectNrm[k], vu.vf[5], 16);
+  }
+  float expectRegs[5][4];
+  std::memcpy(expectRegs, vu.vf[1], sizeof expectRegs);
+  uint16_t expectVi[4];
+  std::memcpy(expectVi, vu.vi + 1, sizeof expectVi);
+  std::memset(vu.vf[1], 0, sizeof expectRegs);
+  std::memset(vu.vi + 1, 0, sizeof expectVi);
+
+  IeVu0SkinDeformVertices(vu, pos, nrm, weights, &bones[0][0], kN);
+  for (int k = 0; k < kN; ++k) {
+    EXPECT_EQ(std::memcmp(pos[k].w, expectPos[k], 16), 0) << "position " << k;
+    EXPECT_EQ(std::memcmp(nrm[k].w, expectNrm[k], 16), 0) << "normal " << k;
+  }
+  EXPECT_EQ(std::memcmp(vu.vf[1], expectRegs, sizeof expectRegs), 0) << "vf1..vf5";
+  EXPECT_EQ(std::memcmp(vu.vi + 1, expectVi, sizeof expectVi), 0) << "vi1..vi4";
+
+  // No vertices: nothing written, the registers untouched.
+  vu.vi[1] = 77;
+  IeVu0SkinDeformVertices(vu, pos, nrm, weights, &bones[0][0], 0);
+  EXPECT_EQ(vu.vi[1], 77);
+}
+
 TEST_F(Vu0Programs, ClusterDeformMovesByTheWeightOfTheWay) {
   const Vec4 p(1, 2, 3, 1), n(0, 0, 1, 1);
   for (float w : {0.0f, 0.25f, 1.0f}) {

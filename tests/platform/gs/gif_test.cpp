@@ -369,6 +369,86 @@ TEST_F(GifTest, LongVertexRunsDrawAsTheRegisterByRegisterDecodingDoes) {
   gs::setGifObserver(nullptr);
 }
 
+// A strip's primitives share their vertices where the rasteriser keeps them: each draws as the same
+// primitive sent alone does, with vertices of its own (a list of them). The strips have vertices
+// without a kick amid them, primitives outside the scissor, more primitives than a batch holds, and
+// a texture that is the frame being drawn (which hands batches over amid a run).
+TEST_F(GifTest, StripsDrawAsListsOfTheirPrimitives) {
+  struct Case {
+    unsigned strip, list;
+    uint32_t vertices;   // of the strip
+    bool gouraud, feedback, ad;
+  };
+  const Case cases[] = {
+      {gs::PRIM_TRIANGLE_STRIP, gs::PRIM_TRIANGLE, 5000, true, true, false},
+      {gs::PRIM_TRIANGLE_STRIP, gs::PRIM_TRIANGLE, 900, false, false, false},
+      {gs::PRIM_TRIANGLE_STRIP, gs::PRIM_TRIANGLE, 700, true, false, true},
+      {gs::PRIM_LINE_STRIP, gs::PRIM_LINE, 4500, true, false, false},
+      {gs::PRIM_LINE_STRIP, gs::PRIM_LINE, 500, false, true, true},
+  };
+  for (uint32_t i = 0; i < kFrameBytes; ++i) gs::vram()[64 * 256 + i] = uint8_t(i * 29 + 3);
+  std::mt19937 rng(21);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "strip " << c.strip << (c.ad ? ", A+D" : ", PACKED")
+                                    << (c.feedback ? ", from the frame" : ""));
+    struct V {
+      uint64_t uv, rgbaq;
+      uint32_t x, y;
+      bool kick;
+    };
+    std::vector<V> vs;
+    uint32_t x = 32 * 16, y = 32 * 16;
+    for (uint32_t i = 0; i < c.vertices; ++i) {
+      x = (x + 16 * 80 - 16 * 5 + rng() % (16 * 11)) % (16 * 80), y = (y + 16 * 80 - 16 * 5 + rng() % (16 * 11)) % (16 * 80);
+      vs.push_back({gs::makeUv(rng() % (64 * 16), rng() % (64 * 16)), gs::makeRgbaq(rng() % 256, rng() % 256, rng() % 256, 128),
+                    x, y, rng() % 9 != 0});
+    }
+    const auto send = [&](unsigned kind, const std::vector<V>& seq) {
+      std::vector<ee::Qword> packet = {
+          makeGifTag(7, false, false, 0, gs::GIF_PACKED, 1, 0xE),
+          makeAd(gs::PRMODECONT, 1),
+          makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
+          makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
+          makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
+          makeAd(gs::XYOFFSET_1, 0),
+          makeAd(gs::TEX0_1, gs::makeTex0(c.feedback ? 0 : 64, 1, gs::PSMCT32, 6, 6, 1, 0)),
+          makeAd(gs::PRIM, gs::makePrim(kind, c.gouraud, true, false, false, false, true, 0))};
+      std::vector<ee::Qword> data;
+      for (const V& v : seq) {
+        if (c.ad) {
+          data.push_back(makeAd(gs::UV, v.uv));
+          data.push_back(makeAd(gs::RGBAQ, v.rgbaq));
+          data.push_back(makeAd(v.kick ? gs::XYZ2 : gs::XYZ3, gs::makeXyz(v.x, v.y, 0)));
+        } else {
+          data.push_back(qw(uint32_t(v.uv & 0x3FFF), uint32_t(v.uv >> 16 & 0x3FFF), 0, 0));
+          data.push_back(qw(uint32_t(v.rgbaq & 0xFF), uint32_t(v.rgbaq >> 8 & 0xFF), uint32_t(v.rgbaq >> 16 & 0xFF), 128));
+          data.push_back(qw(v.x, v.y, 0, v.kick ? 0 : 0x8000));
+        }
+      }
+      if (c.ad) packet.push_back(makeGifTag(uint32_t(data.size()), true, false, 0, gs::GIF_PACKED, 1, 0xE));
+      else packet.push_back(makeGifTag(uint32_t(seq.size()), true, false, 0, gs::GIF_PACKED, 3, 0x513));
+      packet.insert(packet.end(), data.begin(), data.end());
+      const uint8_t regs[] = {gs::RGBAQ, gs::UV};
+      return drawCut(packet, regs, false, packet.size()).frame;
+    };
+    // The list: every primitive the strip kicks, its vertices sent again.
+    const uint32_t nv = c.strip == gs::PRIM_TRIANGLE_STRIP ? 3 : 2;
+    std::vector<V> list;
+    for (uint32_t last = nv - 1; last < c.vertices; ++last)
+      if (vs[last].kick)
+        for (uint32_t k = last + 1 - nv; k <= last; ++k) list.push_back(vs[k]), list.back().kick = k == last;
+    // On one thread a batch handed over is drawn at once and filled again.
+    for (unsigned threads : {1u, 0u}) {
+      SCOPED_TRACE(testing::Message() << "threads " << threads);
+      gs::setRasterThreads(threads);
+      const std::vector<uint8_t> want = send(c.list, list);
+      EXPECT_NE(want, std::vector<uint8_t>(kFrameBytes, 0x5A));
+      EXPECT_EQ(send(c.strip, vs), want);
+    }
+  }
+  gs::setRasterThreads(0);
+}
+
 // A+D writes reach the vertex queue a run of vertex registers at a time. Another register amid a strip
 // or a fan (which keeps the queue as it is), a new window offset and a new PRIM each come between two
 // runs: the queue and the vertex registers go on from where the vertices before left them.

@@ -3,6 +3,7 @@
 // memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -904,4 +905,96 @@ TEST_F(TextureLevel, LevelsDecodedAnewLeaveTheLevelsStillHeldAlone) {
   }
 }
 
+
+// A place whose picture is new each time (so its levels are no longer looked for by their blocks),
+// then written between looks: beside the level in its pages (the level found again when it is small
+// enough to keep its bytes), into one of its blocks, or, for indexed formats, a CLUT loaded between
+// looks. Every level handed out matches a fresh decode of memory as it is then.
+TEST_F(TextureLevel, PicturesNewEachTimeSeeWritesBesideAndIntoThem) {
+  struct Case {
+    uint32_t psm, tw, th;
+    bool keepsBytes;   // small enough to be found again after a write beside it
+  };
+  const Case cases[] = {
+      {gs::PSMCT32, 5, 5, true},  {gs::PSMCT16, 6, 5, true}, {gs::PSMT8, 7, 7, true},
+      {gs::PSMT4, 6, 6, true},    {gs::PSMT8, 8, 8, true},   {gs::PSMCT32, 8, 8, false},
+  };
+  enum class Write { Beside, Into, Clut };
+  const uint32_t tbp = 200 * 32, clutA = 300 * 32, clutB = 310 * 32;
+  std::mt19937 rng(5);
+  for (const Case& c : cases) {
+    const gs::Layout& l = *gs::layoutFor(c.psm);
+    const bool indexed = c.psm == gs::PSMT8 || c.psm == gs::PSMT4;
+    const uint32_t w = 1u << c.tw, h = 1u << c.th, tbw = std::max(1u, w / 64);
+    uint32_t cbp = clutA;
+    auto tex0 = [&] { return gs::makeTex0(tbp, tbw, c.psm, c.tw, c.th, 1, 0, cbp, gs::PSMCT32, 0, 0, 1); };
+    auto look = [&] {
+      if (indexed) gs::clutWrite(tex0(), 0);
+      return gs::textureLevel(tbp, tbw, c.psm, w, h, tex0(), 0);
+    };
+    // The level's blocks and the pages they lie in.
+    std::vector<uint32_t> blocks;
+    gs::PageSet pages;
+    for (uint32_t y = 0; y < h; y += 1u << l.blockShiftY)
+      for (uint32_t x = 0; x < w; x += 1u << l.blockShiftX) {
+        const uint32_t a = l.address(tbp, tbw, x, y);
+        blocks.push_back(gs::blockOf(l, a));
+        pages.set(l.pageOf(a));
+      }
+    auto ownBlock = [&](uint32_t b) { return std::find(blocks.begin(), blocks.end(), b) != blocks.end(); };
+    auto scribble = [&](uint32_t block) {
+      for (uint32_t i = 0; i < gs::kBlockBytes; ++i) gs::vram()[size_t(block) * gs::kBlockBytes + i] = uint8_t(rng());
+      gs::notePagesWritten(pages);
+    };
+    auto expectFresh = [&](const std::shared_ptr<const gs::TexLevel>& level) {
+      const std::vector<uint32_t> texels(level->texels.begin(), level->texels.begin() + size_t(w) * h);
+      gs::textureCacheClear();
+      const auto fresh = look();
+      EXPECT_EQ(texels, std::vector<uint32_t>(fresh->texels.begin(), fresh->texels.begin() + size_t(w) * h));
+    };
+    for (Write write : {Write::Beside, Write::Into, Write::Clut}) {
+      if (write == Write::Clut && !indexed) continue;
+      SCOPED_TRACE(::testing::Message() << "psm " << c.psm << ", " << w << " x " << h << ", write " << int(write));
+      gs::textureCacheClear();
+      cbp = clutA;
+      // New bytes in every block three times: the place stops being looked for by its blocks.
+      std::vector<std::shared_ptr<const gs::TexLevel>> held;
+      for (int round = 0; round < 3; ++round) {
+        for (uint32_t b : blocks) scribble(b);
+        held.push_back(look());
+      }
+      for (uint32_t b : blocks) scribble(b);
+      const auto first = look();
+      switch (write) {
+        case Write::Beside: {
+          uint32_t beside = blocks[0];
+          for (uint32_t p = 0; p < gs::kPages && beside == blocks[0]; ++p)
+            if (pages.test(p))
+              for (uint32_t b = p * 32; b < p * 32 + 32; ++b)
+                if (!ownBlock(b)) {
+                  beside = b;
+                  break;
+                }
+          if (beside != blocks[0]) scribble(beside);
+          else gs::notePagesWritten(pages);   // (the level fills its pages: drawn over as it was)
+          break;
+        }
+        case Write::Into: {
+          const uint32_t b = blocks[rng() % blocks.size()];
+          gs::vram()[size_t(b) * gs::kBlockBytes + rng() % gs::kBlockBytes] ^= 0x24;
+          gs::notePagesWritten(pages);
+          break;
+        }
+        case Write::Clut: cbp = clutB; break;
+      }
+      const auto again = look();
+      if (write == Write::Beside && c.keepsBytes) {
+        EXPECT_EQ(again, first);
+      } else if (write != Write::Beside) {
+        EXPECT_NE(again, first);
+      }
+      expectFresh(again);
+    }
+  }
+}
 }  // namespace
