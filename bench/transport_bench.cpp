@@ -14,6 +14,7 @@
 #include "platform/gs/gif.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_thread.h"
+#include "platform/gs/regs.h"
 #include "platform/host/settings.h"
 
 namespace {
@@ -134,5 +135,52 @@ void BM_GsThreadKick(benchmark::State &state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * 256 * qwc * 16);
 }
 BENCHMARK(BM_GsThreadKick)->Arg(20)->Arg(60)->Arg(120);
+
+// The sender's side of the GS thread for image uploads on PATH3, as texture pages go to the GS: each
+// packet sets up a host-to-local transfer of a 64-pixel wide CT32 rectangle of `kb` KB and carries its
+// IMAGE data. The packets lie one after another in 64 MB, more than the host's caches, and each round
+// takes the next 1 MB of them, so that the data is cold when it is queued. Timed: the sender's
+// queueing of the round (the wait for the GS thread to take it comes after), or with `drained` the
+// round until the GS thread has made the transfers.
+void BM_GsThreadUpload(benchmark::State &state) {
+  host::Settings &settings = host::mutableSettings();
+  const host::Settings saved = settings;
+  settings.headless = true;
+  settings.pictures = true;
+  settings.gsThread = true;
+  reset();
+  gs::reset();
+  const uint32_t kb = uint32_t(state.range(0)), rows = kb * 4, imageQwc = kb * 64;
+  const bool drained = state.range(1) != 0;
+  const uint32_t packetQwc = 1 + 4 + 1 + imageQwc, perRound = (1u << 16) / packetQwc;
+  const size_t packets = (size_t(64) << 16) / packetQwc;
+  std::vector<ee::Qword> mem(packets * packetQwc);
+  for (size_t p = 0; p < packets; ++p) {
+    ee::Qword *q = mem.data() + p * packetQwc;
+    q[0] = gs::makeGifTag(4, false, false, 0, gs::GIF_PACKED, 1, gs::GIF_REG_AD);
+    q[1] = gs::makeAd(gs::BITBLTBUF, gs::makeBitbltbuf(0, 0, 0, uint32_t(p % 16) * 256, 1, gs::PSMCT32));
+    q[2] = gs::makeAd(gs::TRXPOS, gs::makeTrxpos(0, 0, 0, 0));
+    q[3] = gs::makeAd(gs::TRXREG, gs::makeTrxreg(64, rows));
+    q[4] = gs::makeAd(gs::TRXDIR, 0);
+    q[5] = gs::makeGifTag(imageQwc, true, false, 0, gs::GIF_IMAGE, 0, 0);
+    for (uint32_t i = 0; i < imageQwc; ++i) q[6 + i] = ee::Qword{{uint32_t(p), i, uint32_t(p * i), 0}};
+  }
+  size_t next = 0;
+  for (auto _ : state) {
+    for (uint32_t k = 0; k < perRound; ++k, next = (next + 1) % packets)
+      gs::gifTransfer(gs::GifPath::Path3, mem.data() + next * packetQwc, packetQwc);
+    if (drained) {
+      gs::finish();
+      continue;
+    }
+    state.PauseTiming();
+    gs::finish();
+    state.ResumeTiming();
+  }
+  gs::finish();
+  settings = saved;
+  state.SetBytesProcessed(int64_t(state.iterations()) * perRound * packetQwc * 16);
+}
+BENCHMARK(BM_GsThreadUpload)->ArgNames({"kb", "drained"})->ArgsProduct({{16, 64}, {0, 1}});
 
 }  // namespace

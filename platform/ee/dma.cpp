@@ -1,6 +1,7 @@
 #include "platform/ee/dma.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -408,14 +409,27 @@ bool heldBusy(int c) {
   return true;
 }
 
+// The channel whose register block holds each 1 KB of the channels' range (every block starts on
+// one), or -1.
+constexpr uint32_t kChannelsFrom = 0x10008000, kChannelsEnd = 0x1000E000;
+constexpr auto kChannelAt = [] {
+  std::array<int8_t, (kChannelsEnd - kChannelsFrom) / 0x400> t{};
+  for (auto &c : t) c = -1;
+  for (int c = 0; c < kDmaChannels; ++c) t[(kDmaChannelBase[c] - kChannelsFrom) / 0x400] = int8_t(c);
+  return t;
+}();
+
+static_assert([] {
+  for (uint32_t b : kDmaChannelBase)
+    if (b % 0x400 || b < kChannelsFrom || b >= kChannelsEnd) return false;
+  return true;
+}());
+
 int channelOf(uint32_t addr, uint32_t &offset) {
-  for (int c = 0; c < kDmaChannels; ++c) {
-    if (addr - kDmaChannelBase[c] < 0x100) {
-      offset = addr - kDmaChannelBase[c];
-      return c;
-    }
-  }
-  return -1;
+  if (addr - kChannelsFrom >= kChannelsEnd - kChannelsFrom || (addr & 0x300)) return -1;
+  const int c = kChannelAt[(addr - kChannelsFrom) / 0x400];
+  if (c >= 0) offset = addr - kDmaChannelBase[c];
+  return c;
 }
 
 uint32_t readDmaReg(uint32_t addr) {

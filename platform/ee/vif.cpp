@@ -128,6 +128,29 @@ const uint8_t *wordsRun(const uint8_t *in, __m128i *q, uint32_t k, const WordsMe
   return in;
 }
 
+// n vectors of 32-bit elements from in to VU memory from dest on, each cycle alike and none skipped:
+// one run up to the end of memory, then from 0.
+template <uint32_t VN, uint32_t MODE>
+void wordsAlike(const uint8_t *in, Qword *mem, uint32_t memMask, uint32_t dest, uint32_t n, const WordsMerge &sel,
+                bool merge, bool old) {
+  const RunFn run = !merge ? wordsRun<VN, MODE, false, false>
+                    : old  ? wordsRun<VN, MODE, true, true>
+                           : wordsRun<VN, MODE, true, false>;
+  for (uint32_t i = 0; i < n;) {
+    __m128i *q = reinterpret_cast<__m128i *>(mem[dest & memMask].w);
+    const uint32_t k = std::min(n - i, memMask + 1 - (dest & memMask));
+    in = run(in, q, k, sel);
+    i += k;
+    dest += k;
+  }
+}
+using AlikeFn = void (*)(const uint8_t *, Qword *, uint32_t, uint32_t, uint32_t, const WordsMerge &, bool, bool);
+// By vn and mode (normal or offset).
+constexpr AlikeFn kWordsAlike[4][2] = {{wordsAlike<0, 0>, wordsAlike<0, 1>},
+                                        {wordsAlike<1, 0>, wordsAlike<1, 1>},
+                                        {wordsAlike<2, 0>, wordsAlike<2, 1>},
+                                        {wordsAlike<3, 0>, wordsAlike<3, 1>}};
+
 // 32-bit formats in normal or offset mode, skipping or plain write: whole vectors in registers, and
 // the mask as the same data / fixed / keep selections as the element loop below.
 template <uint32_t VN, uint32_t MODE>
@@ -157,17 +180,7 @@ void unpackWords(const UnpackJob &j) {
     // No skipping either (the usual case): one run of vectors up to the end of memory, then from 0.
     const uint8_t *m = j.mask[0];
     const bool merge = !all[0], old = m[0] == 3 || m[1] == 3 || m[2] == 3 || m[3] == 3;
-    const RunFn run = !merge ? wordsRun<VN, MODE, false, false>
-                      : old  ? wordsRun<VN, MODE, true, true>
-                             : wordsRun<VN, MODE, true, false>;
-    const WordsMerge sel{row, take[0], fixed[0], keep[0]};
-    for (uint32_t i = 0, dest = j.addr; i < n;) {
-      __m128i *q = reinterpret_cast<__m128i *>(mem[dest & memMask].w);
-      const uint32_t k = std::min(n - i, memMask + 1 - (dest & memMask));
-      in = run(in, q, k, sel);
-      i += k;
-      dest += k;
-    }
+    wordsAlike<VN, MODE>(in, mem, memMask, j.addr, n, WordsMerge{row, take[0], fixed[0], keep[0]}, merge, old);
     return;
   }
   uint32_t cycle = 0, dest = j.addr;
@@ -239,6 +252,17 @@ void unpackVectors(const UnpackJob &j) {
       ++dest;
     }
   }
+}
+
+// n whole vectors to VU memory (an unmasked V4-32 in normal mode): the short runs the packets send
+// most in registers, longer ones by memcpy.
+void copyVectors(Qword *dest, const uint32_t *src, uint32_t n) {
+  if (n > 16) {
+    std::memcpy(dest, src, size_t(n) * 16);
+    return;
+  }
+  for (uint32_t i = 0; i < n; ++i)
+    _mm_store_si128(reinterpret_cast<__m128i *>(dest[i].w), _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4 * i)));
 }
 
 using UnpackFn = void (*)(const UnpackJob &);
@@ -396,8 +420,8 @@ void Vif::unpack(const uint32_t *data) {
   if (!masked && m_r.mode == 0 && j.cl == j.wl && (cmd & 0xF) == UNPACK_V4_32) {
     const uint32_t start = j.addr & (m_vu.memQwc() - 1);
     const uint32_t first = std::min(j.n, m_vu.memQwc() - start);  // up to the end of memory, then from 0
-    std::memcpy(m_vu.mem() + start, data, size_t(first) * 16);
-    std::memcpy(m_vu.mem(), data + 4 * first, size_t(j.n - first) * 16);
+    copyVectors(m_vu.mem() + start, data, first);
+    if (first < j.n) copyVectors(m_vu.mem(), data + 4 * first, j.n - first);
     return;
   }
   if (!masked) {
@@ -413,14 +437,29 @@ void Vif::unpack(const uint32_t *data) {
   j.alike = mask == first * 0x01010101u && ((first >> 1) & ~first & 0x55u) == 0;
   // A cycle's four 2-bit fields, one to a byte, then one to a lane: the selections are four compares.
   const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_r.row));
-  for (uint32_t c = 0; c < (j.alike ? 1u : 4u); ++c) {
-    uint32_t f = (m_r.mask >> (8 * c)) & 0xFF;
+  const __m128i zero = _mm_setzero_si128();
+  auto fields = [&](uint32_t c) {
+    uint32_t f = (mask >> (8 * c)) & 0xFF;
     f = (f | f << 12) & 0x000F000Fu;
-    f = (f | f << 6) & 0x03030303u;
+    return (f | f << 6) & 0x03030303u;
+  };
+  auto lanes = [&](uint32_t f) { return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(f)), zero), zero); };
+  // The masks the packets use on 32-bit data in normal or offset mode, without skipping: one set of
+  // selections (no column in them) straight to the run of whole vectors.
+  if (j.alike && j.cl == j.wl && m_r.mode != 2 && (cmd & 3) == 0) {
+    const uint32_t f = fields(0);
+    const __m128i m = lanes(f);
+    const WordsMerge sel{row, _mm_cmpeq_epi32(m, zero), _mm_and_si128(_mm_cmpeq_epi32(m, _mm_set1_epi32(1)), row),
+                         _mm_cmpeq_epi32(m, _mm_set1_epi32(3))};
+    const bool old = (f & (f >> 1) & 0x01010101u) != 0;
+    kWordsAlike[(cmd >> 2) & 3][m_r.mode](j.in, m_vu.mem(), m_vu.memQwc() - 1, j.addr, j.n, sel, f != 0, old);
+    return;
+  }
+  for (uint32_t c = 0; c < (j.alike ? 1u : 4u); ++c) {
+    const uint32_t f = fields(c);
     std::memcpy(j.mask[c], &f, 4);
     j.allData[c] = f == 0;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(f)), zero), zero);
+    const __m128i m = lanes(f);
     const __m128i fromRow = _mm_and_si128(_mm_cmpeq_epi32(m, _mm_set1_epi32(1)), row);
     const __m128i fromCol = _mm_and_si128(_mm_cmpeq_epi32(m, _mm_set1_epi32(2)), _mm_set1_epi32(int32_t(m_r.col[c])));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(j.take[c]), _mm_cmpeq_epi32(m, zero));

@@ -291,4 +291,30 @@ TEST_F(DmaTest, CompletionConditionFollowsTheSelectedChannels) {
   EXPECT_TRUE(ee::cpCond0());
 }
 
+// Each channel's registers sit in the first 0x100 bytes of its block: TADR and MADR written there read
+// back from that channel alone; the rest of a block, the gaps between blocks and the addresses just
+// outside the channels' range read 0 and change nothing.
+TEST_F(DmaTest, ChannelRegistersAreFoundByTheirBlock) {
+  for (int c = 0; c < ee::kDmaChannels; ++c) {
+    ee::hwWrite32(ee::kDmaChannelBase[c] + ee::Dn_TADR, 0x1000u * uint32_t(c + 1));
+    ee::hwWrite32(ee::kDmaChannelBase[c] + ee::Dn_MADR, 0x20u * uint32_t(c + 1));
+  }
+  for (int c = 0; c < ee::kDmaChannels; ++c) {
+    SCOPED_TRACE(c);
+    const uint32_t base = ee::kDmaChannelBase[c];
+    EXPECT_EQ(ee::hwRead32(base + ee::Dn_TADR), 0x1000u * uint32_t(c + 1));
+    EXPECT_EQ(ee::hwRead32(base + ee::Dn_MADR), 0x20u * uint32_t(c + 1));
+    for (uint32_t off : {0x100u, 0x110u, 0x200u, 0x3F0u}) {
+      ee::hwWrite32(base + off, 0xFFFFFFF0u);
+      EXPECT_EQ(ee::hwRead32(base + off), 0u) << std::hex << off;
+    }
+  }
+  for (uint32_t addr : {0x10008000u - 0x10, 0x1000B800u, 0x1000BC00u, 0x1000CC00u, 0x1000D800u, 0x1000DC10u})
+    EXPECT_EQ(ee::hwRead32(addr), 0u) << std::hex << addr;
+  for (int c = 0; c < ee::kDmaChannels; ++c) {
+    EXPECT_EQ(ee::hwRead32(ee::kDmaChannelBase[c] + ee::Dn_TADR), 0x1000u * uint32_t(c + 1)) << c;
+    EXPECT_EQ(ee::hwRead32(ee::kDmaChannelBase[c] + ee::Dn_MADR), 0x20u * uint32_t(c + 1)) << c;
+  }
+}
+
 }  // namespace

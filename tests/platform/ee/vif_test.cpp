@@ -305,6 +305,66 @@ TEST_F(VifTest, FillingWriteOfWordFormatsMatchesTheCycleByCycleResult) {
           }
 }
 
+// Plain and skipping write (CL >= WL) of the 32-bit formats, against the write cycle worked out
+// element by element, for the masks the packets use (one set of fields every cycle: data, row, kept)
+// and for masks that differ by cycle; unmasked V4-32 runs of every length around the short-run
+// copy; writes that wrap at the end of VU1 memory and of VIF0's smaller one.
+TEST_F(VifTest, WriteOfWordFormatsMatchesTheCycleByCycleResult) {
+  struct Format {
+    uint32_t format, elements;
+  };
+  const Format formats[] = {{ee::UNPACK_S_32, 1}, {ee::UNPACK_V2_32, 2}, {ee::UNPACK_V3_32, 3}, {ee::UNPACK_V4_32, 4}};
+  const uint32_t cycles[][2] = {{4, 4}, {1, 1}, {8, 8}, {4, 2}, {3, 1}};   // CL, WL
+  struct Mask {
+    uint32_t mask;
+    bool masked;
+  };
+  const Mask masks[] = {{0, false},          {0, true},           {0x40404040, true}, {0xC0C0C0C0, true},
+                        {0xC1C1C1C1, true},  {0x55555555, true},  {0xFFFFFFFF, true}, {0x1BE4936C, true},
+                        {0xFF00AA55, true},  {0x0000FFFF, true},  {0xAAAAAAAA, true}};
+  const uint32_t row[4] = {R0, R1, R2, R3}, col[4] = {C0, C1, C2, C3};
+  for (int unit : {1, 0})
+    for (const Format &f : formats)
+      for (uint32_t mode : {0u, 1u})
+        for (const auto &cw : cycles)
+          for (const Mask &mk : masks)
+            for (uint32_t addr : {100u, 1020u})
+              for (uint32_t n : {1u, 5u, 16u, 17u, 40u}) {
+                const uint32_t cl = cw[0], wl = cw[1], memQwc = unit ? 1024 : 256;
+                SCOPED_TRACE(testing::Message() << "unit " << unit << " format " << f.format << " mode " << mode
+                                                << " CL " << cl << " WL " << wl << " mask " << std::hex << mk.mask
+                                                << (mk.masked ? " masked" : "") << " addr " << std::dec << addr
+                                                << " n " << n);
+                resetTransport();
+                ee::Vu &vu = unit ? ee::vu1() : ee::vu0();
+                const auto destOf = [&](uint32_t i) { return (addr + i / wl * cl + i % wl) % memQwc; };
+                for (uint32_t i = 0; i < memQwc; ++i) vu.at(i) = ee::Qword{{E, E + 1, E + 2, E + 3}};
+                std::vector<uint32_t> data;
+                for (uint32_t i = 0; i < n * f.elements; ++i) data.push_back(0x1000 * (i + 1) + i);
+                std::vector<uint32_t> w = {vifCode(ee::VIF_STROW), R0, R1, R2, R3, vifCode(ee::VIF_STCOL), C0, C1, C2, C3,
+                                           vifCode(ee::VIF_STMASK), mk.mask, vifCode(ee::VIF_STMOD, 0, mode),
+                                           vifCode(ee::VIF_STCYCL, 0, wl << 8 | cl),
+                                           vifUnpack(f.format, n, addr, mk.masked)};
+                w.insert(w.end(), data.begin(), data.end());
+                ASSERT_TRUE(feed(w, unit));
+                std::vector<Words> expected(memQwc, Words{E, E + 1, E + 2, E + 3});
+                for (uint32_t i = 0; i < n; ++i) {
+                  const uint32_t c = std::min(i % wl, 3u);
+                  Words &x = expected[destOf(i)];
+                  for (uint32_t e = 0; e < 4; ++e) {
+                    uint32_t v = f.elements == 1 ? data[i] : e < f.elements ? data[i * f.elements + e] : 0;
+                    if (mode == 1) v += row[e];
+                    const uint32_t m = mk.masked ? (mk.mask >> (8 * c + 2 * e)) & 3 : 0;
+                    x[e] = m == 0 ? v : m == 1 ? row[e] : m == 2 ? col[c] : x[e];
+                  }
+                }
+                for (uint32_t a = 0; a < memQwc; ++a) {
+                  const ee::Qword &q = vu.at(a);
+                  ASSERT_EQ((Words{q.w[0], q.w[1], q.w[2], q.w[3]}), expected[a]) << "address " << a;
+                }
+              }
+}
+
 // The same mask again after new row and column registers: the new values are written.
 TEST_F(VifTest, AMaskedUnpackTakesTheRowAndColumnAsTheyAreNow) {
   for (uint32_t r : {R3, R3 + 5}) {
