@@ -1022,10 +1022,11 @@ Batch& useState(const DrawState& state, bool stateChanged) {
     submit();
     cur = &current();
   }
-  // A state the batch has taken a moment ago (settings or textures switching back and forth), and not
-  // given a level decoded in place of one sampled in place, is taken again with its program.
-  const uint64_t digest = decoded ? 0 : stateDigest(state);
-  if (!decoded && cur->reuse(state, digest)) return *cur;
+  // A state the batch has taken a moment ago (settings or textures switching back and forth) is taken
+  // again with its program (a copy given a level decoded in place of one sampled in place is not kept
+  // among them: see useDecoded).
+  const uint64_t digest = stateDigest(state);
+  if (cur->reuse(state, digest)) return *cur;
   DrawState& copy = cur->states.emplace_back(state);
   cur->state = &copy;
   if (reads) {
@@ -1040,7 +1041,7 @@ Batch& useState(const DrawState& state, bool stateChanged) {
     pipe().buildProgram(program, *cur->state);
     cur->program = &program;
   }
-  if (!decoded) cur->noteRecent(digest);
+  cur->noteRecent(digest);
   return *cur;
 }
 
