@@ -407,8 +407,16 @@ struct Batch {
   Job job;
   StableList<DrawState> states;
   StableList<Program> programs;
-  const DrawState* state = nullptr;   // the last of `states`, and its program
+  const DrawState* state = nullptr;   // the one of `states` the last primitive took, and its program
   const Program* program = nullptr;
+  // The last states of `states` taken as they came (no level decoded in place of one sampled in
+  // place), with their programs and digests (see stateDigest), the newest at recentAt - 1. (A
+  // drawn frame's batch seldom has more states than this.)
+  static constexpr uint32_t kRecent = 32;
+  const DrawState* recentState[kRecent];
+  const Program* recentProgram[kRecent];
+  uint64_t recentDigest[kRecent];
+  uint32_t recentCount = 0, recentAt = 0;
   FixedList<Recorded, kBatchPrims> recorded;
   FixedList<Vertex, 3 * kBatchPrims> vertices;   // the recorded primitives', a strip's shared ones kept once
   HostVector<Prim> prims = HostVector<Prim>(kBatchPrims);   // set up from `recorded`
@@ -444,6 +452,7 @@ struct Batch {
     vertices.clear();
     states.clear();
     programs.clear();
+    recentCount = recentAt = 0;
     framePages.clear();
     depthPages.clear();
     depthWrites = false;
@@ -452,6 +461,21 @@ struct Batch {
     bx0 = by0 = 2048;
     bx1 = by1 = 0;
     area = 0;
+  }
+  // Makes the recent state equal to `st` (of digest `d`), if there is one, the batch's state.
+  bool reuse(const DrawState& st, uint64_t d) {
+    for (uint32_t k = 0; k < recentCount; ++k)
+      if (recentDigest[k] == d && *recentState[k] == st) {
+        state = recentState[k], program = recentProgram[k];
+        return true;
+      }
+    return false;
+  }
+  // Keeps the batch's state (of digest `d`) among the recent ones, in place of the oldest.
+  void noteRecent(uint64_t d) {
+    recentState[recentAt] = state, recentProgram[recentAt] = program, recentDigest[recentAt] = d;
+    recentAt = (recentAt + 1) % kRecent;
+    recentCount = std::min(recentCount + 1, kRecent);
   }
   // Marks the tiles of the pixel rectangle [x0, x1) x [y0, y1) reached; tells whether it reaches a
   // tile for the first time.
@@ -973,6 +997,20 @@ const TexLevel* inPlaceLevel(const DrawState& state) {
   return state.tme && state.tex.level[0] && state.tex.level[0]->inPlace ? state.tex.level[0].get() : nullptr;
 }
 
+// A few of the settings that most often tell two states apart, mixed into one word: states of
+// different digests differ.
+uint64_t stateDigest(const DrawState& st) {
+  uint64_t d = reinterpret_cast<uintptr_t>(st.tex.level[0].get());
+  const auto mix = [&d](uint64_t v) { d = (d ^ v) * 0x9E3779B97F4A7C15ull; };
+  mix(uint64_t(st.fbp) | uint64_t(st.zbp) << 32);
+  mix(uint64_t(st.tme) | uint64_t(st.abe) << 1 | uint64_t(st.iip) << 2 | uint64_t(st.fge) << 3 | uint64_t(st.zte) << 4 |
+      uint64_t(st.zmsk) << 5 | uint64_t(st.ate) << 6 | uint64_t(st.ztst) << 8 | uint64_t(st.atst) << 12 |
+      uint64_t(st.aref) << 16 | uint64_t(st.blendA | st.blendB << 2 | st.blendC << 4 | st.blendD << 6) << 24 |
+      uint64_t(st.fix) << 32 | uint64_t(st.tex.tfx | st.tex.tcc << 2) << 40);
+  mix(uint64_t(uint32_t(st.scx0) | uint32_t(st.scx1) << 16) | uint64_t(uint32_t(st.scy0) | uint32_t(st.scy1) << 16) << 32);
+  return d;
+}
+
 // Makes a copy of `state` (and its program) the current batch's state. A state sampling a level in
 // place puts the level's pages among the batch's reads; a batch already drawing into them is handed
 // over first (its tiles would see each other's writes), and a state whose own primitives may draw into
@@ -989,6 +1027,10 @@ Batch& useState(const DrawState& state, bool stateChanged) {
     submit();
     cur = &current();
   }
+  // A state the batch has taken a moment ago (settings or textures switching back and forth), and not
+  // given a level decoded in place of one sampled in place, is taken again with its program.
+  const uint64_t digest = decoded ? 0 : stateDigest(state);
+  if (!decoded && cur->reuse(state, digest)) return *cur;
   DrawState& copy = cur->states.emplace_back(state);
   cur->state = &copy;
   if (decoded) {
@@ -1005,6 +1047,7 @@ Batch& useState(const DrawState& state, bool stateChanged) {
     pipe().buildProgram(program, *cur->state);
     cur->program = &program;
   }
+  if (!decoded) cur->noteRecent(digest);
   return *cur;
 }
 

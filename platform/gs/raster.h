@@ -42,6 +42,7 @@ struct TextureState {
   bool minBilinear = false, mipBlend = false;
   int32_t k = 0;                // 1/16 levels
   uint32_t wms = 0, wmt = 0, minu = 0, maxu = 0, minv = 0, maxv = 0;
+  bool operator==(const TextureState&) const = default;   // (the same levels: the same pointers)
 };
 
 // Everything a primitive's pixels depend on besides its vertices.
@@ -70,6 +71,7 @@ struct DrawState {
   // Shading and texturing.
   bool iip = false, tme = false;
   TextureState tex;
+  bool operator==(const DrawState&) const = default;
 };
 
 enum class PrimKind : uint8_t { Point, Line, Triangle, Sprite };

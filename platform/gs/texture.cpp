@@ -10,6 +10,7 @@
 #include <list>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 #if defined(__SSE2__)
@@ -94,9 +95,10 @@ void resolvePalette(uint32_t (&pal)[256], uint32_t psm, uint64_t tex0, uint64_t 
 }
 
 struct Key {
-  uint32_t tbp, tbw, psm, width, height, unused;
+  uint32_t tbp, tbw, psm, width, height;
+  uint32_t allBlocks;        // in the content cache: 1 when `content` hashes all of the blocks (see decodedLevel)
   uint64_t texa;             // only when the format's alpha depends on it
-  uint64_t content;          // in the content cache (tbp 0): the hash of the blocks the level reads
+  uint64_t content;          // in the content cache (tbp 0): a hash of the blocks the level reads
   uint32_t palette[256];     // only for indexed formats (the entries its indices reach; the rest 0)
   // The bytes that tell keys apart: the fields and the palette entries the format's indices reach
   // (none, 16 or 256; every other entry is 0 in every key of that format).
@@ -230,16 +232,15 @@ __attribute__((target("sse4.2"))) uint64_t hashBlocksCrc(const uint32_t* blocks,
 }
 #endif
 
-template <class V>
-uint64_t hashBlocks(const V& blocks) {
+uint64_t hashBlocks(const uint32_t* blocks, size_t n) {
 #if defined(__x86_64__)
   static const bool crc = __builtin_cpu_supports("sse4.2");
-  if (crc) return hashBlocksCrc(blocks.data(), blocks.size());
+  if (crc) return hashBlocksCrc(blocks, n);
 #endif
   constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
   uint64_t h[4] = {k1, k2, k1 ^ k2, k1 + k2};
-  for (uint32_t b : blocks) {
-    const uint8_t* p = vram() + size_t(b) * kBlockBytes;
+  for (size_t k = 0; k < n; ++k) {
+    const uint8_t* p = vram() + size_t(blocks[k]) * kBlockBytes;
     for (uint32_t i = 0; i < kBlockBytes; i += 32)
       for (uint32_t j = 0; j < 4; ++j) {
         uint64_t w;
@@ -248,7 +249,20 @@ uint64_t hashBlocks(const V& blocks) {
         h[j] ^= h[j] >> 29;
       }
   }
-  return (h[0] * k2) ^ (h[1] * k1) ^ ((h[2] * k2) >> 17) ^ (h[3] + blocks.size());
+  return (h[0] * k2) ^ (h[1] * k1) ^ ((h[2] * k2) >> 17) ^ (h[3] + n);
+}
+template <class V>
+uint64_t hashBlocks(const V& blocks) {
+  return hashBlocks(blocks.data(), blocks.size());
+}
+// A hash of at most kSampleBlocks of `blocks`, one from the middle of each eighth of the list.
+constexpr size_t kSampleBlocks = 8;
+template <class V>
+uint64_t hashSampleBlocks(const V& blocks) {
+  if (blocks.size() <= kSampleBlocks) return hashBlocks(blocks);
+  uint32_t sample[kSampleBlocks];
+  for (size_t i = 0; i < kSampleBlocks; ++i) sample[i] = blocks[(2 * i + 1) * blocks.size() / (2 * kSampleBlocks)];
+  return hashBlocks(sample, kSampleBlocks) ^ blocks.size();
 }
 
 // Whether two blocks hold the same bytes (all of them read: blocks mostly match where this is asked).
@@ -1136,14 +1150,23 @@ std::shared_ptr<const TexLevel> decodedLevel(const Key& key, Record& rec,
     return decodeNew();
   }
   if (blocks.empty()) levelBlocks(blocks, *l, key.tbp, key.tbw, key.width, key.height);
+  // Looked for by a hash of a few of its blocks, then all of them compared; a level whose entry there
+  // holds other blocks (levels alike in those few) is looked for by a hash of all of its blocks.
   Key ck = key;
   ck.tbp = 0;
-  ck.content = hashBlocks(blocks);
+  ck.content = hashSampleBlocks(blocks);
   // (Found or made in one look-up: the key of an indexed level is a kilobyte to hash.)
   auto [it, fresh] = s_content.try_emplace(ck);
+  bool same = !fresh && sameBlocks(blocks, *it->second.bytes);
+  if (!fresh && !same && blocks.size() > kSampleBlocks) {
+    ck.allBlocks = 1;
+    ck.content = hashBlocks(blocks);
+    std::tie(it, fresh) = s_content.try_emplace(ck);
+    same = !fresh && sameBlocks(blocks, *it->second.bytes);
+  }
   ContentEntry& e = it->second;
   if (!fresh) {
-    if (sameBlocks(blocks, *e.bytes)) {
+    if (same) {
       streak.misses = 0;
       s_contentLru.splice(s_contentLru.begin(), s_contentLru, e.lru);
       rec.bytes = e.bytes;

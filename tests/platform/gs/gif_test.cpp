@@ -449,6 +449,69 @@ TEST_F(GifTest, StripsDrawAsListsOfTheirPrimitives) {
   gs::setRasterThreads(0);
 }
 
+// Settings switching back and forth within a batch: a state equal to one the batch has had takes
+// that one again, with its program. Every primitive draws as it does when each comes in a batch of
+// its own (drawn before the next is sent). The states of each case differ in one setting only.
+TEST_F(GifTest, StatesTakenAgainDrawAsTheyDoInBatchesOfTheirOwn) {
+  struct Case {
+    const char* what;
+    uint8_t reg;
+    uint64_t values[3];
+  };
+  const uint64_t tex = gs::makeTex0(64, 1, gs::PSMCT32, 6, 6, 1, 0);
+  const Case cases[] = {
+      {"frame mask", gs::FRAME_1, {gs::makeFrame(0, 1, gs::PSMCT32, 0), gs::makeFrame(0, 1, gs::PSMCT32, 0xFF00FF00u),
+                                   gs::makeFrame(0, 1, gs::PSMCT32, 0x00FFFFFFu)}},
+      {"fog colour", gs::FOGCOL, {0x102030, 0xC0B0A0, 0x00FF00}},
+      {"alpha fix", gs::ALPHA_1, {gs::makeAlpha(0, 1, 2, 1, 0x20), gs::makeAlpha(0, 1, 2, 1, 0x70), gs::makeAlpha(0, 1, 2, 1, 0x20)}},
+      {"texture", gs::TEX0_1, {tex, gs::makeTex0(0, 1, gs::PSMCT32, 6, 6, 1, 0), tex | uint64_t(1) << 35}},
+      {"wrap", gs::CLAMP_1, {gs::makeClamp(0, 0), gs::makeClamp(1, 1), gs::makeClamp(0, 1)}},
+      {"dither", gs::DIMX, {0, 0x7777777777777777ull, 0x1234567812345678ull}},
+  };
+  for (uint32_t i = 0; i < kFrameBytes; ++i) gs::vram()[64 * 256 + i] = uint8_t(i * 53 + 7);
+  std::mt19937 rng(4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<ee::Qword>> pieces = {{
+        makeGifTag(9, true, false, 0, gs::GIF_PACKED, 1, 0xE),
+        makeAd(gs::PRMODECONT, 1),
+        makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
+        makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
+        makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
+        makeAd(gs::XYOFFSET_1, 0),
+        makeAd(gs::TEX0_1, tex),
+        makeAd(gs::DTHE, 1),
+        makeAd(gs::FOGCOL, 0x405060),
+        makeAd(gs::PRIM, gs::makePrim(gs::PRIM_TRIANGLE, true, true, true, true, false, true, 0))}};
+    // Triangles across one another, each after its setting (the three values in a mixed order).
+    for (uint32_t i = 0; i < 24; ++i) {
+      std::vector<ee::Qword> p = {makeGifTag(10, true, false, 0, gs::GIF_PACKED, 1, 0xE),
+                                  makeAd(c.reg, c.values[(i * 7 / 3) % 3])};
+      for (int k = 0; k < 3; ++k) {
+        p.push_back(makeAd(gs::UV, gs::makeUv(rng() % (64 * 16), rng() % (64 * 16))));
+        p.push_back(makeAd(gs::RGBAQ, gs::makeRgbaq(rng() % 256, rng() % 256, rng() % 256, rng() % 256)));
+        p.push_back(makeAd(gs::XYZF2, gs::makeXyzf(rng() % (64 * 16), rng() % (64 * 16), 0, rng() % 256)));
+      }
+      pieces.push_back(p);
+    }
+    const auto draw = [&](bool alone) {
+      gs::setGifObserver(nullptr);
+      gs::reset();
+      gs::gifReset();
+      std::memset(gs::vram(), 0x5A, kFrameBytes);
+      for (const std::vector<ee::Qword>& p : pieces) {
+        send(GifPath::Path2, p);
+        if (alone) gs::finish();
+      }
+      gs::finish();
+      return std::vector<uint8_t>(gs::vram(), gs::vram() + kFrameBytes);
+    };
+    const std::vector<uint8_t> want = draw(true);
+    EXPECT_NE(want, std::vector<uint8_t>(kFrameBytes, 0x5A));
+    EXPECT_EQ(draw(false), want);
+  }
+}
+
 // A+D writes reach the vertex queue a run of vertex registers at a time. Another register amid a strip
 // or a fan (which keeps the queue as it is), a new window offset and a new PRIM each come between two
 // runs: the queue and the vertex registers go on from where the vertices before left them.

@@ -997,4 +997,34 @@ TEST_F(TextureLevel, PicturesNewEachTimeSeeWritesBesideAndIntoThem) {
     }
   }
 }
+
+// Textures alike in most of their blocks, each uploaded to a place of its own and then all in turn to
+// one other place: each is found again there by its blocks (the level decoded at its own place handed
+// out again) and holds what memory holds.
+TEST_F(TextureLevel, TexturesAlikeInMostBlocksAreEachFoundAgain) {
+  const uint32_t psm = gs::PSMCT32, shared = 240 * 32;
+  const gs::Layout& l = *gs::layoutFor(psm);
+  std::mt19937 rng(9);
+  std::vector<uint8_t> a(gs::transferBytes(psm, 64, 64));
+  for (uint8_t& b : a) b = uint8_t(rng());
+  // Each differs from the first in one texel of one block: its first, its last, one in the middle.
+  std::vector<std::vector<uint8_t>> textures(4, a);
+  textures[1][0] ^= 0x10;
+  textures[2][a.size() - 1] ^= 0x10;
+  textures[3][gs::transferBytes(psm, 64, 28) + gs::transferBytes(psm, 36, 1)] ^= 0x10;
+  auto look = [&](uint32_t tbp, const std::vector<uint8_t>& texture) {
+    sendRect(tbp, 1, psm, 0, 0, 64, 64, texture, 0);
+    const auto level = gs::textureLevel(tbp, 1, psm, 64, 64, gs::makeTex0(tbp, 1, psm, 6, 6, 1, 0), 0);
+    expectLevelHoldsMemory(*level, l, tbp, 1, 64, 64, 0);
+    return level;
+  };
+  std::vector<std::shared_ptr<const gs::TexLevel>> own;
+  for (size_t t = 0; t < textures.size(); ++t) own.push_back(look(uint32_t(200 + 2 * t) * 32, textures[t]));
+  for (int round = 0; round < 2; ++round)
+    for (size_t t = 0; t < textures.size(); ++t) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", texture " << t);
+      EXPECT_EQ(look(shared, textures[t]), own[t]);
+    }
+}
+
 }  // namespace
