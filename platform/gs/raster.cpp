@@ -1060,10 +1060,10 @@ Batch& useDecoded(const DrawState& state, const TexLevel& reads) {
   return cur;
 }
 
-// rasterAddRun, for strips or not.
-template <bool Strip>
+// rasterAddRun, for strips or not, of primitives of NV vertices.
+template <bool Strip, int NV>
 uint32_t addRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state, bool stateChanged) {
-  const int nv = vertexCount(kind);
+  constexpr int nv = NV;
   const TexLevel* const reads = inPlaceLevel(state);
   Batch* cur = &current();
   // The last primitive recorded here: its batch, its place in `first` and the end of its vertices
@@ -1164,7 +1164,14 @@ uint32_t addRun(PrimKind kind, const Vertex* const* first, uint32_t n, const Dra
 uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state,
                       bool stateChanged, bool strip) {
   gsThreadSync();
-  return strip ? addRun<true>(kind, first, n, state, stateChanged) : addRun<false>(kind, first, n, state, stateChanged);
+  switch (vertexCount(kind)) {
+    case 3:
+      return strip ? addRun<true, 3>(kind, first, n, state, stateChanged) : addRun<false, 3>(kind, first, n, state, stateChanged);
+    case 2:
+      return strip ? addRun<true, 2>(kind, first, n, state, stateChanged) : addRun<false, 2>(kind, first, n, state, stateChanged);
+    default:
+      return addRun<false, 1>(kind, first, n, state, stateChanged);
+  }
 }
 
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {
