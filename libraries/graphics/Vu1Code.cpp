@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -322,6 +323,14 @@ __attribute__((target("avx"))) inline void transpose8(__m256 &a, __m256 &b, __m2
   d = _mm256_shuffle_ps(t2, t3, 0xEE);
 }
 
+// Eight bits as eight bytes of 0 or 1, bit 0 first (the outside flags of eight vertices at once).
+constexpr auto kBitBytes = [] {
+  std::array<uint64_t, 256> t{};
+  for (uint32_t b = 0; b < 256; ++b)
+    for (uint32_t k = 0; k < 8; ++k) t[b] |= uint64_t((b >> k) & 1) << (8 * k);
+  return t;
+}();
+
 // Vertices i to i + 7 from `in`, the last n % 8 (and a batch of fewer than eight) four-wide.
 template <bool Clip>
 __attribute__((target("avx"))) uint32_t windowPositions8(const float *f, uint32_t n, const M4s &ls, const M4s &lc) {
@@ -361,8 +370,7 @@ __attribute__((target("avx"))) uint32_t windowPositions8(const float *f, uint32_
           _mm256_or_ps(_mm256_cmp_ps(_mm256_and_ps(column8(p, lc8, 0), abs), cw, _CMP_GT_OQ),
                        _mm256_cmp_ps(_mm256_and_ps(column8(p, lc8, 1), abs), cw, _CMP_GT_OQ)),
           _mm256_cmp_ps(_mm256_and_ps(column8(p, lc8, 2), abs), cw, _CMP_GT_OQ));
-      const int bits = _mm256_movemask_ps(o);
-      for (uint32_t t = 0; t < 8; ++t) s_out[i + t] = uint8_t((bits >> t) & 1);
+      std::memcpy(s_out + i, &kBitBytes[_mm256_movemask_ps(o)], 8);
     }
   }
   return i;

@@ -134,9 +134,9 @@ void buildTexture(const uint64_t (&regs)[7]) {
     addRectPages(s_texPages, psm, tbp[l], tbw[l], 0, 0, w, h);
   }
   // One level that pending batches draw into is sampled where it lies, with its reads kept in order
-  // with that drawing by the batches, unless this state's own primitives may draw into it.
+  // with that drawing by the batches (a primitive drawing into it takes it decoded: see rasterAddRun).
   std::shared_ptr<const TexLevel> inPlace;
-  if (t.levels == 1 && rasterWrites(s_texPages) && !rasterMayDrawInto(s_state, s_texPages))
+  if (t.levels == 1 && rasterWrites(s_texPages))
     inPlace = textureLevelInPlace(tbp[0], tbw[0], psm, 1u << t.tw, 1u << t.th, texa);
   if (!inPlace) rasterFlushIfWrites(s_texPages);
   for (uint32_t l = 0; l < 7; ++l) {

@@ -1063,29 +1063,23 @@ uint64_t stateDigest(const DrawState& st) {
 
 // Makes a copy of `state` (and its program) the current batch's state. A state sampling a level in
 // place puts the level's pages among the batch's reads; a batch already drawing into them is handed
-// over first (its tiles would see each other's writes), and a state whose own primitives may draw into
-// them takes the level decoded instead, once everything drawing into it is drawn.
+// over first (its tiles would see each other's writes).
 Batch& useState(const DrawState& state, bool stateChanged) {
   Batch* cur = &current();
   const TexLevel* reads = inPlaceLevel(state);
-  const bool decoded = reads && rasterMayDrawInto(state, reads->pages);
-  if (decoded) {
-    flushIfUses(reads->pages, false);
-    cur = &current();
-  } else if (reads && cur->writes(reads->pages)) {
+  if (reads && cur->writes(reads->pages)) {
     ++s_stats.flushBreaks;
     submit();
     cur = &current();
   }
-  // A state the batch has taken a moment ago (settings or textures switching back and forth), and not
-  // given a level decoded in place of one sampled in place, is taken again with its program.
-  const uint64_t digest = decoded ? 0 : stateDigest(state);
-  if (!decoded && cur->reuse(state, digest)) return *cur;
+  // A state the batch has taken a moment ago (settings or textures switching back and forth) is taken
+  // again with its program (a copy given a level decoded in place of one sampled in place is not kept
+  // among them: see useDecoded).
+  const uint64_t digest = stateDigest(state);
+  if (cur->reuse(state, digest)) return *cur;
   DrawState& copy = cur->states.emplace_back(state);
   cur->state = &copy;
-  if (decoded) {
-    copy.tex.level[0] = textureLevel(reads->tbp, reads->tbw, reads->psm, reads->width, reads->height, 0, reads->texa);
-  } else if (reads) {
+  if (reads) {
     cur->readPages.merge(reads->pages);
     cur->readsInPlace = true;
   }
@@ -1097,25 +1091,30 @@ Batch& useState(const DrawState& state, bool stateChanged) {
     pipe().buildProgram(program, *cur->state);
     cur->program = &program;
   }
-  if (!decoded) cur->noteRecent(digest);
+  cur->noteRecent(digest);
   return *cur;
 }
 
-}  // namespace
-
-bool rasterMayDrawInto(const DrawState& state, const PageSet& pages) {
-  gsThreadSync();
-  const int32_t x0 = std::max(state.scx0, 0), y0 = std::max(state.scy0, 0);
-  const int32_t x1 = std::min(state.scx1 + 1, 2048), y1 = std::min(state.scy1 + 1, 2048);
-  return x0 < x1 && y0 < y1 && drawnPages(state, x0, y0, x1, y1).intersects(pages);
+// Makes a copy of `state` with the level it samples in place decoded the current batch's state, for a
+// primitive that draws into that level: it sees the bytes the level holds before it, once everything
+// drawing into them is drawn.
+Batch& useDecoded(const DrawState& state, const TexLevel& reads) {
+  flushIfUses(reads.pages, false);
+  Batch& cur = current();
+  DrawState& copy = cur.states.emplace_back(state);
+  cur.state = &copy;
+  copy.tex.level[0] = textureLevel(reads.tbp, reads.tbw, reads.psm, reads.width, reads.height, 0, reads.texa);
+  Program& program = cur.programs.emplace_back_uninitialised();
+  pipe().buildProgram(program, copy);
+  cur.program = &program;
+  return cur;
 }
 
-namespace {
-
-// rasterAddRun, for strips or not.
-template <bool Strip>
+// rasterAddRun, for strips or not, of primitives of NV vertices.
+template <bool Strip, int NV>
 uint32_t addRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state, bool stateChanged) {
-  const int nv = vertexCount(kind);
+  constexpr int nv = NV;
+  const TexLevel* const reads = inPlaceLevel(state);
   Batch* cur = &current();
   // The last primitive recorded here: its batch, its place in `first` and the end of its vertices
   // in that batch's store.
@@ -1158,16 +1157,25 @@ uint32_t addRun(PrimKind kind, const Vertex* const* first, uint32_t n, const Dra
       continue;
     }
 
-    if (cur->readsInPlace) {
-      // A primitive drawing into pages an earlier one of the batch reads in place starts a batch of
-      // its own, queued behind this one.
-      if (drawnPages(state, x0, y0, x1, y1).intersects(cur->readPages)) {
+    if (cur->readsInPlace || reads) {
+      const PageSet drawn = drawnPages(state, x0, y0, x1, y1);
+      // A primitive drawing into the level its state samples in place takes it decoded.
+      const bool own = reads && drawn.intersects(reads->pages);
+      bool moved = false;
+      if (cur->readsInPlace && drawn.intersects(cur->readPages)) {
+        // A primitive drawing into pages an earlier one of the batch reads in place starts a batch of
+        // its own, queued behind this one.
         ++s_stats.flushBreaks;
         submit();
+        cur = own ? &current() : &useState(state, false);
+        moved = true;
+      } else if (!own && reads && cur->state->tex.level[0].get() != reads) {
+        // After primitives that took the level decoded, the level is read in place again (behind them).
         cur = &useState(state, false);
-        cur->key = frameKey(state);
-        handedOver = true;
+        moved = true;
       }
+      if (own) cur = &useDecoded(state, *reads), moved = true;
+      if (moved) cur->key = frameKey(state), handedOver = true;
     }
 
     Batch& b = *cur;
@@ -1206,7 +1214,14 @@ uint32_t addRun(PrimKind kind, const Vertex* const* first, uint32_t n, const Dra
 uint32_t rasterAddRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state,
                       bool stateChanged, bool strip) {
   gsThreadSync();
-  return strip ? addRun<true>(kind, first, n, state, stateChanged) : addRun<false>(kind, first, n, state, stateChanged);
+  switch (vertexCount(kind)) {
+    case 3:
+      return strip ? addRun<true, 3>(kind, first, n, state, stateChanged) : addRun<false, 3>(kind, first, n, state, stateChanged);
+    case 2:
+      return strip ? addRun<true, 2>(kind, first, n, state, stateChanged) : addRun<false, 2>(kind, first, n, state, stateChanged);
+    default:
+      return addRun<false, 1>(kind, first, n, state, stateChanged);
+  }
 }
 
 void rasterAdd(PrimKind kind, const Vertex* v, const DrawState& state, bool stateChanged) {

@@ -119,8 +119,6 @@ bool rasterWriteLater(const LaterWrite& write, const PageSet& writes, const Page
 // until it is shown to make the drawn run faster. Tests compare the two.
 void rasterSetWriteLater(bool on);
 bool rasterWriteLaterOn();
-// Whether primitives of `state` may write one of `pages` (anywhere inside its scissor).
-bool rasterMayDrawInto(const DrawState& state, const PageSet& pages);
 // Raised whenever the pages the pending primitives may write grow: while it stays the same, a set of
 // pages they did not write stays unwritten.
 uint64_t rasterPagesVersion();

@@ -146,6 +146,23 @@ std::vector<ee::Qword> scene(uint32_t psm) {
         p.ad(gs::SCISSOR_1, gs::makeScissor(0, 127, 0, 63));
         drawShapes(rng, p, 0, 0, 128, 64, 2);
       }
+      // The same buffer under a scissor over all of it: primitives below the top half sample it in
+      // place, those reaching into it take it decoded, each seeing what the ones before it drew.
+      p.ad(gs::FRAME_1, gs::makeFrame(kBoth, 2, psm, 0)).ad(gs::SCISSOR_1, gs::makeScissor(0, 127, 0, 63));
+      drawShapes(rng, p, 0, 0, 128, 64, 2);
+      p.ad(gs::TEX0_1, gs::makeTex0(kBoth * 32, 2, psm, 7, 6, 1, rng() % 2))
+          .ad(gs::TEX1_1, gs::makeTex1(0, 0, bilinear, bilinear, 0, 0, 0))
+          .ad(gs::CLAMP_1, gs::makeClamp(wms, wmt, rng() % 32, rng() % 64, rng() % 32, rng() % 64))
+          .ad(gs::SCISSOR_1, gs::makeScissor(0, 127, 0, 127));
+      for (int k = 0; k < 8; ++k) {
+        const bool into = rng() % 3 == 0;
+        const uint32_t y0 = into ? rng() % 56 : 64 + rng() % 48, x0 = rng() % 96;
+        p.ad(gs::PRIM, gs::makePrim(gs::PRIM_SPRITE, false, true, false, false, false, true, 0))
+            .ad(gs::UV, gs::makeUv(16 * (rng() % 128), 16 * (rng() % 64)))
+            .ad(gs::XYZ2, gs::makeXyz(px(x0), px(y0), 0))
+            .ad(gs::UV, gs::makeUv(16 * (rng() % 128), 16 * (rng() % 64)))
+            .ad(gs::XYZ2, gs::makeXyz(px(x0 + 8 + rng() % 32), px(y0 + 4 + rng() % 16), 0));
+      }
     }
   return p.data();
 }
