@@ -1246,7 +1246,7 @@ bool rasterWrites(const PageSet& pages) {
 uint64_t rasterPagesVersion() { gsThreadSync(); return s_pagesVersion; }
 
 namespace {
-bool s_writeLater = false;
+bool s_writeLater = true;
 }  // namespace
 
 void rasterSetWriteLater(bool on) {
