@@ -372,6 +372,10 @@ class FixedList {
 
 // Batches: one being filled, the others drawing or free.
 constexpr unsigned kBatches = 16;
+// Bytes the writes queued behind the batches hold at most (beyond, a write waits for the batches and
+// is done at once), and the room a free batch keeps for the next one's.
+constexpr size_t kLaterBytes = size_t(1) << 20;
+constexpr size_t kKeptLaterBytes = size_t(256) << 10;
 
 // How a batch in flight is shared out: the caller sets it up before it opens the batch.
 //
@@ -402,6 +406,8 @@ constexpr uint32_t kClosed = 0;
 
 // The bin of a batch drawn in one piece.
 constexpr uint32_t kWholeBatch = kTilesX * kTilesY;
+// The one tile of a write into memory run in order with the batches (see rasterWriteLater).
+constexpr uint32_t kLaterTile = kWholeBatch + 1;
 
 struct Batch {
   Job job;
@@ -427,6 +433,15 @@ struct Batch {
   // The pages its primitives read through levels sampled in place (see TexLevel), when any do.
   PageSet readPages;
   bool readsInPlace = false;
+  // A write into memory in place of primitives (see rasterWriteLater): it writes framePages and reads
+  // readPages, and its one tile (kLaterTile) runs it on its copy of the data.
+  bool later = false;
+  LaterWrite write;
+  HostVector<uint8_t> data;
+  mutable PageSet changed;   // the pages whose bytes it changed
+  // Pages that batches started while it was queued write: their write counts are raised once it is
+  // done (it raises its own blocks' meanwhile, on whichever thread runs it).
+  PageSet noteAfter;
   HostVector<HostVector<uint32_t>> bins = HostVector<HostVector<uint32_t>>(kTilesX * kTilesY);
   HostVector<uint32_t> usedTiles;
   int32_t bx0 = 2048, by0 = 2048, bx1 = 0, by1 = 0;
@@ -437,16 +452,17 @@ struct Batch {
   uint32_t reached[kTilesY] = {};
   static_assert(kTilesX <= 32);
 
+  bool live() const { return later || !recorded.empty(); }
   bool touches(const PageSet& pages) const {
-    return !recorded.empty() && (framePages.intersects(pages) || depthPages.intersects(pages) ||
+    return live() && (framePages.intersects(pages) || depthPages.intersects(pages) ||
                                  (readsInPlace && readPages.intersects(pages)));
   }
   bool writes(const PageSet& pages) const {
-    return !recorded.empty() && (framePages.intersects(pages) || (depthWrites && depthPages.intersects(pages)));
+    return live() && (framePages.intersects(pages) || (depthWrites && depthPages.intersects(pages)));
   }
   void clear() {
     for (uint32_t tile : usedTiles)
-      if (tile != kWholeBatch) bins[tile].clear();
+      if (tile < kWholeBatch) bins[tile].clear();   // (not the whole batch's or a write's tile)
     usedTiles.clear();
     recorded.clear();
     vertices.clear();
@@ -457,6 +473,13 @@ struct Batch {
     depthPages.clear();
     depthWrites = false;
     if (readsInPlace) readPages.clear(), readsInPlace = false;
+    if (later) {
+      later = false;
+      data.clear();
+      if (data.capacity() > kKeptLaterBytes) HostVector<uint8_t>().swap(data);
+      changed.clear();
+      noteAfter.clear();
+    }
     std::memset(reached, 0, sizeof reached);
     bx0 = by0 = 2048;
     bx1 = by1 = 0;
@@ -586,6 +609,10 @@ void keepLastProgram(const Batch& b) {
 Batch& flying(unsigned k) { return s_batches[s_flight[k]]; }
 
 void drawTile(Work& w, const Batch& b, uint32_t tile) {
+  if (tile == kLaterTile) {
+    b.write.run(b.write.context, b.data.data(), b.data.size(), b.changed);
+    return;
+  }
   const Prim* prims = b.prims.data();
   if (tile == kWholeBatch) {
     for (uint32_t i = 0, n = uint32_t(b.recorded.size()); i < n; ++i) {
@@ -682,7 +709,7 @@ class Pool {
     j.chunks = (count + j.chunk - 1) / j.chunk;
     j.nextChunk.store(0, std::memory_order_relaxed);
     j.chunksDone.store(0, std::memory_order_relaxed);
-    j.binned.store(0, std::memory_order_relaxed);
+    j.binned.store(b.later ? 1 : 0, std::memory_order_relaxed);   // (a write has its one tile already)
     j.next.store(0, std::memory_order_relaxed);
     j.tilesDone.store(0, std::memory_order_relaxed);
     j.tiled = !oneWorker;
@@ -875,6 +902,17 @@ uint64_t s_parallelArea = 32 * 1024;
 
 bool apart(const Batch& a, const Batch& b);
 
+size_t s_laterBytes = 0;   // the data the writes in flight hold
+
+// A write in flight is done: the write counts of the pages it changed, and of those batches started
+// behind it write, are raised, and its owner is told.
+void reapLater(Batch& b) {
+  if (b.changed.any()) notePagesWrittenByBlocks(b.changed);
+  if (b.noteAfter.any()) notePagesWritten(b.noteAfter);
+  s_laterBytes -= b.data.size();
+  b.write.reaped(b.write.context);
+}
+
 // Waits for the k-th batch in flight and empties it, after the earlier ones it shares pages with
 // (those its tiles wait for, or they are drawn already).
 void finish(unsigned k) {
@@ -891,9 +929,11 @@ void finish(unsigned k) {
   host::StageScope stage(host::Stage::GsFill);
   Batch& b = flying(k);
   pool().wait(b);
-  b.clear();
   std::copy(s_flight + k + 1, s_flight + s_flying, s_flight + k);
   --s_flying;
+  // (Out of the list first: its owner may queue or wait for more.)
+  if (b.later) reapLater(b);
+  b.clear();
 }
 
 void waitInFlight() {
@@ -907,12 +947,22 @@ void waitForWriters(const PageSet& pages, bool reads = false) {
     else ++k;
 }
 
-// Counts a batch that starts drawing and raises the generations of the pages it writes.
+// Counts a batch that starts drawing and raises the generations of the pages it writes. Those a
+// write in flight writes are left to it (it raises its blocks' counts on another thread meanwhile).
 void noteStarted(const Batch& b) {
   ++s_stats.batches;
   if (b.readsInPlace) ++s_stats.inPlace;
   PageSet written = b.framePages;
   if (b.depthWrites) written.merge(b.depthPages);
+  for (unsigned k = 0; k < s_flying; ++k) {
+    Batch& m = flying(k);
+    if (!m.later) continue;
+    for (uint32_t i = 0; i < kPages / 64; ++i) {
+      const uint64_t both = written.bits[i] & m.framePages.bits[i];
+      m.noteAfter.bits[i] |= both;
+      written.bits[i] &= ~both;
+    }
+  }
   notePagesWritten(written);
 }
 
@@ -1205,6 +1255,68 @@ bool rasterWrites(const PageSet& pages) {
 }
 
 uint64_t rasterPagesVersion() { gsThreadSync(); return s_pagesVersion; }
+
+namespace {
+bool s_writeLater = false;
+}  // namespace
+
+void rasterSetWriteLater(bool on) {
+  gsThreadSync();
+  rasterFlush();
+  s_writeLater = on;
+}
+bool rasterWriteLaterOn() { gsThreadSync(); return s_writeLater; }
+
+bool rasterWriteLater(const LaterWrite& write, const PageSet& writes, const PageSet& reads, const uint8_t* data,
+                      size_t bytes) {
+  gsThreadSync();
+  const unsigned threads = effectiveThreads();
+  if (!s_writeLater || threads <= 1 || bytes > kLaterBytes - s_laterBytes) return false;
+  PageSet pages = writes;
+  pages.merge(reads);
+  // Batches drawn already are emptied (at once: so are those they waited for); a write behind nothing
+  // else is done at once.
+  for (unsigned k = 0; k < s_flying;)
+    if (flying(k).touches(pages) && flying(k).job.doneNumber.load(std::memory_order_acquire) == flying(k).job.number)
+      finish(k), k = 0;
+    else
+      ++k;
+  auto flyingTouches = [&] {
+    for (unsigned k = 0; k < s_flying; ++k)
+      if (flying(k).touches(pages)) return true;
+    return false;
+  };
+  if (current().touches(pages)) {
+    // The pending primitives go ahead of the write.
+    ++s_stats.flushBreaks;
+    submit();
+  }
+  // (Nothing in flight uses the pages, or the batch was drawn here: the write is done at once.)
+  if (pool().size() != threads - 1 || !flyingTouches()) return false;
+  if (s_flying + 1 >= kBatches) finish(0);   // a free batch besides the current one
+  unsigned slot = 0;
+  while (slot == s_current || std::find(s_flight, s_flight + s_flying, slot) != s_flight + s_flying) ++slot;
+  Batch& b = s_batches[slot];
+  b.later = true;
+  b.write = write;
+  b.data.assign(data, data + bytes);
+  b.framePages = writes;
+  if (reads.any()) b.readPages = reads, b.readsInPlace = true;
+  b.usedTiles.push_back(kLaterTile);
+  // It goes in after the batches it shares pages with; later batches using its pages go in after it.
+  Job& j = b.job;
+  j.after = 0;
+  for (unsigned k = 0; k < s_flying; ++k)
+    if (!apart(b, flying(k))) j.afterSlot[j.after] = s_flight[k], j.afterNumber[j.after++] = flying(k).job.number;
+  j.number = ++s_started;
+  if (j.after) ++s_stats.queued;
+  ++s_stats.laterWrites;
+  s_laterBytes += bytes;
+  ++s_pagesVersion;   // pending writes to its pages
+  pool().start(b, true);
+  s_flight[s_flying++] = slot;
+  return true;
+}
 
 namespace {
 

@@ -13,6 +13,7 @@
 // threads gives the same pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -96,6 +97,28 @@ bool rasterWrites(const PageSet& pages);
 void rasterFlushIfWrites(const PageSet& pages);
 // The same when any of them may read or write one of `pages` (before something writes them).
 void rasterFlushIfTouches(const PageSet& pages);
+// A write into local memory from outside the primitives (a piece of a host-to-local transfer, a local
+// copy) run later, in order with them: `run(context, data, bytes, changed)` writes (raising the write
+// counts of the blocks whose bytes it changes, and adding their pages to `changed`), on a raster
+// worker or on the caller, after every primitive pending now that touches its pages and before every
+// later one that does (and before any texture decode, CLUT load, read-back or scan-out of them, which
+// wait for it as for the batches writing their pages). `reaped(context)` runs on the caller once it is
+// done and its pages' write counts are noted. `data` is copied.
+struct LaterWrite {
+  void (*run)(void* context, const uint8_t* data, size_t bytes, PageSet& changed) = nullptr;
+  void (*reaped)(void* context) = nullptr;
+  void* context = nullptr;
+};
+// Queues `write`, which writes `writes` and reads `reads`, when a pending primitive touches those
+// pages and there are workers to run it; returns false, taking nothing, when the caller should wait
+// for those primitives (rasterFlushIfTouches) and write at once instead (nothing pending touches them,
+// one thread draws, or the bytes held by queued writes would pass their bound).
+bool rasterWriteLater(const LaterWrite& write, const PageSet& writes, const PageSet& reads, const uint8_t* data,
+                      size_t bytes);
+// Whether writes are queued so at all (else rasterWriteLater always returns false); off by default
+// until it is shown to make the drawn run faster. Tests compare the two.
+void rasterSetWriteLater(bool on);
+bool rasterWriteLaterOn();
 // Raised whenever the pages the pending primitives may write grow: while it stays the same, a set of
 // pages they did not write stays unwritten.
 uint64_t rasterPagesVersion();
@@ -109,6 +132,7 @@ struct RasterStats {
   uint64_t waits = 0;   // times the caller waited for a batch in flight
   uint64_t queued = 0;  // batches started behind ones still drawing that share pages with them
   uint64_t inPlace = 0; // batches started that sample levels in place (see TexLevel)
+  uint64_t laterWrites = 0;   // writes into memory queued behind the batches using their pages
 };
 const RasterStats& rasterStats();
 

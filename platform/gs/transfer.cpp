@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <type_traits>
 
@@ -18,6 +19,7 @@
 #include "platform/gs/raster.h"
 #include "platform/gs/regs.h"
 #include "platform/host/settings.h"
+#include "platform/host_alloc.h"
 
 namespace gs {
 namespace {
@@ -673,20 +675,23 @@ void rectPages(PageSet& set, const Rect& r, uint32_t w, uint32_t h) {
   addRectPages(set, r.layout->psm, r.bp, r.bw, r.x, r.y, r.x + w, r.y + h);
 }
 
-// Local-to-local copy, in the order TRXPOS.DIR gives (so overlapping copies behave as the hardware's).
-void copyLocal(const Rect& src, const Rect& dst, uint32_t w, uint32_t h, uint32_t dir) {
-  PageSet pages;
-  rectPages(pages, src, w, h);
-  rectPages(pages, dst, w, h);
-  rasterFlushIfTouches(pages);
-  bool rightToLeft = dir == 2 || dir == 3, bottomUp = dir == 1 || dir == 3;
-  PageSet changed;
+// A local-to-local copy's fields.
+struct Copy {
+  Rect src, dst;
+  uint32_t w, h, dir;
+};
+
+// Copies in the order TRXPOS.DIR gives (so overlapping copies behave as the hardware's), adding the
+// pages whose bytes changed to `changed`.
+void copyPixels(const Copy& c, PageSet& changed) {
+  const Rect &src = c.src, &dst = c.dst;
+  const bool rightToLeft = c.dir == 2 || c.dir == 3, bottomUp = c.dir == 1 || c.dir == 3;
   uint8_t* m = vram();
   withUnit(dst.layout->unit, [&](auto u) {
-    for (uint32_t j = 0; j < h; ++j) {
-      uint32_t y = bottomUp ? h - 1 - j : j;
-      for (uint32_t i = 0; i < w; ++i) {
-        uint32_t x = rightToLeft ? w - 1 - i : i;
+    for (uint32_t j = 0; j < c.h; ++j) {
+      uint32_t y = bottomUp ? c.h - 1 - j : j;
+      for (uint32_t i = 0; i < c.w; ++i) {
+        uint32_t x = rightToLeft ? c.w - 1 - i : i;
         uint32_t v = readUnit(*src.layout, src.layout->address(src.bp, src.bw, (src.x + x) & 2047, (src.y + y) & 2047));
         storeUnit<decltype(u)::value>(*dst.layout, m,
                                       dst.layout->address(dst.bp, dst.bw, (dst.x + x) & 2047, (dst.y + y) & 2047), v,
@@ -694,7 +699,79 @@ void copyLocal(const Rect& src, const Rect& dst, uint32_t w, uint32_t h, uint32_
       }
     }
   });
+}
+
+// A copy queued behind the batches using its pages runs from its fields, carried as its data.
+void copyLater(void*, const uint8_t* data, size_t, PageSet& changed) {
+  Copy c;
+  std::memcpy(static_cast<void*>(&c), data, sizeof c);
+  copyPixels(c, changed);
+}
+void copyReaped(void*) {}
+
+void copyLocal(const Rect& src, const Rect& dst, uint32_t w, uint32_t h, uint32_t dir) {
+  const Copy c{src, dst, w, h, dir};
+  PageSet reads, writes;
+  rectPages(reads, src, w, h);
+  rectPages(writes, dst, w, h);
+  static_assert(std::is_trivially_copyable_v<Copy>);
+  if (host::settings().headless && rasterWriteLaterOn() &&
+      rasterWriteLater({&copyLater, &copyReaped, nullptr}, writes, reads, reinterpret_cast<const uint8_t*>(&c), sizeof c))
+    return;
+  PageSet pages = reads;
+  pages.merge(writes);
+  rasterFlushIfTouches(pages);
+  PageSet changed;
+  copyPixels(c, changed);
   if (changed.any()) notePagesWrittenByBlocks(changed);
+}
+
+// A host-to-local transfer whose pieces are queued behind the batches using its pages: its state moves
+// on with the pieces as they are written, and comes back to s_xfer once the last one is done (while
+// pieces are queued, every later one of the same transfer goes behind them).
+struct LaterTransfer {
+  Transfer t;
+  unsigned pieces = 0;
+  bool current = true;   // s_xfer stands for this transfer (no TRXDIR since)
+};
+LaterTransfer* s_later = nullptr;
+LaterTransfer* s_spare = nullptr;   // one kept for the next, since most pieces are not queued
+
+void writeLater(void* context, const uint8_t* data, size_t bytes, PageSet& changed) {
+  Transfer& t = static_cast<LaterTransfer*>(context)->t;
+  if (t.done()) return;
+  t.changed.clear();
+  withUnit(t.r.layout->unit, [&](auto u) { writePixels<decltype(u)::value>(t, data, bytes); });
+  changed.merge(t.changed);
+}
+void writeReaped(void* context) {
+  LaterTransfer* later = static_cast<LaterTransfer*>(context);
+  if (--later->pieces) return;
+  if (later->current) s_xfer = later->t, s_later = nullptr;
+  later->~LaterTransfer();
+  if (!s_spare) s_spare = later;
+  else host::Allocator<LaterTransfer>().deallocate(later, 1);
+}
+// The queued pieces of the transfer s_xfer stood for belong to no transfer now.
+void dropLater() {
+  if (s_later) s_later->current = false, s_later = nullptr;
+}
+
+// Queues a piece of host data behind the batches using the transfer's pages; false when it is to be
+// written here, once they are drawn.
+bool queuePiece(const uint8_t* data, size_t bytes) {
+  // (A window shows a transfer's pages as they are written.)
+  if (!host::settings().headless || !rasterWriteLaterOn()) return false;
+  LaterTransfer* later = s_later;
+  if (!later) {
+    void* room = s_spare ? s_spare : host::Allocator<LaterTransfer>().allocate(1);
+    s_spare = nullptr;
+    later = s_later = ::new (room) LaterTransfer{s_xfer};
+  }
+  ++later->pieces;   // held meanwhile: queuing may finish the pieces before this one
+  const bool queued = rasterWriteLater({&writeLater, &writeReaped, later}, s_xfer.pages, PageSet{}, data, bytes);
+  if (!queued) writeReaped(later);   // (with no piece left, s_xfer takes its state back)
+  return queued;
 }
 
 }  // namespace
@@ -705,6 +782,7 @@ uint64_t transferBytes(uint32_t psm, uint32_t w, uint32_t h) {
 
 void transferStart(uint32_t xdir, uint64_t bitbltbuf, uint64_t trxpos, uint64_t trxreg) {
   gsThreadSync();
+  dropLater();
   s_xfer = Transfer{};
   xdir &= 3;
   uint32_t w = field(trxreg, 0, 12), h = field(trxreg, 32, 12);
@@ -733,20 +811,27 @@ void transferStart(uint32_t xdir, uint64_t bitbltbuf, uint64_t trxpos, uint64_t 
 void transferWrite(const uint8_t* data, size_t bytes) {
   gsThreadSync();
   Transfer& t = s_xfer;
-  if (t.dir != 0 || t.done()) return;
-  if (!host::settings().pictures && t.w && t.bits) {
-    // Nothing is drawn from memory: only the transfer's place moves on, pixel by pixel.
-    const uint64_t units = (uint64_t(t.accBits) + 8 * uint64_t(bytes)) / t.bits;
-    const uint64_t left = uint64_t(t.h - t.cy) * t.w - t.cx;
-    const uint64_t n = units < left ? units : left;
-    const uint64_t at = uint64_t(t.cy) * t.w + t.cx + n;
-    t.cy = uint32_t(at / t.w);
-    t.cx = uint32_t(at % t.w);
-    t.accBits = uint32_t((uint64_t(t.accBits) + 8 * uint64_t(bytes)) - n * t.bits);
-    if (t.done() || t.accBits >= 64) t.accBits = 0, t.acc = 0;
-    return;
+  if (t.dir != 0) return;
+  // While pieces are queued, s_xfer's place is theirs to move: the next piece goes behind them.
+  if (!s_later) {
+    if (t.done()) return;
+    if (!host::settings().pictures && t.w && t.bits) {
+      // Nothing is drawn from memory: only the transfer's place moves on, pixel by pixel.
+      const uint64_t units = (uint64_t(t.accBits) + 8 * uint64_t(bytes)) / t.bits;
+      const uint64_t left = uint64_t(t.h - t.cy) * t.w - t.cx;
+      const uint64_t n = units < left ? units : left;
+      const uint64_t at = uint64_t(t.cy) * t.w + t.cx + n;
+      t.cy = uint32_t(at / t.w);
+      t.cx = uint32_t(at % t.w);
+      t.accBits = uint32_t((uint64_t(t.accBits) + 8 * uint64_t(bytes)) - n * t.bits);
+      if (t.done() || t.accBits >= 64) t.accBits = 0, t.acc = 0;
+      return;
+    }
   }
+  if (queuePiece(data, bytes)) return;
+  // (This waits for the queued pieces too: s_xfer is then where they left it.)
   rasterFlushIfTouches(t.pages);
+  if (t.done()) return;
   t.changed.clear();
   withUnit(t.r.layout->unit, [&](auto u) { writePixels<decltype(u)::value>(t, data, bytes); });
   if (t.changed.any()) notePagesWrittenByBlocks(t.changed);
@@ -783,6 +868,10 @@ size_t transferRead(uint8_t* dst, size_t bytes) {
   return n;
 }
 
-void transferReset() { gsThreadSync(); s_xfer = Transfer{}; }
+void transferReset() {
+  gsThreadSync();
+  dropLater();
+  s_xfer = Transfer{};
+}
 
 }  // namespace gs
