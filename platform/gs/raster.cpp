@@ -1042,9 +1042,15 @@ namespace {
 
 void flushIfUses(const PageSet& pages, bool reads);
 
-// The level `state` samples in place, if it does.
+// The first level `state` samples in place, if it does (a mip chain's levels are all in place or none).
 const TexLevel* inPlaceLevel(const DrawState& state) {
   return state.tme && state.tex.level[0] && state.tex.level[0]->inPlace ? state.tex.level[0].get() : nullptr;
+}
+// The pages of every level a state sampling in place reads.
+PageSet inPlacePages(const DrawState& state) {
+  PageSet pages = state.tex.level[0]->pages;
+  for (uint32_t l = 1; l < state.tex.levels; ++l) pages.merge(state.tex.level[l]->pages);
+  return pages;
 }
 
 // A few of the settings that most often tell two states apart, mixed into one word: states of
@@ -1067,7 +1073,8 @@ uint64_t stateDigest(const DrawState& st) {
 Batch& useState(const DrawState& state, bool stateChanged) {
   Batch* cur = &current();
   const TexLevel* reads = inPlaceLevel(state);
-  if (reads && cur->writes(reads->pages)) {
+  const PageSet pages = reads ? inPlacePages(state) : PageSet{};
+  if (reads && cur->writes(pages)) {
     ++s_stats.flushBreaks;
     submit();
     cur = &current();
@@ -1080,7 +1087,7 @@ Batch& useState(const DrawState& state, bool stateChanged) {
   DrawState& copy = cur->states.emplace_back(state);
   cur->state = &copy;
   if (reads) {
-    cur->readPages.merge(reads->pages);
+    cur->readPages.merge(pages);
     cur->readsInPlace = true;
   }
   // The state of the batch before keeps its program; buildProgram sets every field of a new one.
@@ -1095,15 +1102,18 @@ Batch& useState(const DrawState& state, bool stateChanged) {
   return *cur;
 }
 
-// Makes a copy of `state` with the level it samples in place decoded the current batch's state, for a
-// primitive that draws into that level: it sees the bytes the level holds before it, once everything
+// Makes a copy of `state` with the levels it samples in place (`pages`) decoded the current batch's
+// state, for a primitive that draws into them: it sees the bytes they hold before it, once everything
 // drawing into them is drawn.
-Batch& useDecoded(const DrawState& state, const TexLevel& reads) {
-  flushIfUses(reads.pages, false);
+Batch& useDecoded(const DrawState& state, const PageSet& pages) {
+  flushIfUses(pages, false);
   Batch& cur = current();
   DrawState& copy = cur.states.emplace_back(state);
   cur.state = &copy;
-  copy.tex.level[0] = textureLevel(reads.tbp, reads.tbw, reads.psm, reads.width, reads.height, 0, reads.texa);
+  for (uint32_t l = 0; l < state.tex.levels; ++l) {
+    const TexLevel& t = *state.tex.level[l];
+    copy.tex.level[l] = textureLevel(t.tbp, t.tbw, t.psm, t.width, t.height, 0, t.texa);
+  }
   Program& program = cur.programs.emplace_back_uninitialised();
   pipe().buildProgram(program, copy);
   cur.program = &program;
@@ -1115,6 +1125,7 @@ template <bool Strip, int NV>
 uint32_t addRun(PrimKind kind, const Vertex* const* first, uint32_t n, const DrawState& state, bool stateChanged) {
   constexpr int nv = NV;
   const TexLevel* const reads = inPlaceLevel(state);
+  const PageSet readsPages = reads ? inPlacePages(state) : PageSet{};
   Batch* cur = &current();
   // The last primitive recorded here: its batch, its place in `first` and the end of its vertices
   // in that batch's store.
@@ -1160,7 +1171,7 @@ uint32_t addRun(PrimKind kind, const Vertex* const* first, uint32_t n, const Dra
     if (cur->readsInPlace || reads) {
       const PageSet drawn = drawnPages(state, x0, y0, x1, y1);
       // A primitive drawing into the level its state samples in place takes it decoded.
-      const bool own = reads && drawn.intersects(reads->pages);
+      const bool own = reads && drawn.intersects(readsPages);
       bool moved = false;
       if (cur->readsInPlace && drawn.intersects(cur->readPages)) {
         // A primitive drawing into pages an earlier one of the batch reads in place starts a batch of
@@ -1174,7 +1185,7 @@ uint32_t addRun(PrimKind kind, const Vertex* const* first, uint32_t n, const Dra
         cur = &useState(state, false);
         moved = true;
       }
-      if (own) cur = &useDecoded(state, *reads), moved = true;
+      if (own) cur = &useDecoded(state, readsPages), moved = true;
       if (moved) cur->key = frameKey(state), handedOver = true;
     }
 

@@ -1,8 +1,9 @@
 // Render targets sampled where they lie in local memory, while the batches drawing them may still be
 // in flight, give the same bytes as the same targets decoded once their drawing is done: a target
 // drawn, sampled, uploaded over, drawn again and sampled again, under every wrap mode and both
-// filters, for each colour format read in place, two targets sharing one page, and a target holding
-// the depth buffer of the primitives sampling it.
+// filters, for each colour format read in place, two targets sharing one page, a target holding the
+// depth buffer of the primitives sampling it, a mip chain, and primitives drawing into the level they
+// sample or beside it under one scissor.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -20,7 +21,8 @@ using namespace gstest;
 // 100), and page 320 holding two 16 x 16 CT32 targets side by side: X at its pixels (0, 0) and Y at
 // (16, 0), blocks 0 to 3 and 4 to 7 of the page; a 128 x 128 buffer at page 340 whose halves are
 // target and frame in turn.
-constexpr uint32_t kTarget = 300, kFrame = 100, kShared = 320, kBoth = 340;
+// Levels 1 and 2 of a mip chain whose level 0 is T: 32 x 32 at page 360, 16 x 16 at page 361.
+constexpr uint32_t kTarget = 300, kFrame = 100, kShared = 320, kBoth = 340, kChain = 360;
 
 // Untextured shapes around the rectangle (x0, y0, w, h), into the frame and scissor set.
 void drawShapes(std::mt19937& rng, Packet& p, uint32_t x0, uint32_t y0, uint32_t w, uint32_t h, uint32_t count) {
@@ -41,9 +43,12 @@ void drawPieces(std::mt19937& rng, Packet& p, uint32_t fbp, uint32_t psm, uint32
 
 // Samples a level into the frame: sprites and triangles, texel and perspective coordinates, MODULATE
 // (the one-pass route) and DECAL.
-void sampleInto(std::mt19937& rng, Packet& p, uint64_t tex0, uint32_t wms, uint32_t wmt, bool bilinear, uint32_t count) {
+// With `mxl`, the levels of a chain blended (or the nearest one taken) by each pixel's level of detail.
+void sampleInto(std::mt19937& rng, Packet& p, uint64_t tex0, uint32_t wms, uint32_t wmt, bool bilinear, uint32_t count,
+                uint32_t mxl = 0) {
+  const uint32_t mmin = mxl ? 2 + rng() % 4 : bilinear;
   p.ad(gs::TEX0_1, tex0 | uint64_t(rng() % 2) << 35)
-      .ad(gs::TEX1_1, gs::makeTex1(0, 0, bilinear, bilinear, 0, 0, 0))
+      .ad(gs::TEX1_1, gs::makeTex1(0, mxl, bilinear, mmin, 0, 0, mxl ? int(rng() % 3) * 16 : 0))
       .ad(gs::CLAMP_1, gs::makeClamp(wms, wmt, rng() % 32, rng() % 64, rng() % 32, rng() % 64))
       .ad(gs::FRAME_1, gs::makeFrame(kFrame, 2, gs::PSMCT32, 0))
       .ad(gs::SCISSOR_1, gs::makeScissor(0, 127, 0, 127));
@@ -146,6 +151,37 @@ std::vector<ee::Qword> scene(uint32_t psm) {
         p.ad(gs::SCISSOR_1, gs::makeScissor(0, 127, 0, 63));
         drawShapes(rng, p, 0, 0, 128, 64, 2);
       }
+      // A chain whose levels are drawn while it is sampled, then sampled by primitives drawing into
+      // its last level or beside it.
+      p.ad(gs::MIPTBP1_1, gs::makeMiptbp(kChain * 32, 1, (kChain + 1) * 32, 1, 0, 0));
+      for (int again = 0; again < 2; ++again) {
+        drawPieces(rng, p, kTarget, psm, 0, 0, 64, 64, 1);
+        drawPieces(rng, p, kChain, psm, 0, 0, 32, 32, 2);
+        sampleInto(rng, p, target, wms, wmt, bilinear, 2, 2);
+        drawPieces(rng, p, kChain + 1, psm, 0, 0, 16, 16, 2);
+        sampleInto(rng, p, target, wms, wmt, bilinear, 2, 2);
+      }
+      p.ad(gs::TEX0_1, target)
+          .ad(gs::TEX1_1, gs::makeTex1(0, 2, bilinear, bilinear ? 5 : 3, 0, 0, 16))
+          .ad(gs::FRAME_1, gs::makeFrame(kChain + 1, 1, psm, 0))
+          .ad(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63));
+      for (int k = 0; k < 6; ++k) {
+        const uint32_t y0 = rng() % 2 ? rng() % 12 : 32 + rng() % 24, x0 = rng() % 48;
+        p.ad(gs::PRIM, gs::makePrim(gs::PRIM_SPRITE, false, true, false, false, false, false, 0));
+        for (uint32_t v = 0; v < 2; ++v)
+          p.ad(gs::ST, gs::makeSt(float(rng() % 100) / 100.0f, float(rng() % 100) / 100.0f))
+              .ad(gs::RGBAQ, gs::makeRgbaq(128, 128, 128, 128, 0.25f + float(rng() % 100) / 40.0f))
+              .ad(gs::XYZ2, gs::makeXyz(px(x0 + v * (4 + rng() % 16)), px(y0 + v * (4 + rng() % 8)), 0));
+      }
+      // Level 2 drawn over itself a row down (each pixel samples the one above it).
+      p.ad(gs::TEX1_1, gs::makeTex1(1, 2, false, 2, 0, 0, 32))
+          .ad(gs::PRIM, gs::makePrim(gs::PRIM_SPRITE, false, true, false, false, false, false, 0))
+          .ad(gs::ST, gs::makeSt(0.0f, -1.0f / 16.0f))
+          .ad(gs::RGBAQ, gs::makeRgbaq(128, 128, 128, 128, 1.0f))
+          .ad(gs::XYZ2, gs::makeXyz(0, 0, 0))
+          .ad(gs::ST, gs::makeSt(1.0f, 15.0f / 16.0f))
+          .ad(gs::RGBAQ, gs::makeRgbaq(128, 128, 128, 128, 1.0f))
+          .ad(gs::XYZ2, gs::makeXyz(px(16), px(16), 0));
       // The same buffer under a scissor over all of it: primitives below the top half sample it in
       // place, those reaching into it take it decoded, each seeing what the ones before it drew.
       p.ad(gs::FRAME_1, gs::makeFrame(kBoth, 2, psm, 0)).ad(gs::SCISSOR_1, gs::makeScissor(0, 127, 0, 63));
