@@ -135,10 +135,12 @@ void buildTexture(const uint64_t (&regs)[7]) {
   }
   // Levels that pending batches draw into are sampled where they lie, with their reads kept in order
   // with that drawing by the batches (a primitive drawing into them takes them decoded: see
-  // rasterAddRun). A mip chain's levels are all sampled in place or all decoded.
+  // rasterAddRun). A mip chain's levels would all be sampled in place or all decoded; chains are
+  // decoded, though: the drawn run is faster waiting for their small levels than sampling four of them
+  // through the in-place tables.
   std::shared_ptr<const TexLevel> inPlace[7];
   bool sampledInPlace = false;
-  if (rasterWrites(s_texPages)) {
+  if (t.levels == 1 && rasterWrites(s_texPages)) {
     sampledInPlace = true;
     for (uint32_t l = 0; l < t.levels && sampledInPlace; ++l) {
       uint32_t w = std::max(1u, (1u << t.tw) >> l), h = std::max(1u, (1u << t.th) >> l);
