@@ -53,6 +53,21 @@ void reset() {
   gs::gifSetMaskPath3(false);
 }
 
+// Headless drawing with the GS thread on, from a reset transport, for a benchmark's lifetime; the
+// settings as they were afterwards.
+struct GsThreadOn {
+  host::Settings saved = host::settings();
+  GsThreadOn() {
+    host::Settings &settings = host::mutableSettings();
+    settings.headless = true;
+    settings.pictures = true;
+    settings.gsThread = true;
+    reset();
+    gs::reset();
+  }
+  ~GsThreadOn() { host::mutableSettings() = saved; }
+};
+
 // DMA alone: a chain into the scratchpad (64 packets of 200 quadwords).
 void BM_DmaChainToScratchpad(benchmark::State &state) {
   reset();
@@ -107,13 +122,7 @@ BENCHMARK(BM_GifPackedPath3);
 // queued for the GS thread. Timed: the sender's queueing of 256 kicks (without the wait for the GS
 // thread to take them, which comes after each round).
 void BM_GsThreadKick(benchmark::State &state) {
-  host::Settings &settings = host::mutableSettings();
-  const host::Settings saved = settings;
-  settings.headless = true;
-  settings.pictures = true;
-  settings.gsThread = true;
-  reset();
-  gs::reset();
+  const GsThreadOn gsThread;
   const uint32_t loops = uint32_t(state.range(0)), qwc = 1 + 3 * loops;
   std::vector<ee::Qword> mem(1024, ee::Qword{{0x3F000000, 0x3F000000, 0x3F800000, 0}});
   const uint64_t regs = uint64_t(gs::GIF_REG_ST) | uint64_t(gs::GIF_REG_RGBAQ) << 4 | uint64_t(gs::GIF_REG_UV) << 8;
@@ -130,7 +139,6 @@ void BM_GsThreadKick(benchmark::State &state) {
     state.ResumeTiming();
   }
   gs::finish();
-  settings = saved;
   state.SetItemsProcessed(int64_t(state.iterations()) * 256 * qwc);
   state.SetBytesProcessed(int64_t(state.iterations()) * 256 * qwc * 16);
 }
@@ -143,13 +151,7 @@ BENCHMARK(BM_GsThreadKick)->Arg(20)->Arg(60)->Arg(120);
 // queueing of the round (the wait for the GS thread to take it comes after), or with `drained` the
 // round until the GS thread has made the transfers.
 void BM_GsThreadUpload(benchmark::State &state) {
-  host::Settings &settings = host::mutableSettings();
-  const host::Settings saved = settings;
-  settings.headless = true;
-  settings.pictures = true;
-  settings.gsThread = true;
-  reset();
-  gs::reset();
+  const GsThreadOn gsThread;
   const uint32_t kb = uint32_t(state.range(0)), rows = kb * 4, imageQwc = kb * 64;
   const bool drained = state.range(1) != 0;
   const uint32_t packetQwc = 1 + 4 + 1 + imageQwc, perRound = (1u << 16) / packetQwc;
@@ -178,7 +180,6 @@ void BM_GsThreadUpload(benchmark::State &state) {
     state.ResumeTiming();
   }
   gs::finish();
-  settings = saved;
   state.SetBytesProcessed(int64_t(state.iterations()) * perRound * packetQwc * 16);
 }
 BENCHMARK(BM_GsThreadUpload)->ArgNames({"kb", "drained"})->ArgsProduct({{16, 64}, {0, 1}});

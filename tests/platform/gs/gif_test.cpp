@@ -66,6 +66,19 @@ class GifTest : public ::testing::Test {
     return d;
   }
   static constexpr size_t kFrameBytes = 64 * 64 * 4;
+  // The registers the vertex-run tests draw with: a 64 x 64 CT32 frame at block 0, no depth test, and
+  // `kind` textured by UV coordinates (FST), Gouraud shaded or not, from the frame itself (`feedback`)
+  // or from the 64 x 64 texture at block 64.
+  static std::vector<ee::Qword> vertexRunSetUp(unsigned kind, bool gouraud, bool feedback) {
+    return {makeGifTag(7, false, false, 0, gs::GIF_PACKED, 1, 0xE),
+            makeAd(gs::PRMODECONT, 1),
+            makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
+            makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
+            makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
+            makeAd(gs::XYOFFSET_1, 0),
+            makeAd(gs::TEX0_1, gs::makeTex0(feedback ? 0 : 64, 1, gs::PSMCT32, 6, 6, 1, 0)),
+            makeAd(gs::PRIM, gs::makePrim(kind, gouraud, true, false, false, false, true, 0))};
+  }
   Recorder rec;
 };
 
@@ -327,15 +340,7 @@ TEST_F(GifTest, LongVertexRunsDrawAsTheRegisterByRegisterDecodingDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "primitive " << c.kind << (c.ad ? ", A+D" : ", PACKED")
                                     << (c.feedback ? ", from the frame" : ""));
-    std::vector<ee::Qword> packet = {
-        makeGifTag(7, false, false, 0, gs::GIF_PACKED, 1, 0xE),
-        makeAd(gs::PRMODECONT, 1),
-        makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
-        makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
-        makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
-        makeAd(gs::XYOFFSET_1, 0),
-        makeAd(gs::TEX0_1, gs::makeTex0(c.feedback ? 0 : 64, 1, gs::PSMCT32, 6, 6, 1, 0)),
-        makeAd(gs::PRIM, gs::makePrim(c.kind, true, true, false, false, false, true, 0))};
+    std::vector<ee::Qword> packet = vertexRunSetUp(c.kind, true, c.feedback);
     std::vector<ee::Qword> data;
     uint32_t x = 32 * 16, y = 32 * 16;
     for (uint32_t i = 0; i < c.vertices; ++i) {
@@ -404,15 +409,7 @@ TEST_F(GifTest, StripsDrawAsListsOfTheirPrimitives) {
                     x, y, rng() % 9 != 0});
     }
     const auto send = [&](unsigned kind, const std::vector<V>& seq) {
-      std::vector<ee::Qword> packet = {
-          makeGifTag(7, false, false, 0, gs::GIF_PACKED, 1, 0xE),
-          makeAd(gs::PRMODECONT, 1),
-          makeAd(gs::FRAME_1, gs::makeFrame(0, 1, gs::PSMCT32, 0)),
-          makeAd(gs::SCISSOR_1, gs::makeScissor(0, 63, 0, 63)),
-          makeAd(gs::TEST_1, gs::makeTest(false, 1, 0, 0, false, false, false, 1)),
-          makeAd(gs::XYOFFSET_1, 0),
-          makeAd(gs::TEX0_1, gs::makeTex0(c.feedback ? 0 : 64, 1, gs::PSMCT32, 6, 6, 1, 0)),
-          makeAd(gs::PRIM, gs::makePrim(kind, c.gouraud, true, false, false, false, true, 0))};
+      std::vector<ee::Qword> packet = vertexRunSetUp(kind, c.gouraud, c.feedback);
       std::vector<ee::Qword> data;
       for (const V& v : seq) {
         if (c.ad) {
