@@ -133,25 +133,18 @@ void buildTexture(const uint64_t (&regs)[7]) {
     uint32_t w = std::max(1u, (1u << t.tw) >> l), h = std::max(1u, (1u << t.th) >> l);
     addRectPages(s_texPages, psm, tbp[l], tbw[l], 0, 0, w, h);
   }
-  // Levels that pending batches draw into are sampled where they lie, with their reads kept in order
-  // with that drawing by the batches (a primitive drawing into them takes them decoded: see
-  // rasterAddRun). A mip chain's levels would all be sampled in place or all decoded; chains are
-  // decoded, though: the drawn run is faster waiting for their small levels than sampling four of them
-  // through the in-place tables.
-  std::shared_ptr<const TexLevel> inPlace[7];
-  bool sampledInPlace = false;
-  if (t.levels == 1 && rasterWrites(s_texPages)) {
-    sampledInPlace = true;
-    for (uint32_t l = 0; l < t.levels && sampledInPlace; ++l) {
-      uint32_t w = std::max(1u, (1u << t.tw) >> l), h = std::max(1u, (1u << t.th) >> l);
-      inPlace[l] = textureLevelInPlace(tbp[l], tbw[l], psm, w, h, texa);
-      sampledInPlace = inPlace[l] != nullptr;
-    }
-  }
-  if (!sampledInPlace) rasterFlushIfWrites(s_texPages);
+  // One level that pending batches draw into is sampled where it lies, with its reads kept in order
+  // with that drawing by the batches (a primitive drawing into it takes it decoded: see
+  // rasterAddRun). Mip chains are decoded: the drawn run is faster waiting for their small levels
+  // than sampling all of them through the in-place tables (the batches would handle a chain whose
+  // levels are all in place).
+  std::shared_ptr<const TexLevel> inPlace;
+  if (t.levels == 1 && rasterWrites(s_texPages))
+    inPlace = textureLevelInPlace(tbp[0], tbw[0], psm, 1u << t.tw, 1u << t.th, texa);
+  if (!inPlace) rasterFlushIfWrites(s_texPages);
   for (uint32_t l = 0; l < 7; ++l) {
-    if (l < t.levels && sampledInPlace) {
-      t.level[l] = std::move(inPlace[l]);
+    if (l == 0 && inPlace) {
+      t.level[0] = std::move(inPlace);
     } else if (l < t.levels) {
       uint32_t w = std::max(1u, (1u << t.tw) >> l), h = std::max(1u, (1u << t.th) >> l);
       t.level[l] = textureLevel(tbp[l], tbw[l], psm, w, h, tex0, texa);

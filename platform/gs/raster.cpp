@@ -993,6 +993,20 @@ bool apartFromFlying(const Batch& b) {
   return true;
 }
 
+// Puts the batches in flight that `b` shares pages with among those its job waits for.
+void queueBehindFlying(Batch& b) {
+  Job& j = b.job;
+  for (unsigned k = 0; k < s_flying; ++k)
+    if (!apart(b, flying(k))) j.afterSlot[j.after] = s_flight[k], j.afterNumber[j.after++] = flying(k).job.number;
+}
+
+// The first batch neither current nor in flight (there is one while those are fewer than kBatches).
+unsigned freeBatch() {
+  unsigned slot = 0;
+  while (slot == s_current || std::find(s_flight, s_flight + s_flying, slot) != s_flight + s_flying) ++slot;
+  return slot;
+}
+
 // Starts drawing the current batch, once the batches in flight that share a page with it are drawn:
 // on the workers, tiled, or by one of them when it is small (then a free batch becomes current), or
 // at once on this thread when there are no workers or it cannot be split into tiles.
@@ -1012,9 +1026,7 @@ void submit() {
   if (here || pool().size() != threads - 1) {
     waitInFlight();
   } else {
-    // The batch goes in after the ones it shares pages with.
-    for (unsigned k = 0; k < s_flying; ++k)
-      if (!apart(b, flying(k))) j.afterSlot[j.after] = s_flight[k], j.afterNumber[j.after++] = flying(k).job.number;
+    queueBehindFlying(b);
   }
   noteStarted(b);
   if (here) {
@@ -1028,12 +1040,7 @@ void submit() {
   if (!small) ++s_stats.parallelBatches;
   s_flight[s_flying++] = s_current;
   if (s_flying == kBatches) finish(0);
-  // The first batch not in flight is filled next.
-  for (unsigned i = 0;; ++i)
-    if (std::find(s_flight, s_flight + s_flying, i) == s_flight + s_flying) {
-      s_current = i;
-      break;
-    }
+  s_current = freeBatch();   // filled next
 }
 
 }  // namespace
@@ -1294,8 +1301,7 @@ bool rasterWriteLater(const LaterWrite& write, const PageSet& writes, const Page
   // (Nothing in flight uses the pages, or the batch was drawn here: the write is done at once.)
   if (pool().size() != threads - 1 || !flyingTouches()) return false;
   if (s_flying + 1 >= kBatches) finish(0);   // a free batch besides the current one
-  unsigned slot = 0;
-  while (slot == s_current || std::find(s_flight, s_flight + s_flying, slot) != s_flight + s_flying) ++slot;
+  const unsigned slot = freeBatch();
   Batch& b = s_batches[slot];
   b.later = true;
   b.write = write;
@@ -1306,8 +1312,7 @@ bool rasterWriteLater(const LaterWrite& write, const PageSet& writes, const Page
   // It goes in after the batches it shares pages with; later batches using its pages go in after it.
   Job& j = b.job;
   j.after = 0;
-  for (unsigned k = 0; k < s_flying; ++k)
-    if (!apart(b, flying(k))) j.afterSlot[j.after] = s_flight[k], j.afterNumber[j.after++] = flying(k).job.number;
+  queueBehindFlying(b);
   j.number = ++s_started;
   if (j.after) ++s_stats.queued;
   ++s_stats.laterWrites;

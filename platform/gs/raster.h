@@ -115,8 +115,8 @@ struct LaterWrite {
 // one thread draws, or the bytes held by queued writes would pass their bound).
 bool rasterWriteLater(const LaterWrite& write, const PageSet& writes, const PageSet& reads, const uint8_t* data,
                       size_t bytes);
-// Whether writes are queued so at all (else rasterWriteLater always returns false); off by default
-// until it is shown to make the drawn run faster. Tests compare the two.
+// Whether writes are queued so at all (else rasterWriteLater always returns false); on by default.
+// Tests compare the two.
 void rasterSetWriteLater(bool on);
 bool rasterWriteLaterOn();
 // Raised whenever the pages the pending primitives may write grow: while it stays the same, a set of
